@@ -1,0 +1,65 @@
+include(GoogleTest)
+
+# Warnings are errors in our own code; generated code gets its own flags.
+set(KELVO_WARNINGS -Wall -Wextra -Werror)
+
+set(KELVO_SANITIZER_FLAGS "")
+if(KELVO_SANITIZE STREQUAL "address")
+  set(KELVO_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+elseif(KELVO_SANITIZE STREQUAL "thread")
+  set(KELVO_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+elseif(KELVO_SANITIZE)
+  message(FATAL_ERROR "KELVO_SANITIZE must be empty, address or thread")
+endif()
+if(KELVO_SANITIZER_FLAGS)
+  add_compile_options(${KELVO_SANITIZER_FLAGS})
+  add_link_options(${KELVO_SANITIZER_FLAGS})
+endif()
+
+# kelvo_library(NAME <target> [SOURCES ...] [GLOB] [DEPENDS ...] [PRIVATE_DEPENDS ...])
+# A static library for one subsystem. With GLOB, every .cpp beside the
+# calling CMakeLists.txt is a source, so parallel work adds files freely.
+function(kelvo_library)
+  cmake_parse_arguments(ARG "GLOB" "NAME" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  set(sources ${ARG_SOURCES})
+  if(ARG_GLOB)
+    file(GLOB globbed CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    list(APPEND sources ${globbed})
+  endif()
+  add_library(${ARG_NAME} STATIC ${sources})
+  target_compile_options(${ARG_NAME} PRIVATE ${KELVO_WARNINGS})
+  target_include_directories(${ARG_NAME} PUBLIC
+    ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  set_target_properties(${ARG_NAME} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
+endfunction()
+
+# kelvo_test(NAME <exe> LABEL <label> [SOURCES ...] [GLOB] [DEPENDS ...])
+# One GoogleTest executable; each test case becomes a CTest entry with the label.
+function(kelvo_test)
+  cmake_parse_arguments(ARG "GLOB" "NAME;LABEL" "SOURCES;DEPENDS" ${ARGN})
+  set(sources ${ARG_SOURCES})
+  if(ARG_GLOB)
+    file(GLOB globbed CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    list(APPEND sources ${globbed})
+  endif()
+  add_executable(${ARG_NAME} ${sources})
+  target_compile_options(${ARG_NAME} PRIVATE ${KELVO_WARNINGS})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_options(${ARG_NAME} PRIVATE -rdynamic)
+  target_compile_definitions(${ARG_NAME} PRIVATE
+    KELVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KELVO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${ARG_NAME}
+    PROPERTIES LABELS ${ARG_LABEL}
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# kelvo_python_test(NAME <name> LABEL <label> SCRIPT <path> [ARGS ...])
+function(kelvo_python_test)
+  cmake_parse_arguments(ARG "" "NAME;LABEL;SCRIPT" "ARGS" ${ARGN})
+  add_test(NAME ${ARG_NAME}
+    COMMAND ${Python3_EXECUTABLE} ${ARG_SCRIPT} ${ARG_ARGS}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  set_tests_properties(${ARG_NAME} PROPERTIES LABELS ${ARG_LABEL}
+    ENVIRONMENT "KELVO_BINARY_DIR=${PROJECT_BINARY_DIR};KELVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
