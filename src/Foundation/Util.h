@@ -11,6 +11,8 @@
 
 #include "Foundation/StringClass.h"
 
+class Stream;
+
 // A wall-clock instant as seconds and microseconds since 1970 (UTC); the
 // seconds are 64-bit so times after 2038 keep working.
 struct TimeOfDay {
@@ -52,11 +54,18 @@ public:
     static void hexToBytes(uint64_t length, const char* text, uint8_t* buffer);
     static String hexToBytes(const String& text);
     static String toHex(uint64_t length, const uint8_t* data, bool upper);
+    // The characters of toHex written into a stream (defined with Stream).
+    static void appendHex(Stream* stream, uint64_t length, const uint8_t* data, bool upper);
     static int32_t compareHex(const char* a, const char* b);
 
     // CRC-32 (reflected polynomial 0xEDB88320, as zlib).
     static void initCrcTable() noexcept;
     static uint32_t crc32(const uint8_t* data, uint64_t length) noexcept;
+    // One step over a piece of a longer input: start from 0xFFFFFFFF, feed
+    // each piece in order, invert the last result.
+    static uint32_t crc32Update(uint32_t crc, const uint8_t* data, uint64_t length) noexcept;
+    // Over all segments of a stream in order (defined with Stream).
+    static uint32_t crc32(const Stream& stream);
 
     // Bounded formatting that refuses to truncate silently. Formats follow
     // String's conventions ("%I64d", "%Iu", "%p").

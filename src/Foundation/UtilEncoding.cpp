@@ -108,9 +108,12 @@ void Util::initCrcTable() noexcept {
     // The table is built at compile time.
 }
 
-uint32_t Util::crc32(const uint8_t* data, uint64_t length) noexcept {
-    uint32_t crc = 0xFFFFFFFFu;
+uint32_t Util::crc32Update(uint32_t crc, const uint8_t* data, uint64_t length) noexcept {
     for (uint64_t i = 0; i < length; ++i)
         crc = CrcTable[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
+    return crc;
+}
+
+uint32_t Util::crc32(const uint8_t* data, uint64_t length) noexcept {
+    return crc32Update(0xFFFFFFFFu, data, length) ^ 0xFFFFFFFFu;
 }

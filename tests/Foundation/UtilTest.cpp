@@ -85,6 +85,12 @@ TEST(UtilCrc32, CheckValues) {
     EXPECT_EQ(Util::crc32(bytes("123456789"), 9), 0xCBF43926u);
     EXPECT_EQ(Util::crc32(bytes(""), 0), 0u);
     EXPECT_EQ(Util::crc32(bytes("The quick brown fox jumps over the lazy dog"), 43), 0x414FA339u);
+    // In pieces, as over the segments of a stream.
+    uint32_t crc = 0xFFFFFFFFu;
+    crc = Util::crc32Update(crc, bytes("1234"), 4);
+    crc = Util::crc32Update(crc, bytes(""), 0);
+    crc = Util::crc32Update(crc, bytes("56789"), 5);
+    EXPECT_EQ(crc ^ 0xFFFFFFFFu, 0xCBF43926u);
 }
 
 TEST(UtilFormat, BoundedFormatting) {
