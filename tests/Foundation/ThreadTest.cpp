@@ -79,6 +79,7 @@ TEST(Thread, WakeFromAnotherThreadEndsTheWait) {
     std::atomic<bool> woken{false};
     std::thread waiting([&] {
         Thread* thread = Thread::getThread("Sleeper");
+        thread->addRef();  // the waker's reference
         sleeper = thread;
         woken = thread->wait(5000, true);
     });
@@ -86,6 +87,7 @@ TEST(Thread, WakeFromAnotherThreadEndsTheWait) {
     sleeper.load()->wake("test");
     waiting.join();
     EXPECT_TRUE(woken);
+    sleeper.load()->release();
 }
 
 TEST(Thread, RemainingTimeoutFollowsTheDeadline) {
