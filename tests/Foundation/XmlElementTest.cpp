@@ -155,6 +155,7 @@ TEST(XmlElementTest, LookupsAndGetters) {
     EXPECT_EQ(tree.findChild("Item", "k", ""), second);
     EXPECT_EQ(tree.findChild("Item", "k", "zzz"), nullptr);
     EXPECT_EQ(tree.findChild("ITEM"), second->getSibling());
+    EXPECT_EQ(tree.findChildIgnoreCase("item"), tree.getFirstChild());
     EXPECT_EQ(second->getParent(), &tree);
 }
 
