@@ -1,5 +1,6 @@
 #include "Foundation/TraceLog.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,8 +10,10 @@ TraceLog::TraceLog(uint32_t slotCount, uint32_t items)
     : events(nullptr), width(items + 1), slots(slotCount), count(0) {
     size_t total;
     size_t bytes;
-    // A size that overflows asks for the largest size and so fails.
-    if (__builtin_mul_overflow(static_cast<size_t>(slots), static_cast<size_t>(width), &total) ||
+    // A size that overflows (the width included) asks for the largest size
+    // and so fails.
+    if (items == UINT32_MAX || slots == 0 ||
+        __builtin_mul_overflow(static_cast<size_t>(slots), static_cast<size_t>(width), &total) ||
         __builtin_mul_overflow(total, sizeof(int32_t), &bytes))
         bytes = SIZE_MAX;
     events = bytes == SIZE_MAX ? nullptr : static_cast<int32_t*>(malloc(bytes));
