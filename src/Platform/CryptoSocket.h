@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+
+#include "Foundation/StringClass.h"
+#include "Platform/Socket.h"
+
+class CipherTransform;
+class RemotePassword;
+class SocketTransform;
+class StreamTransform;
+class TLSContext;
+class Transform;
+
+// The socket of every connection: connects through TLS when the context
+// enables it (falling back to plain TCP when the SRP mode allows), and after
+// an SRP login enciphers every frame payload with one stream cipher per
+// direction. Frame lengths stay in clear.
+class CryptoSocket : public Socket
+{
+public:
+    explicit CryptoSocket(TLSContext* context);
+    ~CryptoSocket() override;
+
+    void connect(const char* host, int port) override;
+    // The host name the server certificate must match (empty: no check).
+    void setVerificationHost(const char* host) { verificationHost = host; }
+
+    void setIVs(const String& outgoing, const String& incoming);
+    const String& getOutgoingIV() const { return outgoingIV; }
+    const String& getIncomingIV() const { return incomingIV; }
+
+    // Selects the cipher the engine named. With `offered` (the comma-separated
+    // list the client offered), a name that is not on it is refused.
+    // "None" and "None-<cipher>" encipher only the login proof.
+    void setCipher(const char* name, const char* offered = nullptr);
+    // Keys both ciphers from the SRP shared secret; outgoing goes on.
+    void enableOutgoingEncryption(RemotePassword& srp);
+    // Keys both ciphers from a ready key source.
+    void enableOutgoingEncryption(Transform& key);
+    void enableIncomingEncryption();
+    // Drops the ciphers when the name began with "None"; else keeps them.
+    void disableEncryption();
+
+    bool isTLS();
+    const String& getCipherName() const { return cipherName; }
+    bool isIncomingEncrypted() const { return incomingEnabled; }
+    static bool isValidCipherName(const char* name);
+
+    void send(Stream& message) override;
+    void readMessage(uint8_t** buffer, uint64_t* length) override;
+    bool readMessageInto(Stream& stream) override;
+    void decryptInPlace(uint8_t* buffer, uint64_t length) override;
+    uint64_t encryptInPlace(uint8_t* buffer, uint64_t length) override;
+    bool isEncrypting() override { return outgoingEnabled; }
+
+private:
+    uint64_t roundUp(uint64_t length) const { return (length + blockSize - 1) / blockSize * blockSize; }
+    uint64_t readEnciphered(uint64_t length, uint8_t* destination);
+    void dropCiphers();
+
+    TLSContext* context;                              // not owned
+    std::unique_ptr<CipherTransform> encryptor;       // outgoing cipher
+    std::unique_ptr<CipherTransform> decryptor;       // incoming cipher
+    std::unique_ptr<StreamTransform> streamSource;    // plaintext of the frame being sent
+    std::unique_ptr<SocketTransform> socketSource;    // ciphertext of the frame being read
+    String cipherName;                                // as the engine selected it
+    String builtName;                                 // the cipher actually built
+    String verificationHost;                          // host the certificate must match
+    String outgoingIV;                                // client-to-engine IV
+    String incomingIV;                                // engine-to-client IV
+    uint64_t blockSize = 1;                           // the encryptor's block size
+    bool keepCiphers = true;                          // false for "None" names
+    bool outgoingEnabled = false;
+    bool incomingEnabled = false;
+};

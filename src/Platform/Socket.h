@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "Foundation/StringClass.h"
+#include "Platform/SocketAddress.h"
+#include "Platform/Transport.h"
+
+class Stream;
+class TransportServer;
+
+// Carries whole messages over a transport. Every message is one frame: a
+// 4-byte big-endian length, then that many payload bytes. Output is buffered
+// so that a small request leaves in one send; input is read in blocks.
+class Socket
+{
+public:
+    enum State { Closed = 0, ListenRequested = 1, Listening = 2, Accepting = 3, Open = 4, Broken = 5 };
+    enum NbState { nbDisabled = 0, nbIdle = 1, nbReadingLength = 2, nbReadingPayload = 3 };
+
+    static constexpr uint64_t bufferSize = 32768;
+    // Frames announcing more than this are refused before anything is allocated.
+    static constexpr uint64_t defaultMaxMessageLength = uint64_t(1) << 30;
+
+    Socket();
+    virtual ~Socket();
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+
+    // Resolves host (a port inside the text wins over `port`) and connects.
+    virtual void connect(const char* host, int port);
+    // Buffers the frame; flushOutput() sends what is buffered.
+    virtual void send(Stream& message);
+    // A new malloc'ed block (freed by the caller with free) and its length.
+    virtual void readMessage(uint8_t** buffer, uint64_t* length);
+    // Clears the stream and reads the next message into it. Returns false only
+    // in non-blocking mode, when the message is not complete yet.
+    virtual bool readMessageInto(Stream& stream);
+    virtual void decryptInPlace(uint8_t* buffer, uint64_t length);
+    virtual uint64_t encryptInPlace(uint8_t* buffer, uint64_t length);
+    virtual bool isEncrypting();
+    virtual void destroy();
+
+    void flushOutput();
+    void close();
+    void setNonBlocking(bool flag);
+    void listen(int port, const char* host);
+    void accept(Socket& listening);
+
+    // The largest payload length accepted from the wire.
+    void setMaxMessageLength(uint64_t bytes) { maxMessageLength = bytes; }
+    uint64_t getMaxMessageLength() const { return maxMessageLength; }
+
+    int getState() const { return state; }
+    int getNbState() const { return nbState; }
+    int64_t getHandle();
+    SocketAddress getAddress();
+    String getAddressText();
+    int getPeerPort();
+    int getReceiveBufferSize();
+    int getSendBufferSize();
+    static const char* getLocalHostName();
+    int64_t peek(void* buffer, int64_t size);
+    bool isReadable();
+    bool wouldBlock();
+    void setSendTimeout(int milliseconds);
+    [[noreturn]] void raiseError(const char* text);
+    Transport* getTransport() { return transport.get(); }
+    // "low,high" or "low" (high 65535); nothing when out of range or reversed.
+    static std::optional<std::pair<int, int>> parsePortRange(const char* text);
+
+    // Waits until n incoming bytes have been copied to destination.
+    void readBytes(uint64_t n, uint8_t* destination);
+
+protected:
+    void open();
+    void setTransport(Transport* replacement);
+    void writeLength(uint64_t length);
+    void writeStream(Stream& message);
+    void bufferedWrite(const uint8_t* bytes, uint64_t n);
+    uint64_t writeRaw(const uint8_t* bytes, uint64_t n, bool stopOnBlock);
+    uint64_t readLength();
+    uint64_t outputFree() const { return bufferSize - outputFill; }
+    // Refuses (and breaks the socket) a length above the limit.
+    void checkLength(uint64_t length);
+
+    std::unique_ptr<uint8_t[]> output;   // output buffer, allocated when open
+    uint64_t outputFill = 0;             // bytes buffered for sending
+
+private:
+    bool read();
+    bool readSegment();
+    bool readMessageNb(Stream& stream);
+
+    std::unique_ptr<uint8_t[]> input;      // input buffer, allocated when open
+    uint64_t inputRead = 0;                // next unread byte
+    uint64_t inputEnd = 0;                 // end of the bytes last received
+    uint8_t* partialTarget = nullptr;      // non-blocking read in progress: target
+    uint64_t partialWanted = 0;            // ... bytes wanted
+    uint64_t partialGot = 0;               // ... bytes received so far
+    std::unique_ptr<TransportServer> server;   // only on a listening socket
+    std::unique_ptr<Transport> transport;      // TCP, or TLS after a TLS connect
+    int state = Closed;
+    int nbState = nbDisabled;
+    uint8_t lengthHeader[4] = {};          // frame length in the non-blocking reader
+    uint64_t maxMessageLength = defaultMaxMessageLength;
+};

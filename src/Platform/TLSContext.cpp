@@ -1,0 +1,200 @@
+#include "Platform/TLSContext.h"
+
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <sys/stat.h>
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "Foundation/Exception.h"
+#include "Platform/NetLog.h"
+#include "TransformLib/TLSException.h"
+
+namespace {
+
+// Standard base64, as certificates are passed through properties.
+bool decodeBase64(const char* text, std::string& out)
+{
+    const size_t length = strlen(text);
+    std::vector<unsigned char> buffer(length / 4 * 3 + 4);
+    std::string compact;
+    for (const char* p = text; *p; ++p)
+        if (*p != '\n' && *p != '\r' && *p != ' ' && *p != '\t')
+            compact += *p;
+    if (compact.empty() || compact.size() % 4)
+        return false;
+    const int decoded = EVP_DecodeBlock(buffer.data(), reinterpret_cast<const unsigned char*>(compact.data()),
+                                        static_cast<int>(compact.size()));
+    if (decoded < 0)
+        return false;
+    size_t padding = 0;
+    if (compact.size() >= 2 && compact[compact.size() - 1] == '=')
+        padding = compact[compact.size() - 2] == '=' ? 2 : 1;
+    out.assign(reinterpret_cast<char*>(buffer.data()), static_cast<size_t>(decoded) - padding);
+    return true;
+}
+
+bool isDirectory(const char* path)
+{
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+String describeCertificate(X509* certificate)
+{
+    std::string name = "<unknown>";
+    if (X509_NAME* subject = X509_get_subject_name(certificate))
+    {
+        char common[256] = {};
+        if (X509_NAME_get_text_by_NID(subject, NID_commonName, common, sizeof common) < 0)
+            common[0] = 0;
+        name = common;
+    }
+    std::string expires = "<invalid>";
+    if (const ASN1_TIME* notAfter = X509_get0_notAfter(certificate))
+    {
+        BIO* bio = BIO_new(BIO_s_mem());
+        if (bio && ASN1_TIME_print(bio, notAfter) == 1)
+        {
+            char* data = nullptr;
+            const long length = BIO_get_mem_data(bio, &data);
+            expires.assign(data, static_cast<size_t>(length));
+        }
+        BIO_free(bio);
+    }
+    return String::fromFormat("CN %s: expires %s\n", name.c_str(), expires.c_str());
+}
+
+TLSContext* TLSContext::createClientContext()
+{
+    auto* tls = new TLSContext;
+    tls->context = SSL_CTX_new(TLS_client_method());
+    if (!tls->context)
+    {
+        delete tls;
+        throw TLSException("TLS: Failed to create an SSL context");
+    }
+    SSL_CTX_set_min_proto_version(tls->context, TLS1_2_VERSION);
+    return tls;
+}
+
+TLSContext::~TLSContext()
+{
+    SSL_CTX_free(context);
+}
+
+void TLSContext::setCipherSuites(const char* text)
+{
+    std::list<std::string> items;
+    std::string all = text ? text : "";
+    size_t start = 0;
+    while (start <= all.size())
+    {
+        size_t comma = all.find(',', start);
+        if (comma == std::string::npos)
+            comma = all.size();
+        if (comma > start)
+            items.push_back(all.substr(start, comma - start));
+        start = comma + 1;
+    }
+    if (items.empty())
+        return;
+
+    int mode = SrpNotAllowed;
+    for (auto it = items.begin(); it != items.end(); ++it)
+        if (*it == "LEGACY-SRP")
+        {
+            mode = it == items.begin() ? SrpOnly : SrpFallback;
+            items.erase(it);
+            break;
+        }
+    bool enabled = false;
+    if (items.size() == 1 && items.front() == "TLS")
+        enabled = context != nullptr;
+    else if (!items.empty())
+        throw PlatformException(13, "No valid cipher suites provided: %s", text);
+    if (mode == SrpOnly && enabled)
+        throw PlatformException(13, "Legacy SRP must be a fallback option. The provided cipher is not accepted: %s", text);
+    srpMode = mode;
+    tlsEnabled = enabled;
+}
+
+void TLSContext::setTrustedCertificates(const char* text)
+{
+    if (!text || !*text)
+        return;
+    if (!context)
+        throw PlatformException(13, "TLS is DISABLED");
+    std::lock_guard<std::mutex> guard(lock);
+    X509_STORE* store = SSL_CTX_get_cert_store(context);
+
+    std::string pem = text;
+    if (text[0] != '-')
+    {
+        std::string decoded;
+        if (decodeBase64(text, decoded))
+            pem = decoded;
+    }
+    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    STACK_OF(X509_INFO)* entries = bio ? PEM_X509_INFO_read_bio(bio, nullptr, nullptr, nullptr) : nullptr;
+    BIO_free(bio);
+    if (!entries || sk_X509_INFO_num(entries) == 0)
+    {
+        sk_X509_INFO_pop_free(entries, X509_INFO_free);
+        throw TLSException("TLS: Failed to parse Domain CA Certificates");
+    }
+    struct Release
+    {
+        STACK_OF(X509_INFO)* entries;
+        ~Release() { sk_X509_INFO_pop_free(entries, X509_INFO_free); }
+    } release{entries};
+
+    int added = 0;
+    for (int i = 0; i < sk_X509_INFO_num(entries); ++i)
+    {
+        X509* certificate = sk_X509_INFO_value(entries, i)->x509;
+        if (!certificate)
+            throw TLSException("Failed to parse Domain CA certificate");
+        const ASN1_TIME* notAfter = X509_get0_notAfter(certificate);
+        if (notAfter && X509_cmp_current_time(notAfter) < 0)
+        {
+            NetLog::error("TLS: Domain CA expired: %s", describeCertificate(certificate).getString());
+            continue;
+        }
+        if (!notAfter)
+            NetLog::error("Domain CA has no valid expiration date!");
+        if (X509_STORE_add_cert(store, certificate) != 1)
+            throw TLSException("TLS: Failed to add Domain CA to our trust store: %s", describeCertificate(certificate).getString());
+        if (SSL_CTX_add_client_CA(context, certificate) != 1)
+            throw TLSException("TLS: Failed to add Domain CA to the TLS client list: %s",
+                               describeCertificate(certificate).getString());
+        ++added;
+    }
+    if (!added)
+        throw TLSException("No valid Domain CA certificates provided!");
+    verifyChain();
+}
+
+void TLSContext::loadTrustStore(const char* location)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    const bool directory = isDirectory(location);
+    if (!context || SSL_CTX_load_verify_locations(context, directory ? nullptr : location, directory ? location : nullptr) != 1)
+        throw TLSException("TLS: Failed to load location %s", location);
+}
+
+SSL* TLSContext::getSSL()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return context ? SSL_new(context) : nullptr;
+}
+
+// A client context has no certificate of its own, so there is no chain to check.
+void TLSContext::verifyChain()
+{
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdarg>
+
+#include "Foundation/Exception.h"
+
+// An OpenSSL failure: kind 1, the formatted text followed, when OpenSSL's
+// error queue holds anything, by ": " and the queue's text (which empties it).
+class TLSException : public PlatformException
+{
+public:
+    TLSException(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The leading code (0 or an OpenSSL result) does not enter the exception.
+    TLSException(int code, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    TLSException(const TLSException& other) = default;
+    ~TLSException() override;
+
+private:
+    void setText(const char* format, va_list args);
+};

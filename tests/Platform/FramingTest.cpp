@@ -1,0 +1,197 @@
+// Message framing over loopback: frames echo through a raw peer, the bytes on
+// the wire are the 4-byte big-endian length and the payload, and broken
+// peers, refused connects and oversized lengths give clean errors.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+
+#include "Foundation/Exception.h"
+#include "Foundation/StackStream.h"
+#include "LoopbackPeer.h"
+#include "Platform/Socket.h"
+#include "Platform/StreamAccess.h"
+#include "Platform/TransportRegistry.h"
+
+namespace {
+
+std::vector<uint8_t> pattern(size_t length)
+{
+    std::vector<uint8_t> bytes(length);
+    for (size_t i = 0; i < length; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 131 + (i >> 8));
+    return bytes;
+}
+
+std::vector<uint8_t> contents(Stream& stream)
+{
+    std::vector<uint8_t> bytes(StreamAccess::length(stream));
+    uint64_t offset = 0;
+    while (offset < bytes.size())
+    {
+        uint64_t contiguous = 0;
+        const uint8_t* data = StreamAccess::pointer(stream, offset, contiguous);
+        memcpy(bytes.data() + offset, data, contiguous);
+        offset += contiguous;
+    }
+    return bytes;
+}
+
+void expectPlatformError(const std::function<void()>& action, int kind, const std::string& pattern)
+{
+    try
+    {
+        action();
+        FAIL() << "no exception; expected " << pattern;
+    }
+    catch (const PlatformException& e)
+    {
+        EXPECT_EQ(e.getKind(), kind) << e.getMessage();
+        EXPECT_TRUE(std::regex_match(e.getMessage(), std::regex(pattern))) << e.getMessage();
+    }
+}
+
+TEST(FramingTest, FramesEchoThroughAPeer)
+{
+    LoopbackPeer peer([](LoopbackPeer& p) { p.echoFrames(); });
+    Socket socket;
+    socket.connect("127.0.0.1", peer.getPort());
+    for (size_t length : {size_t(0), size_t(300), size_t(40000), size_t(32768 - 4), size_t(5 << 20)})
+    {
+        const std::vector<uint8_t> payload = pattern(length);
+        StackStream message;
+        // Several segments, as a message built piece by piece has.
+        for (size_t offset = 0; offset < length; offset += 7000)
+            message.putSegment(std::min<size_t>(7000, length - offset), payload.data() + offset, true);
+        socket.send(message);
+        socket.flushOutput();
+
+        StackStream reply;
+        ASSERT_TRUE(socket.readMessageInto(reply));
+        EXPECT_EQ(contents(reply), payload) << length;
+
+        socket.send(message);
+        socket.flushOutput();
+        uint8_t* block = nullptr;
+        uint64_t blockLength = 0;
+        socket.readMessage(&block, &blockLength);
+        EXPECT_EQ(std::vector<uint8_t>(block, block + blockLength), payload) << length;
+        free(block);
+    }
+    socket.close();
+}
+
+TEST(FramingTest, WireBytesAreLengthThenPayload)
+{
+    LoopbackPeer peer([](LoopbackPeer& p) { p.recordAll(); });
+    Socket socket;
+    socket.connect("127.0.0.1", peer.getPort());
+    const std::vector<uint8_t> payload = pattern(300);
+    StackStream empty;
+    StackStream message;
+    message.putSegment(payload.size(), payload.data(), true);
+    socket.send(empty);
+    socket.send(message);
+    socket.flushOutput();
+    socket.close();
+    peer.finish();
+
+    std::vector<uint8_t> expected = {0, 0, 0, 0, 0, 0, 0x01, 0x2C};
+    expected.insert(expected.end(), payload.begin(), payload.end());
+    EXPECT_EQ(peer.recorded, expected);
+}
+
+TEST(FramingTest, PeerClosingMidFrameBreaksTheSocket)
+{
+    LoopbackPeer peer([](LoopbackPeer& p) {
+        const uint8_t partial[] = {0, 0, 0, 100, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        p.sendAll(partial, sizeof partial);
+        p.closeNow();
+    });
+    Socket socket;
+    socket.connect("127.0.0.1", peer.getPort());
+    const std::string closed = "connection closed by 127\\.0\\.0\\.1:" + std::to_string(peer.getPort());
+    StackStream reply;
+    expectPlatformError([&] { socket.readMessageInto(reply); }, 6, closed);
+    EXPECT_EQ(StreamAccess::length(reply), 0u) << "a partial message was handed out";
+    EXPECT_EQ(socket.getState(), Socket::Broken);
+    StackStream message;
+    message.putSegment(3, "abc", true);
+    expectPlatformError([&] { socket.send(message); socket.flushOutput(); }, 6, "socket is broken");
+}
+
+TEST(FramingTest, OversizedLengthIsRefusedBeforeAllocating)
+{
+    struct Case
+    {
+        uint64_t limit;
+        uint8_t header[4];
+        const char* message;
+    } cases[] = {
+        {Socket::defaultMaxMessageLength, {0xFF, 0xFF, 0xFF, 0xFF},
+         "message length 4294967295 exceeds the limit of 1073741824 bytes"},
+        {1000, {0, 0, 0x03, 0xE9}, "message length 1001 exceeds the limit of 1000 bytes"},
+    };
+    for (const Case& c : cases)
+    {
+        LoopbackPeer peer([&](LoopbackPeer& p) {
+            p.sendAll(c.header, 4);
+            uint8_t ignored;
+            p.receive(&ignored, 1);
+        });
+        Socket socket;
+        socket.setMaxMessageLength(c.limit);
+        socket.connect("127.0.0.1", peer.getPort());
+        StackStream reply;
+        expectPlatformError([&] { socket.readMessageInto(reply); }, 6, c.message);
+        EXPECT_EQ(StreamAccess::length(reply), 0u);
+        EXPECT_EQ(socket.getState(), Socket::Broken);
+        socket.close();
+    }
+}
+
+TEST(FramingTest, RefusedConnectNamesThePeerAndUnregisters)
+{
+    // A port that was just free: bind, note it, close.
+    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    const int port = ntohs(address.sin_port);
+    ::close(probe);
+
+    Socket socket;
+    expectPlatformError([&] { socket.connect("127.0.0.1", port); }, 6,
+                        "connection to [^:]+:" + std::to_string(port) + " failed: Connection refused \\(111\\)");
+    EXPECT_FALSE(TransportRegistry::isRegistered(socket.getTransport()));
+    EXPECT_EQ(socket.getTransport()->getHandle(), -1);
+}
+
+TEST(FramingTest, NonBlockingReaderAssemblesFrames)
+{
+    LoopbackPeer peer([](LoopbackPeer& p) { p.echoFrames(); });
+    Socket socket;
+    socket.connect("127.0.0.1", peer.getPort());
+    const std::vector<uint8_t> payload = pattern(100000);
+    StackStream message;
+    message.putSegment(payload.size(), payload.data(), true);
+    socket.send(message);
+    socket.flushOutput();
+    socket.setNonBlocking(true);
+    StackStream reply;
+    bool done = false;
+    for (int i = 0; i < 10000 && !done; ++i)
+    {
+        done = socket.readMessageInto(reply);
+        if (!done)
+            usleep(1000);
+    }
+    ASSERT_TRUE(done);
+    EXPECT_EQ(contents(reply), payload);
+    socket.setNonBlocking(false);
+}
+
+}  // namespace

@@ -1,0 +1,350 @@
+// TLS against `openssl s_server`, with certificates that the openssl command
+// makes when the tests start (nothing secret is kept in the repository).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Foundation/Exception.h"
+#include "Platform/CryptoSocket.h"
+#include "Platform/TLSContext.h"
+#include "Platform/TLSTransport.h"
+#include "TransformLib/TLSException.h"
+
+extern char** environ;
+
+namespace {
+
+std::string directory;
+
+std::string path(const char* name)
+{
+    return directory + "/" + name;
+}
+
+std::string readFile(const std::string& file)
+{
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int freePort()
+{
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    close(probe);
+    return ntohs(address.sin_port);
+}
+
+// `openssl s_server -rev` on 127.0.0.1 for one connection, stopped (by its
+// process id) when the test ends.
+class OpenSslServer
+{
+public:
+    OpenSslServer(const char* certificate, const char* key, std::vector<std::string> extra = {})
+    {
+        port = freePort();
+        std::vector<std::string> args = {"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port),
+                                         "-cert", path(certificate), "-key", path(key), "-rev", "-naccept", "1"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        int out[2];
+        if (pipe(out) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        if (posix_spawnp(&pid, "openssl", &actions, nullptr, argv.data(), environ) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        output = out[0];
+        // Ready once it says ACCEPT; bounded.
+        std::string seen;
+        for (int i = 0; i < 100 && seen.find("ACCEPT") == std::string::npos; ++i)
+        {
+            pollfd entry{output, POLLIN, 0};
+            if (poll(&entry, 1, 100) == 1)
+            {
+                char chunk[256];
+                const ssize_t got = read(output, chunk, sizeof chunk);
+                if (got <= 0)
+                    break;
+                seen.append(chunk, static_cast<size_t>(got));
+            }
+        }
+        ready = seen.find("ACCEPT") != std::string::npos;
+    }
+
+    ~OpenSslServer()
+    {
+        if (pid > 0)
+        {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        if (output >= 0)
+            close(output);
+    }
+
+    int port = 0;
+    bool ready = false;
+
+private:
+    pid_t pid = -1;
+    int output = -1;
+};
+
+class TLSTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char pattern[] = "/tmp/kelvo-tls-XXXXXX";
+        directory = mkdtemp(pattern);
+        const std::string make =
+            "cd " + directory + " && "
+            "key='-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2' && "
+            "openssl req -x509 $key -subj /CN=TestCA -keyout ca.key -out ca.pem && "
+            "openssl req -x509 $key -subj /CN=RogueCA -keyout rogue-ca.key -out rogue-ca.pem && "
+            "openssl req -x509 $key -subj /CN=localhost -CA ca.pem -CAkey ca.key "
+            "  -addext subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout server.key -out server.pem && "
+            "openssl req -x509 $key -subj /CN=other.example -CA ca.pem -CAkey ca.key "
+            "  -addext subjectAltName=DNS:other.example -keyout other.key -out other.pem && "
+            "openssl req -x509 $key -subj /CN=localhost -CA rogue-ca.pem -CAkey rogue-ca.key "
+            "  -addext subjectAltName=DNS:localhost -keyout rogue.key -out rogue.pem && "
+            "mkdir store && cp ca.pem store/ && openssl rehash store";
+        ASSERT_EQ(system(("(" + make + ") >/dev/null 2>&1").c_str()), 0) << "certificates not made";
+    }
+
+    static void TearDownTestSuite()
+    {
+        system(("rm -rf " + directory).c_str());
+    }
+
+    static std::unique_ptr<TLSContext> trustingContext(const char* suites = "TLS")
+    {
+        std::unique_ptr<TLSContext> context(TLSContext::createClientContext());
+        context->setCipherSuites(suites);
+        context->setTrustedCertificates(readFile(path("ca.pem")).c_str());
+        return context;
+    }
+
+    // Connects a CryptoSocket; returns "" on success (after a round trip
+    // through the server), else the error text.
+    static std::string connectAndEcho(TLSContext* context, const char* verifyHost, int port)
+    {
+        CryptoSocket socket(context);
+        if (verifyHost)
+            socket.setVerificationHost(verifyHost);
+        try
+        {
+            socket.connect("localhost", port);
+        }
+        catch (const PlatformException& e)
+        {
+            return e.getMessage();
+        }
+        if (!socket.isTLS())
+            return "not TLS";
+        Transport* transport = socket.getTransport();
+        if (transport->write("kelvo\n", 6) != 6)
+            return "write failed";
+        std::string echoed;
+        char buffer[64];
+        while (echoed.find('\n') == std::string::npos)
+        {
+            const int64_t got = transport->read(buffer, sizeof buffer);
+            if (got <= 0)
+                return "read failed";
+            echoed.append(buffer, static_cast<size_t>(got));
+        }
+        socket.close();
+        return echoed == "ovlek\n" ? "" : "echo was " + echoed;
+    }
+};
+
+TEST_F(TLSTest, TrustedChainConnectsFromPemStoreFileAndDirectory)
+{
+    std::string base64;
+    {
+        const std::string command = "openssl base64 -A -in " + path("ca.pem");
+        FILE* pipe = popen(command.c_str(), "r");
+        char chunk[4096];
+        size_t got;
+        while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0)
+            base64.append(chunk, got);
+        pclose(pipe);
+    }
+    struct Case
+    {
+        const char* label;
+        std::function<void(TLSContext&)> trust;
+    } cases[] = {
+        {"PEM text", [](TLSContext& c) { c.setTrustedCertificates(readFile(path("ca.pem")).c_str()); }},
+        {"base64 of PEM text", [&](TLSContext& c) { c.setTrustedCertificates(base64.c_str()); }},
+        {"store file", [](TLSContext& c) { c.loadTrustStore(path("ca.pem").c_str()); }},
+        {"store directory", [](TLSContext& c) { c.loadTrustStore(path("store").c_str()); }},
+    };
+    for (const Case& c : cases)
+    {
+        OpenSslServer server("server.pem", "server.key");
+        ASSERT_TRUE(server.ready);
+        std::unique_ptr<TLSContext> context(TLSContext::createClientContext());
+        context->setCipherSuites("TLS");
+        c.trust(*context);
+        EXPECT_EQ(connectAndEcho(context.get(), "localhost", server.port), "") << c.label;
+    }
+}
+
+TEST_F(TLSTest, UntrustedChainFails)
+{
+    OpenSslServer server("rogue.pem", "rogue.key");
+    ASSERT_TRUE(server.ready);
+    std::unique_ptr<TLSContext> context = trustingContext();
+    TLSTransport transport(context.get());
+    try
+    {
+        transport.connect(SocketAddress::resolve("127.0.0.1", static_cast<uint16_t>(server.port)));
+        FAIL() << "untrusted server accepted";
+    }
+    catch (const TLSException& e)
+    {
+        EXPECT_EQ(std::string(e.getMessage()).rfind("SSL_connect failed: ", 0), 0u) << e.getMessage();
+        EXPECT_NE(std::string(e.getMessage()).find("certificate verify failed"), std::string::npos) << e.getMessage();
+    }
+    transport.close();
+}
+
+TEST_F(TLSTest, UntrustedChainFailsTheSocketWithoutSrp)
+{
+    OpenSslServer server("rogue.pem", "rogue.key");
+    ASSERT_TRUE(server.ready);
+    std::unique_ptr<TLSContext> context = trustingContext();
+    EXPECT_EQ(connectAndEcho(context.get(), "localhost", server.port),
+              "Connection to localhost:" + std::to_string(server.port) + " failed");
+}
+
+TEST_F(TLSTest, HostNameMismatchFailsOnlyWithVerification)
+{
+    {
+        OpenSslServer server("other.pem", "other.key");
+        ASSERT_TRUE(server.ready);
+        std::unique_ptr<TLSContext> context = trustingContext();
+        EXPECT_EQ(connectAndEcho(context.get(), "localhost", server.port),
+                  "Connection to localhost:" + std::to_string(server.port) + " failed");
+    }
+    {
+        OpenSslServer server("other.pem", "other.key");
+        ASSERT_TRUE(server.ready);
+        std::unique_ptr<TLSContext> context = trustingContext();
+        EXPECT_EQ(connectAndEcho(context.get(), nullptr, server.port), "");
+    }
+}
+
+// The server answers the name "localhost" with the matching certificate only
+// when the client names it (server name indication).
+TEST_F(TLSTest, ServerNameIsSent)
+{
+    OpenSslServer server("other.pem", "other.key",
+                         {"-servername", "localhost", "-servername_fatal", "-cert2", path("server.pem"), "-key2",
+                          path("server.key")});
+    ASSERT_TRUE(server.ready);
+    std::unique_ptr<TLSContext> context = trustingContext();
+    EXPECT_EQ(connectAndEcho(context.get(), "localhost", server.port), "");
+}
+
+TEST_F(TLSTest, CipherSuiteTexts)
+{
+    struct Case
+    {
+        const char* text;
+        bool tls;
+        int srpMode;
+        const char* error;
+    } cases[] = {
+        {"TLS", true, TLSContext::SrpNotAllowed, nullptr},
+        {"LEGACY-SRP", false, TLSContext::SrpOnly, nullptr},
+        {"TLS,LEGACY-SRP", true, TLSContext::SrpFallback, nullptr},
+        {",,TLS,", true, TLSContext::SrpNotAllowed, nullptr},
+        {"LEGACY-SRP,TLS", false, 0,
+         "Legacy SRP must be a fallback option. The provided cipher is not accepted: LEGACY-SRP,TLS"},
+        {"TLS,TLS", false, 0, "No valid cipher suites provided: TLS,TLS"},
+        {"tls", false, 0, "No valid cipher suites provided: tls"},
+    };
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<TLSContext> context(TLSContext::createClientContext());
+        try
+        {
+            context->setCipherSuites(c.text);
+            EXPECT_FALSE(c.error) << c.text;
+            EXPECT_EQ(context->isTLSEnabled(), c.tls) << c.text;
+            EXPECT_EQ(context->getSrpMode(), c.srpMode) << c.text;
+        }
+        catch (const PlatformException& e)
+        {
+            ASSERT_TRUE(c.error) << c.text << ": " << e.getMessage();
+            EXPECT_EQ(e.getKind(), 13);
+            EXPECT_STREQ(e.getMessage(), c.error);
+        }
+    }
+    // The empty text changes nothing.
+    std::unique_ptr<TLSContext> context(TLSContext::createClientContext());
+    context->setCipherSuites("TLS");
+    context->setCipherSuites("");
+    EXPECT_TRUE(context->isTLSEnabled());
+    EXPECT_STREQ(TLSContext::getDefaultCipherSuites(), "TLS,LEGACY-SRP");
+}
+
+TEST_F(TLSTest, BadTrustInputs)
+{
+    std::unique_ptr<TLSContext> context(TLSContext::createClientContext());
+    try
+    {
+        context->setTrustedCertificates("neither PEM nor base64");
+        FAIL();
+    }
+    catch (const TLSException& e)
+    {
+        EXPECT_EQ(std::string(e.getMessage()).rfind("TLS: Failed to parse Domain CA Certificates", 0), 0u);
+    }
+    try
+    {
+        context->loadTrustStore(path("missing.pem").c_str());
+        FAIL();
+    }
+    catch (const TLSException& e)
+    {
+        EXPECT_EQ(std::string(e.getMessage()).rfind("TLS: Failed to load location " + path("missing.pem"), 0), 0u);
+    }
+    // A TLSException made while OpenSSL's error queue is empty is the text alone.
+    EXPECT_STREQ(TLSException("plain %d", 1).getMessage(), "plain 1");
+}
+
+}  // namespace
