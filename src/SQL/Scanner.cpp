@@ -169,6 +169,9 @@ int Scanner::textToken(int token) noexcept
 int Scanner::offsetToken(int token) noexcept
 {
     value->offset = currentTokenOffset;
+    // Not the previous token's length: text read from this offset with it
+    // could run past the end of the statement.
+    currentTokenSourceLength = yyleng;
     return token;
 }
 

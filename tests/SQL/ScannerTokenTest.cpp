@@ -197,10 +197,11 @@ TEST(ScannerTokens, CurrentTokenCoversTheQuotes)
         {"[a]]b]", 0, 6},
         {"x 12;", 2, 2},
         {"{d '2020'}", 0, 6}, // the escape counts its collected text only
+        {"abcdefgh!", 8, 1},  // an offset-only token has its own length
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
-        Scanner scanner(c.input);
+        Scanner scanner(c.input, true, false);
         TokenValue value{};
         int code = scanner.lex(&value);
         if (c.offset > 0)
