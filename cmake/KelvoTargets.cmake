@@ -12,6 +12,11 @@ elseif(KELVO_SANITIZE)
   message(FATAL_ERROR "KELVO_SANITIZE must be empty, address or thread")
 endif()
 if(KELVO_SANITIZER_FLAGS)
+  # g++ 12 reports false maybe-uninitialized warnings in sanitized standard
+  # headers (<regex>, <functional>).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND KELVO_WARNINGS -Wno-maybe-uninitialized)
+  endif()
   add_compile_options(${KELVO_SANITIZER_FLAGS})
   add_link_options(${KELVO_SANITIZER_FLAGS})
 endif()

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "Foundation/Error.h"
+#include "Foundation/SQLError.h"
+
+namespace {
+
+using SQLEngine::SQLError;
+
+// The SQLSTATE table as documented, row by row.
+std::string expectedState(int code) {
+    const struct {
+        std::set<int> codes;
+        const char* state;
+    } rows[] = {
+        {{-1, -4, -11, -25}, "42000"}, {{-2, -43}, "0A000"},
+        {{-6, -7, -10}, "08000"},      {{-8, -9, -19, -20, -21}, "22000"},
+        {{-24}, "40002"},              {{-27}, "23000"},
+        {{-29}, "40001"},              {{-33, -34, -35}, "HY000"},
+        {{-42}, "01000"},              {{-45}, "23001"},
+        {{-48}, "HY008"},              {{-59}, "HYT00"},
+        {{-60}, "42S12"},              {{-61}, "HY101"},
+        {{-62}, "HY102"},              {{-63}, "HYZZZ"},
+        {{-64}, "40003"},              {{-65}, "08007"},
+        {{-3, -5, -12, -13, -14, -15, -16, -17, -18, -22, -23, -26, -28, -30, -31, -32, -36, -37,
+          -38, -39, -40, -41, -44, -46, -47, -49, -50, -51, -52, -53, -54, -55, -56, -57, -58},
+         "58000"},
+    };
+    for (const auto& row : rows)
+        if (row.codes.count(code))
+            return row.state;
+    return "HY000";
+}
+
+TEST(SQLError, SqlStateOfEveryCode) {
+    for (int code = -70; code <= 5; ++code) {
+        const SQLError error(code, "code %d", code);
+        EXPECT_EQ(error.getSQLState(), expectedState(code)) << code;
+        EXPECT_EQ(error.getSqlcode(), code);
+        EXPECT_STREQ(SQLEngine::sqlStateForCode(code), expectedState(code).c_str());
+    }
+}
+
+TEST(SQLError, PlatformKindMap) {
+    const std::pair<int, int> listed[] = {{1, -5},   {2, -30},  {3, -3},   {4, -29},  {5, -32},
+                                          {6, -7},   {12, -24}, {13, -38}, {14, -27}, {17, -25},
+                                          {20, -13}, {21, -50}, {23, -2},  {26, -8},  {30, -55},
+                                          {32, -54}, {35, -48}, {44, -60}, {45, -61}, {52, -65}};
+    for (int kind = -3; kind <= 60; ++kind) {
+        int expected = -36;
+        for (const auto& [k, code] : listed)
+            if (k == kind)
+                expected = code;
+        EXPECT_EQ(SQLEngine::mapPlatformErrorCode(kind), expected) << kind;
+    }
+}
+
+TEST(SQLError, FromPlatformException) {
+    const struct {
+        int kind;
+        int code;
+        const char* state;
+    } cases[] = {{9, -36, "58000"}, {1, -5, "58000"}, {6, -7, "08000"}, {26, -8, "22000"}};
+    for (const auto& c : cases) {
+        const SQLError error(PlatformException(c.kind, "kind %d", c.kind));
+        EXPECT_EQ(error.getSqlcode(), c.code);
+        EXPECT_STREQ(error.getSQLState(), c.state);
+        EXPECT_EQ(std::string(error.getText()), "kind " + std::to_string(c.kind));
+    }
+}
+
+TEST(SQLError, TextsAndContext) {
+    SQLError error(-11, String("syntax"));
+    EXPECT_STREQ(error.what(), "syntax");
+    EXPECT_STREQ(error.getMessage(), "syntax");
+    EXPECT_EQ(error.getContext(), nullptr);
+    error.setContext(String(""));
+    EXPECT_EQ(error.getContext(), nullptr);
+    error.setContext(String("in table T"));
+    EXPECT_STREQ(error.getContext(), "in table T");
+    EXPECT_STREQ(error.getExtraText1(), "");
+    error.setExtraTexts("one", "");
+    EXPECT_STREQ(error.getExtraText1(), "one");
+    EXPECT_STREQ(error.getExtraText2(), "");
+    EXPECT_EQ(static_cast<const Exception&>(error).getBacktrace(), nullptr);
+
+    const SQLError fromRecord(SQLEngine::SQLErrorRecord{-7, nullptr});
+    EXPECT_STREQ(fromRecord.getText(), "");
+    EXPECT_STREQ(fromRecord.getSQLState(), "08000");
+    EXPECT_STREQ(SQLError(-2, String()).getText(), "");
+}
+
+SQLError copyElsewhere(const SQLError& error) { return SQLError(error); }
+
+TEST(SQLError, CopiesShareTheBacktrace) {
+    const SQLError error(-5, "x");
+    const SQLError copy = copyElsewhere(error);
+    char first[2048];
+    char second[2048];
+    EXPECT_STREQ(error.getTrace(first, sizeof first), copy.getTrace(second, sizeof second));
+    EXPECT_NE(first[0], '\0');
+    EXPECT_STREQ(copy.getSQLState(), "58000");
+}
+
+TEST(SQLError, CaughtAsTheInterfaceAndAsException) {
+    try {
+        throw SQLError(-10, "database already open");
+    } catch (const Kelvo::SQLException& e) {
+        EXPECT_EQ(e.getSqlcode(), -10);
+        EXPECT_STREQ(e.what(), "database already open");
+    }
+    try {
+        throw SQLError(-10, "again");
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.getMessage(), "again");
+    }
+}
+
+TEST(SQLError, ConditionChecksThrowInternalError) {
+    const int value = 3;
+    try {
+        PRECONDITION(value > 5);
+        FAIL();
+    } catch (const SQLError& e) {
+        EXPECT_EQ(e.getSqlcode(), -17);
+        EXPECT_STREQ(e.getSQLState(), "58000");
+        const std::string expected = "Internal error: failed precondition value > 5, file " +
+                                     std::string(__FILE__) + ", line " +
+                                     std::to_string(__LINE__ - 7);
+        EXPECT_EQ(e.getText(), expected);
+    }
+    try {
+        POSTCONDITION(value <= 2);
+        FAIL();
+    } catch (const SQLError& e) {
+        EXPECT_EQ(std::string(e.getText()).rfind("Internal error: failed postcondition value <= 2, file ", 0), 0u);
+    }
+}
+
+}  // namespace
