@@ -32,3 +32,16 @@ if ! "${tsan_probe[@]}" >/dev/null 2>&1; then
 fi
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   "${tsan_prefix[@]}" ctest --output-on-failure -j "$jobs" --timeout 600 -L foundation)
+
+# Bounded runs of the libFuzzer targets (fuzz/fuzz_*.cpp), built with clang.
+cmake -S "$root" -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DKELVO_BUILD_FUZZ=ON -DKELVO_BUILD_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j "$jobs" --target kelvo_fuzz_targets
+for target in build-fuzz/fuzz/fuzz_*; do
+  name=$(basename "$target")
+  work=$(mktemp -d)
+  seeds=()
+  [ -d "fuzz/corpus/${name#fuzz_}" ] && seeds=("fuzz/corpus/${name#fuzz_}")
+  "$target" -max_total_time=20 -seed=1 -rss_limit_mb=2048 "$work" "${seeds[@]}"
+  rm -rf "$work"
+done

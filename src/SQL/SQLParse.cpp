@@ -1,0 +1,206 @@
+#include "SQL/SQLParse.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "SQL/StackGuard.h"
+#include "SQL/SymbolMap.h"
+#include "SQL/Syntax.h"
+#include "SQL/Scanner.h"
+#include "SQL/grammar/SQLGrammar.h"
+
+namespace {
+
+// Read during static initialisation, before main, and never again.
+const bool traceFlag = std::getenv("ENABLE_PARSER_TRACE") != nullptr;
+
+// Room a parse needs on the thread's stack before it starts.
+constexpr int parseStackMargin = 64000;
+
+} // namespace
+
+bool parserTraceEnabled() noexcept
+{
+    return traceFlag;
+}
+
+SQLParse::SQLParse() = default;
+
+SQLParse::~SQLParse()
+{
+    freeNodes();
+}
+
+void SQLParse::addNode(Syntax* node)
+{
+    std::unique_ptr<Syntax> owned(node);
+    nodes.push_back(node);
+    owned.release();
+}
+
+void SQLParse::freeNodes() noexcept
+{
+    while (!nodes.empty()) {
+        delete nodes.back();
+        nodes.pop_back();
+    }
+    nodes.shrink_to_fit();
+}
+
+Syntax* SQLParse::registerNode(Syntax* node, const SourceRange& range)
+{
+    addNode(node);
+    node->extendRange(range);
+    return node;
+}
+
+Syntax* SQLParse::makeNode(SyntaxType type, const SourceRange& range)
+{
+    return registerNode(new Syntax(type), range);
+}
+
+Syntax* SQLParse::makeNodeWithSlots(SyntaxType type, const SourceRange& range, int count)
+{
+    return registerNode(new Syntax(type, count), range);
+}
+
+Syntax* SQLParse::makeNode1(SyntaxType type, const SourceRange& range, Syntax* child1)
+{
+    Syntax* node = registerNode(new Syntax(type, child1), range);
+    node->extendRange(child1);
+    return node;
+}
+
+Syntax* SQLParse::makeNode2(SyntaxType type, const SourceRange& range, Syntax* child1, Syntax* child2)
+{
+    Syntax* node = registerNode(new Syntax(type, child1, child2), range);
+    node->extendRange(child1);
+    node->extendRange(child2);
+    return node;
+}
+
+Syntax* SQLParse::makeNode3(SyntaxType type, const SourceRange& range, Syntax* child1, Syntax* child2,
+                            Syntax* child3)
+{
+    Syntax* node = registerNode(new Syntax(type, child1, child2, child3), range);
+    node->extendRange(child1);
+    node->extendRange(child2);
+    node->extendRange(child3);
+    return node;
+}
+
+Syntax* SQLParse::makeNode4(SyntaxType type, const SourceRange& range, Syntax* child1, Syntax* child2,
+                            Syntax* child3, Syntax* child4)
+{
+    Syntax* node = registerNode(new Syntax(type, child1, child2, child3, child4), range);
+    node->extendRange(child1);
+    node->extendRange(child2);
+    node->extendRange(child3);
+    node->extendRange(child4);
+    return node;
+}
+
+Syntax* SQLParse::makeTextNode(SyntaxType type, const SourceRange& range, const char* text)
+{
+    return registerNode(new Syntax(type, text), range);
+}
+
+Syntax* SQLParse::makeNameNode(SyntaxType type, const SourceRange& range, RefPtr<Symbol> symbol)
+{
+    return registerNode(new Syntax(type, symbol), range);
+}
+
+Syntax* SQLParse::makeIdentifier(const SourceRange& range, RefPtr<Symbol> symbol)
+{
+    Syntax* name = makeNameNode(SyntaxType::Name, range, std::move(symbol));
+    return makeNode1(SyntaxType::Identifier, range, name);
+}
+
+Syntax* SQLParse::cloneTree(Syntax* source)
+{
+    if (source->getType() == SyntaxType::Name) {
+        // A name's text is its symbol's: the copy shares the symbol.
+        Syntax* name = makeNameNode(SyntaxType::Name, source->getRange(), RefPtr<Symbol>(source->getSymbol()));
+        name->setCategory(source->getCategory());
+        return name;
+    }
+    const int count = source->getCount();
+    Syntax* copy = makeNodeWithSlots(source->getType(), source->getRange(), count);
+    copy->setCategory(source->getCategory());
+    if (const char* text = source->getString())
+        copy->setText(text);
+    for (int i = 0; i < count; ++i) {
+        Syntax* child = source->getChild(i);
+        copy->setChild(i, child ? cloneTree(child) : nullptr);
+    }
+    return copy;
+}
+
+Syntax* SQLParse::runParser(kelsql::parser::Scanner& scanner)
+{
+    checkStackDepth(parseStackMargin);
+    try {
+        SymbolMap symbols;
+        Syntax* root = nullptr;
+        {
+            kelsql::parser::Parser parser(scanner, *this, symbols, &root);
+            if (traceFlag)
+                parser.set_debug_level(1);
+            parser.parse();
+        }
+        return root;
+    } catch (...) {
+        freeNodes();
+        throw;
+    }
+}
+
+Syntax* SQLParse::parseStatement(String text)
+{
+    freeNodes();
+    kelsql::parser::Scanner scanner(text.getString(), true, false);
+    return runParser(scanner);
+}
+
+Syntax* SQLParse::parseText(String text)
+{
+    kelsql::parser::Scanner scanner(text.getString(), false, false);
+    return runParser(scanner);
+}
+
+Syntax* SQLParse::parseWithMode(String text, bool viewDefinition)
+{
+    kelsql::parser::Scanner scanner(text.getString(), false, viewDefinition);
+    return runParser(scanner);
+}
+
+Syntax* SQLParse::parseBooleanExpression(const char* text)
+{
+    kelsql::parser::Scanner scanner(text ? text : "", SyntaxType::Boolean);
+    return runParser(scanner);
+}
+
+Syntax* SQLParse::parseExpression(const char* text)
+{
+    kelsql::parser::Scanner scanner(text ? text : "", SyntaxType::Expression);
+    return runParser(scanner);
+}
+
+Syntax* SQLParse::parseFunctionBody(const char* text)
+{
+    kelsql::parser::Scanner scanner(text ? text : "", SyntaxType::CreateFunction);
+    return runParser(scanner);
+}
+
+Syntax* SQLParse::parseProcedureBody(const char* text)
+{
+    kelsql::parser::Scanner scanner(text ? text : "", SyntaxType::CreateProcedure);
+    return runParser(scanner);
+}
+
+Syntax* SQLParse::parseTriggerBody(const char* text)
+{
+    kelsql::parser::Scanner scanner(text ? text : "", SyntaxType::CreateTrigger);
+    Syntax* root = runParser(scanner);
+    return root ? root->getChild(4) : nullptr;
+}

@@ -1,0 +1,74 @@
+// The parse driver: turns SQL text into a syntax tree and owns every node of
+// that tree, so a whole parse is freed at once, whether it succeeded or not.
+#pragma once
+
+#include <deque>
+
+#include "Foundation/StringClass.h"
+#include "SQL/RefPtr.h"
+#include "SQL/SourceRange.h"
+#include "SQL/Symbol.h"
+#include "SQL/SyntaxType.h"
+
+class Syntax;
+
+namespace kelsql::parser {
+class Scanner;
+}
+
+class SQLParse {
+public:
+    SQLParse();
+    ~SQLParse();
+
+    SQLParse(const SQLParse&) = delete;
+    SQLParse& operator=(const SQLParse&) = delete;
+
+    // Parse entries: each returns the root (null when the text stored none)
+    // and throws SQLEngine::SQLError on failure, after freeing every node.
+    // A statement typed at the client: client commands on; frees the nodes
+    // of the previous parse first.
+    Syntax* parseStatement(String text);
+    Syntax* parseText(String text);
+    Syntax* parseWithMode(String text, bool viewDefinition);
+    Syntax* parseBooleanExpression(const char* text);
+    Syntax* parseExpression(const char* text);
+    Syntax* parseFunctionBody(const char* text);
+    Syntax* parseProcedureBody(const char* text);
+    // The body's statement list (child 4 of the trigger the markers build).
+    Syntax* parseTriggerBody(const char* text);
+
+    // Node factories: the node belongs to this parse; a non-empty range is
+    // applied, then each non-null child widens it.
+    Syntax* makeNode(SyntaxType type, const SourceRange& range);
+    Syntax* makeNodeWithSlots(SyntaxType type, const SourceRange& range, int count);
+    Syntax* makeNode1(SyntaxType type, const SourceRange& range, Syntax* child1);
+    Syntax* makeNode2(SyntaxType type, const SourceRange& range, Syntax* child1, Syntax* child2);
+    Syntax* makeNode3(SyntaxType type, const SourceRange& range, Syntax* child1, Syntax* child2,
+                      Syntax* child3);
+    Syntax* makeNode4(SyntaxType type, const SourceRange& range, Syntax* child1, Syntax* child2,
+                      Syntax* child3, Syntax* child4);
+    Syntax* makeTextNode(SyntaxType type, const SourceRange& range, const char* text);
+    Syntax* makeNameNode(SyntaxType type, const SourceRange& range, RefPtr<Symbol> symbol);
+    // Identifier(Name(symbol)), both nodes with the range.
+    Syntax* makeIdentifier(const SourceRange& range, RefPtr<Symbol> symbol);
+    // Deep copy of a subtree; every copied node belongs to this parse.
+    Syntax* cloneTree(Syntax* source);
+
+    // Takes ownership of a node.
+    void addNode(Syntax* node);
+    // Deletes every owned node, last created first.
+    void freeNodes() noexcept;
+
+    // Nodes owned now (for diagnostics and tests).
+    size_t nodeCount() const noexcept { return nodes.size(); }
+
+private:
+    Syntax* runParser(kelsql::parser::Scanner& scanner);
+    Syntax* registerNode(Syntax* node, const SourceRange& range);
+
+    std::deque<Syntax*> nodes; // owned nodes in creation order
+};
+
+// Set once at start-up when ENABLE_PARSER_TRACE exists, whatever its value.
+bool parserTraceEnabled() noexcept;

@@ -1,0 +1,18 @@
+#include "SQL/grammar/ParserGlue.h"
+#include "SQL/SQLParse.h"
+#include "SQL/Syntax.h"
+#include "SQL/grammar/ParserScanner.h"
+
+namespace kelsql::parser {
+
+int yylex(SemanticValue* value, Scanner& scanner)
+{
+    return scanner.lex(value);
+}
+
+Syntax* newEmptyList(SQLParse& parse)
+{
+    return parse.makeNode(SyntaxType::List218, SourceRange());
+}
+
+} // namespace kelsql::parser
