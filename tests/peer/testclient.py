@@ -27,13 +27,21 @@ def connect_element(attrs):
     return ("<Connect %s/>" % " ".join("%s=%s" % (k, quoteattr(str(v))) for k, v in attrs)).encode()
 
 
-def open_socket(port, ca_file=None, timeout=10):
+def open_socket(port, ca_file=None, fallback=False, timeout=10):
+    """(socket, tls): TLS when a CA file is given; with fallback a failed
+    handshake is followed by a plain connection."""
     sock = socket.create_connection(("127.0.0.1", port), timeout=timeout)
-    if ca_file:
-        ctx = ssl.create_default_context(cafile=ca_file)
-        ctx.minimum_version = ssl.TLSVersion.TLSv1_2
-        sock = ctx.wrap_socket(sock, server_hostname="127.0.0.1")
-    return sock
+    if not ca_file:
+        return sock, False
+    ctx = ssl.create_default_context(cafile=ca_file)
+    ctx.minimum_version = ssl.TLSVersion.TLSv1_2
+    try:
+        return ctx.wrap_socket(sock, server_hostname="127.0.0.1"), True
+    except (ssl.SSLError, OSError):
+        sock.close()
+        if not fallback:
+            raise
+    return socket.create_connection(("127.0.0.1", port), timeout=timeout), False
 
 
 class Client:
@@ -45,20 +53,16 @@ class Client:
             ("User", user), ("Thread", threading.get_ident() & 0xFFFFFFFF),
             ("Ciphers", ciphers_ or "AES-256-CTR,AES-128-CTR,RC4"), ("Database", database)]
         element = connect_element(attrs)
-        broker = Channel(open_socket(broker_port, ca_file))
-        broker.write_frame(element)
-        reply = ET.fromstring(broker.read_frame().decode())
-        broker.close()
+        broker = Channel(open_socket(broker_port, ca_file, fallback)[0])
+        try:
+            broker.write_frame(element)
+            reply = ET.fromstring(broker.read_frame().decode())
+        finally:
+            broker.close()
         if not reply.get("Address") or not int(reply.get("Port", "0") or 0):
             raise ServerError(-7, 'no nodes are available for database "%s"' % database, "08000")
         engine_ciphers = reply.get("Ciphers") or ciphers_ or "AES-256-CTR,AES-128-CTR,RC4"
-        tls = bool(ca_file)
-        try:
-            sock = open_socket(int(reply.get("Port")), ca_file)
-        except (ssl.SSLError, ConnectionError):
-            if not fallback:
-                raise
-            sock, tls = open_socket(int(reply.get("Port"))), False
+        sock, tls = open_socket(int(reply.get("Port")), ca_file, fallback)
         self.tls = tls
         self.ch = Channel(sock)
         try:
