@@ -1,0 +1,85 @@
+"""Fault knobs: refused brokers, replies cut, malformed, truncated or
+oversized, dropped connections, delayed replies, failed SRP proofs, and
+faults limited to the first connections."""
+
+import time
+import unittest
+
+from kelpeer.channel import FrameTooLong, PeerClosed
+from kelpeer.wire import WireError
+from peerproc import PeerProcess
+from testclient import Client, ServerError
+
+
+def login(peer, port=None):
+    return Client(port or peer.broker_port, "test", "scott", "tiger")
+
+
+class ReplyFaults(unittest.TestCase):
+    def test_reply_faults(self):
+        # (fault, exception on the hit request)
+        cases = [("close-mid-frame:2", PeerClosed), ("malformed:2", WireError),
+                 ("truncated:2", WireError), ("oversized:2", FrameTooLong), ("drop:2", PeerClosed)]
+        for fault, error in cases:
+            with self.subTest(fault=fault):
+                peer = PeerProcess("--fault", fault)
+                try:
+                    c = login(peer)
+                    c.request(48)                       # request 1 is served
+                    with self.assertRaises(error):
+                        c.request(48).decode_all()      # request 2 is hit
+                    c.ch.close()
+                    events = peer.records(dir="event", event="fault")
+                    self.assertEqual([(e["fault"], e["at"]) for e in events], [(fault.split(":")[0], 2)])
+                finally:
+                    self.assertEqual(peer.stop(), 0)
+
+    def test_delay_and_faulty_connection_count(self):
+        peer = PeerProcess("--fault", "delay:1:300", "--fault", "malformed:0", "--fault-connections", "1")
+        try:
+            with self.assertRaises(WireError):
+                login(peer)                              # the open reply of connection 1 is malformed
+            c = login(peer)                              # connection 2 is not touched
+            start = time.monotonic()
+            c.request(48)
+            self.assertLess(time.monotonic() - start, 0.25)
+            c.close()
+        finally:
+            self.assertEqual(peer.stop(), 0)
+        peer = PeerProcess("--fault", "delay:1:300")
+        try:
+            c = login(peer)
+            start = time.monotonic()
+            c.request(48)
+            self.assertGreaterEqual(time.monotonic() - start, 0.3)
+            c.close()
+        finally:
+            self.assertEqual(peer.stop(), 0)
+
+
+class LoginFaults(unittest.TestCase):
+    def test_fail_srp(self):
+        peer = PeerProcess("--fault", "fail-srp")
+        try:
+            with self.assertRaises(ServerError) as ctx:
+                login(peer)
+            self.assertEqual(ctx.exception.code, -13)
+            self.assertTrue(peer.records(dir="event", event="login-failed"))
+        finally:
+            self.assertEqual(peer.stop(), 0)
+
+    def test_refused_broker_and_the_next_one(self):
+        peer = PeerProcess("--broker-port", "0", "--broker-port", "0", "--fault", "refuse-broker:0")
+        try:
+            first, second = peer.info["broker_ports"]
+            with self.assertRaises((PeerClosed, ConnectionError)):
+                login(peer, first)
+            login(peer, second).close()
+            self.assertEqual(peer.records(dir="event", event="broker-refused"), [
+                r for r in peer.records(dir="event") if r.get("event") == "broker-refused"])
+        finally:
+            self.assertEqual(peer.stop(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
