@@ -6,12 +6,10 @@ import json
 import os
 import signal
 import socket
-import ssl
 import sys
 import threading
 import time
 import xml.etree.ElementTree as ET
-from xml.sax.saxutils import quoteattr
 
 from . import certs, config as config_mod, srp
 from .channel import Channel, FrameTooLong, PeerClosed
@@ -19,6 +17,11 @@ from .engine import EngineConnection
 from .session import CommitLog
 
 TLS_HANDSHAKE = 0x16
+
+
+def quoteattr(text):
+    """An XML attribute value in double quotes."""
+    return '"%s"' % (text.replace("&", "&amp;").replace("<", "&lt;").replace('"', "&quot;"))
 
 
 class Transcript:
@@ -53,6 +56,7 @@ class Peer:
         self.tls_context = None
         self.cert_file = cfg.tls_cert
         if cfg.tls != "off":
+            import ssl
             if cfg.tls_selfsigned:
                 self.cert_file, cfg.tls_key = certs.make_self_signed(cfg.tls_selfsigned)
             if not self.cert_file or not cfg.tls_key:
@@ -138,7 +142,7 @@ class Peer:
                 return None    # a TLS client then falls back to a plain connection, if it may
             try:
                 return self.tls_context.wrap_socket(sock, server_side=True), True
-            except (ssl.SSLError, OSError) as exc:
+            except OSError as exc:     # ssl.SSLError is an OSError
                 self.transcript.write({"dir": "event", "event": "tls-failed", "error": str(exc)})
                 return None
         if self.config.tls == "only":
