@@ -355,6 +355,30 @@ class Requests(unittest.TestCase):
         self.assertEqual(self.c.query(h, "SELECT TIMES_TWO(21), getEffectivePlatformVersion() FROM dual").rows,
                          [[42, 0x10000]])
 
+    def test_system_tables_of_the_show_commands(self):
+        c = self.c
+        run = lambda sql, *params: c.read_result(c.request(23, ("int", self.prepare(sql)[0]),
+                                                           *self.params([("string", p) for p in params]),
+                                                           ("int", 0), commit_info=True)).rows
+        tables = run("select tableName,viewDefinition,extends,type,schema from system.Tables "
+                     "where schema=? order by tableName", "APP")
+        self.assertTrue({("child", "TABLE"), ("kinds", "TABLE"), ("parent", "TABLE")}
+                        <= {(r[0], r[3]) for r in tables})
+        fields = run("select f.field, f.domainName, f.domainSchema, f.datatype, d.name, f.length, f.scale, "
+                     "f.precision, f.flags, f.defaultValue, f.generator_sequence, f.display_size "
+                     "from system.fields f join system.datatypes d on (d.id = f.datatype) "
+                     "where f.schema = ? and f.tableName = ? order by f.fieldPosition", "APP", "kinds")
+        self.assertEqual([(r[0], r[4], r[6]) for r in fields[:4]],
+                         [("id", "INTEGER", 0), ("b", "BIGINT", 0), ("s", "SMALLINT", 0), ("d", "DECIMAL", 3)])
+        self.assertEqual(run("select field from system.indexFields where schema = ? and tableName = ? "
+                             "and indexName = ? order by position", "APP", "child", "child_parent"),
+                         [["parent_id"]])
+        h = self.stmt()
+        self.assertEqual(c.query(h, "select gettransactionisolationlevel() from dual").rows, [[8]])
+        self.assertEqual(c.query(h, "select querytimeout from system.localquerytimeouts").rows, [[0]])
+        self.assertEqual(c.query(h, "select distinct functionName from system.Functions where schema='APP'").rows,
+                         [["TIMES_TWO"]])
+
 
 def Decoder_all(d):
     return d.decode_all()

@@ -11,7 +11,7 @@ import zoneinfo
 from . import sqltext
 from .errors import SqlError, from_sqlite
 from .results import Column, ResultSource
-from .sqltypes import ColumnType, parse_declared
+from .sqltypes import TYPES, ColumnType, parse_declared
 
 EFFECTIVE_VERSION = 0x00010000   # platform version 1.0 (major in the high half)
 RELEASE_VERSION = "1.0-peer"
@@ -102,6 +102,9 @@ class Session:
         self.db.create_function("getTransactionIsolationLevel", 0, lambda: self.isolation)
         self.db.create_function("getReleaseVersion", 0, lambda: RELEASE_VERSION)
         self.db.execute("CREATE TEMP VIEW IF NOT EXISTS dual AS SELECT 'X' AS DUMMY")
+        self.db.execute("ATTACH DATABASE ':memory:' AS system")
+        for ddl in SYSTEM_TABLES:
+            self.db.execute("CREATE TABLE system.%s" % ddl)
 
     def close(self):
         try:
@@ -169,8 +172,9 @@ class Session:
                 self.db.execute("BEGIN")
             out.update_count = 0
             return out
-        declared = self.declared_types(sql) if word in ("SELECT", "WITH", "VALUES") else []
         self._begin_if_needed()
+        self._refresh_system(sql)
+        declared = self.declared_types(sql) if word in ("SELECT", "WITH", "VALUES") else []
         self.deadline = time.monotonic() + timeout_micros / 1e6 if timeout_micros > 0 else None
         try:
             cur = self.db.execute(sql, tuple(params))
@@ -194,6 +198,13 @@ class Session:
             else:
                 self.dirty = True
         return out
+
+    def _refresh_system(self, sql):
+        if _MENTIONS_SYSTEM.search(sql):
+            try:
+                refresh_system_tables(self)
+            except sqlite3.Error:
+                pass    # read-only sessions keep the last picture
 
     def source_for(self, sql, cur, declared):
         names = [d[0] for d in cur.description]
@@ -234,6 +245,7 @@ class Session:
 
     def check_sql(self, sql):
         """Compiles a statement without running it (syntax and names)."""
+        self._refresh_system(sql)
         if parse_call(sql):
             return
         stripped = sql.strip().rstrip(";").strip().upper()
@@ -303,6 +315,75 @@ class Session:
         except sqlite3.Error as exc:
             raise from_sqlite(exc)
         return "\n".join(str(r[-1]) for r in rows)
+
+
+# The catalogue tables the command-line client's SHOW commands query; they
+# are rebuilt from SQLite's own catalogue before each statement that names them.
+SYSTEM_TABLES = [
+    "tables (schema, tableName, viewDefinition, extends, type)",
+    "temptables (schema, tableName, viewDefinition, extends, type)",
+    "fields (schema, tableName, field, domainName, domainSchema, datatype, length, scale, precision, "
+    "flags, defaultValue, generator_sequence, display_size, fieldPosition)",
+    "tempfields (schema, tableName, field, domainName, domainSchema, datatype, length, scale, precision, "
+    "flags, defaultValue, generator_sequence, display_size, fieldPosition)",
+    "datatypes (id, name)",
+    "indexes (schema, tableName, indexName)",
+    "tempindexes (tableName, indexName)",
+    "indexFields (schema, tableName, indexName, field, position)",
+    "tempIndexFields (tableName, indexName, field, position)",
+    "domains (schema, domainName, datatype)",
+    "sequences (schema, sequenceName)",
+    "functions (schema, functionName)",
+    "procedures (schema, procedureName)",
+    "properties (property, value)",
+    "localquerytimeouts (querytimeout)",
+    "tableconstraints (schema, tablename, constraintname, constrainttext)",
+]
+
+_MENTIONS_SYSTEM = re.compile(r"\bsystem\s*\.", re.I)
+
+
+def refresh_system_tables(session):
+    db = session.db
+    schema = session.schema
+    for ddl in SYSTEM_TABLES:
+        db.execute("DELETE FROM system.%s" % ddl.split()[0])
+    for jdbc, name, _, _ in TYPES.values():
+        db.execute("INSERT INTO system.datatypes VALUES (?, ?)", (jdbc, name))
+    for master, prefix in (("sqlite_master", ""), ("sqlite_temp_master", "temp")):
+        rows = db.execute("SELECT name, type, sql FROM %s WHERE type IN ('table', 'view') "
+                          "AND name NOT LIKE 'sqlite_%%' AND name NOT LIKE 'kelpeer_%%' AND name <> 'dual'"
+                          % master).fetchall()
+        for name, kind, sql in rows:
+            db.execute("INSERT INTO system.%stables VALUES (?, ?, ?, NULL, ?)" % prefix,
+                       (schema, name, sql if kind == "view" else None, kind.upper()))
+            qualified = ("temp." if prefix else "main.") + quote_ident(name)
+            cols = db.execute("PRAGMA %s" % qualified.replace(".", ".table_info(", 1) + ")").fetchall()
+            for cid, col, decl, notnull, default, pk in cols:
+                ct = parse_declared(decl) or ColumnType("VARCHAR")
+                db.execute("INSERT INTO system.%sfields VALUES (?,?,?,NULL,NULL,?,?,?,?,?,?,NULL,?,?)" % prefix,
+                           (schema, name, col, ct.jdbc, ct.length or ct.precision, ct.scale, ct.precision,
+                            1 if (notnull or pk) else 0, default, ct.display_size, cid))
+            indexes = db.execute("PRAGMA %s" % qualified.replace(".", ".index_list(", 1) + ")").fetchall()
+            for _, index, _, _, _ in indexes:
+                if prefix:
+                    db.execute("INSERT INTO system.tempindexes VALUES (?, ?)", (name, index))
+                else:
+                    db.execute("INSERT INTO system.indexes VALUES (?, ?, ?)", (schema, name, index))
+                info = db.execute("PRAGMA %s" % (("temp." if prefix else "main.") + "index_info("
+                                                  + quote_ident(index) + ")")).fetchall()
+                for seqno, _, col in info:
+                    if prefix:
+                        db.execute("INSERT INTO system.tempIndexFields VALUES (?, ?, ?, ?)", (name, index, col, seqno))
+                    else:
+                        db.execute("INSERT INTO system.indexFields VALUES (?, ?, ?, ?, ?)",
+                                   (schema, name, index, col, seqno))
+    for name in PROCEDURES:
+        db.execute("INSERT INTO system.procedures VALUES (?, ?)", (schema, name))
+    for name in FUNCTIONS:
+        db.execute("INSERT INTO system.functions VALUES (?, ?)", (schema, name))
+    db.execute("INSERT INTO system.properties VALUES ('DATABASE', ?)", (session.database,))
+    db.execute("INSERT INTO system.localquerytimeouts VALUES (0)")
 
 
 def quote_ident(name):
