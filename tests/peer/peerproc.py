@@ -7,6 +7,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -41,6 +42,15 @@ class PeerProcess:
                     if all(rec.get(k) == v for k, v in match.items()):
                         out.append(rec)
         return out
+
+    def wait_for(self, timeout=5.0, **match):
+        """The matching records, waiting for the first one to be written."""
+        deadline = time.monotonic() + timeout
+        while True:
+            found = self.records(**match)
+            if found or time.monotonic() > deadline:
+                return found
+            time.sleep(0.02)
 
     def stop(self):
         """SIGTERM; returns the exit code."""

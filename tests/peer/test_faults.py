@@ -64,7 +64,7 @@ class LoginFaults(unittest.TestCase):
             with self.assertRaises(ServerError) as ctx:
                 login(peer)
             self.assertEqual(ctx.exception.code, -13)
-            self.assertTrue(peer.records(dir="event", event="login-failed"))
+            self.assertTrue(peer.wait_for(dir="event", event="login-failed"))
         finally:
             self.assertEqual(peer.stop(), 0)
 
@@ -75,8 +75,7 @@ class LoginFaults(unittest.TestCase):
             with self.assertRaises((PeerClosed, ConnectionError)):
                 login(peer, first)
             login(peer, second).close()
-            self.assertEqual(peer.records(dir="event", event="broker-refused"), [
-                r for r in peer.records(dir="event") if r.get("event") == "broker-refused"])
+            self.assertEqual([r["broker"] for r in peer.wait_for(dir="event", event="broker-refused")], [0])
         finally:
             self.assertEqual(peer.stop(), 0)
 
