@@ -68,14 +68,24 @@ class LoginFaults(unittest.TestCase):
         finally:
             self.assertEqual(peer.stop(), 0)
 
-    def test_refused_broker_and_the_next_one(self):
-        peer = PeerProcess("--broker-port", "0", "--broker-port", "0", "--fault", "refuse-broker:0")
+    def test_broker_faults_and_the_next_broker(self):
+        peer = PeerProcess("--broker-port", "0", "--broker-port", "0", "--broker-port", "0",
+                           "--broker-port", "0", "--fault", "refuse-broker:0", "--fault", "hangup-broker:1",
+                           "--fault", "no-engine-broker:2")
         try:
-            first, second = peer.info["broker_ports"]
+            refused, hangup, no_engine, good = peer.info["broker_ports"]
+            with self.assertRaises(ConnectionRefusedError):
+                login(peer, refused)
             with self.assertRaises((PeerClosed, ConnectionError)):
-                login(peer, first)
-            login(peer, second).close()
-            self.assertEqual([r["broker"] for r in peer.wait_for(dir="event", event="broker-refused")], [0])
+                login(peer, hangup)
+            with self.assertRaises(ServerError) as ctx:
+                login(peer, no_engine)
+            self.assertEqual(ctx.exception.code, -7)
+            login(peer, good).close()
+            self.assertEqual([r["broker"] for r in peer.wait_for(dir="event", event="broker-hangup")], [1])
+            replies = [r["xml"] for r in peer.records(dir="broker-reply")]
+            self.assertEqual(replies[0], "<Redirect/>")
+            self.assertIn('Port="%d"' % peer.engine_port, replies[1])
         finally:
             self.assertEqual(peer.stop(), 0)
 

@@ -158,9 +158,9 @@ class Requests(unittest.TestCase):
         paris = zoneinfo.ZoneInfo("Europe/Paris")
         day = int(datetime.datetime(2024, 7, 14, tzinfo=paris).timestamp())
         stamp = int(datetime.datetime(2024, 7, 14, 12, 30, 5, tzinfo=paris).timestamp())
+        clock = int(datetime.datetime(1970, 1, 1, 8, 15, tzinfo=paris).timestamp())
         values = [("int", 1 << 40), ("int", -7), ("decimal", 123456, 3, True), ("double", 2.5),
-                  ("string", "héllo"), ("string", "abcd"), ("scaled_date", day, 0),
-                  ("scaled_time", int(datetime.datetime(1970, 1, 1, 8, 15, tzinfo=paris).timestamp()), 0),
+                  ("string", "héllo"), ("string", "abcd"), ("scaled_date", day, 0), ("scaled_time", clock, 0),
                   ("scaled_timestamp", stamp * 1000 + 250, 3), ("boolean", True), ("opaque", b"\x00\xff"),
                   ("string", "c" * 50)]
         d = c.request(24, ("int", h), *self.params(values), commit_info=True)
@@ -179,7 +179,7 @@ class Requests(unittest.TestCase):
             r = c.read_result(d, names=names_cached == 0)
             row = r.rows[0]
             self.assertEqual(row[:6], [1 << 40, -7, Decimal("123.456"), 2.5, "héllo", "abcd"])
-            self.assertEqual(row[6], ("ScaledDate", day, 0))
+            self.assertEqual(row[6:8], [("ScaledDate", day, 0), ("ScaledTime", clock, 0)])
             self.assertEqual(row[8], ("ScaledTimestamp", stamp * 1000000 + 250000, 6))
             self.assertEqual(row[9:], [True, b"\x00\xff", "c" * 50])
             self.assertEqual(r.columns, ["b", "s", "d", "f", "v", "ch", "dt", "tm", "ts", "ok", "bl", "cl"]

@@ -14,19 +14,21 @@ OLDEST_VERSION = 1
 NEWEST_VERSION = 24
 
 FAULT_KINDS = ("close-mid-frame", "malformed", "truncated", "oversized", "drop", "delay",
-               "fail-srp", "refuse-broker")
+               "fail-srp", "refuse-broker", "hangup-broker", "no-engine-broker")
+BROKER_FAULTS = ("refuse-broker", "hangup-broker", "no-engine-broker")
 
 
 class Fault:
     """kind, the request number it hits (0: the open reply; n: the reply to
-    the n-th request after login) and a kind-specific number."""
+    the n-th request after login; for the broker faults the broker's index)
+    and a kind-specific number (the delay in milliseconds)."""
 
     def __init__(self, text):
         parts = text.split(":")
         self.kind = parts[0]
         if self.kind not in FAULT_KINDS:
             raise ValueError("unknown fault %r (known: %s)" % (self.kind, ", ".join(FAULT_KINDS)))
-        self.at = int(parts[1]) if len(parts) > 1 and parts[1] else (0 if self.kind == "refuse-broker" else 1)
+        self.at = int(parts[1]) if len(parts) > 1 and parts[1] else (0 if self.kind in BROKER_FAULTS else 1)
         self.arg = int(parts[2]) if len(parts) > 2 else 500
         if self.at < 0:
             raise ValueError("a fault's request number is not negative")

@@ -65,15 +65,25 @@ class Peer:
             ctx.minimum_version = ssl.TLSVersion.TLSv1_2
             ctx.load_cert_chain(self.cert_file, cfg.tls_key)
             self.tls_context = ctx
-        self.brokers = [self._listen(p) for p in cfg.broker_port]
+        refused = {f.at for f in cfg.faults if f.kind == "refuse-broker"}
+        self.brokers = [self._listen(p, i not in refused) for i, p in enumerate(cfg.broker_port)]
         self.engine = self._listen(cfg.engine_port)
 
-    def _listen(self, port):
+    def _broker_fault(self, index):
+        for f in self.config.faults:
+            if f.kind in config_mod.BROKER_FAULTS and f.at == index:
+                return f.kind
+        return None
+
+    def _listen(self, port, listening=True):
+        """A bound socket; one that does not listen refuses connections
+        while its port stays taken."""
         family = socket.AF_INET6 if ":" in self.config.host else socket.AF_INET
         s = socket.socket(family, socket.SOCK_STREAM)
         s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         s.bind((self.config.host, port))
-        s.listen(64)
+        if listening:
+            s.listen(64)
         return s
 
     def salt_for(self, account):
@@ -103,6 +113,8 @@ class Peer:
 
     def serve(self):
         for index, b in enumerate(self.brokers):
+            if self._broker_fault(index) == "refuse-broker":
+                continue
             threading.Thread(target=self._accept_loop, args=(b, self._broker, index), daemon=True).start()
         threading.Thread(target=self._accept_loop, args=(self.engine, self._engine, None), daemon=True).start()
 
@@ -150,10 +162,10 @@ class Peer:
         return sock, False
 
     def _broker(self, sock, index):
-        for f in self.config.faults:
-            if f.kind == "refuse-broker" and f.at == index:
-                self.transcript.write({"dir": "event", "event": "broker-refused", "broker": index})
-                return
+        fault = self._broker_fault(index)
+        if fault == "hangup-broker":
+            self.transcript.write({"dir": "event", "event": "broker-hangup", "broker": index})
+            return
         secured = self._secure(sock)
         if secured is None:
             return
@@ -169,7 +181,7 @@ class Peer:
             ch.close()
             return
         if root.tag == "Connect" and root.get("Service") == "SQL2" and \
-                root.get("Database") == self.config.database:
+                root.get("Database") == self.config.database and fault != "no-engine-broker":
             reply = "<Redirect Address=%s Port=%s Ciphers=%s/>" % (
                 quoteattr(self.config.host), quoteattr(str(self.engine.getsockname()[1])),
                 quoteattr(",".join(self.config.ciphers)))
