@@ -17,20 +17,31 @@ def login(peer, port=None):
 
 class ReplyFaults(unittest.TestCase):
     def test_reply_faults(self):
-        # (fault, exception on the hit request)
-        cases = [("close-mid-frame:2", PeerClosed), ("malformed:2", WireError),
-                 ("truncated:2", WireError), ("oversized:2", FrameTooLong), ("drop:2", PeerClosed)]
-        for fault, error in cases:
-            with self.subTest(fault=fault):
-                peer = PeerProcess("--fault", fault)
+        # Per peer: the faults and, for requests 1.., the exception each
+        # reply raises (None: served). Cut replies end the connection.
+        cases = [
+            (["malformed:2", "truncated:3", "close-mid-frame:4"], [None, WireError, WireError, PeerClosed]),
+            (["oversized:2"], [None, FrameTooLong]),
+            (["drop:2"], [None, PeerClosed]),
+        ]
+        for faults, outcomes in cases:
+            with self.subTest(faults=faults):
+                args = []
+                for f in faults:
+                    args += ["--fault", f]
+                peer = PeerProcess(*args)
                 try:
                     c = login(peer)
-                    c.request(48)                       # request 1 is served
-                    with self.assertRaises(error):
-                        c.request(48).decode_all()      # request 2 is hit
+                    for n, error in enumerate(outcomes, 1):
+                        if error is None:
+                            c.request(48).decode_all()
+                        else:
+                            with self.assertRaises(error, msg="request %d" % n):
+                                c.request(48).decode_all()
                     c.ch.close()
                     events = peer.records(dir="event", event="fault")
-                    self.assertEqual([(e["fault"], e["at"]) for e in events], [(fault.split(":")[0], 2)])
+                    self.assertEqual([(e["fault"], e["at"]) for e in events],
+                                     [(f.split(":")[0], int(f.split(":")[1])) for f in faults])
                 finally:
                     self.assertEqual(peer.stop(), 0)
 

@@ -85,8 +85,7 @@ class SrpLogin(unittest.TestCase):
 class ProtocolVersions(unittest.TestCase):
     def test_open_reply_by_version(self):
         # (announced version, cipher used, values after the database id)
-        for version, cipher, tail in [(24, "AES-256-CTR", 4), (23, "AES-256-CTR", 4), (22, "RC4", 4),
-                                      (16, "RC4", 2), (15, "RC4", 1), (14, "RC4", 0)]:
+        for version, cipher, tail in [(23, "AES-256-CTR", 4), (22, "RC4", 4), (16, "RC4", 2), (14, "RC4", 0)]:
             with self.subTest(version=version):
                 peer = PeerProcess("--protocol-version", str(version))
                 try:

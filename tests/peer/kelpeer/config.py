@@ -120,6 +120,17 @@ def parse(argv):
         cfg.faults = [Fault(f) for f in cfg.fault]
     except ValueError as exc:
         p.error(str(exc))
+    if cfg.srp_salt is not None:
+        try:
+            if not cfg.srp_salt or bytes.fromhex(cfg.srp_salt).hex() != cfg.srp_salt.lower():
+                raise ValueError
+        except ValueError:
+            p.error("--srp-salt takes an even number of hex digits")
+    if cfg.srp_b is not None:
+        try:
+            int(cfg.srp_b, 16)
+        except ValueError:
+            p.error("--srp-b takes hex digits")
     if cfg.rows_per_reply < 1:
         p.error("--rows-per-reply must be at least 1")
     if not cfg.broker_port:

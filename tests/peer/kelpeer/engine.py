@@ -4,6 +4,7 @@ reply per request until the client closes."""
 
 import hashlib
 import os
+import sqlite3
 import time
 import xml.etree.ElementTree as ET
 
@@ -185,8 +186,12 @@ class EngineConnection:
             enc.int(EFFECTIVE_VERSION)
         if self.version >= 17:
             enc.int(0).int(self.config.commit_table_size)
-        self.session = Session(self.config.db_path, self.peer.commits, self.config.database,
-                               (props.get("schema") or self.config.schema).upper(), props.get("TimeZone"))
+        try:
+            self.session = Session(self.config.db_path, self.peer.commits, self.config.database,
+                                   (props.get("schema") or self.config.schema).upper(), props.get("TimeZone"))
+        except sqlite3.Error as exc:
+            self.send_reply(self._error_reply(Encoder(), SqlError(-10, "cannot open the database: %s" % exc)), 3, 0)
+            return False
         self.session.protocol_version = self.version
         self.send_reply(enc, 3, 0)
         if srp_state is not None:
