@@ -3,8 +3,13 @@ engine leans on (parameter markers, declared types, catalogue patterns)."""
 
 import contextlib
 import io
+import json
 import os
+import select
+import signal
+import subprocess
 import tempfile
+import time
 import unittest
 
 from kelpeer import config, sqltext
@@ -81,6 +86,43 @@ class SqlText(unittest.TestCase):
         self.assertEqual(sqltext.insert_target('INSERT INTO "Odd Name" (a, b) VALUES (?, 3)'),
                          ("Odd Name", ["a", "b"], ["?", "3"]))
         self.assertIsNone(sqltext.insert_target("UPDATE t SET a = 1"))
+
+
+class StartScript(unittest.TestCase):
+    def test_prints_how_to_connect_and_stops_on_sigterm(self):
+        root = os.environ.get("KELVO_SOURCE_DIR") or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+        with tempfile.TemporaryDirectory() as tmp:
+            proc = subprocess.Popen(["bash", os.path.join(root, "scripts", "start-peer.sh"),
+                                     os.path.join(tmp, "db.sqlite"), "scott", "tiger", "shop"],
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            out, info = [], None
+            deadline = time.monotonic() + 30
+            while info is None and time.monotonic() < deadline:
+                if select.select([proc.stdout], [], [], 1)[0]:
+                    line = proc.stdout.readline()
+                    if not line:
+                        break
+                    out.append(line)
+                    if line.startswith("{"):
+                        info = json.loads(line)
+            try:
+                self.assertIsNotNone(info, "".join(out))
+                self.assertIn("connect string: shop@127.0.0.1:%d" % info["broker_port"], "".join(out))
+                self.assertIn("user:           scott", "".join(out))
+                self.assertNotIn("tiger", "".join(out))
+            finally:
+                proc.send_signal(signal.SIGTERM)
+                proc.wait(20)
+                proc.stdout.close()
+                proc.stderr.close()
+            for _ in range(100):
+                try:
+                    os.kill(info["pid"], 0)
+                except ProcessLookupError:
+                    break
+                time.sleep(0.05)
+            else:
+                self.fail("the peer outlived its start script")
 
 
 if __name__ == "__main__":

@@ -38,7 +38,23 @@ class Fault:
 
 
 def parser():
-    p = argparse.ArgumentParser(prog="kelpeer", description="Loopback broker and engine over SQLite for tests.")
+    p = argparse.ArgumentParser(
+        prog="kelpeer", description="Loopback broker and engine over SQLite for tests.",
+        formatter_class=argparse.RawDescriptionHelpFormatter,
+        epilog="""Faults, KIND[:N[:ARG]]:
+  close-mid-frame, malformed, truncated, oversized, drop, delay
+      hit the reply to the N-th request after login (N=0: the open reply;
+      default 1); drop closes instead of replying; delay waits ARG ms
+      (default 500) before replying.
+  fail-srp            the login proof is refused.
+  refuse-broker:I     broker I (from 0) refuses connections.
+  hangup-broker:I     broker I closes without answering.
+  no-engine-broker:I  broker I answers without an engine address.
+
+Once listening, one JSON line goes to standard output (and to --port-file):
+  {"event": "ready", "host": ..., "broker_port": P, "broker_ports": [...],
+   "engine_port": E, "database": ..., "pid": ..., "ca_file": ...}
+SIGTERM or SIGINT ends the peer with exit code 0.""")
     p.add_argument("--config", help="settings file read before the command line")
     p.add_argument("--database", help="database name that clients ask for")
     p.add_argument("--db-path", help="SQLite file (created when missing)")
@@ -64,7 +80,7 @@ def parser():
     p.add_argument("--tls-selfsigned", metavar="DIR",
                    help="make a certificate for 127.0.0.1 in DIR with the openssl command and use it")
     p.add_argument("--fault", action="append", default=[], metavar="KIND[:N[:ARG]]",
-                   help="inject a fault: " + ", ".join(FAULT_KINDS))
+                   help="inject a fault (see below); repeat for more")
     p.add_argument("--fault-connections", type=int, default=0,
                    help="faults hit only the first N engine connections (0: all)")
     p.add_argument("--transcript", help="JSON-lines file of every decoded request and reply")
