@@ -3,6 +3,7 @@
 import json
 import os
 import select
+import shutil
 import signal
 import subprocess
 import sys
@@ -14,6 +15,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 class PeerProcess:
     def __init__(self, *args, database="test", users=("scott:tiger",), rows_per_reply=3, db_dir=None):
+        self.own_dir = db_dir is None
         self.dir = db_dir or tempfile.mkdtemp(prefix="kelpeer-")
         self.transcript = os.path.join(self.dir, "transcript.jsonl")
         cmd = [sys.executable, "-m", "kelpeer", "--database", database,
@@ -63,4 +65,6 @@ class PeerProcess:
                 self.proc.wait()
         self.proc.stdout.close()
         self.proc.stderr.close()
+        if self.own_dir:
+            shutil.rmtree(self.dir, ignore_errors=True)
         return self.proc.returncode
