@@ -1,0 +1,1 @@
+"""A loopback broker and transaction engine for tests, over SQLite."""

@@ -1,0 +1,105 @@
+"""Fault knobs: refused brokers, replies cut, malformed, truncated or
+oversized, dropped connections, delayed replies, failed SRP proofs, and
+faults limited to the first connections."""
+
+import time
+import unittest
+
+from kelpeer.channel import FrameTooLong, PeerClosed
+from kelpeer.wire import WireError
+from peerproc import PeerProcess
+from testclient import Client, ServerError
+
+
+def login(peer, port=None):
+    return Client(port or peer.broker_port, "test", "scott", "tiger")
+
+
+class ReplyFaults(unittest.TestCase):
+    def test_reply_faults(self):
+        # Per peer: the faults and, for requests 1.., the exception each
+        # reply raises (None: served). Cut replies end the connection.
+        cases = [
+            (["malformed:2", "truncated:3", "close-mid-frame:4"], [None, WireError, WireError, PeerClosed]),
+            (["oversized:2"], [None, FrameTooLong]),
+            (["drop:2"], [None, PeerClosed]),
+        ]
+        for faults, outcomes in cases:
+            with self.subTest(faults=faults):
+                args = []
+                for f in faults:
+                    args += ["--fault", f]
+                peer = PeerProcess(*args)
+                try:
+                    c = login(peer)
+                    for n, error in enumerate(outcomes, 1):
+                        if error is None:
+                            c.request(48).decode_all()
+                        else:
+                            with self.assertRaises(error, msg="request %d" % n):
+                                c.request(48).decode_all()
+                    c.ch.close()
+                    events = peer.records(dir="event", event="fault")
+                    self.assertEqual([(e["fault"], e["at"]) for e in events],
+                                     [(f.split(":")[0], int(f.split(":")[1])) for f in faults])
+                finally:
+                    self.assertEqual(peer.stop(), 0)
+
+    def test_delay_and_faulty_connection_count(self):
+        peer = PeerProcess("--fault", "delay:1:300", "--fault", "malformed:0", "--fault-connections", "1")
+        try:
+            with self.assertRaises(WireError):
+                login(peer)                              # the open reply of connection 1 is malformed
+            c = login(peer)                              # connection 2 is not touched
+            start = time.monotonic()
+            c.request(48)
+            self.assertLess(time.monotonic() - start, 0.25)
+            c.close()
+        finally:
+            self.assertEqual(peer.stop(), 0)
+        peer = PeerProcess("--fault", "delay:1:300")
+        try:
+            c = login(peer)
+            start = time.monotonic()
+            c.request(48)
+            self.assertGreaterEqual(time.monotonic() - start, 0.3)
+            c.close()
+        finally:
+            self.assertEqual(peer.stop(), 0)
+
+
+class LoginFaults(unittest.TestCase):
+    def test_fail_srp(self):
+        peer = PeerProcess("--fault", "fail-srp")
+        try:
+            with self.assertRaises(ServerError) as ctx:
+                login(peer)
+            self.assertEqual(ctx.exception.code, -13)
+            self.assertTrue(peer.wait_for(dir="event", event="login-failed"))
+        finally:
+            self.assertEqual(peer.stop(), 0)
+
+    def test_broker_faults_and_the_next_broker(self):
+        peer = PeerProcess("--broker-port", "0", "--broker-port", "0", "--broker-port", "0",
+                           "--broker-port", "0", "--fault", "refuse-broker:0", "--fault", "hangup-broker:1",
+                           "--fault", "no-engine-broker:2")
+        try:
+            refused, hangup, no_engine, good = peer.info["broker_ports"]
+            with self.assertRaises(ConnectionRefusedError):
+                login(peer, refused)
+            with self.assertRaises((PeerClosed, ConnectionError)):
+                login(peer, hangup)
+            with self.assertRaises(ServerError) as ctx:
+                login(peer, no_engine)
+            self.assertEqual(ctx.exception.code, -7)
+            login(peer, good).close()
+            self.assertEqual([r["broker"] for r in peer.wait_for(dir="event", event="broker-hangup")], [1])
+            replies = [r["xml"] for r in peer.records(dir="broker-reply")]
+            self.assertEqual(replies[0], "<Redirect/>")
+            self.assertIn('Port="%d"' % peer.engine_port, replies[1])
+        finally:
+            self.assertEqual(peer.stop(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
