@@ -4,6 +4,7 @@ failed rows, callable statements, result sets, metadata, the C library's
 fetch sizes, last commits and errors."""
 
 import datetime
+import time
 import unittest
 import zoneinfo
 from decimal import Decimal
@@ -108,6 +109,23 @@ class Requests(unittest.TestCase):
         self.assertEqual([v["value"] for v in last[1:5]], [1] + list(seen[0]))
 
     # ---------------------------------------------------------- statements
+
+    def test_open_result_set_does_not_block_other_writers(self):
+        h = self.stmt()
+        self.c.execute_update(h, "CREATE TABLE busy (n INTEGER)")
+        self.c.execute_update(h, "INSERT INTO busy WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL "
+                                 "SELECT n + 1 FROM r WHERE n < 1000) SELECT n FROM r")
+        d = self.c.request(19, ("int", h), ("string", "SELECT n FROM busy"), commit_info=True)
+        self.assertGreater(d.decode().value, 0)       # a result set with rows still to fetch
+        other = Client(self.peer.broker_port, "test", "scott", "tiger")
+        try:
+            started = time.monotonic()
+            count, commit = other.execute_update(other.create_statement(), "INSERT INTO busy VALUES (99)")
+            self.assertEqual(count, 1)
+            self.assertGreater(commit[0], 0)
+            self.assertLess(time.monotonic() - started, 2)
+        finally:
+            other.close()
 
     def test_execute_then_get_result_set(self):
         c = self.c
@@ -283,7 +301,7 @@ class Requests(unittest.TestCase):
         c.request(105, ("int", h), ("int", 20000))
         with self.assertRaises(ServerError) as ctx:
             c.query(h, "WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r) "
-                       "SELECT COUNT(*) FROM r")
+                       "SELECT x FROM r")
         self.assertEqual((ctx.exception.code, ctx.exception.state), (-59, "HYT00"))
         c.request(105, ("int", h), ("int", 0))
 
