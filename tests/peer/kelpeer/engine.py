@@ -87,7 +87,7 @@ class EngineConnection:
         elif f.kind == "malformed":
             self.ch.write_frame(b"\x00")
         elif f.kind == "truncated":
-            self.ch.write_frame(b"\x14\x35\x01")    # status 0, then a 2-byte integer cut short
+            self.ch.write_frame(payload[:-1])      # the last value loses its last byte
         elif f.kind == "oversized":
             self.ch.write_raw(b"\xff\xff\xff\xf0" + self.ch.encipher(payload))
             raise Dropped()
