@@ -68,6 +68,20 @@ class ReplyFaults(unittest.TestCase):
             self.assertEqual(peer.stop(), 0)
 
 
+class Stopping(unittest.TestCase):
+    def test_sigterm_with_a_live_connection_in_a_transaction(self):
+        peer = PeerProcess()
+        c = login(peer)
+        try:
+            c.request(60, ("int", 0), reply=False)
+            c.execute_update(c.create_statement(), "CREATE TABLE pending (a INTEGER)")
+            self.assertEqual(peer.stop(), 0)
+            with self.assertRaises((PeerClosed, ConnectionError)):
+                c.request(48)
+        finally:
+            c.ch.close()
+
+
 class LoginFaults(unittest.TestCase):
     def test_fail_srp(self):
         peer = PeerProcess("--fault", "fail-srp")
