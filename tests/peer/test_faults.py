@@ -2,11 +2,13 @@
 oversized, dropped connections, delayed replies, failed SRP proofs, and
 faults limited to the first connections."""
 
+import random
 import time
 import unittest
 
 from kelpeer.channel import FrameTooLong, PeerClosed
-from kelpeer.wire import WireError
+from kelpeer.handlers import HANDLERS, NO_REPLY
+from kelpeer.wire import Encoder, WireError
 from peerproc import PeerProcess
 from testclient import Client, ServerError
 
@@ -63,6 +65,45 @@ class ReplyFaults(unittest.TestCase):
             start = time.monotonic()
             c.request(48)
             self.assertGreaterEqual(time.monotonic() - start, 0.3)
+            c.close()
+        finally:
+            self.assertEqual(peer.stop(), 0)
+
+
+class MalformedRequests(unittest.TestCase):
+    def test_seeded_garbage_arguments_are_answered(self):
+        """Every request code with random arguments: each one that expects a
+        reply gets one, and the connection stays in step."""
+        rnd = random.Random(11)
+        peer = PeerProcess()
+        try:
+            c = login(peer)
+            h = c.create_statement()
+            c.execute_update(h, "CREATE TABLE f (a INTEGER, b VARCHAR(10))")
+            codes = sorted(set(HANDLERS) - {5})
+            for _ in range(400):
+                code = rnd.choice(codes)
+                e = Encoder().int(code)
+                for _ in range(rnd.randrange(0, 6)):
+                    pick = rnd.randrange(5)
+                    if pick == 0:
+                        e.int(rnd.choice([0, 1, -1, 2, h, 999, 1 << 40]))
+                    elif pick == 1:
+                        e.string(rnd.choice(["SELECT * FROM f", "", "INSERT INTO f VALUES (?, ?)",
+                                             "CALL ADD_INTS(?, ?, ?)"]))
+                    elif pick == 2:
+                        e.null()
+                    elif pick == 3:
+                        e.opaque(b"\x01")
+                    else:
+                        e.buf += bytes(rnd.randrange(256) for _ in range(rnd.randrange(1, 4)))
+                c.ch.write_frame(e.bytes())
+                if code not in NO_REPLY:
+                    try:
+                        c._reply().decode_all()
+                    except (ServerError, WireError):
+                        pass
+            c.request(48)
             c.close()
         finally:
             self.assertEqual(peer.stop(), 0)

@@ -294,6 +294,12 @@ class EngineConnection:
                 self.log(dir="event", event="malformed-request", code=code, error=str(err))
                 return
             enc = self._error_reply(Encoder(), SqlError(-36, "malformed request: %s" % err))
+        except Exception as exc:
+            # Arguments the handlers did not foresee: answered, and logged.
+            self.log(dir="event", event="request-failed", code=code, error=repr(exc))
+            if code in NO_REPLY:
+                return
+            enc = self._error_reply(Encoder(), SqlError(-5, "request %d failed: %s" % (code, exc)))
         self.send_reply(enc, code, self.requests)
 
 
