@@ -3,12 +3,13 @@ oversized, dropped connections, delayed replies, failed SRP proofs, and
 faults limited to the first connections."""
 
 import random
+import socket
 import time
 import unittest
 
-from kelpeer.channel import FrameTooLong, PeerClosed
+from kelpeer.channel import Channel, FrameTooLong, PeerClosed
 from kelpeer.handlers import HANDLERS, NO_REPLY
-from kelpeer.wire import Encoder, WireError
+from kelpeer.wire import Decoder, Encoder, WireError
 from peerproc import PeerProcess
 from testclient import Client, ServerError
 
@@ -105,6 +106,24 @@ class MalformedRequests(unittest.TestCase):
                         pass
             c.request(48)
             c.close()
+        finally:
+            self.assertEqual(peer.stop(), 0)
+
+
+    def test_malformed_login_frames(self):
+        peer = PeerProcess()
+        try:
+            ch = Channel(socket.create_connection(("127.0.0.1", peer.engine_port), timeout=10))
+            ch.write_frame(b'<Connect Service="SQL2"/>')
+            ch.write_frame(Encoder().int(3).int(24).int(5).bytes())
+            self.assertEqual([i.value for i in Decoder(ch.read_frame()).decode_all()][0], -36)
+            ch.close()
+            ch = Channel(socket.create_connection(("127.0.0.1", peer.engine_port), timeout=10))
+            ch.write_frame(b"\x14 not xml")
+            with self.assertRaises((PeerClosed, ConnectionError)):
+                ch.read_frame()
+            ch.close()
+            login(peer).close()
         finally:
             self.assertEqual(peer.stop(), 0)
 

@@ -152,13 +152,18 @@ class EngineConnection:
             self.send_reply(self._error_reply(Encoder(), SqlError(-5, "expected the open request")), code, 0)
             return False
         a = Args(d)
-        client_version = a.int()
-        connect_string = a.text() or ""
-        pairs = []
-        for _ in range(a.int()):
-            pairs.append((a.text(), a.text()))
-        a.int()  # the integer that follows the pairs; carries nothing here
-        a_hex = None if self.tls else a.text()
+        try:
+            client_version = a.int()
+            connect_string = a.text() or ""
+            pairs = []
+            for _ in range(a.int()):
+                pairs.append((a.text(), a.text()))
+            a.int()  # the integer that follows the pairs; carries nothing here
+            a_hex = None if self.tls else a.text()
+        except (WireError, SqlError) as exc:
+            err = exc if isinstance(exc, SqlError) else SqlError(-36, "malformed request: %s" % exc)
+            self.send_reply(self._error_reply(Encoder(), err), 3, 0)
+            return False
         props = dict(pairs)
         self.user = props.get("user", "")
         database = connect_string.split("@", 1)[0]
