@@ -98,8 +98,11 @@ class EngineConnection:
         payload = self.ch.read_frame()
         d = Decoder(payload)
         items_for_log = _safe_items(payload, redact=True)
-        code_item = d.decode()
-        code = code_item.value if code_item.type == wire.INT32 else -1
+        try:
+            code_item = d.decode()
+            code = code_item.value if code_item.type == wire.INT32 else -1
+        except WireError:
+            code = -1     # answered as a request that is not supported
         self.log(dir="request", code=code, name=REQUEST_NAMES.get(code, str(code)),
                  values=[i.as_json() for i in items_for_log])
         return code, d
@@ -170,7 +173,8 @@ class EngineConnection:
         err = None
         if database != self.config.database:
             err = SqlError(-10, 'database "%s" is not served here' % database)
-        elif self.tls and self.config.users.get(self.user.upper()) != props.get("password"):
+        elif self.tls and (self.config.users.get(self.user.upper()) is None or
+                           self.config.users.get(self.user.upper()) != props.get("password")):
             err = SqlError(-13, "Authentication failed")
         elif not self.tls and not a_hex:
             err = SqlError(-13, "Authentication failed")
