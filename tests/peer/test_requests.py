@@ -203,6 +203,29 @@ class Requests(unittest.TestCase):
             self.assertEqual(r.columns, ["b", "s", "d", "f", "v", "ch", "dt", "tm", "ts", "ok", "bl", "cl"]
                              if names_cached == 0 else [])
 
+    def test_execute_prepared_with_keys_and_results(self):
+        c = self.c
+        insert = "INSERT INTO parent (name) VALUES (?)"
+        # (prepare request, arguments before the text, key column)
+        for code, pre, key in [(89, [("int", 1), ("string", "KEYCOL")], "KEYCOL"),
+                               (90, [("int", 1), ("int", 1)], "id"), (88, [("int", 1)], "id"), (9, [], None)]:
+            with self.subTest(code=code):
+                h, count, has_meta, _ = self.prepare(insert, code=code, pre=pre)
+                self.assertEqual((count, has_meta), (1, False))
+                d = c.request(22, ("int", h), *self.params([("string", "p%d" % code)]), commit_info=True)
+                self.assertEqual([d.decode().value, d.decode().value], [0, 1])
+                self.assertGreater(c.note_commit(d)[0], 0)
+                if key is None:
+                    self.assertTrue(d.at_end())
+                else:
+                    keys = c.read_result(d)
+                    self.assertEqual((keys.columns, len(keys.rows)), ([key], 1))
+        h, _, has_meta, _ = self.prepare("SELECT name FROM parent WHERE name = ?")
+        self.assertTrue(has_meta)
+        d = c.request(22, ("int", h), *self.params([("string", "p9")]), commit_info=True)
+        self.assertEqual([d.decode().value, d.decode().value], [1, -1])
+        self.assertEqual(c.read_result(c.request(13, ("int", h))).rows, [["p9"]])
+
     def test_parameter_metadata(self):
         h, _, _, _ = self.prepare("INSERT INTO kinds (v, d, dt) VALUES (?, ?, ?)")
         d = self.c.request(85, ("int", h))
