@@ -2,11 +2,14 @@
 oversized, dropped connections, delayed replies, failed SRP proofs, and
 faults limited to the first connections."""
 
+import random
+import socket
 import time
 import unittest
 
-from kelpeer.channel import FrameTooLong, PeerClosed
-from kelpeer.wire import WireError
+from kelpeer.channel import Channel, FrameTooLong, PeerClosed
+from kelpeer.handlers import HANDLERS, NO_REPLY
+from kelpeer.wire import Decoder, Encoder, WireError
 from peerproc import PeerProcess
 from testclient import Client, ServerError
 
@@ -66,6 +69,77 @@ class ReplyFaults(unittest.TestCase):
             c.close()
         finally:
             self.assertEqual(peer.stop(), 0)
+
+
+class MalformedRequests(unittest.TestCase):
+    def test_seeded_garbage_arguments_are_answered(self):
+        """Every request code with random arguments: each one that expects a
+        reply gets one, and the connection stays in step."""
+        rnd = random.Random(11)
+        peer = PeerProcess()
+        try:
+            c = login(peer)
+            h = c.create_statement()
+            c.execute_update(h, "CREATE TABLE f (a INTEGER, b VARCHAR(10))")
+            codes = sorted(set(HANDLERS) - {5})
+            for _ in range(400):
+                code = rnd.choice(codes)
+                e = Encoder().int(code)
+                for _ in range(rnd.randrange(0, 6)):
+                    pick = rnd.randrange(5)
+                    if pick == 0:
+                        e.int(rnd.choice([0, 1, -1, 2, h, 999, 1 << 40]))
+                    elif pick == 1:
+                        e.string(rnd.choice(["SELECT * FROM f", "", "INSERT INTO f VALUES (?, ?)",
+                                             "CALL ADD_INTS(?, ?, ?)"]))
+                    elif pick == 2:
+                        e.null()
+                    elif pick == 3:
+                        e.opaque(b"\x01")
+                    else:
+                        e.buf += bytes(rnd.randrange(256) for _ in range(rnd.randrange(1, 4)))
+                c.ch.write_frame(e.bytes())
+                if code not in NO_REPLY:
+                    try:
+                        c._reply().decode_all()
+                    except (ServerError, WireError):
+                        pass
+            c.request(48)
+            c.close()
+        finally:
+            self.assertEqual(peer.stop(), 0)
+
+
+    def test_malformed_login_frames(self):
+        peer = PeerProcess()
+        try:
+            ch = Channel(socket.create_connection(("127.0.0.1", peer.engine_port), timeout=10))
+            ch.write_frame(b'<Connect Service="SQL2"/>')
+            ch.write_frame(Encoder().int(3).int(24).int(5).bytes())
+            self.assertEqual([i.value for i in Decoder(ch.read_frame()).decode_all()][0], -36)
+            ch.close()
+            ch = Channel(socket.create_connection(("127.0.0.1", peer.engine_port), timeout=10))
+            ch.write_frame(b"\x14 not xml")
+            with self.assertRaises((PeerClosed, ConnectionError)):
+                ch.read_frame()
+            ch.close()
+            login(peer).close()
+        finally:
+            self.assertEqual(peer.stop(), 0)
+
+
+class Stopping(unittest.TestCase):
+    def test_sigterm_with_a_live_connection_in_a_transaction(self):
+        peer = PeerProcess()
+        c = login(peer)
+        try:
+            c.request(60, ("int", 0), reply=False)
+            c.execute_update(c.create_statement(), "CREATE TABLE pending (a INTEGER)")
+            self.assertEqual(peer.stop(), 0)
+            with self.assertRaises((PeerClosed, ConnectionError)):
+                c.request(48)
+        finally:
+            c.ch.close()
 
 
 class LoginFaults(unittest.TestCase):

@@ -95,6 +95,13 @@ class ProtocolVersions(unittest.TestCase):
                     # Below 17 statements carry no last-commit block.
                     c.execute_update(h, "CREATE TABLE v (x INTEGER)")
                     self.assertEqual(c.query(h, "SELECT COUNT(*) FROM v").rows, [[0]])
+                    # Fetch sizes need version 19.
+                    if version < 19:
+                        with self.assertRaises(ServerError) as ctx:
+                            c.request(124, ("int", h), ("int", 10))
+                        self.assertEqual(ctx.exception.code, -2)
+                    else:
+                        c.request(124, ("int", h), ("int", 10))
                     c.close()
                 finally:
                     self.assertEqual(peer.stop(), 0)

@@ -4,6 +4,7 @@ failed rows, callable statements, result sets, metadata, the C library's
 fetch sizes, last commits and errors."""
 
 import datetime
+import time
 import unittest
 import zoneinfo
 from decimal import Decimal
@@ -109,6 +110,23 @@ class Requests(unittest.TestCase):
 
     # ---------------------------------------------------------- statements
 
+    def test_open_result_set_does_not_block_other_writers(self):
+        h = self.stmt()
+        self.c.execute_update(h, "CREATE TABLE busy (n INTEGER)")
+        self.c.execute_update(h, "INSERT INTO busy WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL "
+                                 "SELECT n + 1 FROM r WHERE n < 1000) SELECT n FROM r")
+        d = self.c.request(19, ("int", h), ("string", "SELECT n FROM busy"), commit_info=True)
+        self.assertGreater(d.decode().value, 0)       # a result set with rows still to fetch
+        other = Client(self.peer.broker_port, "test", "scott", "tiger")
+        try:
+            started = time.monotonic()
+            count, commit = other.execute_update(other.create_statement(), "INSERT INTO busy VALUES (99)")
+            self.assertEqual(count, 1)
+            self.assertGreater(commit[0], 0)
+            self.assertLess(time.monotonic() - started, 2)
+        finally:
+            other.close()
+
     def test_execute_then_get_result_set(self):
         c = self.c
         h = self.stmt()
@@ -184,6 +202,29 @@ class Requests(unittest.TestCase):
             self.assertEqual(row[9:], [True, b"\x00\xff", "c" * 50])
             self.assertEqual(r.columns, ["b", "s", "d", "f", "v", "ch", "dt", "tm", "ts", "ok", "bl", "cl"]
                              if names_cached == 0 else [])
+
+    def test_execute_prepared_with_keys_and_results(self):
+        c = self.c
+        insert = "INSERT INTO parent (name) VALUES (?)"
+        # (prepare request, arguments before the text, key column)
+        for code, pre, key in [(89, [("int", 1), ("string", "KEYCOL")], "KEYCOL"),
+                               (90, [("int", 1), ("int", 1)], "id"), (88, [("int", 1)], "id"), (9, [], None)]:
+            with self.subTest(code=code):
+                h, count, has_meta, _ = self.prepare(insert, code=code, pre=pre)
+                self.assertEqual((count, has_meta), (1, False))
+                d = c.request(22, ("int", h), *self.params([("string", "p%d" % code)]), commit_info=True)
+                self.assertEqual([d.decode().value, d.decode().value], [0, 1])
+                self.assertGreater(c.note_commit(d)[0], 0)
+                if key is None:
+                    self.assertTrue(d.at_end())
+                else:
+                    keys = c.read_result(d)
+                    self.assertEqual((keys.columns, len(keys.rows)), ([key], 1))
+        h, _, has_meta, _ = self.prepare("SELECT name FROM parent WHERE name = ?")
+        self.assertTrue(has_meta)
+        d = c.request(22, ("int", h), *self.params([("string", "p9")]), commit_info=True)
+        self.assertEqual([d.decode().value, d.decode().value], [1, -1])
+        self.assertEqual(c.read_result(c.request(13, ("int", h))).rows, [["p9"]])
 
     def test_parameter_metadata(self):
         h, _, _, _ = self.prepare("INSERT INTO kinds (v, d, dt) VALUES (?, ?, ?)")
@@ -283,7 +324,7 @@ class Requests(unittest.TestCase):
         c.request(105, ("int", h), ("int", 20000))
         with self.assertRaises(ServerError) as ctx:
             c.query(h, "WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r) "
-                       "SELECT COUNT(*) FROM r")
+                       "SELECT x FROM r")
         self.assertEqual((ctx.exception.code, ctx.exception.state), (-59, "HYT00"))
         c.request(105, ("int", h), ("int", 0))
 

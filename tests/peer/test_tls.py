@@ -47,10 +47,12 @@ class TlsPeer(unittest.TestCase):
             i = r["values"].index({"type": "Utf8", "value": "password"})
             self.assertEqual(r["values"][i + 1]["value"], "***")
 
-    def test_wrong_password_over_tls(self):
-        with self.assertRaises(ServerError) as ctx:
-            Client(self.peer.broker_port, "test", "scott", "lion", ca_file=self.ca)
-        self.assertEqual(ctx.exception.code, -13)
+    def test_refused_logins_over_tls(self):
+        for user, password in [("scott", "lion"), ("nobody", None), ("nobody", ""), ("scott", None)]:
+            with self.subTest(user=user, password=password):
+                with self.assertRaises(ServerError) as ctx:
+                    Client(self.peer.broker_port, "test", user, password, ca_file=self.ca)
+                self.assertEqual(ctx.exception.code, -13)
 
     def test_plain_srp_login_beside_tls(self):
         c = Client(self.peer.broker_port, "test", "scott", "tiger")

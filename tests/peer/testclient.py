@@ -68,7 +68,7 @@ class Client:
         try:
             self.ch.write_frame(element)
             pairs = list(properties) + [("user", user)]
-            if tls:
+            if tls and password is not None:
                 pairs.append(("password", password))
             pairs.append(("ClientEncoding", "UTF-8"))
             if ciphers_ is None and not tls:

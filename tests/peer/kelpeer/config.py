@@ -44,8 +44,10 @@ def parser():
         epilog="""Faults, KIND[:N[:ARG]]:
   close-mid-frame, malformed, truncated, oversized, drop, delay
       hit the reply to the N-th request after login (N=0: the open reply;
-      default 1); drop closes instead of replying; delay waits ARG ms
-      (default 500) before replying.
+      default 1); malformed sends an invalid code byte, truncated the reply
+      without its last byte, oversized a length of 0xFFFFFFF0 and closes,
+      close-mid-frame half the reply and closes; drop closes instead of
+      replying; delay waits ARG ms (default 500) before replying.
   fail-srp            the login proof is refused.
   refuse-broker:I     broker I (from 0) refuses connections.
   hangup-broker:I     broker I closes without answering.

@@ -87,7 +87,7 @@ class EngineConnection:
         elif f.kind == "malformed":
             self.ch.write_frame(b"\x00")
         elif f.kind == "truncated":
-            self.ch.write_frame(b"\x14\x35\x01")    # status 0, then a 2-byte integer cut short
+            self.ch.write_frame(payload[:-1])      # the last value loses its last byte
         elif f.kind == "oversized":
             self.ch.write_raw(b"\xff\xff\xff\xf0" + self.ch.encipher(payload))
             raise Dropped()
@@ -98,8 +98,11 @@ class EngineConnection:
         payload = self.ch.read_frame()
         d = Decoder(payload)
         items_for_log = _safe_items(payload, redact=True)
-        code_item = d.decode()
-        code = code_item.value if code_item.type == wire.INT32 else -1
+        try:
+            code_item = d.decode()
+            code = code_item.value if code_item.type == wire.INT32 else -1
+        except WireError:
+            code = -1     # answered as a request that is not supported
         self.log(dir="request", code=code, name=REQUEST_NAMES.get(code, str(code)),
                  values=[i.as_json() for i in items_for_log])
         return code, d
@@ -152,20 +155,26 @@ class EngineConnection:
             self.send_reply(self._error_reply(Encoder(), SqlError(-5, "expected the open request")), code, 0)
             return False
         a = Args(d)
-        client_version = a.int()
-        connect_string = a.text() or ""
-        pairs = []
-        for _ in range(a.int()):
-            pairs.append((a.text(), a.text()))
-        a.int()  # the integer that follows the pairs; carries nothing here
-        a_hex = None if self.tls else a.text()
+        try:
+            client_version = a.int()
+            connect_string = a.text() or ""
+            pairs = []
+            for _ in range(a.int()):
+                pairs.append((a.text(), a.text()))
+            a.int()  # the integer that follows the pairs; carries nothing here
+            a_hex = None if self.tls else a.text()
+        except (WireError, SqlError) as exc:
+            err = exc if isinstance(exc, SqlError) else SqlError(-36, "malformed request: %s" % exc)
+            self.send_reply(self._error_reply(Encoder(), err), 3, 0)
+            return False
         props = dict(pairs)
         self.user = props.get("user", "")
         database = connect_string.split("@", 1)[0]
         err = None
         if database != self.config.database:
             err = SqlError(-10, 'database "%s" is not served here' % database)
-        elif self.tls and self.config.users.get(self.user.upper()) != props.get("password"):
+        elif self.tls and (self.config.users.get(self.user.upper()) is None or
+                           self.config.users.get(self.user.upper()) != props.get("password")):
             err = SqlError(-13, "Authentication failed")
         elif not self.tls and not a_hex:
             err = SqlError(-13, "Authentication failed")
@@ -294,6 +303,12 @@ class EngineConnection:
                 self.log(dir="event", event="malformed-request", code=code, error=str(err))
                 return
             enc = self._error_reply(Encoder(), SqlError(-36, "malformed request: %s" % err))
+        except Exception as exc:
+            # Arguments the handlers did not foresee: answered, and logged.
+            self.log(dir="event", event="request-failed", code=code, error=repr(exc))
+            if code in NO_REPLY:
+                return
+            enc = self._error_reply(Encoder(), SqlError(-5, "request %d failed: %s" % (code, exc)))
         self.send_reply(enc, code, self.requests)
 
 

@@ -339,8 +339,7 @@ def parameter_metadata(conn, a):
 # ---------------------------------------------------------------- execution
 
 def _execute_text(conn, a, code):
-    seen = commit_info(conn, a)
-    conn.last_commits_seen = seen
+    commit_info(conn, a)
     keys = False
     key_name = None
     if code in (91, 94):
@@ -437,7 +436,7 @@ def set_statement_fetch_size(conn, a):
 
 
 def _prepared(conn, a, code):
-    conn.last_commits_seen = commit_info(conn, a)
+    commit_info(conn, a)
     st = statement(conn, a.int())
     if st.sql is None:
         raise SqlError(-5, "statement %d is not prepared" % st.handle)
@@ -468,7 +467,7 @@ for _code in (22, 23, 24):
 
 @handles(84)
 def execute_batch(conn, a):
-    conn.last_commits_seen = commit_info(conn, a)
+    commit_info(conn, a)
     st = statement(conn, a.int())
     if st.sql is None:
         raise SqlError(-5, "statement %d is not prepared" % st.handle)
@@ -514,7 +513,7 @@ def execute_batch(conn, a):
 
 @handles(104, min_version=12)
 def execute_callable(conn, a):
-    conn.last_commits_seen = commit_info(conn, a)
+    commit_info(conn, a)
     st = statement(conn, a.int())
     if st.proc is None:
         raise SqlError(-5, "statement %d is not callable" % st.handle)

@@ -55,7 +55,6 @@ class ResultSource:
         self._ahead = []
         self.exhausted = False
         self.fetch_size = 0     # rows per reply asked for by the client; 0: peer default
-        self.closed_cursor = None
 
     def _next(self):
         if self._ahead:

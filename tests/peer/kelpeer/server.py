@@ -66,8 +66,20 @@ class Peer:
             ctx.load_cert_chain(self.cert_file, cfg.tls_key)
             self.tls_context = ctx
         refused = {f.at for f in cfg.faults if f.kind == "refuse-broker"}
+        self._prepare_database()
         self.brokers = [self._listen(p, i not in refused) for i, p in enumerate(cfg.broker_port)]
         self.engine = self._listen(cfg.engine_port)
+
+    def _prepare_database(self):
+        """Creates the SQLite file if needed, in write-ahead-log mode so that
+        a result set still being read on one connection does not block the
+        commits of another."""
+        import sqlite3
+        db = sqlite3.connect(self.config.db_path)
+        try:
+            db.execute("PRAGMA journal_mode = WAL")
+        finally:
+            db.close()
 
     def _broker_fault(self, index):
         for f in self.config.faults:

@@ -178,15 +178,15 @@ class Session:
         self.deadline = time.monotonic() + timeout_micros / 1e6 if timeout_micros > 0 else None
         try:
             cur = self.db.execute(sql, tuple(params))
+            if cur.description is not None:
+                out.source = self.source_for(sql, cur, declared)
+                return out
         except sqlite3.Error as exc:
             raise from_sqlite(exc)
         except (OverflowError, ValueError) as exc:
             raise SqlError(-8, str(exc))
         finally:
             self.deadline = None
-        if cur.description is not None:
-            out.source = self.source_for(sql, cur, declared)
-            return out
         out.update_count = cur.rowcount if cur.rowcount >= 0 else 0
         if word in ("INSERT", "REPLACE") and cur.rowcount > 0:
             out.last_rowid = cur.lastrowid
@@ -214,14 +214,14 @@ class Session:
             c.schema = self.schema
             c.catalog = self.database
 
-        def rows():
-            while True:
-                batch = cur.fetchmany(256)
-                if not batch:
-                    return
-                yield from batch
-
-        src = ResultSource(cols, rows())
+        # Rows are read at once: a statement left open would hold a read
+        # snapshot that makes later writes of this session fail once another
+        # session has committed.
+        try:
+            rows = cur.fetchall()
+        except sqlite3.Error as exc:
+            raise from_sqlite(exc)
+        src = ResultSource(cols, rows)
         try:
             src.settle_types()
         except sqlite3.Error as exc:

@@ -224,20 +224,3 @@ def param_value(item, ctx):
         seconds, micro = _fraction(item.value, item.scale)
         return _local(seconds, ctx.tz).replace(tzinfo=None, microsecond=micro).isoformat(" ")
     raise SqlError(-8, 'datastream conversion with type id "%d" is not implemented' % t)
-
-
-def cell_from_param(item, ctx):
-    """A parameter value handed back as an OUT value: (ColumnType, value)."""
-    v = param_value(item, ctx)
-    t = item.type
-    if t in (wire.SCALED_DATE, wire.MILLISECONDS):
-        return ColumnType("DATE"), v
-    if t in (wire.SCALED_TIME, wire.TIME):
-        return ColumnType("TIME"), v
-    if t in (wire.SCALED_TIMESTAMP, wire.NANOSECONDS):
-        return ColumnType("TIMESTAMP"), v
-    if t == wire.BOOLEAN:
-        return ColumnType("BOOLEAN"), v
-    if t in (wire.SCALED, wire.DECIMAL) and isinstance(v, str):
-        return ColumnType("DECIMAL", 38, max(item.scale, 0)), v
-    return type_of_value(v), v
