@@ -1,0 +1,205 @@
+// SQLParse: node factories, ownership of a parse's nodes and the parse
+// entries' clean-up on failure.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+#include "Foundation/SQLError.h"
+#include "SQL/SQLParse.h"
+#include "SQL/SymbolMap.h"
+#include "SQL/Syntax.h"
+
+namespace {
+
+std::string errorOf(SQLParse& parse, const String& text)
+{
+    try {
+        parse.parseStatement(text);
+    } catch (const SQLEngine::SQLError& error) {
+        return error.getText();
+    }
+    return "accepted";
+}
+
+} // namespace
+
+TEST(ParserParseDriver, FactoriesWidenOverRangeAndChildren)
+{
+    SQLParse parse;
+    Syntax* a = parse.makeNode(SyntaxType::Number, SourceRange(5, 9));
+    Syntax* b = parse.makeNode(SyntaxType::Number, SourceRange(12, 20));
+    EXPECT_EQ(parse.makeNode2(SyntaxType::Add, SourceRange(), a, b)->getRange(), SourceRange(5, 20));
+    EXPECT_EQ(parse.makeNode2(SyntaxType::Add, SourceRange(2, 3), a, b)->getRange(), SourceRange(2, 20));
+    // Empty ranges never pull a node towards offset 0.
+    EXPECT_EQ(parse.makeNode1(SyntaxType::Negate, SourceRange(), nullptr)->getRange(), SourceRange());
+    EXPECT_EQ(parse.makeNode1(SyntaxType::Negate, SourceRange(7, 7), b)->getRange(), SourceRange(12, 20));
+    Syntax* slots = parse.makeNodeWithSlots(SyntaxType::List218, SourceRange(), 3);
+    EXPECT_EQ(slots->getCount(), 3);
+    EXPECT_EQ(slots->getChild(2), nullptr);
+    Syntax* four = parse.makeNode4(SyntaxType::Insert137, SourceRange(), nullptr, a, nullptr, b);
+    EXPECT_EQ(four->getCount(), 4);
+    EXPECT_EQ(four->getChild(3), b);
+    EXPECT_EQ(four->getRange(), SourceRange(5, 20));
+    EXPECT_EQ(parse.nodeCount(), 8u);
+    parse.freeNodes();
+    EXPECT_EQ(parse.nodeCount(), 0u);
+}
+
+TEST(ParserParseDriver, TextAndNameNodes)
+{
+    SQLParse parse;
+    SymbolMap symbols;
+    Syntax* number = parse.makeTextNode(SyntaxType::Number, SourceRange(0, 3), "123");
+    EXPECT_STREQ(number->getString(), "123");
+    Syntax* identifier = parse.makeIdentifier(SourceRange(4, 7), symbols.intern("abc", 3, SymbolCollationCaselessUpper));
+    EXPECT_EQ(identifier->getType(), SyntaxType::Identifier);
+    ASSERT_EQ(identifier->getCount(), 1);
+    EXPECT_STREQ(identifier->getChild(0)->getString(), "ABC");
+    EXPECT_EQ(identifier->getChild(0)->getRange(), SourceRange(4, 7));
+    EXPECT_EQ(identifier->getRange(), SourceRange(4, 7));
+    // A name's text comes from its symbol only.
+    EXPECT_THROW(parse.makeTextNode(SyntaxType::Name, SourceRange(), "x"), SQLEngine::SQLError);
+}
+
+TEST(ParserParseDriver, CloneTreeKeepsNullSlotsTextsAndSymbols)
+{
+    SQLParse parse;
+    SymbolMap symbols;
+    Syntax* name = parse.makeNameNode(SyntaxType::Name, SourceRange(1, 2), symbols.intern("t", 1, SymbolCollationExact));
+    Syntax* text = parse.makeTextNode(SyntaxType::QuotedString, SourceRange(3, 6), "abc");
+    Syntax* source = parse.makeNode3(SyntaxType::Function220, SourceRange(0, 9), name, nullptr, text);
+    source->setCategory(3);
+
+    Syntax* copy = parse.cloneTree(source);
+    ASSERT_NE(copy, source);
+    EXPECT_EQ(copy->getType(), SyntaxType::Function220);
+    EXPECT_EQ(copy->getRange(), source->getRange());
+    EXPECT_EQ(copy->getCategory(), 3);
+    ASSERT_EQ(copy->getCount(), 3);
+    EXPECT_EQ(copy->getChild(1), nullptr);
+    ASSERT_NE(copy->getChild(0), name);
+    EXPECT_EQ(copy->getChild(0)->getSymbol(), name->getSymbol());
+    ASSERT_NE(copy->getChild(2), text);
+    EXPECT_STREQ(copy->getChild(2)->getString(), "abc");
+}
+
+TEST(ParserParseDriver, NullTextParsesAsEmptyText)
+{
+    SQLParse parse;
+    EXPECT_EQ(errorOf(parse, String()), errorOf(parse, String("")));
+    EXPECT_EQ(errorOf(parse, String()), "syntax error on line 1\n\n^ expected statement got end of statement\n");
+}
+
+TEST(ParserParseDriver, FailedParseFreesEveryNode)
+{
+    SQLParse parse;
+    // Nodes of an earlier parse of any entry go with the failed run.
+    parse.parseText(String("START TRANSACTION"));
+    parse.makeNode(SyntaxType::Number, SourceRange());
+    ASSERT_GT(parse.nodeCount(), 0u);
+    EXPECT_THROW(parse.parseText(String("START TRANSACTION READ ONLY ,")), SQLEngine::SQLError);
+    EXPECT_EQ(parse.nodeCount(), 0u);
+
+    // A statement resets the owner first, even when it then fails.
+    parse.parseText(String("START TRANSACTION"));
+    ASSERT_GT(parse.nodeCount(), 0u);
+    EXPECT_NE(errorOf(parse, String("CREATE TABLE t (")), "accepted");
+    EXPECT_EQ(parse.nodeCount(), 0u);
+}
+
+TEST(ParserParseDriver, StatementFreesThePreviousParse)
+{
+    SQLParse parse;
+    parse.parseStatement(String("START TRANSACTION"));
+    const size_t first = parse.nodeCount();
+    parse.parseStatement(String("START TRANSACTION"));
+    EXPECT_EQ(parse.nodeCount(), first);
+    parse.parseText(String("START TRANSACTION"));
+    EXPECT_EQ(parse.nodeCount(), 2 * first);
+}
+
+TEST(ParserParseDriver, AcceptsStatementClasses)
+{
+    // One text may hold several statements; some must stand alone.
+    const char* accepted[] = {
+        "SELECT * FROM t",
+        "SELECT a, b FROM t WHERE a = 1 ORDER BY b DESC;",
+        "SELECT 1 FROM t;;; SELECT 2 FROM u;",
+        "INSERT INTO t (a, b) VALUES (1, 'x'), (2, 'y')",
+        "UPDATE t SET a = a + 1 WHERE b IS NOT NULL",
+        "DELETE FROM t WHERE a IN (SELECT a FROM u)",
+        "CREATE TABLE t (a INTEGER NOT NULL PRIMARY KEY, b VARCHAR(20) DEFAULT 'x')",
+        "DROP TABLE IF EXISTS t CASCADE",
+        "SET AUTOCOMMIT ON;",
+        "IF (1 = 1) SELECT 1 FROM t; END_IF",
+        "WHILE (1 = 1) END_WHILE",
+        "SELECT 1 FROM t; x = 1",
+        "EXIT",
+        "HELP select",
+    };
+    for (const char* text : accepted) {
+        SQLParse parse;
+        EXPECT_NO_THROW(parse.parseStatement(String(text))) << text;
+    }
+    const char* rejected[] = {
+        "SET AUTOCOMMIT ON; SELECT 1 FROM t",
+        "TRUNCATE TABLE t; SELECT 1 FROM t",
+        "x = 1",
+        "IF (1 = 1) SELECT 1 FROM t END_IF",
+        "RETURN 1",
+    };
+    for (const char* text : rejected) {
+        SQLParse parse;
+        EXPECT_THROW(parse.parseStatement(String(text)), SQLEngine::SQLError) << text;
+    }
+}
+
+TEST(ParserParseDriver, ClientCommandsOnlyInStatementMode)
+{
+    SQLParse parse;
+    EXPECT_NO_THROW(parse.parseStatement(String("QUIT")));
+    EXPECT_THROW(parse.parseText(String("QUIT")), SQLEngine::SQLError);
+}
+
+TEST(ParserParseDriver, DeepNestingNeedsNoRecursion)
+{
+    std::string text = "SELECT a FROM t WHERE a = ";
+    text.append(20000, '(');
+    text += '1';
+    text.append(20000, ')');
+    SQLParse parse;
+    EXPECT_NO_THROW(parse.parseStatement(String(text.c_str())));
+}
+
+// Run in a child process with ENABLE_PARSER_TRACE set (see below).
+TEST(ParserParseDriver, TraceChild)
+{
+    if (!std::getenv("KELVO_PARSER_TRACE_CHILD"))
+        GTEST_SKIP() << "runs only as the child of TraceFollowsTheStartUpFlag";
+    SQLParse parse;
+    parse.parseStatement(String("SET AUTOCOMMIT ON"));
+}
+
+TEST(ParserParseDriver, TraceFollowsTheStartUpFlag)
+{
+    EXPECT_EQ(parserTraceEnabled(), std::getenv("ENABLE_PARSER_TRACE") != nullptr);
+    // An empty value switches the trace on as well.
+    const std::string command = "ENABLE_PARSER_TRACE= KELVO_PARSER_TRACE_CHILD=1 /proc/" + std::to_string(getpid())
+                                + "/exe --gtest_filter=ParserParseDriver.TraceChild 2>&1 >/dev/null";
+    FILE* child = popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    std::string trace;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, child)) > 0;)
+        trace.append(buffer, n);
+    EXPECT_EQ(pclose(child), 0);
+    EXPECT_EQ(trace.rfind("Starting parse\n", 0), 0u) << trace.substr(0, 200);
+    EXPECT_NE(trace.find("Next token is token SET ("), std::string::npos);
+    // The first grammar rule is counted as rule 1 behind the start rule.
+    EXPECT_NE(trace.find("Reducing stack by rule 1 (line "), std::string::npos);
+    EXPECT_NE(trace.find("-> $$ = nterm startRule ("), std::string::npos);
+}
