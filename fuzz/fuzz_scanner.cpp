@@ -22,6 +22,10 @@ void scan(const std::string& text, bool clientMode)
             int offset = scanner.getCurrentTokenOffset();
             if (offset < 0 || offset > length || offset + scanner.getCurrentTokenSourceLength() > length)
                 std::abort();
+            // A token's text inside the statement must end inside it too.
+            const char* begin = text.c_str();
+            if (value.text >= begin && value.text <= begin + length && value.text + value.length > begin + length)
+                std::abort();
             if (code == 0)
                 return;
         }

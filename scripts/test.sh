@@ -42,6 +42,6 @@ for target in build-fuzz/fuzz/fuzz_*; do
   work=$(mktemp -d)
   seeds=()
   [ -d "fuzz/corpus/${name#fuzz_}" ] && seeds=("fuzz/corpus/${name#fuzz_}")
-  "$target" -max_total_time=20 -seed=1 -rss_limit_mb=2048 "$work" "${seeds[@]}"
+  "$target" -max_total_time=20 -seed=1 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/ "$work" "${seeds[@]}"
   rm -rf "$work"
 done

@@ -159,7 +159,9 @@ void Scanner::beginMatch(int length) noexcept
 
 int Scanner::textToken(int token) noexcept
 {
-    value->text = yytext;
+    // The caller's text, not flex's buffer: flex moves text within its buffer
+    // when it refills, which would change tokens the parser still holds.
+    value->text = sourceText + currentTokenOffset;
     value->length = yyleng;
     value->offset = currentTokenOffset;
     currentTokenSourceLength = yyleng;

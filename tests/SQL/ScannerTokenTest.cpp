@@ -252,6 +252,25 @@ TEST(ScannerTokens, ParameterNumbersCountFromZeroPerScanner)
     EXPECT_EQ(second.nextParameterNumber(), 0);
 }
 
+TEST(ScannerTokens, TokenTextsStayValidUntilTheScanEnds)
+{
+    // The parser reads a name's text only when it reduces, often after the
+    // next tokens were scanned; flex's refills must not change it meanwhile.
+    std::string text;
+    for (int i = 0; text.size() < 50000; ++i)
+        text += "name" + std::to_string(i) + (i % 5 == 0 ? "\n" : " ");
+    for (const std::string& input : {std::string("x y"), std::string("first last"), text}) {
+        Scanner scanner(input.c_str());
+        std::vector<TokenValue> values;
+        TokenValue value{};
+        while (scanner.lex(&value) != 0)
+            values.push_back(value);
+        ASSERT_FALSE(values.empty());
+        for (const TokenValue& held : values)
+            ASSERT_EQ(std::string(held.text, held.length), input.substr(held.offset, held.length));
+    }
+}
+
 TEST(ScannerTokens, LongTextsCrossFlexBufferRefills)
 {
     // Tokens straddle the 8 KiB reads; numbers at a read boundary still need a delimiter.
