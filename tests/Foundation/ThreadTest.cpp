@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ConcurrencyTestSupport.h"
+#include "Foundation/ErrorContextFrame.h"
 #include "Foundation/Exception.h"
 #include "Foundation/ProcessIds.h"
 #include "Foundation/Thread.h"
@@ -195,4 +196,35 @@ TEST(ThreadExitHooks, RunNewestFirstAndOncePerPair) {
     ThreadExitHooks::run(outer);
     EXPECT_EQ(hookCalls, (std::vector<int>{3, 2, 1}));
     EXPECT_FALSE(ThreadExitHooks::registerOnce(recordHook, reinterpret_cast<void*>(1)));
+}
+
+namespace {
+
+class TextLabel : public ErrorContextLabel {
+public:
+    explicit TextLabel(const char* label) : text(label) {}
+    String toString() const override { return String(text); }
+    const char* text;
+};
+
+}  // namespace
+
+// Frames live on the thread's chain while they exist and are printed, the
+// outermost first, in a fatal report.
+TEST(ThreadDeathTest, ErrorContextFramesReachTheFatalReport) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::thread([] {
+                TextLabel outerLabel("Opening"), innerLabel("Reading");
+                ErrorContextFrame outer(&outerLabel, "db1");
+                {
+                    ErrorContextFrame gone(&innerLabel, "popped");
+                }
+                ErrorContextFrame inner(&innerLabel, nullptr);
+                Error::assertionFailed("false", "Test", 1, nullptr);
+            }).join();
+        },
+        ::testing::ExitedWithCode(127),
+        "Error Context:\n    Opening: db1\n    Reading\nASSERT: Test:1: FAILED: false");
 }
