@@ -171,7 +171,11 @@ void Thread::createThread(void (*function)(void*), void* argument, int32_t type)
 void* Thread::threadMain(void* argument) {
     Thread* thread = static_cast<Thread*>(argument);
     setThread(thread);
-    thread->run();
+    try {
+        thread->run();
+    } catch (...) {
+        // The loop's exit guard has reported it; the thread just ends.
+    }
     return nullptr;
 }
 
