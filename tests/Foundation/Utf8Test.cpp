@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Foundation/StringClass.h"
+#include "Foundation/Utf8Validator.h"
 
 namespace {
 
@@ -63,6 +64,24 @@ TEST(Utf8, ValidationEdgeCases) {
     for (const auto& c : cases) {
         EXPECT_EQ(String::isValidUtf8(c.bytes.size(), c.bytes.data()), c.valid) << c.bytes;
         EXPECT_EQ(String(c.bytes.size(), c.bytes.data()).isValidUtf8(), c.valid);
+    }
+}
+
+// A sequence may continue in the next piece; every split point of each text
+// gives the same answer as the whole, and empty pieces change nothing.
+TEST(Utf8, ValidationAcrossPieces) {
+    const std::pair<std::string, bool> texts[] = {
+        {"\xF0\x9F\x98\x80", true}, {"a\xC3\xA9\xE2\x82\xAC", true}, {"\xE2\x82", false},
+        {"\xED\xA0\x80", false},     {"\xC0\x80", false},                  {"\xF4\x90\x80\x80", false},
+    };
+    for (const auto& [text, valid] : texts) {
+        for (size_t split = 0; split <= text.size(); ++split) {
+            Utf8Validator validator;
+            validator.feed(text.data(), split);
+            validator.feed("", 0);
+            validator.feed(text.data() + split, text.size() - split);
+            EXPECT_EQ(validator.finish(), valid) << split;
+        }
     }
 }
 
