@@ -14,7 +14,7 @@
 #include "Foundation/ProcessIds.h"
 #include "Foundation/Thread.h"
 #include "Foundation/ThreadExitHooks.h"
-#include "Foundation/WallClock.h"
+#include "Foundation/Util.h"
 
 using concurrency_test::eventually;
 
@@ -97,7 +97,7 @@ TEST(Thread, RemainingTimeoutFollowsTheDeadline) {
         EXPECT_EQ(thread->remainingTimeout(700), 700u);
         ThreadTimeout timeout{250000, 0};
         thread->threadTimeout = &timeout;
-        const int64_t now = wallClockMicroseconds();
+        const int64_t now = Util::getMicroseconds();
         struct Case {
             int64_t deadlineFromNow;  // microseconds
             uint32_t maxMs;
@@ -116,7 +116,7 @@ TEST(Thread, RemainingTimeoutFollowsTheDeadline) {
             EXPECT_GE(result, c.low);
             EXPECT_LE(result, c.high);
         }
-        timeout.deadline = wallClockMicroseconds() - 1;
+        timeout.deadline = Util::getMicroseconds() - 1;
         try {
             thread->waitForDeadline();
             ADD_FAILURE() << "no timeout";
