@@ -10,8 +10,7 @@
 #include <cstdint>
 #include <functional>
 
-#include <concurrentqueue/concurrentqueue.h>
-
+#include "Foundation/PoolQueue.h"
 #include "Foundation/RefObject.h"
 
 struct Stats;
@@ -73,8 +72,8 @@ private:
     std::atomic<int32_t> stalledClients{0};        // client tasks now stalled
     std::atomic<int32_t> activeThreads{0};         // pool threads that are busy
     std::atomic<int32_t> threads{0};               // threads created and not exited
-    moodycamel::ConcurrentQueue<Thread*> idle;     // parked threads, one reference each
-    moodycamel::ConcurrentQueue<Task*> pending;    // client tasks waiting for admission
+    PoolQueue<Thread*> idle;                       // parked threads, one reference each
+    PoolQueue<Task*> pending;                      // client tasks waiting for admission
     std::atomic<Thread*> allThreads{nullptr};      // every thread created, one reference each
     Stats* stats;                                  // statistics to feed, or null
     std::atomic<int64_t> lastChange{0};            // microseconds of the last statistics update
