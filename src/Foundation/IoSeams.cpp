@@ -5,28 +5,28 @@
 
 #include <cstdarg>
 #include <ctime>
-#include <chrono>
-#include <thread>
+#include <mutex>
 
-#include "Foundation/LogHook.h"
+#include "Foundation/Error.h"
+#include "Foundation/Log.h"
 #include "Foundation/StringClass.h"
+#include "Foundation/Thread.h"
 
 namespace IoSeams {
 
-bool logEnabled(uint64_t) noexcept {
-    return true;
+bool logEnabled(uint64_t mask) noexcept {
+    return (mask & Error) != 0 || (mask & Log::aggregateMask()) != 0;
 }
 
 void log(uint64_t mask, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const String text = String::fromVFormat(format, args);
+    Log::vlog(mask, format, args);
     va_end(args);
-    LogHook::write(mask, text.getString());
 }
 
 void logText(uint64_t mask, const char* text) {
-    LogHook::write(mask, text);
+    Log::send(mask, String(text));
 }
 
 int64_t microseconds() noexcept {
@@ -44,23 +44,35 @@ int32_t processorCount() noexcept {
 }
 
 Thread* findThread() noexcept {
-    return nullptr;
+    return Thread::findThread();
 }
 
-Thread* adoptThread(const char*) {
-    return nullptr;
+Thread* adoptThread(const char* name) {
+    return Thread::getThread(name);
 }
 
-int32_t threadId(Thread*) noexcept {
-    return static_cast<int32_t>(gettid());
+int32_t threadId(Thread* thread) noexcept {
+    return thread ? thread->threadId : static_cast<int32_t>(gettid());
 }
 
-void setProbe(Thread*, IOProbe*) {}
+void setProbe(Thread* thread, IOProbe* probe) {
+    std::lock_guard<std::mutex> guard(thread->mutex);
+    if (probe && !(thread->ioProbe == nullptr))
+        Error::assertionFailed("thread->ioProbe == NULL", __FILE__, __LINE__);
+    thread->ioProbe = probe;
+}
 
-void notifyMonitor(Thread*, int32_t, int64_t) noexcept {}
+void notifyMonitor(Thread* thread, int32_t statCode, int64_t elapsed) noexcept {
+    if (thread->monitor)
+        thread->monitor->notify(ThreadMonitorEvent{static_cast<uint32_t>(elapsed),
+                                                   static_cast<uint16_t>(statCode), 3});  // 3: an I/O call
+}
 
 void wait(uint32_t milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    Thread* thread = Thread::findThread();
+    if (!thread)
+        thread = Thread::getThread("IoSeams::wait");
+    thread->wait(milliseconds, false);
 }
 
 }  // namespace IoSeams
