@@ -6,6 +6,7 @@
 #include <regex>
 #include <string>
 
+#include "Foundation/Fmt.h"
 #include "Foundation/Backtrace.h"
 #include "Foundation/Error.h"
 #include "Foundation/ErrorListener.h"
@@ -83,6 +84,13 @@ TEST(ErrorDeathTest, FatalAndCriticalExit) {
                 "^EXIT: out of memory\n$");
     EXPECT_EXIT(Error::criticalExitAt("gone", "file.cpp", 9), testing::ExitedWithCode(127),
                 "^EXIT: gone\n$");
+}
+
+TEST(ErrorDeathTest, FmtInternalChecksReportAsAssertions) {
+    volatile int negative = -1;
+    EXPECT_EXIT(fmt::detail::to_unsigned(static_cast<int>(negative)), testing::ExitedWithCode(127),
+                "^ASSERT: [^\n]*core.h:[0-9]+: FAILED: \\(std::is_unsigned<Int>::value \\|\\| "
+                "value >= 0\\): negative value\n");
 }
 
 class PrintingListener : public ErrorListener {
