@@ -262,6 +262,8 @@ TEST(ArbitraryDecimal, DoublesAndIntegers) {
     EXPECT_DOUBLE_EQ(decimalOf("-123.456").toDouble(), -123.456);
     // Beyond the double range in parts, inside it as a whole.
     EXPECT_DOUBLE_EQ(decimalOf(std::string(400, '1') + "e-390").toDouble(), 1.1111111111111111e9);
+    EXPECT_EQ(decimalOf("-1e-4000000000").toDouble(), 0.0);
+    EXPECT_EQ(decimalOf(std::string(1000, '9')).toDouble(), HUGE_VAL);
     value.set(INT64_MIN, 0);
     EXPECT_EQ(value.getDigitCount(), 19);
     EXPECT_TRUE(value.fitsInt64(0));
@@ -306,4 +308,23 @@ TEST(ArbitraryDecimal, FloorCeilingAndIntegerOperations) {
     value.moduloUnsigned(2);
     EXPECT_EQ(textOf(value), "-1");  // truncating
     EXPECT_EQ(messageOf([&] { value.divideUnsigned(0); }), "Divide by zero: -1 / 0");
+}
+
+TEST(ArbitraryDecimal, DigitCountsAtPowersOfTen) {
+    // Around every power of ten the count is exact, from one limb to the limit.
+    for (size_t k : {1u, 18u, 19u, 20u, 38u, 39u, 64u, 100u, 1000u, 4931u, 24999u}) {
+        SCOPED_TRACE(k);
+        const std::string nines(k, '9');
+        const std::string power = "1" + std::string(k, '0');
+        const std::string above = "1" + std::string(k - 1, '0') + "1";
+        EXPECT_EQ(decimalOf(nines).getDigitCount(), static_cast<int32_t>(k));
+        EXPECT_EQ(decimalOf("-" + nines).getDigitCount(), static_cast<int32_t>(k));
+        EXPECT_EQ(decimalOf(power).getDigitCount(), static_cast<int32_t>(k + 1));
+        EXPECT_EQ(decimalOf(above).getDigitCount(), static_cast<int32_t>(k + 1));
+        ArbitraryDecimal sum = decimalOf(nines);
+        sum.add(decimalOf("1"));
+        EXPECT_EQ(sum.getDigitCount(), static_cast<int32_t>(k + 1));
+        sum.subtract(decimalOf("1"));
+        EXPECT_EQ(sum.getDigitCount(), static_cast<int32_t>(k));
+    }
 }
