@@ -92,6 +92,8 @@ protected:
 
 private:
     bool read();
+    // Raises the error of a failed receive (nothing for a would-block).
+    void failRead(int64_t count);
     bool readSegment();
     bool readMessageNb(Stream& stream);
 
