@@ -1,0 +1,151 @@
+#include "Foundation/SyncStats.h"
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+#include "Foundation/Log.h"
+#include "Foundation/StringClass.h"
+#include "Foundation/WallClock.h"
+
+namespace SyncTrace {
+
+namespace {
+
+// One table entry. Threads update it without a lock; relaxed atomics keep the
+// unsynchronised updates defined while allowing lost counts, as for any
+// diagnostic counter.
+struct StatsCell {
+    std::atomic<int32_t> id{0};
+    std::atomic<int64_t> stalls{0};
+    std::atomic<int64_t> locks{0};
+    std::atomic<int64_t> unlocks{0};
+    std::atomic<int64_t> minStall{0};
+    std::atomic<int64_t> maxStall{0};
+    std::atomic<int64_t> totalStall{0};
+};
+
+constexpr int32_t tableSize = Max;  // one entry per value 0..Max-1
+constexpr int32_t summedSites = Total;  // Total row sums entries 0..Total-1
+
+StatsCell statsTable[tableSize];
+
+bool inTable(TraceType site) {
+    return site >= 0 && site < tableSize;
+}
+
+void bump(std::atomic<int64_t>& counter, int64_t amount) {
+    counter.store(counter.load(std::memory_order_relaxed) + amount, std::memory_order_relaxed);
+}
+
+int64_t read(const std::atomic<int64_t>& counter) {
+    return counter.load(std::memory_order_relaxed);
+}
+
+SyncStats snapshot(const StatsCell& cell) {
+    SyncStats stats;
+    stats.id = cell.id.load(std::memory_order_relaxed);
+    stats.stalls = read(cell.stalls);
+    stats.locks = read(cell.locks);
+    stats.unlocks = read(cell.unlocks);
+    stats.minStall = read(cell.minStall);
+    stats.maxStall = read(cell.maxStall);
+    stats.totalStall = read(cell.totalStall);
+    return stats;
+}
+
+}  // namespace
+
+void resetStats() {
+    for (int32_t i = 0; i < tableSize; ++i) {
+        StatsCell& cell = statsTable[i];
+        cell.stalls.store(0, std::memory_order_relaxed);
+        cell.locks.store(0, std::memory_order_relaxed);
+        cell.unlocks.store(0, std::memory_order_relaxed);
+        cell.minStall.store(0, std::memory_order_relaxed);
+        cell.maxStall.store(0, std::memory_order_relaxed);
+        cell.totalStall.store(0, std::memory_order_relaxed);
+        cell.id.store(i, std::memory_order_relaxed);
+    }
+}
+
+int64_t beginStall(TraceType) {
+    return wallClockMicroseconds();
+}
+
+int64_t recordStall(TraceType site, int64_t start) {
+    const int64_t duration = wallClockMicroseconds() - start;
+    if (!inTable(site))
+        return duration;
+    StatsCell& cell = statsTable[site];
+    bump(cell.stalls, 1);
+    const int64_t low = read(cell.minStall);
+    if (low == 0 || low >= duration)
+        cell.minStall.store(duration, std::memory_order_relaxed);
+    if (duration > read(cell.maxStall))
+        cell.maxStall.store(duration, std::memory_order_relaxed);
+    bump(cell.totalStall, duration);
+    return duration;
+}
+
+void countLock(TraceType site) {
+    if (inTable(site))
+        bump(statsTable[site].locks, 1);
+}
+
+void countUnlock(TraceType site) {
+    if (inTable(site))
+        bump(statsTable[site].unlocks, 1);
+}
+
+SyncStats getStats(TraceType site) {
+    if (!inTable(site))
+        return SyncStats{};
+    return snapshot(statsTable[site]);
+}
+
+SyncStats totalStats() {
+    SyncStats total;
+    total.id = Total;
+    for (int32_t i = 0; i < summedSites; ++i) {
+        const SyncStats entry = snapshot(statsTable[i]);
+        total.stalls += entry.stalls;
+        total.locks += entry.locks;
+        total.unlocks += entry.unlocks;
+        total.minStall += entry.minStall;
+        total.maxStall += entry.maxStall;
+        total.totalStall += entry.totalStall;
+    }
+    return total;
+}
+
+void dumpStats() {
+    constexpr uint64_t dumpMask = 0x22;  // debug priority and the "dump" category
+    if ((Log::aggregateMask() & dumpMask) != dumpMask)
+        return;
+    String text = String::fromFormat("%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", "Name", "NumLocks",
+                                 "NumUnlocks", "NumStalls", "MinStallTime", "MaxStallTime",
+                                 "AvgStallTime", "totalTime(%)");
+    const SyncStats total = totalStats();
+    std::vector<SyncStats> copy;
+    copy.reserve(tableSize);
+    for (int32_t i = 0; i < tableSize; ++i)
+        copy.push_back(snapshot(statsTable[i]));
+    std::stable_sort(copy.begin(), copy.end(), [](const SyncStats& a, const SyncStats& b) {
+        return a.totalStall > b.totalStall;
+    });
+    for (const SyncStats& entry : copy) {
+        if (entry.totalStall <= 0)
+            break;
+        const int64_t average = entry.stalls == 0 ? 0 : entry.totalStall / entry.stalls;
+        const int64_t percent =
+            total.totalStall == 0 ? 0 : entry.totalStall * 100 / total.totalStall;
+        text += String::fromFormat("%s\t%I64d\t%I64d\t%I64d\t%I64d\t%I64d\t%I64d\t%I64d(%I64d%%)\n",
+                               getName(static_cast<TraceType>(entry.id)), entry.locks,
+                               entry.unlocks, entry.stalls, entry.minStall, entry.maxStall,
+                               average, entry.totalStall, percent);
+    }
+    Log::log(dumpMask, "%s", text.getString());
+}
+
+}  // namespace SyncTrace

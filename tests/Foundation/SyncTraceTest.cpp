@@ -1,0 +1,202 @@
+// Lock-site names and the per-site lock statistics.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "ConcurrencyTestSupport.h"
+#include "Foundation/Log.h"
+#include "Foundation/Sync.h"
+#include "Foundation/SyncObject.h"
+#include "Foundation/SyncStats.h"
+
+using concurrency_test::eventually;
+
+TEST(SyncTrace, NamesRoundTripForEveryValue) {
+    for (int value = 0; value < SyncTrace::traceTypeCount; ++value) {
+        const auto type = static_cast<SyncTrace::TraceType>(value);
+        const char* name = SyncTrace::getName(type);
+        ASSERT_GT(std::strlen(name), 0u) << value;
+        EXPECT_EQ(SyncTrace::getTraceType(name), type) << name;
+    }
+}
+
+TEST(SyncTrace, KnownValuesAndUnknownNames) {
+    struct Case {
+        int value;
+        const char* name;
+    };
+    // The special values and the sites the system's own locks use.
+    const Case cases[] = {
+        {0, "NoTrace"},
+        {7, "ActionInjector"},
+        {21, "ArchiveHotCopyRunning"},
+        {147, "ErrorListener"},
+        {294, "LogAddListener"},
+        {297, "LogLog"},
+        {999, "PlatformTableSlotsAvailable"},
+        {1000, "PlatformTableSlotsUnavailable"},
+        {1030, "PlatformTransactionGetChangedOps"},
+        {1100, "PlatformTransactionManagerCountArchiveNodes"},
+        {1179, "ProcessConnectionGet"},
+        {1190, "RemConnectionOpenDatabase"},
+        {1191, "RemConnectionSendAndReceive"},
+        {1192, "RemConnectionSendAsync"},
+        {1353, "SyntaxInitializeStaticData"},
+        {1417, "TransportAdd"},
+        {1498, "TLSContextLoadLocation"},
+        {1536, "Total"},
+        {1537, "FailureLeaderLogPostamble"},
+        {1538, "MasterCatalogFetchNodeListenerPorts"},
+        {1539, "Max"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(SyncTrace::getName(static_cast<SyncTrace::TraceType>(c.value)), c.name);
+        EXPECT_EQ(SyncTrace::getTraceType(c.name), c.value);
+    }
+    EXPECT_EQ(SyncTrace::RemConnectionSendAndReceive, 1191);
+    EXPECT_EQ(SyncTrace::Max, 1539);
+
+    for (int value : {1540, 1541, 100000, -1})
+        EXPECT_STREQ(SyncTrace::getName(static_cast<SyncTrace::TraceType>(value)), "") << value;
+    for (const char* name : {"max", "MAX", "notrace", "LogLog ", " LogLog", "", "Log", "Maximum"})
+        EXPECT_EQ(SyncTrace::getTraceType(name), 1540) << '"' << name << '"';
+    EXPECT_EQ(SyncTrace::getTraceType(nullptr), 1540);
+}
+
+TEST(SyncTrace, CountsLocksAndUnlocksPerGuardSite) {
+    SyncTrace::resetStats();
+    SyncObject lock;
+    {
+        Sync a(&lock, SyncTrace::LogAddListener);
+        a.lock(Exclusive);
+        Sync b(&lock, SyncTrace::LogDeleteListener);
+        b.lock(Shared);
+        b.unlock();
+        b.lock(Exclusive);
+    }
+    {
+        Sync c(&lock, SyncTrace::LogAddListener);
+        c.lock(Shared);
+        c.setLockType(Exclusive);
+    }
+    const SyncStats add = SyncTrace::getStats(SyncTrace::LogAddListener);
+    EXPECT_EQ(add.id, SyncTrace::LogAddListener);
+    EXPECT_EQ(add.locks, 3);
+    EXPECT_EQ(add.unlocks, 3);
+    const SyncStats del = SyncTrace::getStats(SyncTrace::LogDeleteListener);
+    EXPECT_EQ(del.locks, 2);
+    EXPECT_EQ(del.unlocks, 2);
+    EXPECT_EQ(add.stalls + del.stalls, 0);
+    EXPECT_EQ(add.minStall, 0);
+    // A lock without a guard counts nowhere.
+    lock.lock(nullptr, Exclusive, SynchronizationObject::WaitForever);
+    lock.unlock(nullptr, Exclusive);
+    EXPECT_EQ(SyncTrace::getStats(SyncTrace::NoTrace).locks, 0);
+
+    SyncTrace::resetStats();
+    EXPECT_EQ(SyncTrace::getStats(SyncTrace::LogAddListener).locks, 0);
+    EXPECT_EQ(SyncTrace::getStats(SyncTrace::LogAddListener).id, SyncTrace::LogAddListener);
+}
+
+// A waiting reader's stall is charged to the site that holds the lock
+// exclusively; a waiting writer's to its own site.
+TEST(SyncTrace, StallsAreChargedToTheRightSite) {
+    struct Case {
+        LockType waiterMode;
+        SyncTrace::TraceType charged;
+        SyncTrace::TraceType notCharged;
+    };
+    const Case cases[] = {
+        {Shared, SyncTrace::LogAddListener, SyncTrace::LogLog},
+        {Exclusive, SyncTrace::LogLog, SyncTrace::LogAddListener},
+    };
+    for (const Case& c : cases) {
+        SyncTrace::resetStats();
+        SyncObject lock;
+        Sync holder(&lock, SyncTrace::LogAddListener);
+        holder.lock(Exclusive);
+        std::thread waiter([&] {
+            Sync sync(&lock, SyncTrace::LogLog);
+            sync.lock(c.waiterMode);
+        });
+        ASSERT_TRUE(eventually([&] { return lock.getWaiterCount() == 1; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        holder.unlock();
+        waiter.join();
+        const SyncStats charged = SyncTrace::getStats(c.charged);
+        EXPECT_EQ(charged.stalls, 1);
+        EXPECT_GE(charged.minStall, 15000);
+        EXPECT_EQ(charged.minStall, charged.maxStall);
+        EXPECT_EQ(charged.totalStall, charged.maxStall);
+        EXPECT_EQ(SyncTrace::getStats(c.notCharged).stalls, 0);
+    }
+}
+
+TEST(SyncTrace, RecordStallKeepsMinimumMaximumAndTotal) {
+    SyncTrace::resetStats();
+    const auto site = SyncTrace::ErrorListener;
+    const int64_t now = SyncTrace::beginStall(site);
+    // Start times in the past give known lower bounds for the durations.
+    for (int64_t ago : {3000, 1000, 5000})
+        EXPECT_GE(SyncTrace::recordStall(site, now - ago), ago);
+    const SyncStats stats = SyncTrace::getStats(site);
+    EXPECT_EQ(stats.stalls, 3);
+    EXPECT_GE(stats.minStall, 1000);
+    EXPECT_LT(stats.minStall, 3000);
+    EXPECT_GE(stats.maxStall, 5000);
+    EXPECT_GE(stats.totalStall, 9000);
+    EXPECT_EQ(SyncTrace::totalStats().totalStall, stats.totalStall);
+}
+
+namespace {
+
+std::string lastDump;
+
+void captureDump(LogMessage* message, void*) {
+    lastDump = message->text.getString();
+}
+
+}  // namespace
+
+TEST(SyncTrace, DumpListsStalledSitesByTotalTime) {
+    SyncTrace::resetStats();
+    SyncTrace::dumpStats();  // no listener for debug+dump: nothing happens
+    EXPECT_TRUE(lastDump.empty());
+    const int64_t now = SyncTrace::beginStall(SyncTrace::NoTrace);
+    SyncTrace::recordStall(SyncTrace::TLSContextDump, now - 3000);
+    SyncTrace::recordStall(SyncTrace::ErrorListener, now - 9000);
+    SyncTrace::recordStall(SyncTrace::Total, now - 50000);  // not summed into Total
+    SyncTrace::countLock(SyncTrace::TransportAdd);          // no stall: not listed
+
+    uint64_t mask = 0;
+    Log::parseOptions(mask, "debug,dump");
+    Log::addListener(mask, captureDump, nullptr);
+    SyncTrace::dumpStats();
+    const std::string first = lastDump;
+    SyncTrace::dumpStats();
+    Log::removeListener(captureDump, nullptr);
+
+    EXPECT_EQ(first, lastDump);  // a second report shows the same figures
+    ASSERT_EQ(first.rfind("Name\tNumLocks\tNumUnlocks\tNumStalls\tMinStallTime\tMaxStallTime\t"
+                          "AvgStallTime\ttotalTime(%)\n",
+                          0),
+              0u)
+        << first;
+    const size_t total = first.find("\nTotal\t");
+    const size_t error = first.find("\nErrorListener\t0\t0\t1\t");
+    const size_t log = first.find("\nTLSContextDump\t0\t0\t1\t");
+    ASSERT_NE(total, std::string::npos) << first;
+    ASSERT_NE(error, std::string::npos) << first;
+    ASSERT_NE(log, std::string::npos) << first;
+    EXPECT_LT(total, error);
+    EXPECT_LT(error, log);
+    EXPECT_EQ(first.find("TransportAdd"), std::string::npos);
+    // ErrorListener holds three quarters of the summed stall time; the entry
+    // of the Total site is listed but left out of the sum.
+    const std::string errorLine = first.substr(error + 1, first.find('\n', error + 1) - error);
+    EXPECT_TRUE(errorLine.ends_with("(74%)\n") || errorLine.ends_with("(75%)\n")) << errorLine;
+}
