@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Foundation/Exception.h"
+#include "Foundation/Sync.h"
 #include "Platform/NetLog.h"
 #include "TransformLib/TLSException.h"
 
@@ -130,7 +131,8 @@ void TLSContext::setTrustedCertificates(const char* text)
         return;
     if (!context)
         throw PlatformException(13, "TLS is DISABLED");
-    std::lock_guard<std::mutex> guard(lock);
+    Sync guard(&lock, SyncTrace::TLSContextAddTrustedCerts);
+    guard.lock(Exclusive);
     X509_STORE* store = SSL_CTX_get_cert_store(context);
 
     std::string pem = text;
@@ -182,7 +184,8 @@ void TLSContext::setTrustedCertificates(const char* text)
 
 void TLSContext::loadTrustStore(const char* location)
 {
-    std::lock_guard<std::mutex> guard(lock);
+    Sync guard(&lock, SyncTrace::TLSContextLoadLocation);
+    guard.lock(Exclusive);
     const bool directory = isDirectory(location);
     if (!context || SSL_CTX_load_verify_locations(context, directory ? nullptr : location, directory ? location : nullptr) != 1)
         throw TLSException("TLS: Failed to load location %s", location);
@@ -190,7 +193,8 @@ void TLSContext::loadTrustStore(const char* location)
 
 SSL* TLSContext::getSSL()
 {
-    std::lock_guard<std::mutex> guard(lock);
+    Sync guard(&lock, SyncTrace::TLSContextGetSSL);
+    guard.lock(Exclusive);
     return context ? SSL_new(context) : nullptr;
 }
 

@@ -2,8 +2,8 @@
 
 #include <openssl/ssl.h>
 
-#include <mutex>
 
+#include "Foundation/Mutex.h"
 #include "Foundation/StringClass.h"
 
 // A connection's TLS configuration: whether TLS and/or the SRP login may be
@@ -37,7 +37,7 @@ public:
 private:
     TLSContext() = default;
 
-    std::mutex lock;                // serialises use of the OpenSSL context
+    Mutex lock{SyncTrace::PlatformTableSlotsAvailable};  // serialises use of the OpenSSL context
     SSL_CTX* context = nullptr;     // owned; null when TLS is unavailable
     int srpMode = SrpFallback;      // whether plain connections with SRP are allowed
     bool tlsEnabled = false;        // TLS is to be used
