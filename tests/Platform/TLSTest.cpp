@@ -279,6 +279,25 @@ TEST_F(TLSTest, ServerNameIsSent)
     EXPECT_EQ(connectAndEcho(context.get(), "localhost", server.port), "");
 }
 
+// Writing to a peer that has gone away fails by result; no SIGPIPE reaches
+// the process (which would end it, failing the whole test run).
+TEST_F(TLSTest, WritesToAVanishedPeerFailWithoutSignal)
+{
+    std::unique_ptr<TLSContext> context = trustingContext();
+    TLSTransport transport(context.get());
+    {
+        OpenSslServer server("server.pem", "server.key");
+        ASSERT_TRUE(server.ready);
+        transport.connect(SocketAddress::resolve("127.0.0.1", static_cast<uint16_t>(server.port)));
+    }
+    const std::string block(16384, 'x');
+    int64_t result = 1;
+    for (int i = 0; i < 200 && result > 0; ++i)
+        result = transport.write(block.data(), static_cast<int64_t>(block.size()));
+    EXPECT_LE(result, 0);
+    transport.close();
+}
+
 TEST_F(TLSTest, CipherSuiteTexts)
 {
     struct Case
