@@ -78,6 +78,8 @@ public:
 protected:
     void open();
     void setTransport(Transport* replacement);
+    // Hands the transport over to the caller; the socket keeps none.
+    Transport* releaseTransport() { return transport.release(); }
     void writeLength(uint64_t length);
     void writeStream(Stream& message);
     void bufferedWrite(const uint8_t* bytes, uint64_t n);
