@@ -94,6 +94,41 @@ void CryptoSocket::connect(const char* host, int port)
     Socket::connect(host, port);
 }
 
+CryptoSocket* CryptoSocket::accept(Socket& listening, TLSContext* context)
+{
+    auto socket = std::make_unique<CryptoSocket>(context);
+    socket->Socket::accept(listening);
+    return socket.release();
+}
+
+void CryptoSocket::startServerTLS()
+{
+    std::unique_ptr<Transport> plain(releaseTransport());
+    auto* tcp = dynamic_cast<TcpTransport*>(plain.get());
+    if (!tcp || tcp->isTLS())
+        throw PlatformException(1, "TLS: the connection is not a plain TCP connection");
+    std::unique_ptr<TLSTransport> tls;
+    try
+    {
+        tls = std::make_unique<TLSTransport>(std::move(*tcp), context);
+        tls->accept();
+    }
+    catch (...)
+    {
+        if (tls)
+            tls->close();
+        tcp->close();
+        throw;
+    }
+    setTransport(tls.release());
+}
+
+void CryptoSocket::requireValidPeerCertificate()
+{
+    if (auto* tls = dynamic_cast<TLSTransport*>(getTransport()))
+        tls->verifyPeer();
+}
+
 void CryptoSocket::setIVs(const String& outgoing, const String& incoming)
 {
     outgoingIV = outgoing;

@@ -43,6 +43,13 @@ public:
     void disableEncryption();
 
     bool isTLS();
+
+    // The accepting side (test peers): a new socket for the next connection
+    // of a listening socket, then the server's TLS handshake over it, and the
+    // check that the peer presented a valid certificate.
+    static CryptoSocket* accept(Socket& listening, TLSContext* context);
+    void startServerTLS();
+    void requireValidPeerCertificate();
     const String& getCipherName() const { return cipherName; }
     bool isIncomingEncrypted() const { return incomingEnabled; }
     static bool isValidCipherName(const char* name);

@@ -1,32 +1,68 @@
 #include "Platform/NetLog.h"
 
+#include <cstdarg>
+
+#include "Foundation/Log.h"
+
 namespace NetLog {
 
-// Until the log facility is linked in, nothing listens.
+namespace {
+
+constexpr int category = 4;  // "net"
+
+void send(uint64_t priority, const char* format, va_list args)
+{
+    Log::vlog(priority | Log::categoryBit(category), format, args);
+}
+
+}  // namespace
+
 bool infoEnabled()
 {
-    return false;
+    return (Log::aggregateMask() & Log::InfoBit) != 0;
 }
 
 bool debugEnabled()
 {
-    return false;
+    return (Log::aggregateMask() & (Log::DebugBit | Log::categoryBit(category))) != 0;
 }
 
-void debug(const char*, ...)
+void debug(const char* format, ...)
 {
+    if (!debugEnabled())
+        return;
+    va_list args;
+    va_start(args, format);
+    send(Log::DebugBit, format, args);
+    va_end(args);
 }
 
-void info(const char*, ...)
+void info(const char* format, ...)
 {
+    if (!infoEnabled())
+        return;
+    va_list args;
+    va_start(args, format);
+    send(Log::InfoBit, format, args);
+    va_end(args);
 }
 
-void warn(const char*, ...)
+void warn(const char* format, ...)
 {
+    if (!(Log::aggregateMask() & Log::WarnBit))
+        return;
+    va_list args;
+    va_start(args, format);
+    send(Log::WarnBit, format, args);
+    va_end(args);
 }
 
-void error(const char*, ...)
+void error(const char* format, ...)
 {
+    va_list args;
+    va_start(args, format);
+    send(Log::ErrorBit, format, args);
+    va_end(args);
 }
 
 }  // namespace NetLog

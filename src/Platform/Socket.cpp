@@ -204,6 +204,14 @@ bool Socket::read()
     }
     if (count != 0 && transport->wouldBlock())
         return false;
+    failRead(count);
+    __builtin_unreachable();
+}
+
+void Socket::failRead(int64_t count)
+{
+    if (count < 0 && transport->wouldBlock())
+        return;
     const int error = errno;
     if (state != Closed)
         state = Broken;
@@ -220,6 +228,19 @@ void Socket::readBytes(uint64_t n, uint8_t* destination)
     {
         if (inputRead == inputEnd)
         {
+            // A large remainder goes straight to its final place.
+            if (n >= bufferSize)
+            {
+                const int64_t count = transport->read(destination, static_cast<int64_t>(n));
+                if (count > 0)
+                {
+                    destination += count;
+                    n -= static_cast<uint64_t>(count);
+                    continue;
+                }
+                failRead(count);
+                continue;
+            }
             read();
             continue;
         }

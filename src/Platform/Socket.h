@@ -78,6 +78,8 @@ public:
 protected:
     void open();
     void setTransport(Transport* replacement);
+    // Hands the transport over to the caller; the socket keeps none.
+    Transport* releaseTransport() { return transport.release(); }
     void writeLength(uint64_t length);
     void writeStream(Stream& message);
     void bufferedWrite(const uint8_t* bytes, uint64_t n);
@@ -92,6 +94,8 @@ protected:
 
 private:
     bool read();
+    // Raises the error of a failed receive (nothing for a would-block).
+    void failRead(int64_t count);
     bool readSegment();
     bool readMessageNb(Stream& stream);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Foundation/Exception.h"
+#include "Foundation/Sync.h"
 #include "Platform/NetLog.h"
 #include "TransformLib/TLSException.h"
 
@@ -45,17 +46,20 @@ bool isDirectory(const char* path)
 
 }  // namespace
 
-String describeCertificate(X509* certificate)
+String certificateName(X509* certificate)
 {
-    std::string name = "<unknown>";
-    if (X509_NAME* subject = X509_get_subject_name(certificate))
-    {
-        char common[256] = {};
-        if (X509_NAME_get_text_by_NID(subject, NID_commonName, common, sizeof common) < 0)
-            common[0] = 0;
-        name = common;
-    }
-    std::string expires = "<invalid>";
+    X509_NAME* subject = X509_get_subject_name(certificate);
+    if (!subject)
+        return String("<unknown>");
+    char common[256] = {};
+    if (X509_NAME_get_text_by_NID(subject, NID_commonName, common, sizeof common) < 0)
+        common[0] = 0;
+    return String(common);
+}
+
+String certificateExpiry(X509* certificate)
+{
+    String expires("<invalid>");
     if (const ASN1_TIME* notAfter = X509_get0_notAfter(certificate))
     {
         BIO* bio = BIO_new(BIO_s_mem());
@@ -63,11 +67,29 @@ String describeCertificate(X509* certificate)
         {
             char* data = nullptr;
             const long length = BIO_get_mem_data(bio, &data);
-            expires.assign(data, static_cast<size_t>(length));
+            expires = String(static_cast<size_t>(length), data);
         }
         BIO_free(bio);
     }
-    return String::fromFormat("CN %s: expires %s\n", name.c_str(), expires.c_str());
+    return expires;
+}
+
+String describeCertificate(X509* certificate)
+{
+    return String::fromFormat("CN %s: expires %s\n", certificateName(certificate).getString(),
+                              certificateExpiry(certificate).getString());
+}
+
+std::string pemText(const char* text)
+{
+    std::string pem = text;
+    if (text[0] != '-')
+    {
+        std::string decoded;
+        if (decodeBase64(text, decoded))
+            pem = decoded;
+    }
+    return pem;
 }
 
 TLSContext* TLSContext::createClientContext()
@@ -130,16 +152,11 @@ void TLSContext::setTrustedCertificates(const char* text)
         return;
     if (!context)
         throw PlatformException(13, "TLS is DISABLED");
-    std::lock_guard<std::mutex> guard(lock);
+    Sync guard(&lock, SyncTrace::TLSContextAddTrustedCerts);
+    guard.lock(Exclusive);
     X509_STORE* store = SSL_CTX_get_cert_store(context);
 
-    std::string pem = text;
-    if (text[0] != '-')
-    {
-        std::string decoded;
-        if (decodeBase64(text, decoded))
-            pem = decoded;
-    }
+    const std::string pem = pemText(text);
     BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
     STACK_OF(X509_INFO)* entries = bio ? PEM_X509_INFO_read_bio(bio, nullptr, nullptr, nullptr) : nullptr;
     BIO_free(bio);
@@ -182,7 +199,8 @@ void TLSContext::setTrustedCertificates(const char* text)
 
 void TLSContext::loadTrustStore(const char* location)
 {
-    std::lock_guard<std::mutex> guard(lock);
+    Sync guard(&lock, SyncTrace::TLSContextLoadLocation);
+    guard.lock(Exclusive);
     const bool directory = isDirectory(location);
     if (!context || SSL_CTX_load_verify_locations(context, directory ? nullptr : location, directory ? location : nullptr) != 1)
         throw TLSException("TLS: Failed to load location %s", location);
@@ -190,11 +208,8 @@ void TLSContext::loadTrustStore(const char* location)
 
 SSL* TLSContext::getSSL()
 {
-    std::lock_guard<std::mutex> guard(lock);
+    Sync guard(&lock, SyncTrace::TLSContextGetSSL);
+    guard.lock(Exclusive);
     return context ? SSL_new(context) : nullptr;
 }
 
-// A client context has no certificate of its own, so there is no chain to check.
-void TLSContext::verifyChain()
-{
-}

@@ -2,8 +2,11 @@
 
 #include <openssl/ssl.h>
 
-#include <mutex>
+#include <string>
 
+
+#include "Foundation/Mutex.h"
+#include "Foundation/XmlElement.h"
 #include "Foundation/StringClass.h"
 
 // A connection's TLS configuration: whether TLS and/or the SRP login may be
@@ -13,8 +16,20 @@ class TLSContext
 public:
     enum SrpMode { SrpNotAllowed = 0, SrpOnly = 1, SrpFallback = 2 };
 
+    // What an engine (the accepting side) is configured with; texts are PEM,
+    // or base64 of PEM.
+    struct EngineConfiguration
+    {
+        String engineCertificates;    // the engine's certificate, then its chain
+        String engineKey;             // the engine's private key
+        String domainCACertificates;  // CAs that peers are checked against
+        String cipherSuites;          // as for setCipherSuites
+    };
+
     // The client form: TLS 1.2 or later, peers verified per connection.
     static TLSContext* createClientContext();
+    // The accepting form (test peers); TLS stays off without certificates.
+    static TLSContext* createEngineContext(const EngineConfiguration& configuration);
     ~TLSContext();
     TLSContext(const TLSContext&) = delete;
     TLSContext& operator=(const TLSContext&) = delete;
@@ -27,7 +42,13 @@ public:
     void loadTrustStore(const char* location);
     // A new SSL object for one connection; the caller owns it.
     SSL* getSSL();
+    // Checks the context's own certificate chain against its store; nothing
+    // for a context without a certificate (every client context).
     void verifyChain();
+    void initEngine(const EngineConfiguration& configuration);
+    bool isChainExpired();
+    void describe(String& out);
+    void genState(XmlElement* holder);
 
     static const char* getDefaultCipherSuites() { return "TLS,LEGACY-SRP"; }
 
@@ -37,11 +58,18 @@ public:
 private:
     TLSContext() = default;
 
-    std::mutex lock;                // serialises use of the OpenSSL context
+    Mutex lock{SyncTrace::PlatformTableSlotsAvailable};  // serialises use of the OpenSSL context
     SSL_CTX* context = nullptr;     // owned; null when TLS is unavailable
+    const ASN1_TIME* chainExpiresOn = nullptr;  // earliest expiry of the engine chain (borrowed)
     int srpMode = SrpFallback;      // whether plain connections with SRP are allowed
     bool tlsEnabled = false;        // TLS is to be used
 };
 
 // "CN <common name>: expires <time>\n" for log lines.
 String describeCertificate(X509* certificate);
+// The common name of the subject ("<unknown>" without a subject), and the
+// expiry as ASN1_TIME_print writes it ("<invalid>" when it cannot).
+String certificateName(X509* certificate);
+String certificateExpiry(X509* certificate);
+// PEM text, or base64 of PEM text (used unchanged when it is not base64).
+std::string pemText(const char* text);

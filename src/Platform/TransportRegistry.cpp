@@ -1,8 +1,10 @@
 #include "Platform/TransportRegistry.h"
 
 #include <algorithm>
-#include <mutex>
 #include <vector>
+
+#include "Foundation/Mutex.h"
+#include "Foundation/Sync.h"
 
 namespace TransportRegistry {
 
@@ -10,7 +12,7 @@ namespace {
 
 struct Registry
 {
-    std::mutex lock;                        // guards both fields
+    Mutex lock{SyncTrace::PlatformTableSlotsAvailable};  // guards both fields
     std::vector<TransportBase*> entries;    // open transports and servers
     bool closingAll = false;                // set once by closeAllTransports
 };
@@ -26,7 +28,8 @@ Registry& registry()
 void registerTransport(TransportBase* transport)
 {
     Registry& r = registry();
-    std::lock_guard<std::mutex> guard(r.lock);
+    Sync guard(&r.lock, SyncTrace::TransportAdd);
+    guard.lock(Exclusive);
     if (std::find(r.entries.begin(), r.entries.end(), transport) == r.entries.end())
         r.entries.push_back(transport);
 }
@@ -34,7 +37,8 @@ void registerTransport(TransportBase* transport)
 void unregisterTransport(TransportBase* transport)
 {
     Registry& r = registry();
-    std::lock_guard<std::mutex> guard(r.lock);
+    Sync guard(&r.lock, SyncTrace::TransportRemove);
+    guard.lock(Exclusive);
     if (r.closingAll)
         return;
     r.entries.erase(std::remove(r.entries.begin(), r.entries.end(), transport), r.entries.end());
@@ -43,7 +47,8 @@ void unregisterTransport(TransportBase* transport)
 void closeAllTransports()
 {
     Registry& r = registry();
-    std::lock_guard<std::mutex> guard(r.lock);
+    Sync guard(&r.lock, SyncTrace::PlatformTableSlotsAvailable);
+    guard.lock(Exclusive);
     r.closingAll = true;
     for (TransportBase* entry : r.entries)
     {
@@ -57,7 +62,8 @@ void closeAllTransports()
 bool isRegistered(TransportBase* transport)
 {
     Registry& r = registry();
-    std::lock_guard<std::mutex> guard(r.lock);
+    Sync guard(&r.lock, SyncTrace::PlatformTableSlotsAvailable);
+    guard.lock(Exclusive);
     return std::find(r.entries.begin(), r.entries.end(), transport) != r.entries.end();
 }
 

@@ -10,7 +10,7 @@ uint64_t CipherTransform::getLength()
 
 uint64_t CipherTransform::read(uint64_t n, uint8_t* buffer)
 {
-    const uint64_t got = source->read(n, buffer);
+    const uint64_t got = source ? source->read(n, buffer) : 0;
     return got ? transform(got, buffer) : 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "TransformLib/SecurityLog.h"
 #include "TransformLib/TLSException.h"
 
 RandomTransform::RandomTransform(bool privateGenerator) : privateGenerator(privateGenerator)
@@ -15,8 +16,12 @@ uint64_t RandomTransform::read(uint64_t n, uint8_t* buffer)
     const char* which = privateGenerator ? " private" : "";
     // OpenSSL seeds itself from the operating system; if it cannot, there is
     // no safe source to fall back on.
-    if (RAND_status() != 1 && (RAND_poll() != 1 || RAND_status() != 1))
-        throw TLSException("RAND%s: Random seed failed", which);
+    if (RAND_status() != 1)
+    {
+        SecurityLog::error("RAND%s: not ready", which);
+        if (RAND_poll() != 1 || RAND_status() != 1)
+            throw TLSException("RAND%s: Random seed failed", which);
+    }
     uint64_t done = 0;
     while (done < n)
     {

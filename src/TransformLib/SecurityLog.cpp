@@ -1,23 +1,53 @@
 #include "TransformLib/SecurityLog.h"
 
+#include <cstdarg>
+
+#include "Foundation/Log.h"
+
 namespace SecurityLog {
 
-// Until the log facility is linked in, nothing listens.
+namespace {
+
+constexpr int category = 12;  // "security"
+
+uint64_t bits(uint64_t priority)
+{
+    return priority | Log::categoryBit(category);
+}
+
+}  // namespace
+
 bool debugEnabled()
 {
-    return false;
+    return (Log::aggregateMask() & (Log::DebugBit | Log::categoryBit(category))) != 0;
 }
 
-void debug(const char*, ...)
+void debug(const char* format, ...)
 {
+    if (!debugEnabled())
+        return;
+    va_list args;
+    va_start(args, format);
+    Log::vlog(bits(Log::DebugBit), format, args);
+    va_end(args);
 }
 
-void warn(const char*, ...)
+void warn(const char* format, ...)
 {
+    if (!(Log::aggregateMask() & Log::WarnBit))
+        return;
+    va_list args;
+    va_start(args, format);
+    Log::vlog(bits(Log::WarnBit), format, args);
+    va_end(args);
 }
 
-void error(const char*, ...)
+void error(const char* format, ...)
 {
+    va_list args;
+    va_start(args, format);
+    Log::vlog(bits(Log::ErrorBit), format, args);
+    va_end(args);
 }
 
 }  // namespace SecurityLog

@@ -16,9 +16,13 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Foundation/Exception.h"
+#include "Foundation/StackStream.h"
+#include "Foundation/XmlElement.h"
+#include "Platform/StreamAccess.h"
 #include "Platform/CryptoSocket.h"
 #include "Platform/TLSContext.h"
 #include "Platform/TLSTransport.h"
@@ -277,6 +281,145 @@ TEST_F(TLSTest, ServerNameIsSent)
     ASSERT_TRUE(server.ready);
     std::unique_ptr<TLSContext> context = trustingContext();
     EXPECT_EQ(connectAndEcho(context.get(), "localhost", server.port), "");
+}
+
+// Writing to a peer that has gone away fails by result; no SIGPIPE reaches
+// the process (which would end it, failing the whole test run).
+TEST_F(TLSTest, WritesToAVanishedPeerFailWithoutSignal)
+{
+    std::unique_ptr<TLSContext> context = trustingContext();
+    TLSTransport transport(context.get());
+    {
+        OpenSslServer server("server.pem", "server.key");
+        ASSERT_TRUE(server.ready);
+        transport.connect(SocketAddress::resolve("127.0.0.1", static_cast<uint16_t>(server.port)));
+    }
+    const std::string block(16384, 'x');
+    int64_t result = 1;
+    for (int i = 0; i < 200 && result > 0; ++i)
+        result = transport.write(block.data(), static_cast<int64_t>(block.size()));
+    EXPECT_LE(result, 0);
+    transport.close();
+}
+
+// Frames over TLS between our own accepting side (the engine form of the
+// context) and a client socket, both ways, small and large.
+TEST_F(TLSTest, FramesOverTlsWithOurAcceptingSide)
+{
+    TLSContext::EngineConfiguration configuration;
+    configuration.engineCertificates = readFile(path("server.pem")).c_str();
+    configuration.engineKey = readFile(path("server.key")).c_str();
+    configuration.domainCACertificates = readFile(path("ca.pem")).c_str();
+    configuration.cipherSuites = "TLS";
+    std::unique_ptr<TLSContext> engine(TLSContext::createEngineContext(configuration));
+    ASSERT_TRUE(engine->isTLSEnabled());
+    EXPECT_FALSE(engine->isChainExpired());
+
+    Socket listening;
+    listening.listen(0, "127.0.0.1");
+    const int port = listening.getPeerPort();
+    std::thread server([&] {
+        std::unique_ptr<CryptoSocket> socket(CryptoSocket::accept(listening, engine.get()));
+        socket->startServerTLS();
+        StackStream message;
+        try
+        {
+            for (int i = 0; i < 10; ++i)
+            {
+                socket->readMessageInto(message);
+                socket->send(message);
+                socket->flushOutput();
+            }
+        }
+        catch (const PlatformException&)
+        {
+        }
+    });
+
+    std::unique_ptr<TLSContext> context = trustingContext();
+    CryptoSocket client(context.get());
+    client.setVerificationHost("localhost");
+    client.connect("localhost", port);
+    EXPECT_TRUE(client.isTLS());
+    for (size_t length : {size_t(0), size_t(300), size_t(40000), size_t(1 << 20)})
+    {
+        std::string payload(length, '\0');
+        for (size_t i = 0; i < length; ++i)
+            payload[i] = static_cast<char>(i * 13);
+        StackStream message;
+        message.putSegment(payload.size(), payload.data(), true);
+        client.send(message);
+        client.flushOutput();
+        StackStream reply;
+        ASSERT_TRUE(client.readMessageInto(reply));
+        std::string echoed(StreamAccess::length(reply), '\0');
+        reply.getBytes(0, echoed.size(), echoed.data());
+        EXPECT_EQ(echoed, payload) << length;
+    }
+    client.close();
+    server.join();
+    listening.close();
+}
+
+TEST_F(TLSTest, EngineFormDescribesItsCertificates)
+{
+    TLSContext::EngineConfiguration partial;
+    partial.engineCertificates = readFile(path("server.pem")).c_str();
+    try
+    {
+        std::unique_ptr<TLSContext> refused(TLSContext::createEngineContext(partial));
+        FAIL();
+    }
+    catch (const PlatformException& e)
+    {
+        EXPECT_EQ(e.getKind(), 13);
+        EXPECT_STREQ(e.getMessage(), "--domain-ca-cert, --engine-cert, --engine-key must all be provided");
+    }
+
+    TLSContext::EngineConfiguration configuration;
+    configuration.engineCertificates = readFile(path("server.pem")).c_str();
+    configuration.engineKey = readFile(path("other.key")).c_str();
+    configuration.domainCACertificates = readFile(path("ca.pem")).c_str();
+    configuration.cipherSuites = "TLS";
+    try
+    {
+        std::unique_ptr<TLSContext> mismatched(TLSContext::createEngineContext(configuration));
+        FAIL();
+    }
+    catch (const TLSException& e)
+    {
+        // OpenSSL refuses a key that does not match while taking it.
+        EXPECT_EQ(std::string(e.getMessage()).rfind("TLS: Failed to use Engine Private Key", 0), 0u) << e.getMessage();
+    }
+
+    configuration.engineKey = readFile(path("server.key")).c_str();
+    std::unique_ptr<TLSContext> engine(TLSContext::createEngineContext(configuration));
+    String text;
+    engine->describe(text);
+    const std::string described = text.getString();
+    EXPECT_EQ(described.rfind("TLS Support ENABLED:\n  Domain CAs:\n    Certificate #1 CN TestCA: expires ", 0), 0u) << described;
+    EXPECT_NE(described.find("  No Intermediate Certificates available.\n  Engine Certificate:\n    Certificate #2 CN localhost: expires "),
+              std::string::npos) << described;
+    EXPECT_NE(described.find("Certificate chain will expire on "), std::string::npos);
+
+    XmlElement holder("State");
+    engine->genState(&holder);
+    XmlElement* state = holder.findChild("TLSCertificates");
+    ASSERT_TRUE(state);
+    ASSERT_TRUE(state->findChild("DomainCAs"));
+    XmlElement* ca = state->findChild("DomainCAs")->findChild("DomainCA");
+    ASSERT_TRUE(ca);
+    EXPECT_STREQ(ca->getAttribute("subjectName"), "TestCA");
+    ASSERT_TRUE(state->findChild("EngineCertificate"));
+    EXPECT_STREQ(state->findChild("EngineCertificate")->getAttribute("subjectName"), "localhost");
+    // The value is the base64 of the PEM text, which trusts as well as the PEM.
+    std::unique_ptr<TLSContext> client(TLSContext::createClientContext());
+    EXPECT_NO_THROW(client->setTrustedCertificates(ca->getAttribute("value")));
+
+    std::unique_ptr<TLSContext> disabled(TLSContext::createClientContext());
+    String off;
+    disabled->describe(off);
+    EXPECT_STREQ(off.getString(), "TLS Support DISABLED\n");
 }
 
 TEST_F(TLSTest, CipherSuiteTexts)
