@@ -1,0 +1,1 @@
+/*+ USE_INDEX(t, i) */ /*/* nested */ */ {d '2020-01-01'} {fn ucase('a')} {call p(?)} STORE IN (x) 10K

@@ -1,0 +1,247 @@
+#include "SQL/Scanner.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Foundation/Error.h"
+#include "Foundation/Exception.h"
+#include "Foundation/SQLError.h"
+#include "SQL/grammar/SQLGrammar.h"
+
+namespace kelsql::parser {
+
+namespace {
+
+using Token = Parser::token;
+
+constexpr int sqlSyntaxError = -1;
+constexpr int sqlInternalError = -17;
+constexpr int sqlUnterminated = -51;
+
+// Header tokens delivered ahead of the text of a single construct; each
+// sequence ends with 0. The injection state is 1 + the index of the next one.
+constexpr int injectedTokens[] = {
+    Token::TOK_CREATE, Token::TOK_PROCEDURE, Token::TOK_IDENT_SYNTHETIC, 0,                                    // 1
+    Token::TOK_CREATE, Token::TOK_TRIGGER,   Token::TOK_IDENT_SYNTHETIC, Token::TOK_IDENT_SYNTHETIC, Token::TOK_AS, 0, // 5
+    Token::TOK_CREATE, Token::TOK_FUNCTION,  Token::TOK_IDENT_SYNTHETIC, 0,                                    // 11
+    Token::TOK_BOOLEAN_EXPRESSION, 0,                                                                          // 15
+    Token::TOK_GENERAL_EXPRESSION, 0,                                                                          // 17
+};
+constexpr int injectedTokenCount = static_cast<int>(sizeof(injectedTokens) / sizeof(injectedTokens[0]));
+
+int injectionFor(SyntaxType construct)
+{
+    switch (construct) {
+    case SyntaxType::CreateProcedure:
+        return 1;
+    case SyntaxType::CreateTrigger:
+        return 5;
+    case SyntaxType::CreateFunction:
+        return 11;
+    case SyntaxType::Boolean:
+        return 15;
+    case SyntaxType::Expression:
+        return 17;
+    default:
+        throw SQLEngine::SQLError(sqlInternalError, "Unexpected initial token %d in Scanner", toUnderlying(construct));
+    }
+}
+
+int32_t checkedLength(const char* text)
+{
+    size_t length = std::strlen(text);
+    if (length > static_cast<size_t>(INT32_MAX))
+        throw PlatformException(26, "Overflow while converting size_t to int32");
+    return static_cast<int32_t>(length);
+}
+
+} // namespace
+
+Scanner::Scanner(const char* text) : Scanner(text, false, false) {}
+
+Scanner::Scanner(const char* text, SyntaxType construct)
+    : yyFlexLexer(nullptr, nullptr), sourceText(text ? text : ""), sourceLength(checkedLength(sourceText))
+{
+    reset(false, injectionFor(construct), false);
+}
+
+Scanner::Scanner(const char* text, bool clientMode, bool viewDefinition)
+    : yyFlexLexer(nullptr, nullptr), sourceText(text ? text : ""), sourceLength(checkedLength(sourceText))
+{
+    reset(clientMode, 0, viewDefinition);
+}
+
+Scanner::~Scanner() = default;
+
+void Scanner::reset(bool client, int injection, bool view)
+{
+    clientMode = client;
+    injectionState = injection;
+    viewDefinition = view;
+    commentDepth = 0;
+    position = 0;
+    parameterCounter = 0;
+    currentJdbcEscape = -1;
+    lexStates.push_back(0); // INITIAL
+}
+
+int Scanner::lex(TokenValue* tokenValue)
+{
+    if (injectionState == 0) {
+        value = tokenValue;
+        return yylex();
+    }
+    if (injectionState < 1 || injectionState > injectedTokenCount || injectedTokens[injectionState - 1] == 0)
+        throw SQLEngine::SQLError(sqlInternalError, "Unexpected prepended token state %d in yylex", injectionState);
+    int token = injectedTokens[injectionState - 1];
+    ++injectionState;
+    if (injectedTokens[injectionState - 1] == 0)
+        injectionState = 0;
+    return token;
+}
+
+int Scanner::LexerInput(char* buffer, int maxSize)
+{
+    int count = std::min(maxSize, sourceLength - inputPosition);
+    if (count <= 0)
+        return 0;
+    std::memcpy(buffer, sourceText + inputPosition, static_cast<size_t>(count));
+    inputPosition += count;
+    return count;
+}
+
+void Scanner::LexerError(const char* message)
+{
+    reportError(sqlSyntaxError, std::clamp(currentTokenOffset, 0, sourceLength), message ? message : "scanner failure");
+}
+
+void Scanner::reportError(int code, int offset, const std::string& message) const
+{
+    const char* kind = code == sqlSyntaxError || code == sqlUnterminated ? "syntax error" : "error";
+    int end = std::clamp(offset, 0, sourceLength);
+    int line = 1;
+    int lineStart = 0;
+    for (int i = 0; i < end; ++i) {
+        if (sourceText[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    const char* lineEnd = static_cast<const char*>(std::memchr(sourceText + lineStart, '\n', static_cast<size_t>(sourceLength - lineStart)));
+    int lineLength = lineEnd ? static_cast<int>(lineEnd - sourceText) - lineStart : sourceLength - lineStart;
+    std::string text = kind;
+    text += " on line ";
+    text += std::to_string(line);
+    text += '\n';
+    text.append(sourceText + lineStart, static_cast<size_t>(lineLength));
+    text += '\n';
+    text.append(static_cast<size_t>(end - lineStart), ' ');
+    text += "^ ";
+    text += message;
+    throw SQLEngine::SQLError(code, String(text.size(), text.data()));
+}
+
+void Scanner::errorAtToken(const std::string& message) const
+{
+    reportError(sqlSyntaxError, currentTokenOffset, message);
+}
+
+void Scanner::unterminated(const char* message) const
+{
+    reportError(sqlUnterminated, constructStart, message);
+}
+
+void Scanner::beginMatch(int length) noexcept
+{
+    currentTokenOffset = position;
+    position += length;
+}
+
+int Scanner::textToken(int token) noexcept
+{
+    // The caller's text, not flex's buffer: flex moves text within its buffer
+    // when it refills, which would change tokens the parser still holds.
+    value->text = sourceText + currentTokenOffset;
+    value->length = yyleng;
+    value->offset = currentTokenOffset;
+    currentTokenSourceLength = yyleng;
+    return token;
+}
+
+int Scanner::offsetToken(int token) noexcept
+{
+    value->offset = currentTokenOffset;
+    // Not the previous token's length: text read from this offset with it
+    // could run past the end of the statement.
+    currentTokenSourceLength = yyleng;
+    return token;
+}
+
+int Scanner::shortenToken(int oldLength, int newLength) noexcept
+{
+    currentTokenSourceLength = newLength;
+    position += newLength - oldLength;
+    return newLength - oldLength;
+}
+
+void Scanner::openQuoted() noexcept
+{
+    collected.clear();
+    foldedQuotes = 0;
+    constructStart = currentTokenOffset;
+}
+
+void Scanner::collectFolded(char quote)
+{
+    collected.push_back(quote);
+    ++foldedQuotes;
+}
+
+int Scanner::closeQuoted(int token, bool countFolded) noexcept
+{
+    int length = static_cast<int>(collected.size()) + (countFolded ? foldedQuotes : 0);
+    value->text = collected.c_str();
+    value->length = length;
+    value->offset = constructStart;
+    currentTokenOffset = constructStart;
+    currentTokenSourceLength = length + 2;
+    return token;
+}
+
+int Scanner::endOfInput() noexcept
+{
+    currentTokenOffset = position;
+    currentTokenSourceLength = 0;
+    value->offset = position;
+    return 0;
+}
+
+void Scanner::beginJdbcEscape(int token)
+{
+    ASSERT(currentJdbcEscape == -1);
+    collected.clear();
+    constructStart = currentTokenOffset;
+    currentJdbcEscape = token;
+}
+
+int Scanner::endJdbcEscape()
+{
+    ASSERT(currentJdbcEscape != -1);
+    int token = currentJdbcEscape;
+    currentJdbcEscape = -1;
+    return token;
+}
+
+void Scanner::popLexState()
+{
+    ASSERT(!lexStates.empty());
+    lexStates.pop_back();
+}
+
+int Scanner::topLexState() const
+{
+    ASSERT(!lexStates.empty());
+    return lexStates.back();
+}
+
+} // namespace kelsql::parser

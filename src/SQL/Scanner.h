@@ -1,0 +1,99 @@
+// The SQL scanner: turns one SQL text into the parser's tokens. The rules live
+// in Scanner.l; flex generates Scanner::yylex from them.
+#pragma once
+
+#if !defined(yyFlexLexerOnce)
+#include <FlexLexer.h>
+#endif
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "SQL/SyntaxType.h"
+#include "SQL/TokenValue.h"
+
+namespace kelsql::parser {
+
+class Scanner : public yyFlexLexer {
+public:
+    // Plain SQL: no client commands, no view-definition token.
+    explicit Scanner(const char* text);
+    // A single construct: the construct's header tokens come before the text.
+    // SQL error -17 "Unexpected initial token %d in Scanner" for other kinds.
+    Scanner(const char* text, SyntaxType construct);
+    Scanner(const char* text, bool clientMode, bool viewDefinition);
+    ~Scanner() override;
+
+    Scanner(const Scanner&) = delete;
+    Scanner& operator=(const Scanner&) = delete;
+
+    // The parser's token source: the next injected token, else the next token
+    // of the text with its value written to *value. 0 is the end.
+    int lex(TokenValue* value);
+
+    // The rules (generated).
+    int yylex() override;
+
+    // Throws SQLError with the code and "<kind> on line <n>\n<line>\n<caret> <message>".
+    [[noreturn]] void reportError(int code, int offset, const std::string& message) const;
+    // reportError with code -1 at the current token.
+    [[noreturn]] void errorAtToken(const std::string& message) const;
+
+    // Number for the next ? parameter: 0, 1, 2, ...
+    int nextParameterNumber() noexcept { return parameterCounter++; }
+
+    const char* getSourceText() const noexcept { return sourceText; }
+    int getCurrentTokenOffset() const noexcept { return currentTokenOffset; }
+    int getCurrentTokenSourceLength() const noexcept { return currentTokenSourceLength; }
+
+protected:
+    // flex reads the text straight from the caller's characters.
+    int LexerInput(char* buffer, int maxSize) override;
+    // flex's fatal conditions become the scan error instead of ending the process.
+    void LexerError(const char* message) override;
+
+private:
+    void reset(bool client, int injection, bool view);
+
+    // Rule helpers (used by the generated actions).
+    void beginMatch(int length) noexcept;
+    int textToken(int token) noexcept;
+    int offsetToken(int token) noexcept;
+    void skipped() noexcept { currentTokenSourceLength = 0; }
+    int shortenToken(int oldLength, int newLength) noexcept;
+    void openQuoted() noexcept;
+    void collect(const char* text, int length) { collected.append(text, static_cast<size_t>(length)); }
+    void collectFolded(char quote);
+    // The quoted construct's token: its collected text, at the construct's start.
+    // The length counts folded doubled quotes unless countFolded is false.
+    int closeQuoted(int token, bool countFolded = true) noexcept;
+    int endOfInput() noexcept;
+    void beginJdbcEscape(int token);
+    int endJdbcEscape();
+    void pushLexState(int state) { lexStates.push_back(state); }
+    void popLexState();
+    int topLexState() const;
+    [[noreturn]] void unterminated(const char* message) const;
+
+    const char* sourceText;          // the caller's text; not copied, must outlive the scanner
+    int32_t sourceLength = 0;        // bytes of the text
+    int32_t inputPosition = 0;       // next byte flex has not read yet
+    std::string collected;           // content of the quoted construct being scanned
+    std::deque<int> lexStates;       // start states to return to; bottom entry INITIAL
+    int commentDepth = 0;            // nesting depth inside a bracketed comment
+    int position = 0;                // offset of the next unmatched byte
+    int foldedQuotes = 0;            // doubled quotes folded in the current quoted construct
+    int currentTokenOffset = 0;      // offset of the token last matched
+    int currentTokenSourceLength = 0; // its length in the source (quoted: with both quotes)
+    int constructStart = 0;          // offset of the open quoted construct, comment or escape
+    bool clientMode = false;         // deliver the client-command tokens
+    bool viewDefinition = false;     // deliver VIEWDEF as its own token
+    int currentJdbcEscape = -1;      // token of the open JDBC escape; -1 when none
+    int parameterCounter = 0;        // number for the next ? parameter
+    int injectionState = 0;          // 0: none pending; else 1 + index into the injected-token table
+    TokenValue scratchValue{};       // value target until the parser supplies one
+    TokenValue* value = &scratchValue; // where the current token's value goes
+};
+
+} // namespace kelsql::parser

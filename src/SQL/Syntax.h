@@ -1,0 +1,82 @@
+// The one node class of the SQL syntax tree.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Foundation/StringClass.h"
+#include "SQL/RefPtr.h"
+#include "SQL/SourceRange.h"
+#include "SQL/Symbol.h"
+#include "SQL/SyntaxType.h"
+
+class Syntax {
+public:
+    explicit Syntax(SyntaxType type);
+    Syntax(SyntaxType type, int count); // count empty child slots
+    Syntax(SyntaxType type, Syntax* child1);
+    Syntax(SyntaxType type, Syntax* child1, Syntax* child2);
+    Syntax(SyntaxType type, Syntax* child1, Syntax* child2, Syntax* child3);
+    Syntax(SyntaxType type, Syntax* child1, Syntax* child2, Syntax* child3, Syntax* child4);
+    // A node holding a copy of the text; not for Name nodes.
+    Syntax(SyntaxType type, const char* text);
+    // A Name node holding its own reference to the symbol.
+    Syntax(SyntaxType type, RefPtr<Symbol> symbol);
+    virtual ~Syntax();
+
+    Syntax(const Syntax&) = delete;
+    Syntax& operator=(const Syntax&) = delete;
+
+    virtual Syntax* getChild(int index);
+    virtual void addChild(Syntax* child);
+    // Name nodes: the symbol's text; True/False: "TRUE"/"FALSE"; else the text or null.
+    virtual const char* getString();
+    virtual Symbol* getSymbol();
+    virtual int32_t getInt();
+    virtual int64_t getLong();
+    virtual double getDouble();
+    virtual void setChild(int n, Syntax* child);
+    // Dump lines through the debug log, category "dump".
+    virtual void print(int indent);
+    virtual void print(const char* title);
+    virtual SyntaxType getType() { return type; }
+    virtual int getCount() { return static_cast<int>(children.size()); }
+    virtual Syntax* getLastChild();
+    virtual bool hasRowValueTuple();
+    // The common part of every constructor: kind, default category, slots.
+    virtual void reset(SyntaxType type, int count);
+
+    String printToString(int indent);
+
+    void setText(const char* text);
+    int32_t getCategory() const noexcept { return category; }
+    void setCategory(int32_t newCategory) noexcept { category = newCategory; }
+    bool isDdl() const noexcept { return category == toUnderlying(SyntaxCategory::Ddl); }
+    const char* getTypeName() const noexcept { return getSyntaxTypeName(type); }
+    void setOwnsSubtree() noexcept { ownsSubtree = true; }
+
+    const SourceRange& getRange() const noexcept { return range; }
+    void extendRange(const SourceRange& other) noexcept { range.extend(other); }
+    void extendRange(const Syntax* node) noexcept
+    {
+        if (node)
+            range.extend(node->range);
+    }
+    void shiftRange(int delta);
+
+    // Deep copy; the caller owns the copy and its subtree.
+    Syntax* clone();
+
+    // Deletes the node and everything below it.
+    static void deleteSubtree(Syntax* node);
+
+private:
+    SyntaxType type;              // node kind
+    std::vector<Syntax*> children; // child slots in order; a slot may be null
+    RefPtr<Symbol> symbol;        // Name nodes only
+    char* text = nullptr;         // owned literal, number or keyword text
+    bool ownsSubtree = false;     // destroying the node destroys its subtree first
+    int32_t category = 0;         // SyntaxCategory; starts as the kind's default
+    SourceRange range;            // the text the node covers
+    uint64_t spare = ~uint64_t(0); // reserved; nothing reads it
+};
