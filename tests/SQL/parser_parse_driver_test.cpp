@@ -12,6 +12,7 @@
 #include "SQL/SQLParse.h"
 #include "SQL/SymbolMap.h"
 #include "SQL/Syntax.h"
+#include "ThreadWithStack.h"
 
 namespace {
 
@@ -173,6 +174,42 @@ TEST(ParserParseDriver, DeepNestingNeedsNoRecursion)
     text.append(20000, ')');
     SQLParse parse;
     EXPECT_NO_THROW(parse.parseStatement(String(text.c_str())));
+}
+
+TEST(ParserParseDriver, PartialEntriesParseTheirConstructs)
+{
+    SQLParse parse;
+    EXPECT_NO_THROW(parse.parseExpression("a + 1 * (b - 2)"));
+    EXPECT_NO_THROW(parse.parseBooleanExpression("a = 1 AND b < 2 OR c IS NULL"));
+    EXPECT_NO_THROW(parse.parseFunctionBody("(a INTEGER) RETURNS INTEGER AS RETURN (a + 1); END_FUNCTION"));
+    EXPECT_NO_THROW(parse.parseProcedureBody("(IN a INTEGER) AS UPDATE t SET x = a; END_PROCEDURE"));
+    EXPECT_NO_THROW(parse.parseTriggerBody("NEW.a = 1; END_TRIGGER"));
+    EXPECT_NO_THROW(parse.parseWithMode(String("VIEWDEF VER = '1' SCHEMA = s CREATE VIEW v AS SELECT a FROM t"), true));
+    // Without the flag VIEWDEF is a plain name.
+    EXPECT_THROW(parse.parseWithMode(String("VIEWDEF VER = '1' SCHEMA = s CREATE VIEW v AS SELECT a FROM t"), false),
+                 SQLEngine::SQLError);
+    EXPECT_THROW(parse.parseExpression("a +"), SQLEngine::SQLError);
+    EXPECT_THROW(parse.parseBooleanExpression("a = "), SQLEngine::SQLError);
+    EXPECT_EQ(parse.nodeCount(), 0u);
+}
+
+TEST(ParserParseDriver, TooLittleStackLeavesTheNodesAlone)
+{
+    runWithStack(48 * 1024, [] {
+        SQLParse parse;
+        parse.makeNode(SyntaxType::Number, SourceRange());
+        int code = 0;
+        std::string message;
+        try {
+            parse.parseText(String("SELECT a FROM t"));
+        } catch (const SQLEngine::SQLError& error) {
+            code = error.getSqlcode();
+            message = error.getText();
+        }
+        EXPECT_EQ(code, -5);
+        EXPECT_EQ(message, "Memory exhausted");
+        EXPECT_EQ(parse.nodeCount(), 1u);
+    });
 }
 
 // Run in a child process with ENABLE_PARSER_TRACE set (see below).

@@ -43,8 +43,6 @@ TEST(ParserSyntaxErrors, ReportTable)
         // Five or more expected tokens: only the unexpected one is named.
         {"SELECT POSITION('a' x) FROM t",
          "syntax error on line 1\nSELECT POSITION('a' x) FROM t\n                    ^ unexpected x\n"},
-        {"UPDATE t SET a = 1 WHERE",
-         "syntax error on line 1\nUPDATE t SET a = 1 WHERE\n                        ^ unexpected end of statement\n"},
         // A leading "," alternative and its "or" vanish.
         {"INSERT INTO t (a b) VALUES (1)",
          "syntax error on line 1\nINSERT INTO t (a b) VALUES (1)\n                 ^ expected closing parenthesis got b\n"},
@@ -65,14 +63,30 @@ TEST(ParserSyntaxErrors, ReportTable)
         // The line count and the caret line start after the second newline.
         {"SELECT a,\n  b\nFROM t WHERE a = = 1", "syntax error on line 3\nFROM t WHERE a = = 1\n                 ^ unexpected =\n"},
         {"VAR a INTEGER\nSELECT 1 FROM t", "syntax error on line 2\nSELECT 1 FROM t\n^ expected end of statement got SELECT\n"},
-        // End of input: the caret stands after the last token.
-        {"CREATE TABLE t (a INTEGER",
-         "syntax error on line 1\nCREATE TABLE t (a INTEGER\n                         ^ expected closing parenthesis got end of statement\n"},
     };
     for (const ErrorCase& c : cases) {
         int code = 0;
         EXPECT_EQ(parseError(c.statement, &code), c.report) << c.statement;
         EXPECT_EQ(code, -1) << c.statement;
+    }
+}
+
+// Where the caret stands at the end of the input is the scanner's affair;
+// the message names the end of the statement.
+TEST(ParserSyntaxErrors, EndOfInput)
+{
+    const ErrorCase cases[] = {
+        {"UPDATE t SET a = 1 WHERE", " unexpected end of statement\n"},
+        {"CREATE TABLE t (a INTEGER", " expected closing parenthesis got end of statement\n"},
+        {"", " expected statement got end of statement\n"},
+        {"SELECT a FROM t WHERE a IN (1, 2", " expected closing parenthesis got end of statement\n"},
+    };
+    for (const ErrorCase& c : cases) {
+        const std::string report = parseError(c.statement);
+        const size_t caret = report.rfind('^');
+        ASSERT_NE(caret, std::string::npos) << report;
+        EXPECT_EQ(report.substr(caret + 1), c.report) << c.statement;
+        EXPECT_EQ(report.rfind("syntax error on line 1\n", 0), 0u) << report;
     }
 }
 

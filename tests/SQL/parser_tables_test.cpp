@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "SQL/grammar/ParserSymbols.h"
 #include "SQL/grammar/SQLGrammar.h"
 
 using kelsql::parser::Parser;
@@ -107,4 +108,14 @@ TEST(ParserTables, ExternalCodesTranslateToSymbols)
         const Parser::by_kind translated(static_cast<Parser::token_kind_type>(c.code));
         EXPECT_EQ(translated.kind(), c.symbol) << c.code;
     }
+}
+
+TEST(ParserTables, NamesInMessages)
+{
+    EXPECT_EQ(kelsql::parser::messageSymbolName(0), "end of statement");
+    EXPECT_EQ(kelsql::parser::messageSymbolName(2), "$undefined");
+    EXPECT_EQ(kelsql::parser::messageSymbolName(3), "*");
+    EXPECT_EQ(kelsql::parser::messageSymbolName(6), "\",\"");
+    EXPECT_EQ(kelsql::parser::messageSymbolName(7), "\", CREATE\"");
+    EXPECT_EQ(kelsql::parser::messageSymbolName(17), "PAREN_CLOSE");
 }

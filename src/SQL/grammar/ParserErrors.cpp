@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "SQL/grammar/ParserScanner.h"
+#include "SQL/grammar/ParserSymbols.h"
 #include "SQL/grammar/SQLGrammar.h"
 #include "SQL/grammar/SyntaxErrorText.h"
 
@@ -13,18 +14,6 @@ namespace {
 
 // Conventional messages name at most four expected tokens.
 constexpr int maximumExpected = 4;
-
-std::string printableName(Parser::symbol_kind_type kind)
-{
-    if (kind == Parser::symbol_kind::S_YYUNDEF)
-        return "$undefined";
-    // The generator hands out aliases without their quotes; put back the
-    // ones that printing keeps.
-    std::string name = Parser::symbol_name(kind);
-    if (name.find_first_of("',\\") != std::string::npos)
-        return printableSymbolName('"' + name + '"');
-    return name;
-}
 
 // Rewords the message and reports it at the token the parser stopped at.
 [[noreturn]] void failWith(const Scanner& scanner, const std::string& message)
@@ -36,6 +25,19 @@ std::string printableName(Parser::symbol_kind_type kind)
 
 } // namespace
 
+std::string messageSymbolName(int symbol)
+{
+    const auto kind = static_cast<Parser::symbol_kind_type>(symbol);
+    if (kind == Parser::symbol_kind::S_YYUNDEF)
+        return "$undefined";
+    // The generator hands out aliases without their quotes; put back the
+    // ones that printing keeps.
+    std::string name = Parser::symbol_name(kind);
+    if (name.find_first_of("',\\") != std::string::npos)
+        return printableSymbolName('"' + name + '"');
+    return name;
+}
+
 void Parser::report_syntax_error(const context& ctx) const
 {
     std::string message = "syntax error";
@@ -44,8 +46,8 @@ void Parser::report_syntax_error(const context& ctx) const
         const int count = ctx.expected_tokens(expected, maximumExpected);
         std::string names[maximumExpected];
         for (int i = 0; i < count; ++i)
-            names[i] = printableName(expected[i]);
-        message = conventionalSyntaxError(printableName(ctx.token()), names, count);
+            names[i] = messageSymbolName(expected[i]);
+        message = conventionalSyntaxError(messageSymbolName(ctx.token()), names, count);
     }
     failWith(scanner, message);
 }
