@@ -235,6 +235,7 @@ void CryptoSocket::send(Stream& message)
         Socket::send(message);
         return;
     }
+    requireBuffers();
     const uint64_t length = StreamAccess::length(message);
     writeLength(length);
     streamSource->setStream(&message);
