@@ -235,6 +235,7 @@ void CryptoSocket::send(Stream& message)
         Socket::send(message);
         return;
     }
+    requireBuffers();
     const uint64_t length = StreamAccess::length(message);
     writeLength(length);
     streamSource->setStream(&message);
@@ -261,6 +262,32 @@ void CryptoSocket::send(Stream& message)
         }
     }
     streamSource->setStream(nullptr);
+}
+
+uint64_t CryptoSocket::encryptInto(Stream& message, uint8_t* buffer, uint64_t bufferLength)
+{
+    require(outgoingEnabled, "outgoingEncryptionEnabled", __LINE__);
+    const uint64_t length = StreamAccess::length(message);
+    require(length <= bufferLength, "stream->getMessageLength() <= bufferLength", __LINE__);
+    streamSource->setStream(&message);
+    encryptor->reset();
+    const uint64_t done = readFully(*encryptor, length, buffer);
+    streamSource->setStream(nullptr);
+    if (done != length)
+        throw PlatformException(6, "encryptor length error");
+    return length;
+}
+
+String CryptoSocket::readAll(Transform& source)
+{
+    const uint64_t length = source.getLength();
+    String text;
+    if (length)
+    {
+        char* bytes = text.getBuffer(length);
+        text.setLength(readFully(source, length, reinterpret_cast<uint8_t*>(bytes)));
+    }
+    return text;
 }
 
 uint64_t CryptoSocket::readEnciphered(uint64_t length, uint8_t* destination)

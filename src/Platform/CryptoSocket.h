@@ -43,6 +43,12 @@ public:
     void disableEncryption();
 
     bool isTLS();
+    bool hasEncryptor() const { return encryptor != nullptr; }
+    // Enciphers a whole message into the caller's buffer (at least as long);
+    // returns the message length.
+    uint64_t encryptInto(Stream& message, uint8_t* buffer, uint64_t bufferLength);
+    // Every byte a transform yields, as a String.
+    static String readAll(Transform& source);
 
     // The accepting side (test peers): a new socket for the next connection
     // of a listening socket, then the server's TLS handshake over it, and the

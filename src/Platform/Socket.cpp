@@ -98,8 +98,16 @@ void Socket::accept(Socket& listening)
 
 // Writing
 
+void Socket::requireBuffers()
+{
+    // A socket that was never opened has neither buffers nor a transport.
+    if (!output || !input || !transport)
+        throw PlatformException(6, "socket is broken");
+}
+
 void Socket::send(Stream& message)
 {
+    requireBuffers();
     writeLength(StreamAccess::length(message));
     writeStream(message);
 }
@@ -254,6 +262,7 @@ void Socket::readBytes(uint64_t n, uint8_t* destination)
 
 uint64_t Socket::readLength()
 {
+    requireBuffers();
     uint8_t bytes[4];
     readBytes(4, bytes);
     return uint64_t(bytes[0]) << 24 | uint64_t(bytes[1]) << 16 | uint64_t(bytes[2]) << 8 | bytes[3];
@@ -343,6 +352,7 @@ bool Socket::readSegment()
 
 bool Socket::readMessageNb(Stream& stream)
 {
+    requireBuffers();
     switch (nbState)
     {
         case nbDisabled:

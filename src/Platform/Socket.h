@@ -77,6 +77,8 @@ public:
 
 protected:
     void open();
+    // Throws "socket is broken" for a socket that was never opened.
+    void requireBuffers();
     void setTransport(Transport* replacement);
     // Hands the transport over to the caller; the socket keeps none.
     Transport* releaseTransport() { return transport.release(); }

@@ -169,6 +169,26 @@ TEST(CryptoSocketTest, WireCarriesClearLengthAndContinuousKeystream)
     EXPECT_EQ(wire, "0000000a" "b2396305f03dc027ccc3" "00000010" "524a0a1118a8" "6982944f18fc82d589c4");
 }
 
+TEST(CryptoSocketTest, EncryptIntoACallersBuffer)
+{
+    CryptoSocket socket(nullptr);
+    socket.setCipher("RC4");
+    EXPECT_TRUE(socket.hasEncryptor());
+    const uint8_t key[] = {1, 2, 3, 4, 5};
+    StringTransform keySource(sizeof key, key, false);
+    socket.enableOutgoingEncryption(keySource);
+    StackStream message;
+    message.putSegment(16, std::string(16, '\0').data(), true);
+    uint8_t buffer[20] = {};
+    ASSERT_EQ(socket.encryptInto(message, buffer, sizeof buffer), 16u);
+    char hex[33] = {};
+    for (int i = 0; i < 16; ++i)
+        snprintf(hex + 2 * i, 3, "%02x", buffer[i]);
+    EXPECT_STREQ(hex, "b2396305f03dc027ccc3524a0a1118a8");
+    StringTransform text("abc", false);
+    EXPECT_STREQ(CryptoSocket::readAll(text).getString(), "abc");
+}
+
 TEST(CryptoSocketTest, CipherSelectionIsChecked)
 {
     struct Case

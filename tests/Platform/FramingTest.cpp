@@ -170,6 +170,15 @@ TEST(FramingTest, RefusedConnectNamesThePeerAndUnregisters)
     EXPECT_EQ(socket.getTransport()->getHandle(), -1);
 }
 
+TEST(FramingTest, UnopenedSocketRefusesToSendOrRead)
+{
+    Socket socket;
+    StackStream message;
+    message.putSegment(3, "abc", true);
+    expectPlatformError([&] { socket.send(message); }, 6, "socket is broken");
+    expectPlatformError([&] { socket.readMessageInto(message); }, 6, "socket is broken");
+}
+
 TEST(FramingTest, NonBlockingReaderAssemblesFrames)
 {
     LoopbackPeer peer([](LoopbackPeer& p) { p.echoFrames(); });

@@ -14,6 +14,11 @@ serves one client per cipher name, in order:
      exchange is enciphered (both ways); the rest travel in clear.
 Frames are a 4-byte big-endian length and the payload; the length is never
 enciphered. Every wait is bounded; the peer exits when the client closes.
+
+When the project's test peer package (tests/peer/kelpeer, or the directory
+named by KELVO_PEER_DIR) is present, its SRP and cipher code serves the
+exchange instead of the small implementations below, so the client is proven
+against the peer that the connection tests use.
 """
 import ctypes
 import ctypes.util
@@ -112,22 +117,26 @@ def write_frame(conn, payload):
     conn.sendall(len(payload).to_bytes(4, "big") + payload)
 
 
-def main():
-    listener = socket.socket()
-    listener.bind(("127.0.0.1", 0))
-    listener.listen(1)
-    listener.settimeout(20)
-    print(listener.getsockname()[1], flush=True)
-    for name in sys.argv[1:]:
-        conn, _ = listener.accept()
-        conn.settimeout(20)
-        serve(conn, name)
+def load_test_peer():
+    """The test peer's srp and ciphers modules, or None when absent."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    directory = os.environ.get("KELVO_PEER_DIR") or os.path.join(here, "..", "peer")
+    if not os.path.isdir(os.path.join(directory, "kelpeer")):
+        return None
+    sys.path.insert(0, directory)
+    from kelpeer import ciphers, srp
+    return srp, ciphers
 
 
-def serve(conn, name):
-    built = "RC4" if name == "None" else name[5:] if name.startswith("None-") else name
-
-    user, a_hex = read_frame(conn).split(b"\n")
+def server_side(peer, user, a_hex, built):
+    """salt, B, S bytes and the two IVs, by the test peer or by our own code."""
+    if peer:
+        srp, ciphers = peer
+        salt_hex = srp.new_salt()
+        v = srp.verifier(user.decode(), PASSWORD.decode(), salt_hex)
+        b = srp.random_private()
+        return (salt_hex, srp.to_hex(srp.server_public(v, b)), srp.to_bytes(srp.server_secret(int(a_hex, 16), v, b)),
+                ciphers.make_iv(built), ciphers.make_iv(built))
     salt = os.urandom(16)
     x = int.from_bytes(sha1(salt + sha1(user + b":" + PASSWORD)), "big")
     v = pow(G, x, N)
@@ -138,11 +147,33 @@ def serve(conn, name):
     secret = minimal(pow(A * pow(v, u, N) % N, b, N))
     iv_to_client = b"" if built == "RC4" else os.urandom(8) + bytes(8)
     iv_to_server = b"" if built == "RC4" else os.urandom(8) + bytes(8)
-    write_frame(conn, b"\n".join([salt.hex().encode(), minimal(B).hex().encode(), name.encode(),
+    return salt.hex(), minimal(B).hex(), secret, iv_to_client, iv_to_server
+
+
+def main():
+    peer = load_test_peer()
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(1)
+    listener.settimeout(20)
+    print(listener.getsockname()[1], "test-peer" if peer else "own", flush=True)
+    for name in sys.argv[1:]:
+        conn, _ = listener.accept()
+        conn.settimeout(20)
+        serve(conn, name, peer)
+
+
+def serve(conn, name, peer):
+    built = peer[1].built_cipher(name)[0] if peer else "RC4" if name == "None" else name[5:] if name.startswith("None-") else name
+    cipher_of = peer[1].make_cipher if peer else make_cipher
+
+    user, a_hex = read_frame(conn).split(b"\n")
+    salt_hex, b_hex, secret, iv_to_client, iv_to_server = server_side(peer, user, a_hex.decode(), built)
+    write_frame(conn, b"\n".join([salt_hex.encode(), b_hex.encode(), name.encode(),
                                   iv_to_client.hex().encode(), iv_to_server.hex().encode()]))
 
-    incoming = make_cipher(built, secret, iv_to_server)
-    outgoing = make_cipher(built, secret, iv_to_client)
+    incoming = cipher_of(built, secret, iv_to_server)
+    outgoing = cipher_of(built, secret, iv_to_client)
     enciphered = True
     while True:
         try:
