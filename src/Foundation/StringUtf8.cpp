@@ -9,51 +9,11 @@
 #include <utility>
 
 #include "Foundation/StringClass.h"
-
-namespace {
-
-// Bytes of the shortest encoding of a code point.
-int encodedLength(uint32_t codePoint) {
-    return codePoint <= 0x7F ? 1 : codePoint <= 0x7FF ? 2 : codePoint <= 0xFFFF ? 3 : 4;
-}
-
-}  // namespace
+#include "Foundation/Utf8Validator.h"
 
 bool String::isValidUtf8(size_t length, const char* bytes) noexcept {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
-    const auto* end = p + length;
-    while (p < end) {
-        const unsigned lead = *p++;
-        if (lead < 0x80)
-            continue;
-        int following;
-        uint32_t value;
-        if (lead >= 0xC0 && lead <= 0xDF) {
-            following = 1;
-            value = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            following = 2;
-            value = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            following = 3;
-            value = lead & 0x07;
-        } else {
-            return false;  // a continuation byte as lead, or above 0xF4
-        }
-        if (end - p < following)
-            return false;
-        for (int i = 0; i < following; ++i) {
-            const unsigned next = *p++;
-            if (next < 0x80 || next > 0xBF)
-                return false;
-            value = (value << 6) | (next & 0x3F);
-        }
-        if ((value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF)
-            return false;
-        if (encodedLength(value) != following + 1)
-            return false;  // overlong
-    }
-    return true;
+    Utf8Validator validator;
+    return validator.feed(bytes, length) && validator.finish();
 }
 
 int String::utf8Length(int length, const char* bytes) noexcept {

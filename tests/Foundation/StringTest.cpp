@@ -54,7 +54,8 @@ TEST(String, CopyOnWrite) {
     String moved(std::move(copy));
     EXPECT_TRUE(copy.isNull());
     EXPECT_STREQ(moved.getString(), "other");
-    moved = moved;
+    const String& self = moved;
+    moved = self;
     EXPECT_STREQ(moved.getString(), "other");
 }
 

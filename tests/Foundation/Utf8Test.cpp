@@ -5,9 +5,11 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Foundation/StringClass.h"
+#include "Foundation/Utf8Validator.h"
 
 namespace {
 
@@ -63,6 +65,24 @@ TEST(Utf8, ValidationEdgeCases) {
     for (const auto& c : cases) {
         EXPECT_EQ(String::isValidUtf8(c.bytes.size(), c.bytes.data()), c.valid) << c.bytes;
         EXPECT_EQ(String(c.bytes.size(), c.bytes.data()).isValidUtf8(), c.valid);
+    }
+}
+
+// A sequence may continue in the next piece; every split point of each text
+// gives the same answer as the whole, and empty pieces change nothing.
+TEST(Utf8, ValidationAcrossPieces) {
+    const std::pair<std::string, bool> texts[] = {
+        {"\xF0\x9F\x98\x80", true}, {"a\xC3\xA9\xE2\x82\xAC", true}, {"\xE2\x82", false},
+        {"\xED\xA0\x80", false},     {"\xC0\x80", false},                  {"\xF4\x90\x80\x80", false},
+    };
+    for (const auto& [text, valid] : texts) {
+        for (size_t split = 0; split <= text.size(); ++split) {
+            Utf8Validator validator;
+            validator.feed(text.data(), split);
+            validator.feed("", 0);
+            validator.feed(text.data() + split, text.size() - split);
+            EXPECT_EQ(validator.finish(), valid) << split;
+        }
     }
 }
 
@@ -189,6 +209,28 @@ TEST(CaseMapping, EqualsIgnoreCase) {
     EXPECT_FALSE(String::equalsIgnoreCase(nullptr, "x"));
     EXPECT_TRUE(String::equalsIgnoreCase(0, nullptr, ""));
     EXPECT_TRUE(String::equalsIgnoreCase("TRUE", "true"));
+}
+
+// Each thread opens its own case maps and collators.
+TEST(CaseMapping, ThreadsUseTheirOwnIcuObjects) {
+    std::vector<std::thread> threads;
+    std::vector<int> failures(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t, &failures] {
+            for (int i = 0; i < 200; ++i) {
+                if (!String::caseMap("stra\xC3\x9F" "e", 0).equals("STRASSE"))
+                    ++failures[t];
+                if (!String::equalsIgnoreCase("Stra\xC3\x9F" "e", "STRA\xC3\x9F" "E"))
+                    ++failures[t];
+                char out[16];
+                if (String::caseMapUtf8("abc", out, 3, sizeof out, 0) != 3)
+                    ++failures[t];
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int count : failures)
+        EXPECT_EQ(count, 0);
 }
 
 }  // namespace
