@@ -3,10 +3,10 @@
 #include <chrono>
 
 void AutoResetEvent::set() {
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        signalled = true;
-    }
+    // Notify under the mutex: once the woken wait returns, its owner may
+    // destroy the event, so set must not touch it after unlocking.
+    std::lock_guard<std::mutex> guard(mutex);
+    signalled = true;
     changed.notify_one();
 }
 

@@ -7,7 +7,6 @@
 #include <csignal>
 #include <cstring>
 #include <mutex>
-#include <shared_mutex>
 #include <vector>
 
 #include "Foundation/Backtrace.h"
@@ -16,6 +15,8 @@
 #include "Foundation/LogHook.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/StringClass.h"
+#include "Foundation/Sync.h"
+#include "Foundation/SyncObject.h"
 
 namespace {
 
@@ -24,12 +25,11 @@ constexpr int FatalExitCode = 127;
 // Room for the printed stack of a report.
 constexpr size_t StackTextSize = 2048;
 
-// The registered error listeners. The lock becomes the global SyncObject
-// with lock site 147 ("ErrorListener") once the lock facility exists.
+// The registered error listeners.
 // Never destroyed: exit-time code may still report.
 struct ListenerList {
-    // Guards listeners: exclusive to change, shared to notify.
-    std::shared_mutex lock;
+    // Guards listeners: exclusive to change, shared to notify (guard site 147).
+    SyncObject lock{SyncTrace::PlatformTableSlotsUnavailable};
     // In registration order; each holds a reference.
     std::vector<ErrorListener*> listeners;
 };
@@ -187,7 +187,8 @@ void Error::checkFailed(const char* word, const char* condition, const char* fil
 
 void Error::addListener(ErrorListener* listener) {
     ListenerList& list = listenerList();
-    std::unique_lock guard(list.lock);
+    Sync guard(&list.lock, SyncTrace::ErrorListener);
+    guard.lock(Exclusive);
     listener->addRef();
     list.listeners.push_back(listener);
 }
@@ -195,7 +196,8 @@ void Error::addListener(ErrorListener* listener) {
 void Error::removeListener(ErrorListener* listener) {
     ListenerList& list = listenerList();
     {
-        std::unique_lock guard(list.lock);
+        Sync guard(&list.lock, SyncTrace::ErrorListener);
+        guard.lock(Exclusive);
         auto it = std::find(list.listeners.begin(), list.listeners.end(), listener);
         if (it != list.listeners.end())
             list.listeners.erase(it);
@@ -205,7 +207,8 @@ void Error::removeListener(ErrorListener* listener) {
 
 void Error::notifyListeners(const char* report) {
     ListenerList& list = listenerList();
-    std::shared_lock guard(list.lock);
+    Sync guard(&list.lock, SyncTrace::ErrorListener);
+    guard.lock(Shared);
     for (ErrorListener* listener : list.listeners)
         listener->onError(report ? report : "Unknown");
 }

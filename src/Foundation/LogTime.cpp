@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "Foundation/Log.h"
-#include "Foundation/WallClock.h"
+#include "Foundation/Util.h"
 
 static_assert(sizeof(time_t) == 8, "times past 2038 need a 64-bit time_t");
 
@@ -33,7 +33,7 @@ bool Log::initTimeZone() {
     ::tzset();
     struct tm broken {};
     char zone[8] = {};
-    if (!localTime(static_cast<time_t>(wallClockMicroseconds() / 1000000), broken) ||
+    if (!localTime(static_cast<time_t>(Util::getMicroseconds() / 1000000), broken) ||
         std::strftime(zone, 6, "%z", &broken) == 0)
         zone[0] = '\0';
     packedZone.store(pack(zone), std::memory_order_relaxed);
@@ -48,7 +48,7 @@ const char* Log::zoneText() {
 }
 
 void Log::timestamp(char* buffer) {
-    const int64_t now = wallClockMicroseconds();
+    const int64_t now = Util::getMicroseconds();
     const int64_t seconds = now / 1000000;
     const int64_t micros = now % 1000000;
     struct tm broken {};

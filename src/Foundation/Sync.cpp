@@ -16,6 +16,14 @@ constexpr uint64_t traceMask = 0x1002;  // debug priority or the "threads" categ
 
 std::atomic<Thread*> tracedThreadValue{nullptr};  // thread whose locks are traced
 std::atomic<int> traceDepth{0};                   // nesting of traced locks
+// Set while this thread writes a trace line: the log's own guard must not
+// trace again, or each line would log another without end.
+thread_local bool writingTrace = false;
+
+struct TraceWriting {
+    TraceWriting() { writingTrace = true; }
+    ~TraceWriting() { writingTrace = false; }
+};
 
 Thread* currentThread() {
     Thread* thread = Thread::findThread();
@@ -76,9 +84,11 @@ Sync::~Sync() {
 
 void Sync::lock(LockType type) {
     if (traced()) {
-        if ((Log::aggregateMask() & traceMask) != 0)
+        if ((Log::aggregateMask() & traceMask) != 0 && !writingTrace) {
+            TraceWriting writing;
             Log::log(traceMask, "%*sBaseSync::lock %s %s\n", indentation(), "",
                      SyncTrace::getName(where), lockTypeName(type));
+        }
         increaseTraceDepth();
     }
     if (!(state == None && syncObject != nullptr))
@@ -90,9 +100,11 @@ void Sync::lock(LockType type) {
 
 void Sync::lock(LockType type, uint32_t timeoutMilliseconds) {
     if (traced()) {
-        if ((Log::aggregateMask() & traceMask) != 0)
+        if ((Log::aggregateMask() & traceMask) != 0 && !writingTrace) {
+            TraceWriting writing;
             Log::log(traceMask, "%*sBaseSync::lock %d timeout %u %s\n", indentation(), "",
                      static_cast<int>(where), timeoutMilliseconds, lockTypeName(type));
+        }
         increaseTraceDepth();
     }
     if (!(state == None && syncObject != nullptr))

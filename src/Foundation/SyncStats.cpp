@@ -6,7 +6,7 @@
 
 #include "Foundation/Log.h"
 #include "Foundation/StringClass.h"
-#include "Foundation/WallClock.h"
+#include "Foundation/Util.h"
 
 namespace SyncTrace {
 
@@ -70,11 +70,11 @@ void resetStats() {
 }
 
 int64_t beginStall(TraceType) {
-    return wallClockMicroseconds();
+    return Util::getMicroseconds();
 }
 
 int64_t recordStall(TraceType site, int64_t start) {
-    const int64_t duration = wallClockMicroseconds() - start;
+    const int64_t duration = Util::getMicroseconds() - start;
     if (!inTable(site))
         return duration;
     StatsCell& cell = statsTable[site];

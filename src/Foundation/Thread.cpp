@@ -10,10 +10,11 @@
 #include "Foundation/Exception.h"
 #include "Foundation/Log.h"
 #include "Foundation/LockFailure.h"
+#include "Foundation/MurmurHash3.h"
 #include "Foundation/ProcessIds.h"
 #include "Foundation/ThreadExitHooks.h"
 #include "Foundation/ThreadPoolLink.h"
-#include "Foundation/WallClock.h"
+#include "Foundation/Util.h"
 
 namespace {
 
@@ -37,47 +38,6 @@ thread_local ThreadExitRelease exitRelease;
 
 std::atomic<int32_t> runningThreadCount{0};
 
-// MurmurHash3 (x86, 32-bit) with seed 1 of the random seed record.
-unsigned seedHash(const void* key, size_t length) {
-    const auto* data = static_cast<const uint8_t*>(key);
-    const size_t blocks = length / 4;
-    uint32_t h = 1;
-    constexpr uint32_t c1 = 0xcc9e2d51;
-    constexpr uint32_t c2 = 0x1b873593;
-    for (size_t i = 0; i < blocks; ++i) {
-        uint32_t k;
-        std::memcpy(&k, data + i * 4, 4);
-        k *= c1;
-        k = (k << 15) | (k >> 17);
-        k *= c2;
-        h ^= k;
-        h = (h << 13) | (h >> 19);
-        h = h * 5 + 0xe6546b64;
-    }
-    uint32_t k = 0;
-    const uint8_t* tail = data + blocks * 4;
-    switch (length & 3) {
-    case 3:
-        k ^= static_cast<uint32_t>(tail[2]) << 16;
-        [[fallthrough]];
-    case 2:
-        k ^= static_cast<uint32_t>(tail[1]) << 8;
-        [[fallthrough]];
-    case 1:
-        k ^= tail[0];
-        k *= c1;
-        k = (k << 15) | (k >> 17);
-        k *= c2;
-        h ^= k;
-    }
-    h ^= static_cast<uint32_t>(length);
-    h ^= h >> 16;
-    h *= 0x85ebca6b;
-    h ^= h >> 13;
-    h *= 0xc2b2ae35;
-    h ^= h >> 16;
-    return h;
-}
 
 const ThreadPoolLink* poolLink() {
     return ThreadPoolLink::installed();
@@ -171,7 +131,11 @@ void Thread::createThread(void (*function)(void*), void* argument, int32_t type)
 void* Thread::threadMain(void* argument) {
     Thread* thread = static_cast<Thread*>(argument);
     setThread(thread);
-    thread->run();
+    try {
+        thread->run();
+    } catch (...) {
+        // The loop's exit guard has reported it; the thread just ends.
+    }
     return nullptr;
 }
 
@@ -197,7 +161,7 @@ void Thread::run() {
         const void* address;
     } seed{threadId, static_cast<int64_t>(::time(nullptr)), nullptr};
     seed.address = &seed.threadId;
-    ::srand(seedHash(&seed, sizeof seed));
+    ::srand(MurmurHash3_x86_32(&seed, sizeof seed));
 
     setBusy();
     while (!isShuttingDown()) {
@@ -307,7 +271,7 @@ void Thread::shutdown() {
 uint32_t Thread::remainingTimeout(uint32_t maxMilliseconds) const {
     if (threadTimeout == nullptr)
         return maxMilliseconds;
-    const int64_t now = wallClockMicroseconds();
+    const int64_t now = Util::getMicroseconds();
     if (now < threadTimeout->deadline) {
         const int64_t left = (threadTimeout->deadline - now) / 1000;
         if (left != 0)

@@ -5,13 +5,18 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <future>
 #include <thread>
+#include <vector>
 
 #include "ConcurrencyTestSupport.h"
 #include "Foundation/Log.h"
 #include "Foundation/Sync.h"
 #include "Foundation/SyncObject.h"
 #include "Foundation/SyncStats.h"
+#include "Foundation/StallScope.h"
+#include "Foundation/Mutex.h"
+#include "Foundation/Thread.h"
 
 using concurrency_test::eventually;
 
@@ -199,4 +204,93 @@ TEST(SyncTrace, DumpListsStalledSitesByTotalTime) {
     // of the Total site is listed but left out of the sum.
     const std::string errorLine = first.substr(error + 1, first.find('\n', error + 1) - error);
     EXPECT_TRUE(errorLine.ends_with("(74%)\n") || errorLine.ends_with("(75%)\n")) << errorLine;
+}
+
+namespace {
+
+struct MonitorRecord : ThreadMonitor {
+    void notify(const ThreadMonitorEvent& event) override { events.push_back(event); }
+    std::vector<ThreadMonitorEvent> events;
+};
+
+}  // namespace
+
+TEST(SyncTrace, StallScopeChargesLikeAWaitAndTellsTheMonitor) {
+    SyncTrace::resetStats();
+    SyncObject lock;
+    Sync holder(&lock, SyncTrace::LogAddListener);
+    holder.lock(Exclusive);
+    Thread* thread = Thread::findThread();
+    MonitorRecord monitor;
+    thread->monitor = &monitor;
+    const int64_t stalledBefore = thread->stallTime;
+    {
+        Sync reader(&lock, SyncTrace::LogLog);
+        reader.request = Shared;
+        StallScope scope(&reader, thread);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    { StallScope nothing(nullptr, thread); }
+    thread->monitor = nullptr;
+    ASSERT_EQ(monitor.events.size(), 1u);
+    EXPECT_EQ(monitor.events[0].site, SyncTrace::LogAddListener);
+    EXPECT_EQ(monitor.events[0].kind, 2);
+    EXPECT_GE(monitor.events[0].duration, 2000u);
+    EXPECT_EQ(SyncTrace::getStats(SyncTrace::LogAddListener).stalls, 1);
+    EXPECT_EQ(SyncTrace::getStats(SyncTrace::LogLog).stalls, 0);
+    EXPECT_EQ(thread->stallTime - stalledBefore, monitor.events[0].duration);
+}
+
+TEST(SyncTrace, MutexWaitIsAStallAtTheGuardSite) {
+    SyncTrace::resetStats();
+    Mutex mutex;
+    std::promise<void> held, release;
+    std::thread holder([&] {
+        Sync sync(&mutex, SyncTrace::TransportAdd);
+        sync.lock(Exclusive);
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        release.set_value();
+    });
+    {
+        Sync sync(&mutex, SyncTrace::TransportRemove);
+        sync.lock(Exclusive);
+    }
+    holder.join();
+    releaser.join();
+    const SyncStats remove = SyncTrace::getStats(SyncTrace::TransportRemove);
+    EXPECT_EQ(remove.locks, 1);
+    EXPECT_EQ(remove.unlocks, 1);
+    EXPECT_EQ(remove.stalls, 1);
+    EXPECT_GE(remove.totalStall, 5000);
+    EXPECT_EQ(SyncTrace::getStats(SyncTrace::TransportAdd).stalls, 0);
+}
+
+// Tracing the calling thread's locks writes one line per lock, indented by
+// nesting, without tracing the log's own guard.
+TEST(SyncTrace, TracedThreadLogsItsLocks) {
+    std::vector<std::string> lines;
+    auto collect = [](LogMessage* message, void* context) {
+        static_cast<std::vector<std::string>*>(context)->emplace_back(message->text.getString());
+    };
+    Log::addListener(Log::DebugBit, collect, &lines);
+    Sync::setTracedThread(Thread::findThread());
+    {
+        SyncObject lock;
+        Sync outer(&lock, SyncTrace::TLSContextDump);
+        outer.lock(Exclusive);
+        Sync inner(&lock, SyncTrace::TLSContextGetSSL);
+        inner.lock(Shared);
+        inner.unlock();
+        inner.lock(Exclusive, 100);
+    }
+    Sync::setTracedThread(nullptr);
+    Log::removeListener(collect, &lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"BaseSync::lock TLSContextDump Exclusive",
+                                               "   BaseSync::lock TLSContextGetSSL Shared",
+                                               "   BaseSync::lock 1497 timeout 100 Exclusive"}));
 }

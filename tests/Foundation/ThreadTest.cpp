@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "ConcurrencyTestSupport.h"
+#include "Foundation/ErrorContextFrame.h"
 #include "Foundation/Exception.h"
 #include "Foundation/ProcessIds.h"
 #include "Foundation/Thread.h"
 #include "Foundation/ThreadExitHooks.h"
-#include "Foundation/WallClock.h"
+#include "Foundation/Util.h"
 
 using concurrency_test::eventually;
 
@@ -79,6 +80,7 @@ TEST(Thread, WakeFromAnotherThreadEndsTheWait) {
     std::atomic<bool> woken{false};
     std::thread waiting([&] {
         Thread* thread = Thread::getThread("Sleeper");
+        thread->addRef();  // the waker's reference
         sleeper = thread;
         woken = thread->wait(5000, true);
     });
@@ -86,6 +88,7 @@ TEST(Thread, WakeFromAnotherThreadEndsTheWait) {
     sleeper.load()->wake("test");
     waiting.join();
     EXPECT_TRUE(woken);
+    sleeper.load()->release();
 }
 
 TEST(Thread, RemainingTimeoutFollowsTheDeadline) {
@@ -94,7 +97,7 @@ TEST(Thread, RemainingTimeoutFollowsTheDeadline) {
         EXPECT_EQ(thread->remainingTimeout(700), 700u);
         ThreadTimeout timeout{250000, 0};
         thread->threadTimeout = &timeout;
-        const int64_t now = wallClockMicroseconds();
+        const int64_t now = Util::getMicroseconds();
         struct Case {
             int64_t deadlineFromNow;  // microseconds
             uint32_t maxMs;
@@ -113,7 +116,7 @@ TEST(Thread, RemainingTimeoutFollowsTheDeadline) {
             EXPECT_GE(result, c.low);
             EXPECT_LE(result, c.high);
         }
-        timeout.deadline = wallClockMicroseconds() - 1;
+        timeout.deadline = Util::getMicroseconds() - 1;
         try {
             thread->waitForDeadline();
             ADD_FAILURE() << "no timeout";
@@ -193,4 +196,35 @@ TEST(ThreadExitHooks, RunNewestFirstAndOncePerPair) {
     ThreadExitHooks::run(outer);
     EXPECT_EQ(hookCalls, (std::vector<int>{3, 2, 1}));
     EXPECT_FALSE(ThreadExitHooks::registerOnce(recordHook, reinterpret_cast<void*>(1)));
+}
+
+namespace {
+
+class TextLabel : public ErrorContextLabel {
+public:
+    explicit TextLabel(const char* label) : text(label) {}
+    String toString() const override { return String(text); }
+    const char* text;
+};
+
+}  // namespace
+
+// Frames live on the thread's chain while they exist and are printed, the
+// outermost first, in a fatal report.
+TEST(ThreadDeathTest, ErrorContextFramesReachTheFatalReport) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::thread([] {
+                TextLabel outerLabel("Opening"), innerLabel("Reading");
+                ErrorContextFrame outer(&outerLabel, "db1");
+                {
+                    ErrorContextFrame gone(&innerLabel, "popped");
+                }
+                ErrorContextFrame inner(&innerLabel, nullptr);
+                Error::assertionFailed("false", "Test", 1, nullptr);
+            }).join();
+        },
+        ::testing::ExitedWithCode(127),
+        "Error Context:\n    Opening: db1\n    Reading\nASSERT: Test:1: FAILED: false");
 }
