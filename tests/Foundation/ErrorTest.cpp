@@ -22,6 +22,16 @@ __attribute__((noinline)) Backtrace captureInKnownFunction() {
 
 namespace {
 
+// Internal linkage: only the full symbol table of the program names it.
+// (Its body differs from captureInKnownFunction so the two are not folded.)
+volatile int captures = 0;
+__attribute__((noinline)) Backtrace captureInStaticFunction() {
+    captures = captures + 1;
+    Backtrace trace;
+    asm volatile("");
+    return trace;
+}
+
 class Label : public ErrorContextLabel {
 public:
     explicit Label(const char* text) : mText(text) {}
@@ -162,7 +172,6 @@ TEST(Backtrace, PrintsSymbolsAndWholeLinesOnly) {
     EXPECT_TRUE(std::regex_search(printed, std::regex("(^|\n)[0-9A-F]{16} captureInKnownFunction\\(\\)\\+[0-9]+\n")))
         << printed;
 
-    // Frames of the library itself may have no exported name: bare addresses.
     char tiny[10];
     EXPECT_STREQ(trace.print(tiny, sizeof tiny), "");
     const size_t firstLine = printed.find('\n') + 1;
@@ -179,6 +188,20 @@ TEST(Backtrace, PrintsSymbolsAndWholeLinesOnly) {
     const Backtrace none(static_cast<const Backtrace*>(nullptr));
     EXPECT_EQ(none.frameCount(), 0);
     EXPECT_STREQ(none.print(copied, sizeof copied), "");
+}
+
+TEST(Backtrace, NamesFunctionsWithoutExportedSymbols) {
+    const Backtrace trace = captureInStaticFunction();
+    char text[2048];
+    const std::string printed = trace.print(text, sizeof text);
+    EXPECT_TRUE(std::regex_search(
+        printed,
+        std::regex("(^|\n)[0-9A-F]{16} \\(anonymous namespace\\)::captureInStaticFunction\\(\\)\\+[0-9]+\n")))
+        << printed;
+    // The test body itself is a hidden-linkage member function.
+    EXPECT_NE(printed.find("Backtrace_NamesFunctionsWithoutExportedSymbols_Test::TestBody()+"),
+              std::string::npos)
+        << printed;
 }
 
 TEST(Backtrace, DumpWritesTheSameLines) {
