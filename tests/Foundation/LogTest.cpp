@@ -349,3 +349,17 @@ TEST(Log, ConcurrentSendersAndRegistrations) {
     EXPECT_LE(churned.load(), Senders * Messages);
     EXPECT_FALSE(Log::hasListeners());
 }
+
+// With debug enabled, each recognised piece is reported with its index and bit.
+TEST(Log, ParsingIsReportedAtDebug) {
+    Received received;
+    Log::addListener(Log::DebugBit, collect, &received);
+    uint64_t mask = 0;
+    Log::parseOptions(mask, "info,NET,flush");
+    Log::removeListener(collect, &received);
+    EXPECT_EQ(received.texts,
+              (std::vector<std::string>{
+                  "LogParsing. Option: \"info\", Priority: 2, Mask: 0x4",
+                  "LogParsing. Option: \"NET\", Category: 4, Mask: 0x100",
+                  "LogParsing. Option: \"flush\", Category: 1, Mask: 0x200000000000"}));
+}
