@@ -15,7 +15,7 @@
 #include "Foundation/StringClass.h"
 
 class Sync;
-class ErrorContext;
+struct ErrorContext;
 class Exception;
 class ThreadPool;
 class IOProbe;
