@@ -1,16 +1,15 @@
 #include "Foundation/IoSeams.h"
 
-#include <sched.h>
 #include <unistd.h>
 
 #include <cstdarg>
-#include <ctime>
 #include <mutex>
 
 #include "Foundation/Error.h"
 #include "Foundation/Log.h"
 #include "Foundation/StringClass.h"
 #include "Foundation/Thread.h"
+#include "Foundation/Util.h"
 
 namespace IoSeams {
 
@@ -30,17 +29,11 @@ void logText(uint64_t mask, const char* text) {
 }
 
 int64_t microseconds() noexcept {
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+    return Util::getMicroseconds();
 }
 
 int32_t processorCount() noexcept {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return CPU_COUNT(&set);
-    const long online = sysconf(_SC_NPROCESSORS_ONLN);
-    return online > 0 ? static_cast<int32_t>(online) : 1;
+    return Util::getProcessorCount();
 }
 
 Thread* findThread() noexcept {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Foundation/LockFailure.h"
 #include "Foundation/Sync.h"
 
 std::atomic<bool> TestActions::enabledFlag{false};
@@ -23,6 +24,7 @@ bool TestActions::created() {
 }
 
 void TestActions::add(std::unique_ptr<TestAction> action) {
+    KELVO_LOCK_ASSERT("Foundation/TestActions", action);
     Sync sync(&lock, SyncTrace::NoTrace);
     sync.lock(Exclusive);
     actions.push_back(std::shared_ptr<TestAction>(std::move(action)));

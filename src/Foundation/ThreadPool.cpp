@@ -209,6 +209,14 @@ void ThreadPool::threadFinished(Thread* thread) {
         thread->addRef();
         if (!idle.enqueue(thread))
             FATAL("Unexpected enqueue failure.");
+        // A shutdown that began meanwhile may have emptied the queue before
+        // this thread was parked: empty it again, or the parked reference
+        // would keep thread and pool alive for good.
+        if (shuttingDown.load()) {
+            Thread* late;
+            while (idle.try_dequeue(late))
+                late->release();
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,11 +149,18 @@ TEST(FileTest, SizesBeyondFourGigabytes) {
     EXPECT_EQ(file.seek(size - 3), size - 3);
     EXPECT_EQ(file.write("end", 3, 100), 3);
     // A count of 4 GiB or more is a plain read, not the end of the process.
-    char buffer[16] = {};
+    // The buffer is reserved address space; only the bytes read touch memory.
+    const size_t count = size_t{5} << 30;
+    void* space = mmap(nullptr, count, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(space, MAP_FAILED);
+    char* buffer = static_cast<char*>(space);
     EXPECT_EQ(file.seek(size - 3), size - 3);
-    EXPECT_EQ(file.read(buffer, size_t{5} << 30, 100), 3);
-    EXPECT_STREQ(buffer, "end");
-    EXPECT_EQ(file.readAt(buffer, 3, size - 3, 100), 3);
+    EXPECT_EQ(file.read(buffer, count, 100), 3);
+    EXPECT_EQ(std::string(buffer, 3), "end");
+    EXPECT_EQ(file.readAt(buffer + 3, 3, size - 3, 100), 3);
+    EXPECT_EQ(std::string(buffer + 3, 3), "end");
+    munmap(space, count);
     EXPECT_TRUE(file.close());
     int64_t infoSize = 0, time = 0;
     ASSERT_TRUE(File::getFileInfo(path.c_str(), &infoSize, &time));

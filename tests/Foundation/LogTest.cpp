@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Foundation/Exception.h"
@@ -307,4 +309,57 @@ TEST(Log, ZoneTextMatchesTheDateTool) {
     else
         ::unsetenv("TZ");
     Log::initTimeZone();
+}
+
+namespace {
+
+void count(LogMessage*, void* context) {
+    static_cast<std::atomic<int>*>(context)->fetch_add(1);
+}
+
+}  // namespace
+
+// Senders on several threads while listeners come and go: a listener that
+// stays registered receives every message exactly once.
+TEST(Log, ConcurrentSendersAndRegistrations) {
+    std::atomic<int> steady{0};
+    std::atomic<int> churned{0};
+    Log::addListener(Log::WarnBit, count, &steady);
+    constexpr int Senders = 4;
+    constexpr int Messages = 300;
+    std::atomic<bool> sending{true};
+    std::thread registrar([&] {
+        while (sending) {
+            Log::addListener(Log::WarnBit, count, &churned);
+            Log::removeListener(count, &churned);
+        }
+    });
+    std::vector<std::thread> senders;
+    for (int s = 0; s < Senders; ++s)
+        senders.emplace_back([s] {
+            for (int i = 0; i < Messages; ++i)
+                Log::warn(0, "sender %d message %d", s, i);
+        });
+    for (auto& sender : senders)
+        sender.join();
+    sending = false;
+    registrar.join();
+    Log::removeListener(count, &steady);
+    EXPECT_EQ(steady.load(), Senders * Messages);
+    EXPECT_LE(churned.load(), Senders * Messages);
+    EXPECT_FALSE(Log::hasListeners());
+}
+
+// With debug enabled, each recognised piece is reported with its index and bit.
+TEST(Log, ParsingIsReportedAtDebug) {
+    Received received;
+    Log::addListener(Log::DebugBit, collect, &received);
+    uint64_t mask = 0;
+    Log::parseOptions(mask, "info,NET,flush");
+    Log::removeListener(collect, &received);
+    EXPECT_EQ(received.texts,
+              (std::vector<std::string>{
+                  "LogParsing. Option: \"info\", Priority: 2, Mask: 0x4",
+                  "LogParsing. Option: \"NET\", Category: 4, Mask: 0x100",
+                  "LogParsing. Option: \"flush\", Category: 1, Mask: 0x200000000000"}));
 }

@@ -15,6 +15,7 @@
 #include "Foundation/Sync.h"
 #include "Foundation/SyncObject.h"
 #include "Foundation/Thread.h"
+#include "Foundation/Util.h"
 
 using concurrency_test::eventually;
 using State = kelvo_boost::recursive_rw_mutex;
@@ -197,6 +198,30 @@ TEST(SyncObject, TimedWaitThrowsTimeoutException) {
     }
     release.set_value();
     holder.join();
+}
+
+// The thread's deadline caps the wait; the exception still names the
+// caller's timeout.
+TEST(SyncObject, ThreadDeadlineCapsTheTimedWait) {
+    SyncObject lock;
+    Sync holder(&lock, Site);
+    holder.lock(Exclusive);
+    std::thread([&] {
+        Thread* thread = Thread::getThread("Deadline");
+        ThreadTimeout timeout{200000, Util::getMicroseconds() + 200000};
+        thread->threadTimeout = &timeout;
+        Sync sync(&lock, Site);
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            sync.lock(Exclusive, 60000);
+            ADD_FAILURE() << "no timeout";
+        } catch (const TimeoutException& e) {
+            EXPECT_EQ(e.milliseconds, 60000u);
+            EXPECT_STREQ(e.getMessage(), "lock timed out after 60 seconds\n");
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        thread->threadTimeout = nullptr;
+    }).join();
 }
 
 // A writer that gives up clears its flag and wakes the readers it held back.
@@ -405,6 +430,26 @@ TEST(SyncObjectDeathTest, MisuseIsFatal) {
             lock.lock(nullptr, Invalid, SynchronizationObject::WaitForever);
         },
         ::testing::ExitedWithCode(127), "BUGCHECK: Invalid LockType for lock");
+}
+
+TEST(SyncObjectDeathTest, CountOverflowIsFatal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SyncObject lock;
+            for (int i = 0; i < 65535; ++i)
+                lock.lock(nullptr, Exclusive, SynchronizationObject::WaitForever);
+            lock.lock(nullptr, Shared, SynchronizationObject::WaitForever);
+        },
+        ::testing::ExitedWithCode(127), "BUGCHECK: lock_exclusive: recursive_depth = 65535");
+    EXPECT_EXIT(
+        {
+            SyncObject lock;
+            for (int i = 0; i < 65535; ++i)
+                lock.lock(nullptr, Shared, SynchronizationObject::WaitForever);
+            lock.lock(nullptr, Shared, SynchronizationObject::WaitForever);
+        },
+        ::testing::ExitedWithCode(127), "BUGCHECK: lock_shared: shared_count=65535");
 }
 
 TEST(SyncObjectDeathTest, ForeignExclusiveReleaseIsFatal) {

@@ -169,6 +169,7 @@ void captureDump(LogMessage* message, void*) {
 
 TEST(SyncTrace, DumpListsStalledSitesByTotalTime) {
     SyncTrace::resetStats();
+    lastDump.clear();
     SyncTrace::dumpStats();  // no listener for debug+dump: nothing happens
     EXPECT_TRUE(lastDump.empty());
     const int64_t now = SyncTrace::beginStall(SyncTrace::NoTrace);

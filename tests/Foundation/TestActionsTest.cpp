@@ -63,12 +63,22 @@ struct EnabledActions : ::testing::Test {
 }  // namespace
 
 TEST(TestActions, DisabledGuardsNeitherMakeTheRegistryNorFire) {
+    const bool madeBefore = TestActions::created();  // true only when tests share a process
     SyncObject lock;
     for (auto site : {SyncTrace::NoTrace, SyncTrace::LogLog, SyncTrace::ActionInjector}) {
         Sync sync(&lock, site);
         sync.lock(Shared);
     }
-    EXPECT_FALSE(TestActions::created());
+    if (!madeBefore) {
+        EXPECT_FALSE(TestActions::created());
+    }
+
+    // Even with an action registered, a disabled flag fires nothing.
+    fired.clear();
+    TestActions::instance().add(recordAt(SyncTrace::LogLog, "disabled"));
+    { Sync sync(&lock, SyncTrace::LogLog); }
+    TestActions::instance().clear();
+    EXPECT_TRUE(fired.empty());
 }
 
 TEST_F(EnabledActions, MatchingActionsRunInOrderOfAddition) {

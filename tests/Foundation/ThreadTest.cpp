@@ -228,3 +228,34 @@ TEST(ThreadDeathTest, ErrorContextFramesReachTheFatalReport) {
         ::testing::ExitedWithCode(127),
         "Error Context:\n    Opening: db1\n    Reading\nASSERT: Test:1: FAILED: false");
 }
+
+TEST(ThreadDeathTest, MisuseIsFatal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        void (*misuse)();
+        const char* report;
+    };
+    const Case cases[] = {
+        {[] {
+             Thread::getThread("Once");
+             Thread::setThread(new NonPooledThread("Twice"));
+         },
+         "FAILED: thisThread == nullptr"},
+        {[] {
+             Thread* other = nullptr;
+             std::thread([&] {
+                 other = Thread::getThread("Other");
+                 other->addRef();
+             }).join();
+             Thread::getThread("Main");
+             other->wait(0, true);
+         },
+         "FAILED: Thread::findThread\\(\\) == this"},
+        {[] { Thread::getThread("Starter")->start("task", nullptr, nullptr, 1); }, "FAILED: fn"},
+        {[] { Thread::getThread("Busy")->setBusy(), Thread::getThread("Busy")->setBusy(); },
+         "FAILED: idle"},
+        {[] { Thread::getThread("Client")->clientStall(); }, "FAILED: threadType == ClientThread"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EXIT(c.misuse(), ::testing::ExitedWithCode(127), c.report);
+}
