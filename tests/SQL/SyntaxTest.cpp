@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "Foundation/LogHook.h"
 #include "SQL/Syntax.h"
 #include "SqlErrorExpect.h"
 #include "SyntaxTreeFixture.h"
@@ -116,6 +119,28 @@ TEST(Syntax, PrintToStringDumpsOneLinePerSlot)
     Syntax* nested = tree.node(SyntaxType::Add, {tree.text(SyntaxType::Number, "1"), list});
     EXPECT_EQ(text(nested->printToString(1)), "   add \n      number 1\n      list \n         Name A\n         null\n");
     nested->print("no listener: writes nothing");
+}
+
+// Captures what reaches the log through the foundation's hook.
+struct CapturedLog {
+    static inline std::vector<std::pair<uint64_t, std::string>> lines;
+    static bool hasListeners() { return true; }
+    static void write(uint64_t mask, const char* text) { lines.emplace_back(mask, text); }
+};
+
+TEST(Syntax, PrintWritesDumpLinesToTheDebugLog)
+{
+    SyntaxTreeFixture tree;
+    Syntax* list = tree.node(SyntaxType::List218, {tree.name("A"), nullptr});
+    static const LogHook::Hooks hooks{&CapturedLog::hasListeners, &CapturedLog::write};
+    CapturedLog::lines.clear();
+    LogHook::install(&hooks);
+    list->print("title");
+    LogHook::install(nullptr);
+    const uint64_t debugDump = LogHook::Debug | (uint64_t(1) << 5); // debug priority, category 1 "dump"
+    const std::vector<std::pair<uint64_t, std::string>> expected = {
+        {debugDump, "title\n"}, {debugDump, "   list \n"}, {debugDump, "      Name A\n"}, {debugDump, "      null\n"}};
+    EXPECT_EQ(CapturedLog::lines, expected);
 }
 
 TEST(Syntax, CloneCopiesTheWholeSubtree)
