@@ -49,8 +49,13 @@ CryptoSocket* ConnectRequest::connect(const char* connectString, const char* def
     CryptoSocket* socket = nullptr;
     try {
         socket = new CryptoSocket(tlsContext);
-        if (verifyHostname)
-            socket->setVerificationHost(host.getString());
+        if (verifyHostname) {
+            // The certificate names the host, not the port.
+            const char* colon = std::strrchr(host.getString(), ':');
+            bool portSuffix = colon && std::strchr(host.getString(), ':') == colon;
+            socket->setVerificationHost(portSuffix ? String(static_cast<size_t>(colon - host.getString()), host.getString()).getString()
+                                                   : host.getString());
+        }
         socket->connect(host.getString(), defaultBrokerPort);
         format();
         send(socket);

@@ -34,7 +34,14 @@ public:
     };
 
     explicit PeerProcess(std::vector<std::string> arguments = {})
-        : PeerProcess(Options{std::move(arguments)}) {}
+        : PeerProcess(withArguments(std::move(arguments))) {}
+
+    static Options withArguments(std::vector<std::string> arguments)
+    {
+        Options options;
+        options.arguments = std::move(arguments);
+        return options;
+    }
 
     explicit PeerProcess(Options options) : database(options.database)
     {
