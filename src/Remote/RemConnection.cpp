@@ -81,7 +81,7 @@ void RemConnection::sendAndReceive(RemMessage& message, bool deleteOnError)
     try {
         message.send(socket);
         message.receive(socket);
-        status = message.getInt();
+        status = message.getStatus();
         if (status == 0)
             return;
         text = message.getString();

@@ -335,4 +335,9 @@ void RemConnectionLogin::srpLogin(RemMessage& open, RemotePassword& srp, const L
     proof.putString(LoginSettings::proofText());
     c.authenticating = true;
     c.sendAndReceive(proof);
+    // The engine's acceptance is the status alone. Under a key that does not
+    // match, its refusal deciphers into noise that may begin like a status 0,
+    // but never into a reply of exactly one value.
+    if (proof.remaining() != 0)
+        throw SQLError(-13, "Authentication failed");
 }

@@ -118,6 +118,16 @@ int32_t RemMessage::getInt()
     return int32Value;
 }
 
+int32_t RemMessage::getStatus()
+{
+    // Another item kind would leave the integer field at its last value,
+    // which could read as success.
+    EsType found = decode();
+    if (found != EsType::Int32 && found != EsType::Int64)
+        throw PlatformException(8, "reply status is not an integer (type %d)", esTypeToInt(found));
+    return int32Value;
+}
+
 int64_t RemMessage::getLong()
 {
     decode();

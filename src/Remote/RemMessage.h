@@ -42,6 +42,8 @@ public:
     String getString();
     void getOpaque(const uint8_t** bytes, uint64_t* length);
     int32_t getInt();
+    // The status that begins every reply; it must be an integer item.
+    int32_t getStatus();
     int64_t getLong();
     bool getBoolean();
 

@@ -92,6 +92,10 @@ TEST(Login, WrongPasswordAndRefusedProofAreAuthenticationFailures)
     EXPECT_EQ(-13, openError(peer.connectString(), {{"user", "scott"}, {"password", "wrong"}}, &text));
     EXPECT_EQ("Authentication failed", text);
     EXPECT_EQ(-13, openError(peer.connectString(), {{"user", "nobody"}, {"password", "tiger"}}));
+    // The refusal arrives under the engine's key, which the client does not
+    // share: whatever it deciphers into, it is never taken for success.
+    for (int attempt = 0; attempt < 24; ++attempt)
+        EXPECT_EQ(-13, openError(peer.connectString(), {{"user", "scott"}, {"password", "wrong"}})) << attempt;
 
     PeerProcess refusing({"--fault", "fail-srp"});
     EXPECT_EQ(-13, openError(refusing.connectString(), {{"user", "scott"}, {"password", "tiger"}}));
