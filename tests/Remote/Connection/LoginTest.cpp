@@ -85,6 +85,20 @@ TEST(Login, SrpWithEachCipherAtEachProtocolVersion)
     }
 }
 
+TEST(Login, SrpValuesWithLeadingZeroBytes)
+{
+    // With this salt (itself starting with a zero byte) and the engine's
+    // private value 0x515, B = k v + g^b mod N has 127 significant bytes
+    // (computed with the peer's own SRP arithmetic). Repeated logins also
+    // meet client values A and secrets S whose top byte is zero now and then.
+    PeerProcess peer({"--srp-b", "515", "--srp-salt", "00a1b2c3d4e5f60718293a4b5c6d7e8f"});
+    for (int attempt = 0; attempt < 16; ++attempt)
+        open(peer.connectString(), {{"user", "scott"}, {"password", "tiger"}})->ping();
+    auto replies = peer.transcript({"\"name\": \"OpenDatabase\"", "\"dir\": \"reply\""});
+    ASSERT_EQ(16u, replies.size());
+    EXPECT_NE(std::string::npos, replies[0].find("\"value\": \"b73e88"));
+}
+
 TEST(Login, WrongPasswordAndRefusedProofAreAuthenticationFailures)
 {
     PeerProcess peer;
@@ -219,6 +233,31 @@ TEST(Login, AnEngineFailureOtherThanUnusableStopsTheSearch)
     EXPECT_EQ(-36, openError(both, {{"user", "scott"}, {"password", "tiger"}}));
     EXPECT_EQ(1u, peer.transcript({"broker-request", "\"broker\": 0"}).size());
     EXPECT_TRUE(peer.transcript({"broker-request", "\"broker\": 1"}).empty());
+}
+
+TEST(Login, LocalCodePageTextsReachTheWireAsUtf8)
+{
+    PeerProcess peer({"--user", "J\xC3\xBCrgen:gr\xC3\xBCn"});
+    ConnectionPtr connection(Kelvo::Connection::create());
+    ASSERT_FALSE(connection->setDefaultConverter("windows-1252"));
+    EXPECT_STREQ("ibm-5348_P100-1997", connection->getActiveEncoding());
+    PropertiesImpl properties;
+    properties.putValue("user", "J\xFCrgen");
+    properties.putValue("password", "gr\xFCn");
+    properties.putValue("Note", "caf\xE9");
+    connection->openDatabase(peer.connectString().c_str(), &properties);
+    connection->ping();
+    auto broker = peer.transcript({"broker-request"});
+    ASSERT_EQ(1u, broker.size());
+    EXPECT_NE(std::string::npos, broker[0].find("Note=\\\"caf\xC3\xA9\\\""));
+    EXPECT_NE(std::string::npos, broker[0].find("User=\\\"J\xC3\xBCrgen\\\""));
+    auto opens = peer.transcript({"\"name\": \"OpenDatabase\"", "\"dir\": \"request\""});
+    ASSERT_EQ(1u, opens.size());
+    EXPECT_NE(std::string::npos, opens[0].find("{\"type\": \"Utf8\", \"value\": \"caf\xC3\xA9\"}"));
+    EXPECT_NE(std::string::npos, opens[0].find("\"ClientEncoding\"}, {\"type\": \"Utf8\", \"value\": \"ibm-5348_P100-1997\"}"));
+    char* local = connection->convertString("caf\xC3\xA9");
+    EXPECT_STREQ("caf\xE9", local);
+    std::free(local);
 }
 
 TEST(Login, OpenedConnectionsRefuseASecondOpenAndBadTimeZones)
