@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "Foundation/SQLError.h"
+#include "Types/DigitCount.h"
 #include "Types/PowersOfTen.h"
 
 using SQLEngine::SQLError;
@@ -18,33 +19,6 @@ int32_t digitsOf(uint64_t magnitude) noexcept {
     while (digits < 19 && magnitude >= PowersOfTen::Words[digits])
         ++digits;
     return digits == 19 && magnitude >= 10000000000000000000ULL ? 20 : digits;
-}
-
-// Exact decimal digit count of a non-zero integer without printing it:
-// GMP's estimate is exact or one too many; the logarithm of the leading
-// bits settles which, and only a value within a hair of a power of ten is
-// compared with that power.
-int32_t exactDigits(mpz_srcptr integer) {
-    const size_t estimate = mpz_sizeinbase(integer, 10);
-    if (estimate <= 1)
-        return 1;
-    const uint32_t below = static_cast<uint32_t>(estimate - 1);
-    if (below < PowersOfTen::WordLimit)
-        return static_cast<int32_t>(mpz_cmpabs_ui(integer, PowersOfTen::Words[below]) >= 0
-                                        ? estimate
-                                        : below);
-    long exponent = 0;
-    const double leading = std::fabs(mpz_get_d_2exp(&exponent, integer));
-    const long double logarithm =
-        std::log10(static_cast<long double>(leading)) +
-        static_cast<long double>(exponent) * 0.301029995663981195213738894724493027L;
-    const long double distance = logarithm - static_cast<long double>(below);
-    if (distance > 1e-9L)
-        return static_cast<int32_t>(estimate);
-    if (distance < -1e-9L)
-        return static_cast<int32_t>(below);
-    return static_cast<int32_t>(PowersOfTen::compareMagnitude(integer, below) >= 0 ? estimate
-                                                                                    : below);
 }
 
 }  // namespace
@@ -161,7 +135,7 @@ void ArbitraryDecimal::trimZeros() {
         scale = 0;
         return;
     }
-    if (scale == 0 || mpz_odd_p(integer) || !mpz_divisible_ui_p(integer, 10))
+    if (scale == 0 || !DigitCount::endsInZero(integer))
         return;
     // 10^k divides the integer only when 2^k does.
     const mp_bitcnt_t twos = mpz_scan1(integer, 0);
@@ -199,7 +173,7 @@ void ArbitraryDecimal::trimZeros() {
 bool ArbitraryDecimal::countDigits() {
     if (trimTrailingZeros)
         trimZeros();
-    digitCount = mpz_sgn(integer) == 0 ? 1 : exactDigits(integer);
+    digitCount = DigitCount::exact(integer);
     return digitCount <= DigitLimit;
 }
 

@@ -7,6 +7,7 @@
 #include "Foundation/SQLError.h"
 #include "Foundation/SafeInt.h"
 #include "Types/ArbitraryDecimal.h"
+#include "Types/DigitCount.h"
 #include "Types/MathException.h"
 #include "Types/PowersOfTen.h"
 
@@ -35,33 +36,62 @@ bool isHexDigit(char c) {
     throw SQLError(-5, "Malformed string input to numeric conversion.");
 }
 
-// The digits of a number gathered into one NUL-terminated run for GMP,
-// on the stack when short.
+// Digit values (not characters) of a number, gathered for GMP; on the stack
+// when short. Holds at most one digit beyond the limit: more only count.
 class DigitBuffer {
 public:
-    explicit DigitBuffer(size_t count) {
-        mText = count < sizeof(mInline) ? mInline : (mHeap.reset(new char[count + 1]), mHeap.get());
+    explicit DigitBuffer(uint64_t textLength) {
+        const uint64_t wanted = textLength < ArbitraryDecimal::DigitLimit + 1u
+                                    ? textLength
+                                    : ArbitraryDecimal::DigitLimit + 1u;
+        mCapacity = static_cast<size_t>(wanted);
+        if (mCapacity > sizeof(mInline)) {
+            mHeap.reset(new unsigned char[mCapacity]);
+            mValues = mHeap.get();
+        }
     }
     DigitBuffer(const DigitBuffer&) = delete;
     DigitBuffer& operator=(const DigitBuffer&) = delete;
-    char* get() noexcept { return mText; }
+
+    void take(unsigned value) noexcept {
+        if (mCount < mCapacity)
+            mValues[mCount] = static_cast<unsigned char>(value);
+        ++mCount;
+    }
+    size_t count() const noexcept { return mCount; }
+    const unsigned char* values() const noexcept { return mValues; }
 
 private:
-    char mInline[64];
-    std::unique_ptr<char[]> mHeap;
-    char* mText;
+    unsigned char mInline[64];
+    std::unique_ptr<unsigned char[]> mHeap;
+    unsigned char* mValues = mInline;  // the digit values, most significant first
+    size_t mCapacity = 0;              // values that fit
+    size_t mCount = 0;                 // digits seen, kept or not
 };
 
-// The spans of a number's text, found before any digit is converted.
-struct NumberText {
-    const char* whole = nullptr;     // integer digits after the leading zeros
-    size_t wholeLength = 0;
-    const char* fraction = nullptr;  // digits after the point
-    size_t fractionLength = 0;
-    bool sawZero = false;            // leading zeros were skipped
-    bool negativeExponent = false;
-    uint32_t exponent = 0;
-};
+unsigned hexValue(char c) noexcept {
+    return c <= '9' ? static_cast<unsigned>(c - '0') : static_cast<unsigned>((c | 0x20) - 'a' + 10);
+}
+
+// The integer from digit values, straight into the limbs.
+void setFromDigits(mpz_ptr integer, const DigitBuffer& digits, bool hexadecimal, bool negative) {
+    const unsigned char* values = digits.values();
+    size_t count = digits.count();
+    while (count > 0 && *values == 0) {
+        ++values;
+        --count;
+    }
+    if (count == 0) {
+        mpz_set_ui(integer, 0);
+        return;
+    }
+    const size_t bits = hexadecimal ? 4 * count : count * 3322 / 1000 + 1;
+    mp_limb_t* limbs = mpz_limbs_write(integer, static_cast<mp_size_t>(bits / GMP_NUMB_BITS + 2));
+    mp_size_t size = static_cast<mp_size_t>(mpn_set_str(limbs, values, count, hexadecimal ? 16 : 10));
+    while (size > 0 && limbs[size - 1] == 0)
+        --size;
+    mpz_limbs_finish(integer, negative ? -size : size);
+}
 
 }  // namespace
 
@@ -86,43 +116,44 @@ void ArbitraryDecimal::parse(const char* text, uint64_t length) {
         cursor += 2;
         skipBlanks(cursor, end);
     }
-    NumberText number;
+    bool sawZero = false;  // leading zeros count as a mantissa: "0" is zero
     while (cursor < end && *cursor == '0') {
-        number.sawZero = true;
+        sawZero = true;
         ++cursor;
     }
-    number.whole = cursor;
+    DigitBuffer digits(static_cast<uint64_t>(end - cursor));
+    uint64_t fractionDigits = 0, exponent = 0;
+    bool negativeExponent = false;
     if (hexadecimal) {
         while (cursor < end && isHexDigit(*cursor))
-            ++cursor;
-        number.wholeLength = static_cast<size_t>(cursor - number.whole);
+            digits.take(hexValue(*cursor++));
         if (cursor < end && *cursor == '.')
             throw SQLError(-5, "Hexadecimal fractional part not supported.");
         if (cursor < end && (*cursor == 'p' || *cursor == 'P'))
             throw SQLError(-5, "Hexadecimal exponential notation not supported.");
-        if (!number.sawZero && number.wholeLength == 0)
+        if (!sawZero && digits.count() == 0)
             malformed();
     } else {
         while (cursor < end && isDecimalDigit(*cursor))
-            ++cursor;
-        number.wholeLength = static_cast<size_t>(cursor - number.whole);
+            digits.take(static_cast<unsigned>(*cursor++ - '0'));
         if (cursor < end && *cursor == '.') {
-            number.fraction = ++cursor;
-            while (cursor < end && isDecimalDigit(*cursor))
-                ++cursor;
-            number.fractionLength = static_cast<size_t>(cursor - number.fraction);
+            ++cursor;
+            while (cursor < end && isDecimalDigit(*cursor)) {
+                digits.take(static_cast<unsigned>(*cursor++ - '0'));
+                ++fractionDigits;
+            }
         }
-        if (!number.sawZero && number.wholeLength == 0 && number.fractionLength == 0)
+        if (!sawZero && digits.count() == 0)
             malformed();
         if (cursor < end && (*cursor == 'e' || *cursor == 'E')) {
             ++cursor;
             skipBlanks(cursor, end);
             if (cursor < end && (*cursor == '+' || *cursor == '-'))
-                number.negativeExponent = *cursor++ == '-';
+                negativeExponent = *cursor++ == '-';
             skipBlanks(cursor, end);
-            const char* digits = cursor;
-            number.exponent = SafeInt::parseDecimalU32(cursor, end);
-            if (cursor == digits)
+            const char* start = cursor;
+            exponent = SafeInt::parseDecimalU32(cursor, end);
+            if (cursor == start)
                 malformed();
         }
     }
@@ -132,32 +163,22 @@ void ArbitraryDecimal::parse(const char* text, uint64_t length) {
     if (cursor != end)
         malformed();
 
-    const size_t collected = number.wholeLength + number.fractionLength;
-    if (collected > static_cast<size_t>(DigitLimit))
+    if (digits.count() > static_cast<size_t>(DigitLimit))
         throw MathException();
-    uint64_t newScale = number.fractionLength;
+    uint64_t newScale = fractionDigits;
     uint64_t excess = 0;
-    if (number.negativeExponent) {
-        newScale += number.exponent;
+    if (negativeExponent) {
+        newScale += exponent;
         if (newScale > UINT32_MAX)
             throw MathException();
-    } else if (number.exponent <= newScale) {
-        newScale -= number.exponent;
+    } else if (exponent <= newScale) {
+        newScale -= exponent;
     } else {
-        excess = number.exponent - newScale;
+        excess = exponent - newScale;
         newScale = 0;
     }
-    if (collected > 0) {
-        DigitBuffer digits(collected);
-        std::memcpy(digits.get(), number.whole, number.wholeLength);
-        if (number.fractionLength)
-            std::memcpy(digits.get() + number.wholeLength, number.fraction, number.fractionLength);
-        digits.get()[collected] = '\0';
-        mpz_set_str(integer, digits.get(), hexadecimal ? 16 : 10);
-        if (negative)
-            mpz_neg(integer, integer);
-    }
-    digitCount = static_cast<int32_t>(collected);
+    setFromDigits(integer, digits, hexadecimal, negative);
+    digitCount = static_cast<int32_t>(digits.count());
     if (!scaleUpByPowerOfTen(digitCount, static_cast<int64_t>(excess))) {
         mpz_set_ui(integer, 0);
         digitCount = 1;
@@ -196,8 +217,7 @@ void placePoint(char* buffer, uint32_t scale) {
 
 void ArbitraryDecimal::toString(uint64_t bufferLength, char* buffer) const {
     // Trailing fraction zeros are dropped from the text; the receiver keeps them.
-    const bool needsTrim = scale > 0 && mpz_sgn(integer) != 0 && mpz_even_p(integer) &&
-                           mpz_divisible_ui_p(integer, 10);
+    const bool needsTrim = scale > 0 && DigitCount::endsInZero(integer);
     ArbitraryDecimal trimmed;
     const ArbitraryDecimal* source = this;
     if (needsTrim || digitCount < 1) {

@@ -307,3 +307,22 @@ TEST(ArbitraryDecimal, FloorCeilingAndIntegerOperations) {
     EXPECT_EQ(textOf(value), "-1");  // truncating
     EXPECT_EQ(messageOf([&] { value.divideUnsigned(0); }), "Divide by zero: -1 / 0");
 }
+
+TEST(ArbitraryDecimal, DigitCountsAtPowersOfTen) {
+    // Around every power of ten the count is exact, from one limb to the limit.
+    for (size_t k : {1u, 18u, 19u, 20u, 38u, 39u, 64u, 100u, 1000u, 4931u, 24999u}) {
+        SCOPED_TRACE(k);
+        const std::string nines(k, '9');
+        const std::string power = "1" + std::string(k, '0');
+        const std::string above = "1" + std::string(k - 1, '0') + "1";
+        EXPECT_EQ(decimalOf(nines).getDigitCount(), static_cast<int32_t>(k));
+        EXPECT_EQ(decimalOf("-" + nines).getDigitCount(), static_cast<int32_t>(k));
+        EXPECT_EQ(decimalOf(power).getDigitCount(), static_cast<int32_t>(k + 1));
+        EXPECT_EQ(decimalOf(above).getDigitCount(), static_cast<int32_t>(k + 1));
+        ArbitraryDecimal sum = decimalOf(nines);
+        sum.add(decimalOf("1"));
+        EXPECT_EQ(sum.getDigitCount(), static_cast<int32_t>(k + 1));
+        sum.subtract(decimalOf("1"));
+        EXPECT_EQ(sum.getDigitCount(), static_cast<int32_t>(k));
+    }
+}
