@@ -80,6 +80,24 @@ TEST(DatePatternTest, FractionDigitsBeyondMilliseconds) {
     EXPECT_STREQ(out.getString(), "00.000000001");
 }
 
+TEST(DatePatternTest, FormattingBeforeYearOneFails) {
+    SQLContext context;
+    ASSERT_TRUE(context.setTimeZone("UTC"));
+    tm firstDay{};
+    firstDay.tm_year = 1 - 1900;
+    firstDay.tm_mday = 1;
+    int64_t seconds = DateUtils::mktime(context.getCalendar(), firstDay);
+    String out;
+    ScaledTimeStamp(seconds, 0).format(out, &context, "yyyy-MM-dd G", false);
+    EXPECT_STREQ(out.getString(), "0001-01-01 AD");
+    try {
+        ScaledTimeStamp(seconds - 86400, 0).format(out, &context, "yyyy-MM-dd", false);
+        FAIL();
+    } catch (const SQLEngine::SQLError& error) {
+        EXPECT_STREQ(error.getText(), "Year out of bounds");
+    }
+}
+
 TEST(DatePatternTest, ParseAgreesWithIcu) {
     SQLContext context;
     ASSERT_TRUE(context.setTimeZone(Zone));
