@@ -65,6 +65,9 @@ icu::SimpleDateFormat* SQLContext::getDateFormat() {
             delete made;
             throw SQLEngine::SQLError(-8, "Cannot create date format");
         }
+        // The format's own calendar is a KelCalendar too, so the copies that
+        // pattern parsing works on keep its checks.
+        made->adoptCalendar(DateUtils::createCalendar(*timeZone));
         made->setTimeZone(*timeZone);
         made->setLenient(false);
         dateFormat = made;

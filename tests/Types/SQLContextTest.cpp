@@ -6,6 +6,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
 #include "Foundation/SQLError.h"
@@ -124,6 +125,20 @@ TEST(KelCalendarTest, ClonesKeepTheYearCheck) {
     fields.tm_mday = 1;
     int64_t firstDay = DateUtils::mktime(copy.get(), fields);
     EXPECT_THROW(DateUtils::toTm(copy.get(), firstDay - 1, fields), SQLEngine::SQLError);
+}
+
+TEST(KelCalendarTest, TheSessionDateFormatWorksOnKelCalendars) {
+    SQLContext context;
+    ASSERT_TRUE(context.setTimeZone("Europe/Paris"));
+    const icu::Calendar* calendar = context.getDateFormat()->getCalendar();
+    ASSERT_NE(dynamic_cast<const KelCalendar*>(calendar), nullptr);
+    std::unique_ptr<icu::Calendar> copy(calendar->clone());
+    EXPECT_NE(dynamic_cast<KelCalendar*>(copy.get()), nullptr);
+    EXPECT_FALSE(copy->isLenient());
+    icu::UnicodeString id;
+    std::string idText;
+    copy->getTimeZone().getID(id).toUTF8String(idText);
+    EXPECT_EQ(idText, "Europe/Paris");
 }
 
 TEST(KelCalendarTest, InvalidFieldsNameTheTime) {
