@@ -95,6 +95,8 @@ const std::vector<TreeCase> expressionCases = {
     {"s.t.c", "Identifier \n   Name S\n   Name T\n   Name C\n"},
     {"t.order", "Identifier \n   Name T\n   Name ORDER\n"},
     {"data", "Identifier \n   Name DATA\n"},
+    {"Data.change  rules", "Identifier \n   Name DATA\n   Name CHANGE  RULES\n"},
+    {"0x1F", "number 0x1F\n"},
     {"Year + count", "add \n   Identifier \n      Name YEAR\n   Identifier \n      Name COUNT\n"},
     {name128, "Identifier \n   Name " + upper128 + "\n"},
     {"NEXT VALUE FOR s", "next value \n   Identifier \n      Name S\n"},
@@ -153,9 +155,23 @@ const std::vector<TreeCase> expressionCases = {
     {"DATEDIFF(MINUTE, a, b)",
      "Function \n   Identifier \n      Name DATEDIFF\n   list \n      min \n      Identifier \n         Name A\n"
      "      Identifier \n         Name B\n   null\n"},
+    {"POSITION('a' IN s)",
+     "Function \n   Identifier \n      Name POSITION\n   list \n      Quoted String a\n      Identifier \n"
+     "         Name S\n   null\n"},
+    {"DATEINTERVAL(WEEK, a, b)",
+     "Function \n   Identifier \n      Name DATEINTERVAL\n   list \n      week \n      Identifier \n         Name A\n"
+     "      Identifier \n         Name B\n   null\n"},
+    {"DATE_SUB(d, INTERVAL 1 MINUTE)",
+     "Function \n   Identifier \n      Name DATE_SUB\n   list \n      Identifier \n         Name D\n      number 1\n"
+     "      min \n   null\n"},
+    {"OPTIONAL_FIELD(f, 1)", "optional field \n   Identifier \n      Name F\n   number 1\n"},
+    {"CAST(x AS INTEGER) + 1", "add \n   cast \n      Identifier \n         Name X\n      integer \n   number 1\n"},
     // JDBC escapes and parameter markers, numbered in text order.
     {"{d '2020-01-01'}", "cast \n   Quoted String 2020-01-01\n   date \n      null\n"},
     {"{ts '2020-01-01 10:00:00'}", "cast \n   Quoted String 2020-01-01 10:00:00\n   timestamp \n      null\n"},
+    {"{t '10:00:00'}", "cast \n   Quoted String 10:00:00\n   time \n      null\n"},
+    {"x LIKE 'a' {escape '!'}", "Like \n   Identifier \n      Name X\n   Quoted String a\n   Quoted String !\n"},
+    {"{fn CURRENT_DATE}", "Function \n   Identifier \n      Name CURRENT_DATE\n   list \n   null\n"},
     {"(?, ?.p, ?)",
      "row value tuple \n   Parameter \n      null\n      number 0\n   Parameter \n      Name P\n      number 1\n"
      "   Parameter \n      null\n      number 2\n"},
