@@ -27,7 +27,8 @@ Syntax* withoutAllMarkers(SQLParse& parse, Syntax* list)
 Syntax* makeGeneralCall(SQLParse& parse, Scanner& scanner, Syntax* name, Syntax* bits,
                         const SemanticValue& close, Syntax* withinOrWindow)
 {
-    const SyntaxType kind = aggregateKindOf(name);
+    // A synthetic name (an empty part) names no aggregate.
+    const SyntaxType kind = name->getCount() > 0 && name->getChild(0) ? aggregateKindOf(name) : SyntaxType::Function220;
     const SourceRange range = makeRange(close);
     Syntax* call;
     if (bits->getType() == SyntaxType::AllColumns) {
