@@ -110,6 +110,9 @@ TEST_F(ActionHelpers, AggregateKindsByName)
         Syntax* identifier = parse.makeNode1(SyntaxType::Identifier, SourceRange(), name(c.text));
         EXPECT_EQ(aggregateKindOf(identifier), c.kind) << c.text;
     }
+    // Anything but a name is an ordinary function.
+    EXPECT_EQ(aggregateKindOf(parse.makeNode1(SyntaxType::Identifier, SourceRange(), nullptr)), SyntaxType::Function220);
+    EXPECT_EQ(aggregateKindOf(parse.makeNode1(SyntaxType::Identifier, SourceRange(), leaf())), SyntaxType::Function220);
     const SemanticValue token{{"MiXeD"}, 5, 0};
     EXPECT_STREQ(internFoldedName(symbols, token)->getName(), "MIXED");
     EXPECT_EQ(internName(symbols, "MiXeD", 5, SymbolCollationExact)->getCollation(), SymbolCollationExact);

@@ -90,6 +90,21 @@ TEST(ParserSyntaxErrors, EndOfInput)
     }
 }
 
+// The grammar's two known conflicts resolve by shifting: the inner
+// parentheses of IF ((...)) hold a query, and ON after a join without a
+// condition belongs to the join just read.
+TEST(ParserSyntaxErrors, KnownConflictsResolveByShifting)
+{
+    for (const char* text : {"IF ((SELECT a FROM t)) SELECT 1 FROM t; END_IF",
+                             "SELECT * FROM a JOIN b JOIN c ON a.x = c.x"}) {
+        SQLParse parse;
+        EXPECT_NO_THROW(parse.parseStatement(String(text))) << text;
+    }
+    EXPECT_EQ(parseError("IF ((SELECT a FROM t) > 1) SELECT 1 FROM t; END_IF"),
+              "syntax error on line 1\nIF ((SELECT a FROM t) > 1) SELECT 1 FROM t; END_IF\n"
+              "                      ^ expected closing parenthesis got >\n");
+}
+
 TEST(ParserSyntaxErrors, SqlStateOfASyntaxError)
 {
     SQLParse parse;

@@ -125,7 +125,8 @@ RefPtr<Symbol> internFoldedName(SymbolMap& symbols, const SemanticValue& token)
 
 SyntaxType aggregateKindOf(Syntax* name)
 {
-    Symbol* symbol = name->getChild(0)->getSymbol();
+    Syntax* first = name && name->getCount() > 0 ? name->getChild(0) : nullptr;
+    Symbol* symbol = first && first->getType() == SyntaxType::Name ? first->getSymbol() : nullptr;
     if (!symbol)
         return SyntaxType::Function220;
     static constexpr std::pair<BuiltinName, SyntaxType> aggregates[] = {
