@@ -165,7 +165,17 @@ public:
     // LOB views: a new object (or the held one) with one reference for the caller.
     SQLBlob* getBlob(bool flag) const;
     Clob* getClob(bool flag) const;
+    uint64_t getCharacterCount() const;
+    uint64_t getDecimalText(const char** text, String* holder, int32_t extraZeros, SQLContext* context,
+                            bool raw) const;
+    // The first count bytes of the text; -1 for a LOB object (read from offset 0).
+    int64_t copyPrefix(size_t count, void* destination) const;
     // Casts.
+    void convertTo(const TypeDescriptor& descriptor);
+    bool tryNarrowNumeric(Type target, int32_t maxScale);
+    void resolveNumberLiteral();
+    void checkUtf8() const;
+    bool needsExactArithmetic() const;
     void convertFrom(Type target, int32_t scale, const Value& source, SQLContext* context,
                      int32_t maxLength, bool truncate);
     void truncateText(uint64_t n) noexcept;
@@ -182,6 +192,19 @@ public:
     void multiply(const Value& other) { arithmetic(other, 2); }
     void divide(const Value& other) { arithmetic(other, 3); }
     void modulo(const Value& other) { arithmetic(other, 4); }
+    // Math functions (0 square root, 1 power, 2 absolute, 3 floor, 4 ceiling,
+    // 5 round to digits) and bitwise operations (0 or, 1 and, 2 xor).
+    void mathFunction(int function, int32_t digits, const Value* other);
+    void squareRoot() { mathFunction(0, 0, nullptr); }
+    void power(const Value& exponent) { mathFunction(1, 0, &exponent); }
+    void absolute() { mathFunction(2, 0, nullptr); }
+    void floor() { mathFunction(3, 0, nullptr); }
+    void ceiling() { mathFunction(4, 0, nullptr); }
+    void round(const Value* digits) { mathFunction(5, digits ? digits->getInteger(0) : 0, nullptr); }
+    void bitwiseOperation(const Value& other, int operation);
+    void bitwiseNot();
+    uint64_t hash(Type asType) const;
+    uint64_t hash() const { return hash(type); }
     bool checkedIntegerOperation(int64_t a, int64_t b, int32_t otherScale, int operation, Type resultType,
                                  int32_t resultScale, bool raise, bool wrap);
     // ---- end of conversions ----

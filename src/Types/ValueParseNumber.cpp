@@ -48,7 +48,7 @@ bool Value::parseNumber(int32_t* scalePointer, bool rescale) {
         m = parsed.getMantissa();
         s = static_cast<int32_t>(parsed.getScale());
         // The literal's own scale: the zeros the parser dropped come back.
-        if (!scaleUp(m, trailingZeros))
+        if (trailingZeros > 0 && !scaleUp(m, trailingZeros))
             throw MathException();
         s += trailingZeros;
         if (k > 0) {
