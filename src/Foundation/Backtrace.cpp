@@ -1,7 +1,5 @@
 #include "Foundation/Backtrace.h"
 
-#include <cxxabi.h>
-#include <dlfcn.h>
 #include <execinfo.h>
 
 #include <cerrno>
@@ -11,23 +9,18 @@
 #include "Foundation/Exception.h"
 #include "Foundation/LogHook.h"
 #include "Foundation/StringClass.h"
+#include "Foundation/SymbolLookup.h"
 
 namespace {
 
 // One frame as "%p %s+%I64u", or the bare address when no symbol is known.
-String describeFrame(uint64_t address) {
-    Dl_info info{};
+String describeFrame(SymbolLookup& symbols, uint64_t address) {
     void* pointer = reinterpret_cast<void*>(address);
-    if (dladdr(pointer, &info) && info.dli_sname && info.dli_saddr) {
-        const uint64_t offset = address - reinterpret_cast<uint64_t>(info.dli_saddr);
-        int status = 0;
-        char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
-        String line = String::fromFormat("%p %s+%I64u", pointer,
-                                         status == 0 && demangled ? demangled : info.dli_sname,
-                                         static_cast<unsigned long long>(offset));
-        free(demangled);
-        return line;
-    }
+    String name;
+    uint64_t offset = 0;
+    if (symbols.find(address, &name, &offset))
+        return String::fromFormat("%p %s+%I64u", pointer, name.getString(),
+                                  static_cast<unsigned long long>(offset));
     return String::fromFormat("%p", pointer);
 }
 
@@ -55,8 +48,9 @@ char* Backtrace::print(char* buffer, size_t size, unsigned extraSkip) const {
         return buffer;
     buffer[0] = 0;
     size_t used = 0;
+    SymbolLookup symbols;
     for (int64_t i = int64_t{mSkip} + extraSkip; i < mCount; ++i) {
-        const String line = describeFrame(mFrames[i]);
+        const String line = describeFrame(symbols, mFrames[i]);
         // The line and its newline must fit in size - 1 bytes.
         if (used + line.length() + 1 > size - 1)
             break;
@@ -69,8 +63,9 @@ char* Backtrace::print(char* buffer, size_t size, unsigned extraSkip) const {
 }
 
 void Backtrace::printToFile(FILE* file, unsigned extraSkip) const {
+    SymbolLookup symbols;
     for (int64_t i = int64_t{mSkip} + extraSkip; i < mCount; ++i)
-        fprintf(file, "%s\n", describeFrame(mFrames[i]).getString());
+        fprintf(file, "%s\n", describeFrame(symbols, mFrames[i]).getString());
 }
 
 void Backtrace::dump(const char* path, const char* mode, unsigned extraSkip) const {

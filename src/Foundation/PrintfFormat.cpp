@@ -24,7 +24,7 @@ void translate(const char* f, char* out) {
             *out++ = *f++;
             continue;
         }
-        const char* spec = f;
+        const char* conversion = f;
         while (isFlag(*f))
             *out++ = *f++;
         while (isDigitOrStar(*f))
@@ -34,7 +34,7 @@ void translate(const char* f, char* out) {
             while (isDigitOrStar(*f))
                 *out++ = *f++;
         }
-        const bool bare = f == spec;
+        const bool bare = f == conversion;
         if (f[0] == 'I') {
             if (f[1] == '6' && f[2] == '4') {
                 *out++ = 'l';

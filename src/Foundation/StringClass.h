@@ -37,6 +37,8 @@ public:
 
     const char* getString() const noexcept { return mText ? mText : ""; }
     operator const char*() const noexcept { return getString(); }
+    // "if (text)" would always hold (the text is never a null pointer).
+    explicit operator bool() const = delete;
     size_t length() const noexcept { return mText ? static_cast<size_t>(lengthField()) : 0; }
     bool isEmpty() const noexcept { return length() == 0; }
     bool isNull() const noexcept { return mText == nullptr; }

@@ -1,5 +1,7 @@
 #include "Foundation/Utf8Validator.h"
 
+#include <cstring>
+
 namespace {
 
 // Bytes of the shortest encoding of a code point.
@@ -15,6 +17,14 @@ bool Utf8Validator::feed(const char* bytes, size_t length) noexcept {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);
     const auto* end = p + length;
     while (p < end) {
+        // Runs of ASCII, eight bytes at a time.
+        if (mPending == 0) {
+            uint64_t word;
+            while (end - p >= 8 && (memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0))
+                p += 8;
+            if (p == end)
+                break;
+        }
         const unsigned byte = *p++;
         if (mPending > 0) {
             if (byte < 0x80 || byte > 0xBF)

@@ -266,6 +266,13 @@ double ArbitraryDecimal::toDouble() const {
         const double whole = mpz_get_d(integer);
         return scale == 0 ? whole : whole / std::pow(10.0, static_cast<double>(scale));
     }
+    // Far outside the double range the text would only be long: the result
+    // is zero or infinite either way.
+    const int64_t wholeDigits = static_cast<int64_t>(digitCount) - scale;
+    if (wholeDigits < -400)
+        return sign() < 0 ? -0.0 : 0.0;
+    if (wholeDigits > 400)
+        return sign() < 0 ? -HUGE_VAL : HUGE_VAL;
     const String text = toString();
     return std::strtod(text.getString(), nullptr);
 }

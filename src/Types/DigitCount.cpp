@@ -1,5 +1,6 @@
 #include "Types/DigitCount.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +17,7 @@ int32_t exact(mpz_srcptr integer) {
     const size_t size = mpz_size(integer);
     if (size == 0)
         return 1;
-    const mp_limb_t* limbs = mpz_limbs_read(integer);
+    const mp_limb_t* limbs = integer->_mp_d;  // read in place: no call on this path
     static_assert(sizeof(mp_limb_t) == 8, "64-bit limbs");
     if (size == 1) {
         const uint64_t value = limbs[0];
@@ -41,18 +42,28 @@ int32_t exact(mpz_srcptr integer) {
     if (digitsBelow(bits) + 1 == k)
         return static_cast<int32_t>(k);  // no power of ten between 2^(b-1) and 2^b
     // 10^k = lead x 2^b with lead in [0.5, 1): the same bit length as |x|.
-    thread_local uint32_t leadPower = 0;
-    thread_local double lead = 0;
-    if (leadPower != k) {
+    // The lead of the power asked for last is kept, k and the lead as a float
+    // packed in one word: neighbouring values share their digit counts, and
+    // any thread may read or replace the word.
+    static std::atomic<uint64_t> lastLead{0};
+    const uint64_t word = lastLead.load(std::memory_order_relaxed);
+    float leadBits;
+    if (word >> 32 == k) {
+        const uint32_t low = static_cast<uint32_t>(word);
+        std::memcpy(&leadBits, &low, sizeof(leadBits));
+    } else {
         const double t = static_cast<double>(k) * 3.32192809488736234787;
-        lead = std::exp2(t - std::floor(t) - 1);
-        leadPower = k;
+        leadBits = static_cast<float>(std::exp2(t - std::floor(t) - 1));
+        uint32_t low;
+        std::memcpy(&low, &leadBits, sizeof(low));
+        lastLead.store(static_cast<uint64_t>(k) << 32 | low, std::memory_order_relaxed);
     }
+    const double lead = leadBits;
     const uint64_t leadingBits = shift == 0 ? top : top << shift | limbs[size - 2] >> (64 - shift);
     const double leading = static_cast<double>(static_cast<int64_t>(leadingBits >> 11)) * 0x1p-53;
-    if (leading > lead * (1 + 1e-9))
+    if (leading > lead * (1 + 1e-6))
         return static_cast<int32_t>(k + 1);
-    if (leading < lead * (1 - 1e-9))
+    if (leading < lead * (1 - 1e-6))
         return static_cast<int32_t>(k);
     return static_cast<int32_t>(PowersOfTen::compareMagnitude(integer, k) >= 0 ? k + 1 : k);
 }

@@ -6,6 +6,7 @@
 #include <regex>
 #include <string>
 
+#include "Foundation/Fmt.h"
 #include "Foundation/Backtrace.h"
 #include "Foundation/Error.h"
 #include "Foundation/ErrorListener.h"
@@ -20,6 +21,16 @@ __attribute__((noinline)) Backtrace captureInKnownFunction() {
 }
 
 namespace {
+
+// Internal linkage: only the full symbol table of the program names it.
+// (Its body differs from captureInKnownFunction so the two are not folded.)
+volatile int captures = 0;
+__attribute__((noinline)) Backtrace captureInStaticFunction() {
+    captures = captures + 1;
+    Backtrace trace;
+    asm volatile("");
+    return trace;
+}
 
 class Label : public ErrorContextLabel {
 public:
@@ -83,6 +94,13 @@ TEST(ErrorDeathTest, FatalAndCriticalExit) {
                 "^EXIT: out of memory\n$");
     EXPECT_EXIT(Error::criticalExitAt("gone", "file.cpp", 9), testing::ExitedWithCode(127),
                 "^EXIT: gone\n$");
+}
+
+TEST(ErrorDeathTest, FmtInternalChecksReportAsAssertions) {
+    volatile int negative = -1;
+    EXPECT_EXIT(fmt::detail::to_unsigned(static_cast<int>(negative)), testing::ExitedWithCode(127),
+                "^ASSERT: [^\n]*core.h:[0-9]+: FAILED: \\(std::is_unsigned<Int>::value \\|\\| "
+                "value >= 0\\): negative value\n");
 }
 
 class PrintingListener : public ErrorListener {
@@ -154,7 +172,6 @@ TEST(Backtrace, PrintsSymbolsAndWholeLinesOnly) {
     EXPECT_TRUE(std::regex_search(printed, std::regex("(^|\n)[0-9A-F]{16} captureInKnownFunction\\(\\)\\+[0-9]+\n")))
         << printed;
 
-    // Frames of the library itself may have no exported name: bare addresses.
     char tiny[10];
     EXPECT_STREQ(trace.print(tiny, sizeof tiny), "");
     const size_t firstLine = printed.find('\n') + 1;
@@ -171,6 +188,20 @@ TEST(Backtrace, PrintsSymbolsAndWholeLinesOnly) {
     const Backtrace none(static_cast<const Backtrace*>(nullptr));
     EXPECT_EQ(none.frameCount(), 0);
     EXPECT_STREQ(none.print(copied, sizeof copied), "");
+}
+
+TEST(Backtrace, NamesFunctionsWithoutExportedSymbols) {
+    const Backtrace trace = captureInStaticFunction();
+    char text[2048];
+    const std::string printed = trace.print(text, sizeof text);
+    EXPECT_TRUE(std::regex_search(
+        printed,
+        std::regex("(^|\n)[0-9A-F]{16} \\(anonymous namespace\\)::captureInStaticFunction\\(\\)\\+[0-9]+\n")))
+        << printed;
+    // The test body itself is a hidden-linkage member function.
+    EXPECT_NE(printed.find("Backtrace_NamesFunctionsWithoutExportedSymbols_Test::TestBody()+"),
+              std::string::npos)
+        << printed;
 }
 
 TEST(Backtrace, DumpWritesTheSameLines) {

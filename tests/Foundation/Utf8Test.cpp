@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Foundation/StringClass.h"
@@ -208,6 +209,28 @@ TEST(CaseMapping, EqualsIgnoreCase) {
     EXPECT_FALSE(String::equalsIgnoreCase(nullptr, "x"));
     EXPECT_TRUE(String::equalsIgnoreCase(0, nullptr, ""));
     EXPECT_TRUE(String::equalsIgnoreCase("TRUE", "true"));
+}
+
+// Each thread opens its own case maps and collators.
+TEST(CaseMapping, ThreadsUseTheirOwnIcuObjects) {
+    std::vector<std::thread> threads;
+    std::vector<int> failures(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t, &failures] {
+            for (int i = 0; i < 200; ++i) {
+                if (!String::caseMap("stra\xC3\x9F" "e", 0).equals("STRASSE"))
+                    ++failures[t];
+                if (!String::equalsIgnoreCase("Stra\xC3\x9F" "e", "STRA\xC3\x9F" "E"))
+                    ++failures[t];
+                char out[16];
+                if (String::caseMapUtf8("abc", out, 3, sizeof out, 0) != 3)
+                    ++failures[t];
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int count : failures)
+        EXPECT_EQ(count, 0);
 }
 
 }  // namespace

@@ -134,7 +134,12 @@ TEST(DecimalArithmeticCases, AddSubtractMultiplyExactResults) {
                         "(libpython3.11-testsuite)";
     // The files hold several hundred exact cases each; far fewer means they
     // were not read.
-    EXPECT_GT(runFile(folder / "add.decTest", "add"), 400);
-    EXPECT_GT(runFile(folder / "subtract.decTest", "subtract"), 200);
-    EXPECT_GT(runFile(folder / "multiply.decTest", "multiply"), 150);
+    const int added = runFile(folder / "add.decTest", "add");
+    const int subtracted = runFile(folder / "subtract.decTest", "subtract");
+    const int multiplied = runFile(folder / "multiply.decTest", "multiply");
+    RecordProperty("cases", std::to_string(added) + " add, " + std::to_string(subtracted) +
+                                " subtract, " + std::to_string(multiplied) + " multiply");
+    EXPECT_GT(added, 400);
+    EXPECT_GT(subtracted, 200);
+    EXPECT_GT(multiplied, 150);
 }

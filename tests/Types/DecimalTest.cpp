@@ -262,6 +262,8 @@ TEST(ArbitraryDecimal, DoublesAndIntegers) {
     EXPECT_DOUBLE_EQ(decimalOf("-123.456").toDouble(), -123.456);
     // Beyond the double range in parts, inside it as a whole.
     EXPECT_DOUBLE_EQ(decimalOf(std::string(400, '1') + "e-390").toDouble(), 1.1111111111111111e9);
+    EXPECT_EQ(decimalOf("-1e-4000000000").toDouble(), 0.0);
+    EXPECT_EQ(decimalOf(std::string(1000, '9')).toDouble(), HUGE_VAL);
     value.set(INT64_MIN, 0);
     EXPECT_EQ(value.getDigitCount(), 19);
     EXPECT_TRUE(value.fitsInt64(0));
