@@ -372,7 +372,21 @@ bool Value::setMinimum(TypeDescriptor descriptor) {
 void Value::assign(const Value& other) {
     if (&other == this)
         return;
+    // Everything needed from other is taken before this Value lets go of its
+    // content: other may live inside it (an element of its array).
     const Type from = other.type;
+    const Type otherDeclared = other.declaredType;
+    Enum* const otherEnum = other.enumeration;
+    if (otherEnum)
+        otherEnum->addRef();
+    struct EnumHold {
+        Enum* held;
+        ~EnumHold() {
+            if (held)
+                held->release();
+        }
+    } hold{otherEnum};
+
     if (TypeUtil::isBufferType(from)) {
         const ValueBuffer& source = other.store.buffer;
         ValueBuffer target;
@@ -392,13 +406,13 @@ void Value::assign(const Value& other) {
         clear();
         store.buffer = target;
         type = from;
-        declaredType = other.declaredType;
-        setEnum(other.enumeration);
+        declaredType = otherDeclared;
+        setEnum(otherEnum);
         return;
     }
     if (from == Type::Array) {
         setArray(other.getArray());
-        declaredType = other.declaredType;
+        declaredType = otherDeclared;
         return;
     }
     switch (from) {
@@ -416,10 +430,12 @@ void Value::assign(const Value& other) {
     case Type::ScaledNumeric:
     case Type::Boolean:
     case Type::Clob:
-    case Type::Blob:
+    case Type::Blob: {
+        const ScaledInteger<int64_t> payload = other.store.bigInt;  // the whole scalar payload
         clear();
-        store.bigInt = other.store.bigInt;  // the whole 16-byte scalar payload
+        store.bigInt = payload;
         break;
+    }
     case Type::ClobObject:
         setClobObject(other.store.clobObject);
         break;
@@ -433,6 +449,6 @@ void Value::assign(const Value& other) {
         throw SQLEngine::SQLError(-8, "conversion to type \"%s\" is not implemented", TypeUtil::getName(from));
     }
     type = from;
-    declaredType = other.declaredType;
-    setEnum(other.enumeration);
+    declaredType = otherDeclared;
+    setEnum(otherEnum);
 }

@@ -266,6 +266,23 @@ TEST(Value, ArraysDeepCopyAndAssignOfUnconvertibleTypes) {
     } catch (const SQLEngine::SQLError& e) {
         EXPECT_EQ(e.getSqlcode(), -17);
     }
+    // Assigning from an element of the Value's own array (the sanitizers
+    // check that nothing is read after it is freed).
+    const std::function<void(Value&)> elements[] = {
+        [](Value& e) { e.setString(4, "text"); },
+        [](Value& e) { e.setBigInt(-5, 1); },
+        [](Value& e) { ArbitraryDecimal n(99, 1); e.setNumeric(&n); },
+        [](Value& e) { ValueArray inner(1); inner.get(0)->setBoolean(true); e.setArray(inner); },
+    };
+    for (const auto& set : elements) {
+        Value holder, expected;
+        ValueArray outer(1);
+        set(*outer.get(0));
+        expected.assign(*outer.get(0));
+        holder.setArray(outer);
+        holder.assign(*holder.getArray().get(0));
+        EXPECT_TRUE(holder.equals(expected));
+    }
     Value wide;
     wide.type = Type::WideTimestamp;
     Value target;
