@@ -129,6 +129,86 @@ public:
     bool isComparableWith(const Value& other) const noexcept;
     bool isExactKeyType() const noexcept;
 
+    // ---- Conversions, text forms, comparison and arithmetic ----
+    // (ValueConvert*.cpp, ValueText*.cpp, ValueCompare*.cpp, ValueArith*.cpp)
+    // Readings of the value as another kind; none changes the value.
+    int64_t convertToInteger(int32_t scale, Type target, bool saturate) const;
+    int16_t getSmallInt(int32_t scale) const;
+    int32_t getInteger(int32_t scale) const;
+    int64_t getBigInt(int32_t scale) const { return convertToInteger(scale, Type::BigInt, false); }
+    int8_t getByte() const;
+    bool getBoolean() const;
+    double getDouble() const;
+    void getDecimal(ArbitraryDecimal& out, int32_t scale) const;
+    TimeValue getScaledNumeric() const;
+    uint64_t getBinary(const char** bytes) const;
+    int32_t getScale() const noexcept;
+    int32_t getPrecision() const;
+    bool fitsScaledInt64(int32_t scale) const;
+    bool equalsIgnoreCase(const char* text) const;
+    // Replaces a character (or Bytes) value by the number it spells.
+    bool parseNumber(int32_t* scale, bool rescale);
+    void toNumber();
+    bool getNumberType(Type* numberType, int32_t* scale) const;
+    bool unifyNumbers(const Value& other, Value& left, Value& right, Type* common, int32_t* scale) const;
+    // Text forms.
+    const char* getString(String* out, SQLContext* context, bool raw) const;
+    const char* getCString(size_t* length) const;
+    uint64_t getText(const char** text, String* holder, SQLContext* context, bool raw) const;
+    uint64_t toBuffer(size_t size, char* buffer, SQLContext* context) const;
+    uint64_t getStringLength() const;
+    const char* getDecimalString(String* out, int32_t extraZeros, SQLContext* context, bool raw) const;
+    static int32_t formatScaled(int64_t mantissa, int32_t scale, char* buffer, int32_t extraZeros);
+    static void formatDouble(double x, size_t size, char* buffer);
+    void convertHexString();
+    size_t appendHexDigits(const char* digits, size_t count);
+    // LOB views: a new object (or the held one) with one reference for the caller.
+    SQLBlob* getBlob(bool flag) const;
+    Clob* getClob(bool flag) const;
+    uint64_t getCharacterCount() const;
+    uint64_t getDecimalText(const char** text, String* holder, int32_t extraZeros, SQLContext* context,
+                            bool raw) const;
+    // The first count bytes of the text; -1 for a LOB object (read from offset 0).
+    int64_t copyPrefix(size_t count, void* destination) const;
+    // Casts.
+    void convertTo(const TypeDescriptor& descriptor);
+    bool tryNarrowNumeric(Type target, int32_t maxScale);
+    void resolveNumberLiteral();
+    void checkUtf8() const;
+    bool needsExactArithmetic() const;
+    void convertFrom(Type target, int32_t scale, const Value& source, SQLContext* context,
+                     int32_t maxLength, bool truncate);
+    void truncateText(uint64_t n) noexcept;
+    // Ordering.
+    int compare(const Value& other) const;
+    int compareCollated(const Value& other, const class Collation* collation) const;
+    int compareNullable(const Value& other, bool nullsEqual, const class Collation* collation) const;
+    static int compareScaledInt(TimeValue left, TimeValue right) noexcept;
+    static int compareBytes(const void* bytes1, uint64_t length1, const void* bytes2, uint64_t length2) noexcept;
+    // Arithmetic: this value becomes the result.
+    void arithmetic(const Value& other, int operation);
+    void add(const Value& other) { arithmetic(other, 0); }
+    void subtract(const Value& other) { arithmetic(other, 1); }
+    void multiply(const Value& other) { arithmetic(other, 2); }
+    void divide(const Value& other) { arithmetic(other, 3); }
+    void modulo(const Value& other) { arithmetic(other, 4); }
+    // Math functions (0 square root, 1 power, 2 absolute, 3 floor, 4 ceiling,
+    // 5 round to digits) and bitwise operations (0 or, 1 and, 2 xor).
+    void mathFunction(int function, int32_t digits, const Value* other);
+    void squareRoot() { mathFunction(0, 0, nullptr); }
+    void power(const Value& exponent) { mathFunction(1, 0, &exponent); }
+    void absolute() { mathFunction(2, 0, nullptr); }
+    void floor() { mathFunction(3, 0, nullptr); }
+    void ceiling() { mathFunction(4, 0, nullptr); }
+    void round(const Value* digits) { mathFunction(5, digits ? digits->getInteger(0) : 0, nullptr); }
+    void bitwiseOperation(const Value& other, int operation);
+    void bitwiseNot();
+    uint64_t hash(Type asType) const;
+    uint64_t hash() const { return hash(type); }
+    bool checkedIntegerOperation(int64_t a, int64_t b, int32_t otherScale, int operation, Type resultType,
+                                 int32_t resultScale, bool raise, bool wrap);
+    // ---- end of conversions ----
+
     // The wire: decode the next item into this Value (text and bytes point
     // into the stream's buffer, or are copied by the Copy form), and write
     // this Value as one item.
