@@ -1,0 +1,129 @@
+// The exported factories of the client library.
+#include <cstdarg>
+
+#include "Foundation/Thread.h"
+#include "Kelvo/Connection.h"
+#include "PropertiesImpl.h"
+#include "RemConnection.h"
+
+namespace {
+
+Kelvo::Connection* createDatabaseConnection(const char* database, const char* user, const char* password,
+                                            int count, va_list pairs)
+{
+    PropertiesImpl properties;
+    properties.putValue("user", user);
+    properties.putValue("password", password);
+    for (int i = 0; i < count; ++i) {
+        const char* name = va_arg(pairs, const char*);
+        const char* value = va_arg(pairs, const char*);
+        properties.putValue(name, value);
+    }
+    Kelvo::Connection* connection = Kelvo::Connection::create();
+    try {
+        connection->openDatabase(database, &properties);
+    } catch (...) {
+        connection->release();
+        throw;
+    }
+    return connection;
+}
+
+}  // namespace
+
+namespace Kelvo {
+
+Connection* Connection::create()
+{
+    return new RemConnection(false);
+}
+
+Connection* Connection::createUtf8()
+{
+    return new RemConnection(true);
+}
+
+Connection* Connection::create(const char* database, const char* user, const char* password, int count, ...)
+{
+    va_list pairs;
+    va_start(pairs, count);
+    try {
+        Connection* connection = createDatabaseConnection(database, user, password, count, pairs);
+        va_end(pairs);
+        return connection;
+    } catch (...) {
+        va_end(pairs);
+        throw;
+    }
+}
+
+Connection* Connection::create(const char* database, const char* user, const char* password, int count,
+                               va_list pairs)
+{
+    va_list copy;
+    va_copy(copy, pairs);
+    try {
+        Connection* connection = createDatabaseConnection(database, user, password, count, copy);
+        va_end(copy);
+        return connection;
+    } catch (...) {
+        va_end(copy);
+        throw;
+    }
+}
+
+}  // namespace Kelvo
+
+extern "C" {
+
+Kelvo::Connection* Kelvo_createConnection()
+{
+    return Kelvo::Connection::create();
+}
+
+Kelvo::Connection* createConnection()
+{
+    return Kelvo::Connection::create();
+}
+
+Kelvo::Connection* Kelvo_createUtf8Connection()
+{
+    return Kelvo::Connection::createUtf8();
+}
+
+Kelvo::Connection* createUtf8Connection()
+{
+    return Kelvo::Connection::createUtf8();
+}
+
+Kelvo::Connection* Kelvo_getDatabaseConnection(const char* database, const char* user, const char* password,
+                                               int count, ...)
+{
+    va_list pairs;
+    va_start(pairs, count);
+    try {
+        Kelvo::Connection* connection = Kelvo::Connection::create(database, user, password, count, pairs);
+        va_end(pairs);
+        return connection;
+    } catch (...) {
+        va_end(pairs);
+        throw;
+    }
+}
+
+Kelvo::Connection* getDatabaseConnection(const char* database, const char* user, const char* password, int count,
+                                         ...)
+{
+    va_list pairs;
+    va_start(pairs, count);
+    try {
+        Kelvo::Connection* connection = Kelvo::Connection::create(database, user, password, count, pairs);
+        va_end(pairs);
+        return connection;
+    } catch (...) {
+        va_end(pairs);
+        throw;
+    }
+}
+
+}  // extern "C"

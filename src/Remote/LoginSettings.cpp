@@ -1,0 +1,41 @@
+#include "LoginSettings.h"
+
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "Foundation/SQLError.h"
+
+namespace LoginSettings {
+
+namespace {
+
+std::mutex& settingLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::string& setting()
+{
+    static std::string text = defaultProofText;
+    return text;
+}
+
+}  // namespace
+
+String proofText()
+{
+    std::lock_guard<std::mutex> guard(settingLock());
+    return String(setting().c_str());
+}
+
+void setProofText(const char* text)
+{
+    if (!text || std::strlen(text) != 8)
+        throw SQLEngine::SQLError(-5, "The login proof text must be 8 characters");
+    std::lock_guard<std::mutex> guard(settingLock());
+    setting() = text;
+}
+
+}  // namespace LoginSettings

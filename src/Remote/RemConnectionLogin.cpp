@@ -1,0 +1,343 @@
+// Opening a connection: the broker request, the engine socket, the open
+// request, and the login by TLS or by SRP with the negotiated stream cipher.
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "ConnectRequest.h"
+#include "Foundation/Exception.h"
+#include "Foundation/Log.h"
+#include "Foundation/ProcessIds.h"
+#include "Foundation/SQLError.h"
+#include "Foundation/Sync.h"
+#include "Foundation/Thread.h"
+#include "Foundation/XmlElement.h"
+#include "LoginSettings.h"
+#include "Platform/CryptoSocket.h"
+#include "Platform/TLSContext.h"
+#include "ProcessConnection.h"
+#include "Protocol.h"
+#include "RemConnection.h"
+#include "RemI18n.h"
+#include "RemMessage.h"
+#include "SessionTimeZone.h"
+#include "TransformLib/RemotePassword.h"
+
+using SQLEngine::SQLError;
+
+namespace {
+
+constexpr int servicesCategory = 15;
+
+// The login's reading of the connection properties.
+struct LoginOptions {
+    String password;           // never logged, never a broker attribute
+    String user;
+    String ciphers = LoginSettings::defaultCiphers;
+    String trustStore;
+    String trustedCertificates;
+    bool ciphersGiven = false;
+    bool verifyHostname = true;
+    bool allowSRPFallback = false;
+    bool hasTrustStore = false;
+    bool hasTrustedCertificates = false;
+};
+
+// Any spelling of "password" is the password.
+bool isPasswordName(const String& name)
+{
+    return strcasecmp(name.getString(), "password") == 0;
+}
+
+bool isMoveOnCode(int code)
+{
+    return code == -13 || code == -10 || code == -7;
+}
+
+}  // namespace
+
+// Text bound for the wire, in UTF-8 whatever the application's code page.
+class RemConnectionLogin {
+public:
+    explicit RemConnectionLogin(RemConnection& connection) : connection(connection) {}
+
+    String wireText(const char* text) const
+    {
+        RemI18n* converter = connection.converter.get();
+        if (!text || converter->isUtf8())
+            return String(text ? text : "");
+        std::unique_ptr<char, decltype(&std::free)> utf8(converter->convertLocalToUtf8(text), &std::free);
+        return String(utf8.get());
+    }
+
+    void run(const char* piece, Kelvo::Properties* given);
+
+private:
+    void readOptions(LoginOptions& options, ConnectRequest& request);
+    void srpLogin(RemMessage& open, RemotePassword& srp, const LoginOptions& options, const String& offered);
+
+    RemConnection& connection;
+};
+
+void RemConnection::openDatabase(const char* connectString, Kelvo::Properties* given)
+{
+    Thread::getThread("RemConnection::openDatabase");
+    if (socket)
+        throw SQLError(-10, "database already open");
+    std::vector<String> pieces;
+    String whole(connectString ? connectString : "");
+    const char* start = whole.getString();
+    for (const char* p = start;; ++p)
+        if (*p == ',' || *p == 0) {
+            pieces.emplace_back(static_cast<size_t>(p - start), start);
+            if (*p == 0)
+                break;
+            start = p + 1;
+        }
+    for (size_t i = 0; i + 1 < pieces.size(); ++i) {
+        try {
+            openDatabaseAt(pieces[i].getString(), given);
+            return;
+        } catch (const SQLError& error) {
+            if (!isMoveOnCode(error.getSqlcode()))
+                throw;
+            Log::debug(servicesCategory, "Broker on \"%s\" failed - Error thrown: \"%s\"\n", pieces[i].getString(),
+                       error.getText());
+        } catch (...) {
+            Log::debug(servicesCategory, "Broker on \"%s\" Unknown Error thrown\n", pieces[i].getString());
+            throw;
+        }
+    }
+    openDatabaseAt(pieces.back().getString(), given);
+}
+
+void RemConnection::openDatabaseAt(const char* piece, Kelvo::Properties* given)
+{
+    Sync sync(&lock, SyncTrace::RemConnectionOpenDatabase);
+    sync.lock(Exclusive);
+    authenticating = false;
+    connectString = piece;
+    RemConnectionLogin login(*this);
+    try {
+        login.run(piece, given);
+    } catch (const SQLError& error) {
+        dropSocket();
+        if (authenticating)
+            throw SQLError(-13, "Authentication failed");
+        throw;
+    } catch (const PlatformException& exception) {
+        dropSocket();
+        throw SQLError(-7, "%s", exception.getMessage());
+    } catch (const XmlException& exception) {
+        // A broker that answers with something other than XML is no usable broker.
+        dropSocket();
+        throw SQLError(-7, "%s", exception.getMessage());
+    } catch (...) {
+        dropSocket();
+        throw;
+    }
+}
+
+void RemConnectionLogin::readOptions(LoginOptions& options, ConnectRequest& request)
+{
+    for (const auto& [name, value] : connection.properties.entries()) {
+        if (isPasswordName(name)) {
+            options.password = value;
+        } else if (name.equals("user")) {
+            options.user = value;
+        } else if (name.equals("schema")) {
+            request.setAttribute("Schema", wireText(value).getString());
+        } else if (name.equals("ciphers")) {
+            options.ciphers = value;
+            options.ciphersGiven = true;
+        } else if (name.equals("allowSRPFallback")) {
+            options.allowSRPFallback = String::equalsIgnoreCase(value.getString(), "true");
+        } else if (name.equals("verifyHostname")) {
+            options.verifyHostname = String::equalsIgnoreCase(value.getString(), "true");
+        } else if (name.equals("trustStore")) {
+            options.trustStore = value;
+            options.hasTrustStore = true;
+        } else if (name.equals("trustedCertificates")) {
+            options.trustedCertificates = value;
+            options.hasTrustedCertificates = true;
+        } else {
+            request.setAttribute(wireText(name).getString(), wireText(value).getString());
+        }
+    }
+}
+
+void RemConnectionLogin::run(const char* piece, Kelvo::Properties* given)
+{
+    RemConnection& c = connection;
+    PropertiesImpl& properties = c.properties;
+    properties.clear();
+    if (given)
+        for (int i = 0, n = given->getCount(); i < n; ++i)
+            properties.putValue(given->getName(i), given->getValue(i));
+
+    const char* zone = given ? given->find("TimeZone", nullptr) : nullptr;
+    String zoneName;
+    if (!zone || !*zone) {
+        zoneName = SessionTimeZone::defaultId();
+        properties.putValue("TimeZone", zoneName.getString());
+    } else {
+        zoneName = zone;
+    }
+    if (!SessionTimeZone::isKnown(zoneName.getString()))
+        throw SQLError(-10, "Timezone %s is not recognized", zoneName.getString());
+    properties.putValue("clientProcessID", String::fromFormat("%d", getCurrentProcessId()).getString());
+
+    ConnectRequest request(c.tlsContext.get(), "SQL2");
+    LoginOptions options;
+    readOptions(options, request);
+    c.user = options.user;
+
+    bool tlsWanted = options.hasTrustStore || options.hasTrustedCertificates;
+    try {
+        c.tlsContext->setCipherSuites(!tlsWanted ? "LEGACY-SRP"
+                                      : options.allowSRPFallback ? "TLS,LEGACY-SRP"
+                                                                 : "TLS");
+        if (c.tlsContext->isTLSEnabled()) {
+            if (options.hasTrustedCertificates)
+                c.tlsContext->setTrustedCertificates(options.trustedCertificates.getString());
+            if (options.hasTrustStore)
+                c.tlsContext->loadTrustStore(options.trustStore.getString());
+        }
+    } catch (const PlatformException& exception) {
+        throw SQLError(-7, "%s", exception.getMessage());
+    }
+
+    request.setAttribute("User", wireText(options.user.getString()).getString());
+    request.setAttribute("Thread", static_cast<int64_t>(getCurrentThreadId()));
+    request.setAttribute("Ciphers", wireText(options.ciphers.getString()).getString());
+
+    CryptoSocket* broker = request.connect(wireText(piece).getString(), nullptr, options.verifyHostname);
+    if (!broker)
+        throw SQLError(-10, "can't find broker for database \"%s\"", piece);
+    std::unique_ptr<XmlElement> reply;
+    try {
+        reply.reset(ConnectRequest::readReply(broker));
+    } catch (const PlatformException& exception) {
+        broker->close();
+        broker->destroy();
+        throw SQLError(-7, "%s", exception.getMessage());
+    } catch (...) {
+        broker->close();
+        broker->destroy();
+        throw;
+    }
+    broker->close();
+    broker->destroy();
+
+    String address(reply->getAttribute("Address", ""));
+    int port = reply->getAttributeInt("Port", 0);
+    String engineCiphers(reply->getAttribute("Ciphers", options.ciphers.getString()));
+    if (port == 0 || address.length() == 0)
+        throw SQLError(-7, "no Kelvo nodes are available for database \"%s\"", piece);
+
+    c.socket = new CryptoSocket(c.tlsContext.get());
+    if (options.verifyHostname)
+        c.socket->setVerificationHost(address.getString());
+    try {
+        c.socket->connect(address.getString(), port);
+    } catch (const PlatformException& exception) {
+        throw SQLError(-7, "%s", exception.getMessage());
+    }
+    request.format();
+    request.send(c.socket);
+    bool tls = c.socket->isTLS();
+
+    RemotePassword srp;
+    RemMessage open(&c, Protocol::OpenDatabase);
+    open.encodeInt(Protocol::ClientProtocolVersion, 0);
+    open.putString(piece);
+    int32_t pairs = 0;
+    for (const auto& [name, value] : properties.entries())
+        if (tls || !isPasswordName(name))
+            ++pairs;
+    // The map compares names without case; "ciphers" counts only in exactly that spelling.
+    bool ciphersProperty = false;
+    for (const auto& entry : properties.entries())
+        if (entry.first.equals("ciphers"))
+            ciphersProperty = true;
+    bool sendCiphers = !ciphersProperty && !tls;
+    pairs += 1 + (sendCiphers ? 1 : 0);
+    open.encodeInt(pairs, 0);
+    for (const auto& [name, value] : properties.entries()) {
+        if (!tls && isPasswordName(name))
+            continue;
+        open.putString(name);
+        open.putString(value);
+    }
+    open.putString("ClientEncoding");
+    open.putString(c.converter->getActiveName());
+    if (sendCiphers) {
+        open.putString("ciphers");
+        open.putString(engineCiphers);
+    }
+    open.encodeInt(0, 0);
+    if (!tls) {
+        String a = srp.getClientKey();
+        open.putString(a);
+    }
+
+    c.sendAndReceive(open);
+    c.serverProtocolVersion = open.getInt();
+    if (!tls)
+        srpLogin(open, srp, options, sendCiphers ? engineCiphers : options.ciphers);
+    c.socket->disableEncryption();
+
+    open.decode();
+    c.databaseId = open.uuid;
+    int32_t tableSize = 128;
+    if (c.serverProtocolVersion >= 15)
+        c.serverValue15 = open.getInt();
+    if (c.serverProtocolVersion >= 16)
+        c.effectiveVersion = open.getInt();
+    if (c.serverProtocolVersion >= 17) {
+        c.serverValue17 = open.getInt();
+        tableSize = open.getInt();
+    }
+    c.lastCommits = ProcessConnection::attach(c.databaseId, tableSize);
+}
+
+void RemConnectionLogin::srpLogin(RemMessage& open, RemotePassword& srp, const LoginOptions& options,
+                                  const String& offered)
+{
+    RemConnection& c = connection;
+    String b = open.getString();
+    String salt = open.getString();
+    String cipher("RC4");
+    String incomingIV;
+    String outgoingIV;
+    bool engineChose = c.serverProtocolVersion >= 23;
+    if (engineChose) {
+        cipher = open.getString();
+        const uint8_t* bytes = nullptr;
+        uint64_t length = 0;
+        open.getOpaque(&bytes, &length);
+        incomingIV = String(static_cast<size_t>(length), reinterpret_cast<const char*>(bytes));
+        open.getOpaque(&bytes, &length);
+        outgoingIV = String(static_cast<size_t>(length), reinterpret_cast<const char*>(bytes));
+    }
+    String account = String::caseMap(wireText(options.user.getString()).getString(), 0);
+    srp.computeClientSecret(account.getString(), wireText(options.password.getString()).getString(),
+                            salt.getString(), b.getString());
+
+    c.socket->setIVs(outgoingIV, incomingIV);
+    // An engine that chooses may only choose among the ciphers offered to it.
+    c.socket->setCipher(cipher.getString(), engineChose ? offered.getString() : nullptr);
+    c.socket->enableOutgoingEncryption(srp);
+    c.socket->enableIncomingEncryption();
+
+    RemMessage proof(&c, Protocol::Authenticate);
+    proof.putString(LoginSettings::proofText());
+    c.authenticating = true;
+    c.sendAndReceive(proof);
+    // The engine's acceptance is the status alone. Under a key that does not
+    // match, its refusal deciphers into noise that may begin like a status 0,
+    // but never into a reply of exactly one value.
+    if (proof.remaining() != 0)
+        throw SQLError(-13, "Authentication failed");
+}

@@ -1,0 +1,30 @@
+#include "RemEncodedStream.h"
+
+#include "Foundation/Error.h"
+
+void RemEncodedStream::encodeScaledTime(int64_t value, int32_t scale)
+{
+    ASSERT(protocolVersion > 0);
+    EncodedOutputStream::encodeScaledTime(value, scale);
+}
+
+void RemEncodedStream::encodeScaledDate(int64_t value, int32_t scale, SQLContext* context)
+{
+    ASSERT(protocolVersion > 0);
+    EncodedOutputStream::encodeScaledDate(value, scale, context);
+}
+
+void RemEncodedStream::encodeScaledTimestamp(int64_t value, int32_t scale)
+{
+    ASSERT(protocolVersion > 0);
+    EncodedOutputStream::encodeScaledTimestamp(value, scale);
+}
+
+void RemEncodedStream::encodeDecimal(const ArbitraryDecimal& decimal)
+{
+    ASSERT(protocolVersion > 0);
+    if (protocolVersion < 20)
+        encodeArbitraryDecimal(decimal);
+    else
+        encodeArbitraryDecimal3(decimal);
+}

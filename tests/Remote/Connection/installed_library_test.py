@@ -1,0 +1,88 @@
+"""Installs KelRemote into a temporary prefix, builds a small program against
+only the installed headers and library, and runs it against the test peer."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SOURCE = os.environ["KELVO_SOURCE_DIR"]
+BINARY = os.environ["KELVO_BINARY_DIR"]
+sys.path.insert(0, os.path.join(SOURCE, "tests", "peer"))
+from peerproc import PeerProcess  # noqa: E402
+
+PROGRAM = r'''
+#include <Kelvo/Connection.h>
+#include <cstdio>
+#include <cstring>
+
+static int fail(const char* what) { std::printf("FAIL %s\n", what); return 1; }
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+        return fail("usage");
+    Kelvo::Connection* unopened = createConnection();
+    Kelvo::Connection* utf8 = Kelvo_createUtf8Connection();
+    if (!unopened || !utf8 || std::strcmp(utf8->getActiveEncoding(), "UTF-8") != 0)
+        return fail("unopened factories");
+    Kelvo::Properties* properties = utf8->allocProperties();
+    properties->putValue("user", "scott");
+    properties->putValue("PASSWORD", "tiger");
+    utf8->openDatabase(argv[1], properties);
+    properties->release();
+    utf8->ping();
+    utf8->close();
+    unopened->release();
+
+    Kelvo::Connection* opened = getDatabaseConnection(argv[1], "scott", "tiger", 1, "schema", "APP");
+    if (std::strcmp(opened->getSchema(), "APP") != 0)
+        return fail("schema");
+    opened->commit();
+    opened->close();
+    try {
+        Kelvo_getDatabaseConnection(argv[1], "scott", "wrong", 0);
+        return fail("wrong password accepted");
+    } catch (const Kelvo::SQLException& error) {
+        if (error.getSqlcode() != -13)
+            return fail(error.getText());
+    }
+    std::printf("OK\n");
+    return 0;
+}
+'''
+
+
+def main():
+    work = tempfile.mkdtemp(prefix="kelremote-install-")
+    peer = None
+    try:
+        prefix = os.path.join(work, "prefix")
+        subprocess.run(["cmake", "--install", BINARY, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
+        program = os.path.join(work, "program.cpp")
+        with open(program, "w") as f:
+            f.write(PROGRAM)
+        executable = os.path.join(work, "program")
+        lib = os.path.join(prefix, "lib")
+        subprocess.run([os.environ.get("CXX", "c++"), "-std=c++17", "-Wall", "-Werror",
+                        "-I", os.path.join(prefix, "include"), program, "-o", executable,
+                        "-L", lib, "-lKelRemote", "-Wl,-rpath," + lib], check=True)
+        peer = PeerProcess()
+        result = subprocess.run([executable, "test@127.0.0.1:%d" % peer.broker_port],
+                                capture_output=True, text=True, timeout=60)
+        sys.stdout.write(result.stdout + result.stderr)
+        if result.returncode != 0 or "OK" not in result.stdout:
+            return 1
+        if not peer.records(dir="request", name="Commit"):
+            print("FAIL the peer saw no commit")
+            return 1
+        return 0
+    finally:
+        if peer is not None:
+            peer.stop()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
