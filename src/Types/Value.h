@@ -129,6 +129,63 @@ public:
     bool isComparableWith(const Value& other) const noexcept;
     bool isExactKeyType() const noexcept;
 
+    // ---- Conversions, text forms, comparison and arithmetic ----
+    // (ValueConvert*.cpp, ValueText*.cpp, ValueCompare*.cpp, ValueArith*.cpp)
+    // Readings of the value as another kind; none changes the value.
+    int64_t convertToInteger(int32_t scale, Type target, bool saturate) const;
+    int16_t getSmallInt(int32_t scale) const;
+    int32_t getInteger(int32_t scale) const;
+    int64_t getBigInt(int32_t scale) const { return convertToInteger(scale, Type::BigInt, false); }
+    int8_t getByte() const;
+    bool getBoolean() const;
+    double getDouble() const;
+    void getDecimal(ArbitraryDecimal& out, int32_t scale) const;
+    TimeValue getScaledNumeric() const;
+    uint64_t getBinary(const char** bytes) const;
+    int32_t getScale() const noexcept;
+    int32_t getPrecision() const;
+    bool fitsScaledInt64(int32_t scale) const;
+    bool equalsIgnoreCase(const char* text) const;
+    // Replaces a character (or Bytes) value by the number it spells.
+    bool parseNumber(int32_t* scale, bool rescale);
+    void toNumber();
+    bool getNumberType(Type* numberType, int32_t* scale) const;
+    bool unifyNumbers(const Value& other, Value& left, Value& right, Type* common, int32_t* scale) const;
+    // Text forms.
+    const char* getString(String* out, SQLContext* context, bool raw) const;
+    const char* getCString(size_t* length) const;
+    uint64_t getText(const char** text, String* holder, SQLContext* context, bool raw) const;
+    uint64_t toBuffer(size_t size, char* buffer, SQLContext* context) const;
+    uint64_t getStringLength() const;
+    const char* getDecimalString(String* out, int32_t extraZeros, SQLContext* context, bool raw) const;
+    static int32_t formatScaled(int64_t mantissa, int32_t scale, char* buffer, int32_t extraZeros);
+    static void formatDouble(double x, size_t size, char* buffer);
+    void convertHexString();
+    size_t appendHexDigits(const char* digits, size_t count);
+    // LOB views: a new object (or the held one) with one reference for the caller.
+    SQLBlob* getBlob(bool flag) const;
+    Clob* getClob(bool flag) const;
+    // Casts.
+    void convertFrom(Type target, int32_t scale, const Value& source, SQLContext* context,
+                     int32_t maxLength, bool truncate);
+    void truncateText(uint64_t n) noexcept;
+    // Ordering.
+    int compare(const Value& other) const;
+    int compareCollated(const Value& other, const class Collation* collation) const;
+    int compareNullable(const Value& other, bool nullsEqual, const class Collation* collation) const;
+    static int compareScaledInt(TimeValue left, TimeValue right) noexcept;
+    static int compareBytes(const void* bytes1, uint64_t length1, const void* bytes2, uint64_t length2) noexcept;
+    // Arithmetic: this value becomes the result.
+    void arithmetic(const Value& other, int operation);
+    void add(const Value& other) { arithmetic(other, 0); }
+    void subtract(const Value& other) { arithmetic(other, 1); }
+    void multiply(const Value& other) { arithmetic(other, 2); }
+    void divide(const Value& other) { arithmetic(other, 3); }
+    void modulo(const Value& other) { arithmetic(other, 4); }
+    bool checkedIntegerOperation(int64_t a, int64_t b, int32_t otherScale, int operation, Type resultType,
+                                 int32_t resultScale, bool raise, bool wrap);
+    // ---- end of conversions ----
+
     // The wire: decode the next item into this Value (text and bytes point
     // into the stream's buffer, or are copied by the Copy form), and write
     // this Value as one item.

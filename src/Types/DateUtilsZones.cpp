@@ -1,0 +1,205 @@
+// Time zones: lookup by ID or display name, the cached host and UTC zones,
+// zone IDs as text and offsets.
+
+#include <memory>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include <unicode/basictz.h>
+#include <unicode/locid.h>
+#include <unicode/parsepos.h>
+#include <unicode/strenum.h>
+#include <unicode/timezone.h>
+#include <unicode/tzfmt.h>
+
+#include "Foundation/Error.h"
+#include "Foundation/Log.h"
+#include "Foundation/SQLError.h"
+#include "Types/DateUtils.h"
+#include "Types/KelCalendar.h"
+
+namespace {
+
+constexpr int SqlCategory = 14;
+
+std::string toUtf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+// Display names of every zone, in ICU's ID order, the first zone to carry a
+// name keeping it. Built once, on the first lookup that is no zone ID, so a
+// name costs one hash probe instead of a walk over every zone and name form.
+class ZoneNameIndex {
+public:
+    // The ID of the first zone whose display name is the name; empty when none.
+    std::string find(const std::string& name) {
+        std::lock_guard<std::mutex> hold(mMutex);
+        if (!mBuilt) build();
+        auto found = mIds.find(name);
+        return found == mIds.end() ? std::string() : found->second;
+    }
+
+    // ICU's own parse of zone abbreviations; the whole name must be read.
+    icu::TimeZone* parseAbbreviation(const icu::UnicodeString& name) {
+        std::lock_guard<std::mutex> hold(mMutex);
+        if (!mFormat) {
+            UErrorCode status = U_ZERO_ERROR;
+            mFormat.reset(icu::TimeZoneFormat::createInstance(icu::Locale::getEnglish(), status));
+            if (U_FAILURE(status)) mFormat.reset();
+            if (!mFormat) return nullptr;
+        }
+        icu::ParsePosition position(0);
+        icu::TimeZone* zone =
+            mFormat->parse(UTZFMT_STYLE_SPECIFIC_SHORT, name, position, UTZFMT_PARSE_OPTION_TZ_DATABASE_ABBREVIATIONS, nullptr);
+        if (zone && (position.getErrorIndex() >= 0 || position.getIndex() != name.length())) {
+            delete zone;
+            return nullptr;
+        }
+        return zone;
+    }
+
+private:
+    void build() {
+        static const icu::TimeZone::EDisplayType styles[] = {
+            icu::TimeZone::SHORT,          icu::TimeZone::SHORT_COMMONLY_USED,
+            icu::TimeZone::SHORT_GENERIC,  icu::TimeZone::SHORT_GMT,
+            icu::TimeZone::LONG,           icu::TimeZone::LONG_GENERIC,
+            icu::TimeZone::LONG_GMT,       icu::TimeZone::GENERIC_LOCATION};
+        mBuilt = true;
+        std::unique_ptr<icu::StringEnumeration> ids(icu::TimeZone::createEnumeration());
+        if (!ids) return;
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Locale& locale = icu::Locale::getDefault();
+        for (const icu::UnicodeString* id = ids->snext(status); id && U_SUCCESS(status);
+             id = ids->snext(status)) {
+            std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(*id));
+            std::string idText = toUtf8(*id);
+            for (auto style : styles) {
+                icu::UnicodeString name;
+                mIds.emplace(toUtf8(zone->getDisplayName(true, style, locale, name)), idText);
+                name.remove();
+                mIds.emplace(toUtf8(zone->getDisplayName(false, style, locale, name)), idText);
+            }
+        }
+    }
+
+    // Guards the index and the format; sessions on several threads look up.
+    std::mutex mMutex;
+    // Whether the index was built.
+    bool mBuilt = false;
+    // Display name -> the first zone ID carrying it.
+    std::unordered_map<std::string, std::string> mIds;
+    // ICU's zone-name parser for the English locale, made on first use.
+    std::unique_ptr<icu::TimeZoneFormat> mFormat;
+};
+
+ZoneNameIndex& zoneNames() {
+    static ZoneNameIndex* index = new ZoneNameIndex();  // kept for the process
+    return *index;
+}
+
+void checkOffsetStatus(UErrorCode status) {
+    if (U_FAILURE(status)) throw SQLEngine::SQLError(-8, "Cannot compute timezone offset");
+}
+
+void offsets(const icu::TimeZone* zone, int64_t localSeconds, int32_t& raw, int32_t& dst) {
+    UErrorCode status = U_ZERO_ERROR;
+    zone->getOffset(static_cast<UDate>(localSeconds) * 1000.0, true, raw, dst, status);
+    checkOffsetStatus(status);
+}
+
+}  // namespace
+
+KelCalendar* DateUtils::createCalendar(const icu::TimeZone& zone) {
+    UErrorCode status = U_ZERO_ERROR;
+    auto* calendar = new KelCalendar(zone, icu::Locale::getDefault(), status);
+    calendar->setLenient(false);
+    if (U_FAILURE(status)) {
+        delete calendar;
+        icu::UnicodeString name;
+        zone.getDisplayName(name);
+        throw SQLEngine::SQLError(-8, "Cannot create calendar for timezone offset %s",
+                                  toUtf8(name).c_str());
+    }
+    return calendar;
+}
+
+icu::TimeZone* DateUtils::getTimeZone(const char* name) {
+    PRECONDITION(name);
+    icu::UnicodeString text(name, -1, US_INV);
+    icu::TimeZone* zone = icu::TimeZone::createTimeZone(text);
+    String id;
+    if (zone && std::strcmp(getTimeZoneId(id, zone).getString(), name) == 0) return zone;
+    delete zone;
+    zone = nullptr;
+    std::string primary = zoneNames().find(name);
+    if (!primary.empty())
+        zone = icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(primary));
+    else
+        zone = zoneNames().parseAbbreviation(icu::UnicodeString::fromUTF8(name));
+    if (zone)
+        Log::info(SqlCategory, "Requested timezone '%s' is a secondary label, returning primary '%s'\n",
+                  name, getTimeZoneId(id, zone).getString());
+    return zone;
+}
+
+icu::TimeZone* DateUtils::getDefaultTimeZone() {
+    static icu::TimeZone* zone = [] {
+        icu::TimeZone* made = icu::TimeZone::createDefault();
+        String id;
+        Log::debug(SqlCategory, "Initializing default session timezone: %s\n",
+                   getTimeZoneId(id, made).getString());
+        return made;
+    }();
+    return zone;
+}
+
+String& DateUtils::getDefaultTimeZoneId(String& out) {
+    return getTimeZoneId(out, getDefaultTimeZone());
+}
+
+icu::TimeZone* DateUtils::getUTC() {
+    static icu::TimeZone* zone = getTimeZone("UTC");
+    return zone;
+}
+
+String& DateUtils::getTimeZoneId(String& out, const icu::TimeZone* zone) {
+    PRECONDITION(zone);
+    icu::UnicodeString id;
+    zone->getID(id);
+    out = String(toUtf8(id).c_str());
+    return out;
+}
+
+int64_t DateUtils::getZoneOffset(const icu::TimeZone* zone, int64_t localSeconds) {
+    PRECONDITION(zone);
+    int32_t raw = 0, dst = 0;
+    offsets(zone, localSeconds, raw, dst);
+    return (static_cast<int64_t>(raw) + dst) / 1000;
+}
+
+int64_t DateUtils::getRawOffset(const icu::TimeZone* zone, int64_t localSeconds) {
+    PRECONDITION(zone);
+    int32_t raw = 0, dst = 0;
+    offsets(zone, localSeconds, raw, dst);
+    return raw / 1000;
+}
+
+int64_t DateUtils::getDstOffset(const icu::TimeZone* zone, int64_t localSeconds) {
+    PRECONDITION(zone);
+    int32_t raw = 0, dst = 0;
+    offsets(zone, localSeconds, raw, dst);
+    return dst / 1000;
+}
+
+bool DateUtils::inDaylightTime(const icu::TimeZone* zone, int64_t seconds) {
+    PRECONDITION(zone);
+    UErrorCode status = U_ZERO_ERROR;
+    bool daylight = zone->inDaylightTime(static_cast<UDate>(seconds) * 1000.0, status);
+    if (U_FAILURE(status)) throw SQLEngine::SQLError(-8, "Cannot compute timezone DST");
+    return daylight;
+}

@@ -1,0 +1,110 @@
+#include "Types/SQLContext.h"
+
+#include <cstring>
+
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+#include "Foundation/Error.h"
+#include "Foundation/Log.h"
+#include "Foundation/SQLError.h"
+#include "Types/DateUtils.h"
+#include "Types/KelCalendar.h"
+
+namespace {
+constexpr int SqlCategory = 14;
+thread_local SQLContext* currentContext = nullptr;
+}  // namespace
+
+SQLContext::SQLContext() = default;
+
+SQLContext::~SQLContext() {
+    delete utcCalendar;
+    delete calendar;
+    delete timeZone;
+    delete dateFormat;
+}
+
+bool SQLContext::setTimeZone(const char* name) {
+    return setTimeZone(name ? std::strlen(name) : 0, name);
+}
+
+bool SQLContext::setTimeZone(size_t length, const char* name) {
+    if (timeZoneName.length() == length &&
+        (length == 0 || std::memcmp(timeZoneName.getString(), name, length) == 0))
+        return true;
+    timeZoneName = String(length, name);
+    delete calendar;
+    calendar = nullptr;
+    delete timeZone;
+    timeZone = nullptr;
+    return initTimeZone();
+}
+
+icu::TimeZone* SQLContext::getTimeZone() {
+    if (!timeZone) init();
+    return timeZone;
+}
+
+KelCalendar* SQLContext::getCalendar() {
+    if (!calendar) init();
+    return calendar;
+}
+
+KelCalendar* SQLContext::getUTCCalendar() {
+    if (!utcCalendar) utcCalendar = DateUtils::createCalendar(*DateUtils::getUTC());
+    return utcCalendar;
+}
+
+icu::SimpleDateFormat* SQLContext::getDateFormat() {
+    if (!dateFormat) {
+        init();
+        UErrorCode status = U_ZERO_ERROR;
+        auto* made = new icu::SimpleDateFormat(status);
+        if (U_FAILURE(status)) {
+            delete made;
+            throw SQLEngine::SQLError(-8, "Cannot create date format");
+        }
+        made->setTimeZone(*timeZone);
+        made->setLenient(false);
+        dateFormat = made;
+    }
+    return dateFormat;
+}
+
+void SQLContext::init() {
+    if (!timeZone) initTimeZone();
+    if (!calendar) initCalendar();
+}
+
+bool SQLContext::initTimeZone() {
+    ASSERT(timeZone == NULL);
+    ASSERT(calendar == NULL);
+    timeZone = timeZoneName.isEmpty() ? DateUtils::getDefaultTimeZone()->clone()
+                                      : DateUtils::getTimeZone(timeZoneName.getString());
+    return timeZone != nullptr;
+}
+
+void SQLContext::initCalendar() {
+    ASSERT(calendar == NULL);
+    if (!timeZone) {
+        timeZone = DateUtils::getDefaultTimeZone()->clone();
+        String id;
+        DateUtils::getTimeZoneId(id, timeZone);
+        setTimeZone(id.getString());
+        if (!timeZone) timeZone = DateUtils::getDefaultTimeZone()->clone();
+    } else if (timeZoneName.isEmpty()) {
+        // The host zone made for an unset name: its ID becomes the name.
+        DateUtils::getTimeZoneId(timeZoneName, timeZone);
+    }
+    ASSERT(timeZone);
+    calendar = DateUtils::createCalendar(*timeZone);
+    ASSERT(calendar);
+    Log::debug(SqlCategory, "Initializing session timezone: %s\n", timeZoneName.getString());
+}
+
+SQLContext* SQLContext::requireOnServer() {
+    throw SQLEngine::SQLError(-17, "Can't be called on client");
+}
+
+void SQLContext::setCurrent(SQLContext* context) { currentContext = context; }

@@ -1,0 +1,53 @@
+#pragma once
+// The date and time context of one session: the zone's name, the ICU zone,
+// the session calendar, a calendar on UTC and one date format, each made when
+// first asked for and kept until the context dies or the zone changes. A
+// context belongs to one connection, which serialises its use.
+
+#include <cstddef>
+
+#include "Foundation/StringClass.h"
+
+#include <unicode/uversion.h>
+
+U_NAMESPACE_BEGIN
+class TimeZone;
+class SimpleDateFormat;
+U_NAMESPACE_END
+
+class KelCalendar;
+
+class SQLContext {
+public:
+    SQLContext();
+    virtual ~SQLContext();
+    SQLContext(const SQLContext&) = delete;
+    SQLContext& operator=(const SQLContext&) = delete;
+
+    // The name as given, empty when none is set.
+    const char* getTimeZoneName() const { return timeZoneName.getString(); }
+    // False when the name names no zone; the name is stored either way.
+    bool setTimeZone(const char* name);
+    bool setTimeZone(size_t length, const char* name);
+
+    icu::TimeZone* getTimeZone();
+    KelCalendar* getCalendar();
+    KelCalendar* getUTCCalendar();
+    icu::SimpleDateFormat* getDateFormat();
+
+    void init();
+    bool initTimeZone();
+    void initCalendar();
+
+    // The thread's context for code that was handed none. A client thread has
+    // none: SQL error -17 "Can't be called on client".
+    static SQLContext* requireOnServer();
+    static void setCurrent(SQLContext* context);
+
+private:
+    String timeZoneName;                    // the zone name as given; empty = not set
+    icu::TimeZone* timeZone = nullptr;      // the session zone, made on demand
+    KelCalendar* calendar = nullptr;        // the session calendar on timeZone, made on demand
+    KelCalendar* utcCalendar = nullptr;     // a calendar on UTC, made on demand
+    icu::SimpleDateFormat* dateFormat = nullptr;  // pattern formats and parses, made on demand
+};

@@ -1,0 +1,147 @@
+// Every source kind read through every getter: each cell is the value the
+// getter gives or the exact error (code and text) it raises.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ValueTestValues.h"
+
+namespace {
+
+using ValueTestValues::doubleText;
+using ValueTestValues::hex;
+using ValueTestValues::make;
+using ValueTestValues::outcome;
+
+std::string get(const Value& v, const std::string& getter) {
+    return outcome([&]() -> std::string {
+        if (getter == "integer")
+            return std::to_string(v.convertToInteger(0, Type::BigInt, false));
+        if (getter == "double")
+            return doubleText(v.getDouble());
+        if (getter == "decimal") {
+            ArbitraryDecimal d;
+            v.getDecimal(d, -1);
+            return d.toString().getString();
+        }
+        if (getter == "scaled") {
+            TimeValue t = v.getScaledNumeric();
+            return std::to_string(t.value) + "@" + std::to_string(t.scale);
+        }
+        if (getter == "boolean")
+            return v.getBoolean() ? "true" : "false";
+        if (getter == "binary") {
+            const char* bytes;
+            uint64_t length = v.getBinary(&bytes);
+            return "x" + hex(bytes, length);
+        }
+        if (getter == "string") {
+            String s;
+            return v.getString(&s, nullptr, false);
+        }
+        char buffer[128];
+        uint64_t length = v.toBuffer(sizeof buffer, buffer, nullptr);
+        return std::string(buffer, length);
+    });
+}
+
+const char* const getters[] = {"integer", "double", "decimal", "scaled", "boolean", "binary", "string", "buffer"};
+
+struct Row {
+    const char* source;
+    const char* cells[8];  // in the order of getters
+};
+
+#define NI(from, to) "!-8 conversion from type \"" from "\" to \"" to "\" is not implemented"
+
+const Row rows[] = {
+    {"null", {"0", "0", "0", "0@0", "false", "x", "", ""}},
+    {"string:12.5",
+     {"13", "12.5", "12.5", "125@1", "!-8 error converting to boolean from '12.5' of type string", "x31322E35",
+      "12.5", "12.5"}},
+    {"varchar:-0.5", {"-1", "-0.5", "-.5", "-5@1", "!-8 error converting to boolean from '-0.5' of type varchar",
+                      "x2D302E35", "-0.5", "-0.5"}},
+    {"string:abc",
+     {"!-8 unable to convert string \"abc\" into type \"bigint\"", "!-8 unable to convert string \"abc\" into type \"double\"",
+      "!-8 unable to convert string \"abc\" into type \"numeric\"", "!-8 unable to convert string \"abc\" into type \"numeric\"",
+      "!-8 error converting to boolean from 'abc' of type string", "x616263", "abc", "abc"}},
+    {"smallint:15@1", {"2", "1.5", "1.5", "15@1", "!-8 error converting to boolean from '2'", "x0F", "1.5", "1.5"}},
+    {"integer:1@0", {"1", "1", "1", "1@0", "true", "x01", "1", "1"}},
+    {"bigint:-1234500@2", {"-12345", "-12345", "-12345", "-12345@0", "!-8 error converting to boolean from '-12345'",
+                           "xBC29ED", "-12345.00", "-12345.00"}},
+    {"double:2.5", {"3", "2.5", "2.5", "25@1", "!-8 error converting to boolean from '2.5' of type double",
+                    "x0000000000000440", "2.5", "2.5"}},
+    {"double:-2.5", {"-3", "-2.5", "-2.5", "-25@1", "!-8 error converting to boolean from '-2.5' of type double",
+                     "x00000000000004C0", "-2.5", "-2.5"}},
+    {"double:1e19", {"!-8 Numeric overflow converting double 1e+19 to bigint", "1e+19", "10000000000000000000",
+                     "!-8 Numeric overflow converting double 1e+19 to Decimal",
+                     "!-8 error converting to boolean from '1e+19' of type double", "x003D9160E458E143", "1e+19",
+                     "1e+19"}},
+    {"double:nan", {"!-8 Numeric overflow converting double nan to bigint", "nan",
+                    "!-5 Non-finite value nan cannot be converted to type NUMBER.",
+                    "!-8 Numeric overflow converting double nan to Decimal",
+                    "!-8 error converting to boolean from 'nan' of type double", "x000000000000F87F", "nan", "nan"}},
+    {"double:1", {"1", "1", "1", "1@0", "true", "x000000000000F03F", "1", "1"}},
+    {"date:86400@0", {"86400", "86400", NI("date", "numeric"), NI("date", "numeric"), nullptr, NI("date", "blob"),
+                      nullptr, nullptr}},
+    {"clob:7", {NI("clob", "bigint"), NI("clob", "double"), NI("clob", "numeric"), NI("clob", "numeric"),
+                NI("clob", "string"), NI("clob", "blob"), NI("clob", "string"), NI("clob", "string")}},
+    {"blob:7", {NI("blob", "bigint"), NI("blob", "double"), NI("blob", "numeric"), NI("blob", "numeric"),
+                NI("blob", "string"), NI("blob", "blob"), NI("blob", "string"), NI("blob", "string")}},
+    {"blobobject:ab", {NI("blob", "bigint"), NI("blob", "double"), NI("blob", "numeric"), NI("blob", "numeric"),
+                       "!-8 error converting to boolean from 'ab' of type blob", NI("blob", "blob"), "6162", "ab"}},
+    {"clobobject:true", {NI("clob", "bigint"), NI("clob", "double"), NI("clob", "numeric"), NI("clob", "numeric"),
+                         "true", NI("clob", "blob"), "true", "true"}},
+    {"array:2", {NI("array", "bigint"), NI("array", "double"), NI("array", "numeric"), NI("array", "numeric"),
+                 NI("array", "string"), NI("array", "blob"), NI("array", "string"), NI("array", "string")}},
+    {"numeric:123.456", {"123", "123.456", "123.456", "123456@3",
+                         "!-8 error converting to boolean from '123.456' of type numeric", "x40E2010000000000",
+                         "123.456", "123.456"}},
+    {"numeric:-123456789012345678901234567.5",
+     {"!-8 Numeric overflow converting -123456789012345678901234567.5 to bigint", "-1.234567890123457e+26",
+      "-123456789012345678901234567.5",
+      "!-8 Numeric overflow converting -123456789012345678901234567.5 to numeric",
+      "!-8 error converting to boolean from '-123456789012345678901234567.5' of type numeric",
+      "!-5 Unable to get binary representation of numeric values greater than 8 bytes in size",
+      "-123456789012345678901234567.5", "-123456789012345678901234567.5"}},
+    {"numeric:0", {"0", "0", "0", "0@0", "false", "x0000000000000000", "0", "0"}},
+    {"bytes:3031", {"12337", "12337", "12337", NI("bytes", "numeric"),
+                    "!-8 error converting to boolean from '01' of type bytes", "x3031", "3031", "01"}},
+    {"bytes:313233343536373839", {"!-8 unable to convert string \"123456789\" into type \"bigint\"",
+                                  nullptr, "907507751940624169017", NI("bytes", "numeric"),
+                                  "!-8 error converting to boolean from '123456789' of type bytes",
+                                  "x313233343536373839", "313233343536373839", "123456789"}},
+    {"bytes:010000000000000000", {nullptr, "1.844674407370955e+19", "18446744073709551616", nullptr, nullptr,
+                                  "x010000000000000000", "010000000000000000", nullptr}},
+    {"binary:3031", {"12337", NI("binary", "double"), NI("binary", "numeric"), NI("binary", "numeric"),
+                     NI("binary", "string"), "x3031", "3031", NI("binary", "string")}},
+    {"boolean:1", {"1", "1", "1", "1@0", "true", "x01", "TRUE", "TRUE"}},
+    {"boolean:0", {"0", "0", "0", "0@0", "false", "x00", "FALSE", "FALSE"}},
+    {"scaled:12345@2", {"123", "123.45", "123.45", "12345@2", NI("numeric", "string"), NI("numeric", "blob"),
+                        "123.45", NI("numeric", "string")}},
+};
+
+TEST(ValueConversionMatrix, EveryCell) {
+    for (const Row& row : rows) {
+        Value v;
+        make(v, row.source);
+        for (int g = 0; g < 8; ++g) {
+            if (!row.cells[g])
+                continue;  // dates formatted through the session calendar
+            EXPECT_EQ(get(v, getters[g]), row.cells[g]) << row.source << " via " << getters[g];
+        }
+    }
+}
+
+TEST(ValueConversionMatrix, ErrorCodesMapToStates) {
+    Value v;
+    make(v, "clob:1");
+    try {
+        v.getDouble();
+        FAIL();
+    } catch (const SQLEngine::SQLError& e) {
+        EXPECT_STREQ(e.getSQLState(), "22000");
+    }
+}
+
+}  // namespace

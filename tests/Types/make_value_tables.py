@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Writes the reference table of the value conversion and arithmetic tests.
+
+Every expected result comes from Python itself: '%.16g' formatting of
+doubles and the decimal module for exact arithmetic and comparison.
+Usage: make_value_tables.py <output directory>
+
+value_cases.txt, one case a line:
+    dtext <16 hex digits of the double's bits> = <'%.16g' text>
+    <op> <kind> <text> <kind> <text> = <result text> | !<code>
+        op: add sub mul mod cmp; kind: p (the text parsed to the number type
+        it fits), n (an exact decimal), s (a 64-bit scaled number, cmp only).
+        cmp gives -1, 0 or 1.
+"""
+
+import decimal
+import math
+import os
+import random
+import struct
+import sys
+from decimal import Decimal
+
+decimal.setcontext(decimal.Context(prec=1000, rounding=decimal.ROUND_HALF_UP, traps=[]))
+
+
+def double_cases(rng):
+    specials = [0.0, -0.0, 1.0, -1.0, 0.1, 1 / 3, 2.5, 1e16, 1e15, 123456789012345678.0,
+                1e-5, 1e-4, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308,
+                float("inf"), float("-inf"), float("nan"), -float("nan"), 9007199254740993.0,
+                0.30000000000000004, 100.0, 1e100, 1e-100]
+    values = list(specials)
+    for _ in range(2000):
+        values.append(struct.unpack("<d", struct.pack("<Q", rng.getrandbits(64)))[0])
+    for _ in range(1000):
+        values.append(rng.uniform(-1e6, 1e6) * 10 ** rng.randint(-20, 20))
+    for _ in range(300):
+        values.append(rng.randint(-10 ** 17, 10 ** 17) / 10 ** rng.randint(0, 17))
+    for x in values:
+        bits = struct.unpack("<Q", struct.pack("<d", x))[0]
+        yield "dtext %016x = %s" % (bits, "%.16g" % x)
+
+
+def number_text(rng, digits, scale):
+    magnitude = rng.randint(0, 10 ** digits - 1)
+    if rng.random() < 0.1:
+        magnitude = 10 ** digits - 1
+    sign = "-" if rng.random() < 0.4 else ""
+    text = str(magnitude).rjust(scale + 1, "0")
+    if scale:
+        text = text[:-scale] + "." + text[-scale:]
+    return sign + text
+
+
+def plain(d):
+    """The value as a plain decimal text (no exponent)."""
+    return "{:f}".format(d)
+
+
+def arithmetic_cases(rng):
+    for _ in range(4000):
+        op = rng.choice(["add", "sub", "mul", "mod", "cmp"])
+        kinds = ["p", "n", "s"] if op == "cmp" else ["p", "n"]
+        operands = []
+        for _ in range(2):
+            kind = rng.choice(kinds)
+            digits = rng.choice([1, 2, 4, 5, 9, 10, 15, 18, 19, 20, 25, 40])
+            scale = rng.randint(0, min(digits, 8))
+            if kind == "s":
+                digits = min(digits, 18)
+                scale = min(scale, digits)
+            operands.append((kind, number_text(rng, digits, scale)))
+        if rng.random() < 0.15:
+            kind = operands[1][0]
+            if kind == "s" and len(operands[0][1].replace("-", "").replace(".", "")) > 18:
+                kind = "n"
+            operands[1] = (kind, operands[0][1])  # equal values, other kind
+        a, b = Decimal(operands[0][1]), Decimal(operands[1][1])
+        if op == "add":
+            result = plain(a + b)
+        elif op == "sub":
+            result = plain(a - b)
+        elif op == "mul":
+            result = plain(a * b)
+        elif op == "mod":
+            result = "!-5" if b == 0 else plain(a % b)
+        else:
+            result = str((a > b) - (a < b))
+        yield "%s %s %s %s %s = %s" % (op, operands[0][0], operands[0][1], operands[1][0],
+                                       operands[1][1], result)
+
+
+def main():
+    out = sys.argv[1]
+    os.makedirs(out, exist_ok=True)
+    rng = random.Random(20261214)
+    with open(os.path.join(out, "value_cases.txt"), "w") as f:
+        for line in double_cases(rng):
+            f.write(line + "\n")
+        for line in arithmetic_cases(rng):
+            f.write(line + "\n")
+
+
+if __name__ == "__main__":
+    main()
