@@ -82,10 +82,3 @@ void RemResultSet::updateRowId(const char*, const void*) { notImplemented("updat
 void RemResultSet::updateRowId(int, const void*) { notImplemented("updateRowId"); }
 int RemResultSet::getHoldability() { notImplemented("getHoldability"); }
 bool RemResultSet::isClosed() { notImplemented("isClosed"); }
-// Temporal getters come with the temporal objects.
-Kelvo::Date* RemResultSet::getDate(const char* name) { return getDate(findColumn(name)); }
-Kelvo::Time* RemResultSet::getTime(const char* name) { return getTime(findColumn(name)); }
-Kelvo::Timestamp* RemResultSet::getTimestamp(const char* name) { return getTimestamp(findColumn(name)); }
-Kelvo::Date* RemResultSet::getDate(int) { notImplemented("getDate"); }
-Kelvo::Time* RemResultSet::getTime(int) { notImplemented("getTime"); }
-Kelvo::Timestamp* RemResultSet::getTimestamp(int) { notImplemented("getTimestamp"); }
