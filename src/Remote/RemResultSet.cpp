@@ -52,12 +52,15 @@ RemResultSet::RemResultSet(RemConnection* owner, int32_t resultHandle, int32_t o
 {
     int32_t count = 0;
     if (message) {
-        count = message->getInt();
+        // Read at full width, so that no wide count passes as a small one.
+        int64_t wireCount = message->getLong();
         // Every column needs at least a one-byte item for its name or its
         // value: a count the reply cannot hold is refused before allocating.
-        if (count < 0 || static_cast<uint64_t>(count) > message->remaining())
-            throw PlatformException(8, "Invalid data stream: %d columns in a reply of %llu bytes", count,
+        if (wireCount < 0 || static_cast<uint64_t>(wireCount) > message->remaining())
+            throw PlatformException(8, "Invalid data stream: %lld columns in a reply of %llu bytes",
+                                    static_cast<long long>(wireCount),
                                     static_cast<unsigned long long>(message->remaining()));
+        count = static_cast<int32_t>(wireCount);
     }
     columnNames = std::make_unique<String[]>(static_cast<size_t>(count));
     values = std::make_unique<Value[]>(static_cast<size_t>(count));

@@ -13,12 +13,15 @@ Kelvo::ResultSetMetaData::~ResultSetMetaData() = default;
 
 RemResultSetMetaData::RemResultSetMetaData(RemResultSet* owner, RemMessage& reply) : resultSet(owner)
 {
-    int32_t count = reply.getInt();
+    // Read at full width, so that no wide count passes as a small one.
+    int64_t wireCount = reply.getLong();
     // Each description takes at least twelve one-byte items; a count the
     // reply cannot hold is refused before anything is allocated.
-    if (count < 0 || static_cast<uint64_t>(count) * 12 > reply.remaining())
-        throw PlatformException(8, "Invalid data stream: %d column descriptions in a reply of %llu bytes",
-                                count, static_cast<unsigned long long>(reply.remaining()));
+    if (wireCount < 0 || static_cast<uint64_t>(wireCount) > reply.remaining() / 12)
+        throw PlatformException(8, "Invalid data stream: %lld column descriptions in a reply of %llu bytes",
+                                static_cast<long long>(wireCount),
+                                static_cast<unsigned long long>(reply.remaining()));
+    int32_t count = static_cast<int32_t>(wireCount);
     columns = std::make_unique<Column[]>(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         Column& c = columns[static_cast<size_t>(i)];

@@ -3,11 +3,15 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
 #include "Remote/BlobImpl.h"
 #include "Remote/ClobImpl.h"
+#include "Remote/RemMessage.h"
+#include "Remote/RemResultSet.h"
+#include "Remote/RemResultSetMetaData.h"
 
 namespace {
 
@@ -58,6 +62,36 @@ TEST(LargeObjects, ReadWriteAndBounds)
     EXPECT_STREQ("\xc3\xa9\xc3\xa0z", buffer);
     EXPECT_THROW(clob->getBytes(-1, 1, buffer), SQLEngine::SQLError);
     EXPECT_EQ(0, clob->release());
+}
+
+// Column counts come from the wire: a count the reply's bytes cannot hold
+// is refused before anything is allocated for it.
+TEST(ReplyBounds, ColumnCountsBeyondTheReplyAreRefused)
+{
+    struct Case {
+        std::vector<uint8_t> bytes;  // the block after the handle
+        bool accepted;
+    };
+    const Case cases[] = {
+        {{54, 0x0F, 0x42, 0x40, 0x17, 0x17}, false},              // 1,000,000 columns in 6 bytes
+        {{57, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, false},        // a count past int32
+        {{19}, false},                                             // -1 columns
+        {{20}, true},                                              // no columns
+    };
+    for (const Case& c : cases) {
+        RemMessage reply(nullptr, 24, 27);
+        reply.setBuffer(c.bytes.data(), c.bytes.size());
+        if (c.accepted) {
+            RemResultSet rows(nullptr, 5, 1, &reply, false);
+            EXPECT_EQ(0, rows.getColumnCount());
+        } else {
+            EXPECT_THROW(RemResultSet(nullptr, 5, 1, &reply, true), PlatformException);
+        }
+        reply.setBuffer(c.bytes.data(), c.bytes.size());
+        if (!c.accepted) {
+            EXPECT_THROW(RemResultSetMetaData(nullptr, reply), PlatformException);
+        }
+    }
 }
 
 }  // namespace
