@@ -70,3 +70,66 @@ TEST(Temporal, ScalesOfTheHandedOutObjects)
 }
 
 }  // namespace
+
+#include <ctime>
+
+#include "Kelvo/SqlTemporal.h"
+
+namespace {
+
+tm fieldsOf(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
+{
+    tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    return t;
+}
+
+TEST(SqlTemporal, ValuesAndZones)
+{
+    tm leap = fieldsOf(2020, 2, 29, 10, 30);
+    Kelvo::SqlDate date(&leap);
+    EXPECT_EQ(1582934400000, date.getMilliseconds());
+    Kelvo::SqlDate named;
+    named.setDate("UTC", &leap);
+    EXPECT_EQ(1582934400000, named.getMilliseconds());
+    named.setDate("Asia/Tokyo", &leap);
+    EXPECT_EQ(1582934400000 - 9 * 3600000, named.getMilliseconds());
+
+    // 03:30 New York on 2024-03-10 is daylight time (zoneinfo: 1710055800).
+    tm spring = fieldsOf(2024, 3, 10, 3, 30);
+    Kelvo::SqlTimestamp stamp;
+    stamp.setTimestamp("America/New_York", &spring);
+    EXPECT_EQ(1710055800, stamp.getSeconds());
+    tm back{};
+    stamp.getTimestamp("America/New_York", &back);
+    EXPECT_EQ(3, back.tm_hour);
+    EXPECT_EQ(1, back.tm_isdst);
+
+    Kelvo::SqlTime time(90000000);
+    EXPECT_EQ(3600000, time.getMilliseconds());
+    time.setMilliseconds(-1000);
+    EXPECT_EQ(-1000, time.getMilliseconds());
+    Kelvo::SqlTimestamp split(1500);
+    EXPECT_EQ(500000000, split.getNanos());
+    EXPECT_EQ(1500, split.getMilliseconds());
+    EXPECT_EQ(1, split.getSeconds());
+
+    // A zone nothing answers to, and fields out of range, are errors.
+    try {
+        stamp.setTimestamp("Nowhere/Atlantis", &spring);
+        ADD_FAILURE() << "no error";
+    } catch (const SQLEngine::SQLError& error) {
+        EXPECT_EQ(-10, error.getSqlcode());
+        EXPECT_STREQ("Timezone Nowhere/Atlantis is not recognized", error.getText());
+    }
+    EXPECT_EQ(1710055800, stamp.getSeconds());
+    tm bad = fieldsOf(2024, 13, 1);
+    EXPECT_THROW(date.setDate(&bad), SQLEngine::SQLError);
+}
+
+}  // namespace
