@@ -12,12 +12,16 @@
 #include "Foundation/Uuid.h"
 #include "Kelvo/Connection.h"
 #include "PropertiesImpl.h"
+#include "RemObjectTables.h"
 
 class CryptoSocket;
 class EncodedOutputStream;
 class ProcessConnection;
 class RemI18n;
 class RemMessage;
+class RemResultSet;
+class RemStatement;
+class SQLContext;
 class TLSContext;
 
 class RemConnection : public Kelvo::Connection {
@@ -129,6 +133,19 @@ public:
 
     [[noreturn]] static void notImplemented(const char* name);
 
+    // Statements and result sets handed out (RemConnectionTables.cpp).
+    // A result set from a reply's result-set block (null for a negative handle).
+    RemResultSet* createResultSet(RemMessage* reply, int32_t statementHandle, bool namesExpected);
+    // An empty result set under a fresh negative handle.
+    RemResultSet* createEmptyResultSet(int32_t statementHandle);
+    void removeStatement(RemStatement* statement);
+    bool hasStatement(RemStatement* statement);
+    void setCurrentResultSet(RemStatement* statement, RemResultSet* resultSet);
+    RemResultSet* getCurrentResultSet(RemStatement* statement);
+    void removeResultSet(RemResultSet* resultSet, int32_t handle);
+    // Dates and times of this connection's values, in its session time zone.
+    SQLContext* getSQLContext();
+
 private:
     friend class RemConnectionLogin;
 
@@ -153,4 +170,5 @@ private:
     int32_t serverValue17 = -1;               // open reply value from version 17
     bool authenticating = false;              // an SQL error now means a failed proof
     bool utf8Mode;                            // made by createUtf8; kept by clone
+    RemObjectTables tables;                   // statements and result sets handed out
 };

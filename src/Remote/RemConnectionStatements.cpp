@@ -3,7 +3,6 @@
 // these members refuse with the not-implemented error.
 #include "RemConnection.h"
 
-Kelvo::Statement* RemConnection::createStatement() { notImplemented("createStatement"); }
 Kelvo::PreparedStatement* RemConnection::prepareStatement(const char*, const char* const*, int) { notImplemented("prepareStatement"); }
 Kelvo::PreparedStatement* RemConnection::prepareStatement(const char*, const int*, int) { notImplemented("prepareStatement"); }
 Kelvo::PreparedStatement* RemConnection::prepareStatement(const char*, int) { notImplemented("prepareStatement"); }

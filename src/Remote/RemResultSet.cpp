@@ -1,0 +1,338 @@
+#include "RemResultSet.h"
+
+#include <cstdlib>
+
+#include "BlobImpl.h"
+#include "ClobImpl.h"
+#include "Foundation/Exception.h"
+#include "Foundation/SQLError.h"
+#include "Foundation/Sync.h"
+#include "Foundation/Thread.h"
+#include "Protocol.h"
+#include "RemConnection.h"
+#include "RemI18n.h"
+#include "RemMessage.h"
+#include "RemResultSetMetaData.h"
+#include "Types/Value.h"
+
+using SQLEngine::SQLError;
+
+Kelvo::ResultSet::~ResultSet() = default;
+
+namespace {
+
+bool equalsIgnoringAsciiCase(const char* a, const char* b)
+{
+    for (;; ++a, ++b) {
+        unsigned char x = static_cast<unsigned char>(*a);
+        unsigned char y = static_cast<unsigned char>(*b);
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+        if (!x)
+            return true;
+    }
+}
+
+int32_t checkedInt32(uint64_t size)
+{
+    if (size > INT32_MAX)
+        throw PlatformException(26, "Overflow while converting size_t to int32");
+    return static_cast<int32_t>(size);
+}
+
+}  // namespace
+
+RemResultSet::RemResultSet(RemConnection* owner, int32_t resultHandle, int32_t ownerStatement, RemMessage* message,
+                           bool namesExpected)
+    : connection(owner), handle(resultHandle), statementHandle(ownerStatement)
+{
+    int32_t count = 0;
+    if (message) {
+        // Read at full width, so that no wide count passes as a small one.
+        int64_t wireCount = message->getLong();
+        // Every column needs at least a one-byte item for its name or its
+        // value: a count the reply cannot hold is refused before allocating.
+        if (wireCount < 0 || static_cast<uint64_t>(wireCount) > message->remaining())
+            throw PlatformException(8, "Invalid data stream: %lld columns in a reply of %llu bytes",
+                                    static_cast<long long>(wireCount),
+                                    static_cast<unsigned long long>(message->remaining()));
+        count = static_cast<int32_t>(wireCount);
+    }
+    columnNames = std::make_unique<String[]>(static_cast<size_t>(count));
+    values = std::make_unique<Value[]>(static_cast<size_t>(count));
+    textCache = std::make_unique<String[]>(static_cast<size_t>(count));
+    if (message && namesExpected)
+        for (int32_t i = 0; i < count; ++i)
+            columnNames[static_cast<size_t>(i)] = message->getString();
+    columnCount = count;
+    if (message) {
+        message->addRef();
+        reply = message;
+    }
+}
+
+RemResultSet::~RemResultSet()
+{
+    values.reset();
+    columnNames.reset();
+    textCache.reset();
+    metaData.reset();
+    if (reply)
+        reply->release();
+    if (rowReply)
+        rowReply->release();
+    releaseLobs();
+}
+
+void RemResultSet::addRef()
+{
+    ++referenceCount;
+}
+
+int32_t RemResultSet::release()
+{
+    if (--referenceCount > 0 || destroying)
+        return referenceCount > 0 ? referenceCount : 0;
+    // The connection's release during this close must not destroy a second time.
+    destroying = true;
+    close();
+    delete this;
+    return 0;
+}
+
+void RemResultSet::detach() noexcept
+{
+    connection = nullptr;
+    handle = 0;
+}
+
+void RemResultSet::releaseLobs() noexcept
+{
+    for (auto& [number, blob] : blobs)
+        blob->release();
+    for (auto& [number, clob] : clobs)
+        clob->release();
+    blobs.clear();
+    clobs.clear();
+}
+
+void RemResultSet::close()
+{
+    Thread::getThread("RemResultSet::close");
+    int32_t closing = 0;
+    {
+        Sync sync(&lock, SyncTrace::RemResultSetClose);
+        sync.lock(Exclusive);
+        closing = handle;
+        handle = 0;
+    }
+    RemConnection* owner = connection;
+    if (!owner)
+        return;
+    if (closing > 0 && owner->isConnected()) {
+        try {
+            RemMessage message(owner, Protocol::CloseResultSet);
+            message.encodeInt(closing, 0);
+            owner->sendAsync(message);
+        } catch (const SQLError&) {
+            // Closing never fails because of the network.
+        }
+    }
+    connection = nullptr;
+    // May release the last reference and delete this result set.
+    owner->removeResultSet(this, closing);
+}
+
+bool RemResultSet::next()
+{
+    if (handle <= 0 || !connection)
+        return false;
+    for (int32_t i = 0; i < columnCount; ++i)
+        textCache[static_cast<size_t>(i)] = String();
+    releaseLobs();
+    while (!reply || reply->remaining() == 0) {
+        if (reply)
+            reply->release();
+        reply = nullptr;
+        RemMessage* message = new RemMessage(connection, Protocol::Next);
+        try {
+            message->encodeInt(handle, 0);
+            connection->sendAndReceive(*message);
+        } catch (...) {
+            message->release();
+            throw;
+        }
+        reply = message;
+    }
+    if (reply->getInt() == 0)
+        return false;
+    // The values point into the reply they were read from: keep it alive.
+    if (rowReply != reply) {
+        reply->addRef();
+        if (rowReply)
+            rowReply->release();
+        rowReply = reply;
+    }
+    for (int32_t i = 0; i < columnCount; ++i)
+        values[static_cast<size_t>(i)].readFromStream(reply);
+    return true;
+}
+
+bool RemResultSet::wasNull()
+{
+    return lastWasNull;
+}
+
+void RemResultSet::checkIndex(int index) const
+{
+    if (index < 1 || index > columnCount)
+        throw SQLError(-5, "invalid column number (%d) for ResultSet", index);
+}
+
+const Value& RemResultSet::locateColumn(int index)
+{
+    checkIndex(index);
+    const Value& value = values[static_cast<size_t>(index - 1)];
+    lastWasNull = value.getType() == Type::Null;
+    return value;
+}
+
+SQLContext* RemResultSet::context() const
+{
+    return connection ? connection->getSQLContext() : nullptr;
+}
+
+const char* RemResultSet::getString(int index, int32_t* length)
+{
+    checkIndex(index);
+    String& cached = textCache[static_cast<size_t>(index - 1)];
+    if (!cached.isEmpty()) {
+        if (length)
+            *length = static_cast<int32_t>(cached.length());
+        return cached.getString();
+    }
+    const Value& value = locateColumn(index);
+    if (lastWasNull) {
+        if (length)
+            *length = 0;
+        return "";
+    }
+    Type type = value.getType();
+    bool character = type == Type::String || type == Type::Char || type == Type::VarChar;
+    if (character && connection && !connection->isUtf8()) {
+        int32_t bytes = 0;
+        int32_t units = 0;
+        char* local = connection->getConverter()->convertUtf8ToLocal(
+            value.getBufferData(), static_cast<int64_t>(value.getBufferLength()), &bytes, &units);
+        cached.assign(static_cast<size_t>(bytes), local);
+        std::free(local);
+        if (length)
+            *length = units;
+        return cached.getString();
+    }
+    Kelvo::ResultSetMetaData* description = getMetaData();
+    int32_t declaredScale = description->getScale(index);
+    int32_t ownScale = value.getScale();
+    if (ownScale < declaredScale)
+        value.getDecimalString(&cached, declaredScale - ownScale, context(), false);
+    else
+        value.getString(&cached, context(), false);
+    if (length)
+        *length = checkedInt32(cached.length());
+    return cached.getString();
+}
+
+const char* RemResultSet::getString(int index)
+{
+    return getString(index, nullptr);
+}
+
+const char* RemResultSet::getString(const char* name)
+{
+    return getString(findColumn(name), nullptr);
+}
+
+bool RemResultSet::getBoolean(int index) { return locateColumn(index).getBoolean(); }
+int8_t RemResultSet::getByte(int index) { return locateColumn(index).getByte(); }
+int16_t RemResultSet::getShort(int index) { return locateColumn(index).getSmallInt(0); }
+int32_t RemResultSet::getInt(int index) { return locateColumn(index).getInteger(0); }
+int64_t RemResultSet::getLong(int index) { return locateColumn(index).convertToInteger(0, Type::BigInt, false); }
+float RemResultSet::getFloat(int index) { return static_cast<float>(locateColumn(index).getDouble()); }
+double RemResultSet::getDouble(int index) { return locateColumn(index).getDouble(); }
+
+Kelvo::Bytes RemResultSet::getBytes(int index)
+{
+    const Value& value = locateColumn(index);
+    const char* bytes = nullptr;
+    uint64_t length = value.getBinary(&bytes);
+    if (length > UINT32_MAX)
+        throw PlatformException(26, "Overflow while converting size_t to uint32");
+    return Kelvo::Bytes{static_cast<uint32_t>(length), bytes};
+}
+
+bool RemResultSet::getBoolean(const char* name) { return getBoolean(findColumn(name)); }
+int8_t RemResultSet::getByte(const char* name) { return getByte(findColumn(name)); }
+int16_t RemResultSet::getShort(const char* name) { return getShort(findColumn(name)); }
+int32_t RemResultSet::getInt(const char* name) { return getInt(findColumn(name)); }
+int64_t RemResultSet::getLong(const char* name) { return getLong(findColumn(name)); }
+float RemResultSet::getFloat(const char* name) { return getFloat(findColumn(name)); }
+double RemResultSet::getDouble(const char* name) { return getDouble(findColumn(name)); }
+Kelvo::Bytes RemResultSet::getBytes(const char* name) { return getBytes(findColumn(name)); }
+Kelvo::Blob* RemResultSet::getBlob(const char* name) { return getBlob(findColumn(name)); }
+Kelvo::Clob* RemResultSet::getClob(const char* name) { return getClob(findColumn(name)); }
+
+Kelvo::Blob* RemResultSet::getBlob(int index)
+{
+    checkIndex(index);
+    for (auto& [number, blob] : blobs)
+        if (number == index)
+            return blob;
+    auto* blob = new BlobImpl(locateColumn(index));
+    blobs.insert(blobs.begin(), {index, blob});
+    return blob;
+}
+
+Kelvo::Clob* RemResultSet::getClob(int index)
+{
+    checkIndex(index);
+    for (auto& [number, clob] : clobs)
+        if (number == index)
+            return clob;
+    const Value& value = locateColumn(index);
+    auto* clob = new ClobImpl(context(), value);
+    clobs.insert(clobs.begin(), {index, clob});
+    return clob;
+}
+
+Kelvo::ResultSetMetaData* RemResultSet::getMetaData()
+{
+    if (metaData)
+        return metaData.get();
+    if (handle > 0 && connection) {
+        RemMessage message(connection, Protocol::GetResultSetMetaData);
+        message.encodeInt(handle, 0);
+        connection->sendAndReceive(message);
+        metaData = std::make_unique<RemResultSetMetaData>(this, message);
+    } else {
+        metaData = std::make_unique<RemResultSetMetaData>(this);
+    }
+    return metaData.get();
+}
+
+int RemResultSet::findColumn(const char* name)
+{
+    const char* wanted = name ? name : "";
+    for (int32_t i = 0; i < columnCount; ++i)
+        if (equalsIgnoringAsciiCase(columnNames[static_cast<size_t>(i)].getString(), wanted))
+            return i + 1;
+    throw SQLError(-5, "invalid ResultSet column name \"%s\"", wanted);
+}
+
+bool RemResultSet::isRemote()
+{
+    return true;
+}

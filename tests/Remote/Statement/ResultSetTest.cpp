@@ -1,0 +1,232 @@
+// Result sets against the test peer: rows fetched over several replies,
+// close, column getters on each type the engine serves, and the column
+// descriptions as the engine declares them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Foundation/SQLError.h"
+#include "Kelvo/Blob.h"
+#include "Kelvo/Clob.h"
+#include "Kelvo/ResultSet.h"
+#include "Kelvo/ResultSetMetaData.h"
+#include "Kelvo/Statement.h"
+#include "StatementPeer.h"
+
+using SQLEngine::SQLError;
+
+namespace {
+
+int errorCode(const std::function<void()>& call, std::string* text = nullptr)
+{
+    try {
+        call();
+    } catch (const SQLError& error) {
+        if (text)
+            *text = error.getText();
+        return error.getSqlcode();
+    }
+    return 0;
+}
+
+TEST(ResultSetFetch, RowsOverSeveralRepliesAreReadToTheEndWithOneFetchPerReply)
+{
+    PeerProcess peer({"--rows-per-reply", "3"});
+    RemConnection* connection = login(peer);
+    Kelvo::Statement* statement = connection->createStatement();
+    statement->executeUpdate("create table n (k integer)");
+    EXPECT_EQ(10, statement->executeUpdate(
+                      "insert into n values (1), (2), (3), (4), (5), (6), (7), (8), (9), (10)"));
+
+    Kelvo::ResultSet* rows = statement->executeQuery("select k from n order by k");
+    ASSERT_NE(nullptr, rows);
+    std::vector<int> seen;
+    while (rows->next())
+        seen.push_back(rows->getInt(1));
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), seen);
+    // 3 rows came with the query; 3, 3 and the last one with its end mark
+    // came with one fetch each.
+    EXPECT_EQ(3u, requestCount(peer, "Next"));
+    // The values keep the last row after the end.
+    EXPECT_EQ(10, rows->getInt(1));
+
+    // A result set whose rows all fit in the first reply fetches nothing.
+    Kelvo::ResultSet* few = statement->executeQuery("select k from n where k <= 2");
+    ASSERT_TRUE(few->next());
+    ASSERT_TRUE(few->next());
+    EXPECT_FALSE(few->next());
+    EXPECT_EQ(3u, requestCount(peer, "Next"));
+    few->close();
+
+    // close sends its request once; next and the getters then answer locally.
+    rows->addRef();
+    rows->close();
+    rows->close();
+    EXPECT_FALSE(rows->next());
+    EXPECT_EQ(10, rows->getInt(1));
+    EXPECT_EQ(0, rows->release());
+    connection->ping();
+    EXPECT_EQ(2u, requestCount(peer, "CloseResultSet"));
+    EXPECT_EQ(3u, requestCount(peer, "Next"));
+
+    statement->close();
+    connection->close();
+}
+
+struct ResultSetTypes : ::testing::Test {
+    PeerProcess peer;
+    RemConnection* connection = login(peer);
+    Kelvo::Statement* statement = connection->createStatement();
+    Kelvo::ResultSet* rows = nullptr;
+
+    void SetUp() override
+    {
+        statement->executeUpdate(
+            "create table v (i integer not null, s smallint, b bigint, d decimal(10,3), e decimal(8,2), "
+            "f double, t varchar(20), c char(5), o boolean, l blob, x clob)");
+        statement->executeUpdate(
+            "insert into v values (42, -7, 9000000000, 1.5, 7, 2.5, '12', 'abc', 1, x'000102ff', char(104, 233, 108, 108, 111))");
+        statement->executeUpdate("insert into v values (0, null, null, null, null, null, null, null, null, null, null)");
+        rows = statement->executeQuery("select i, s, b, d, e, f, t, c, o, l, x from v order by i desc");
+        ASSERT_NE(nullptr, rows);
+    }
+    void TearDown() override
+    {
+        if (rows)
+            rows->close();
+        statement->close();
+        connection->close();
+    }
+};
+
+TEST_F(ResultSetTypes, TextsKeepTheDeclaredScale)
+{
+    ASSERT_TRUE(rows->next());
+    const char* expected[] = {"42", "-7", "9000000000", "1.500", "7.00", nullptr, "12", "abc", "TRUE"};
+    for (int column = 1; column <= 9; ++column) {
+        if (!expected[column - 1])
+            continue;
+        int32_t length = -1;
+        EXPECT_STREQ(expected[column - 1], rows->getString(column, &length)) << "column " << column;
+        EXPECT_EQ(static_cast<int32_t>(std::string(expected[column - 1]).size()), length);
+        EXPECT_FALSE(rows->wasNull());
+    }
+    EXPECT_EQ(2.5, std::stod(rows->getString(6)));
+    // A second call serves the same characters.
+    const char* first = rows->getString(4);
+    EXPECT_EQ(first, rows->getString(4));
+    EXPECT_STREQ("1.500", rows->getString("D"));
+
+    ASSERT_TRUE(rows->next());
+    for (int column = 2; column <= 11; ++column) {
+        EXPECT_STREQ("", rows->getString(column)) << "column " << column;
+        EXPECT_TRUE(rows->wasNull());
+    }
+    EXPECT_EQ(0, rows->getInt(1));
+    EXPECT_FALSE(rows->wasNull());
+}
+
+TEST_F(ResultSetTypes, NumericGettersAndConversionErrors)
+{
+    ASSERT_TRUE(rows->next());
+    EXPECT_EQ(42, rows->getInt(1));
+    EXPECT_EQ(42, rows->getByte(1));
+    EXPECT_EQ(-7, rows->getShort(2));
+    EXPECT_EQ(9000000000LL, rows->getLong(3));
+    EXPECT_EQ(1.5, rows->getDouble(4));
+    EXPECT_EQ(2, rows->getInt(4));  // rounded to scale 0
+    EXPECT_EQ(7, rows->getLong("e"));
+    EXPECT_EQ(2.5f, rows->getFloat(6));
+    EXPECT_EQ(12, rows->getInt("T"));  // a text of digits converts
+    EXPECT_TRUE(rows->getBoolean(9));
+    Kelvo::Bytes bytes = rows->getBytes(10);
+    ASSERT_EQ(4u, bytes.length);
+    EXPECT_EQ(0xff, static_cast<const unsigned char*>(bytes.data)[3]);
+
+    // Conversions the value model refuses.
+    EXPECT_NE(0, errorCode([&] { rows->getInt(3); }));   // 9000000000 overflows int32
+    EXPECT_NE(0, errorCode([&] { rows->getInt(8); }));   // "abc" is no number
+    EXPECT_NE(0, errorCode([&] { rows->getDouble(8); }));
+
+    // Column numbers and names out of range.
+    std::string text;
+    for (int column : {0, 12, -1}) {
+        EXPECT_EQ(-5, errorCode([&] { rows->getInt(column); }, &text));
+        EXPECT_EQ("invalid column number (" + std::to_string(column) + ") for ResultSet", text);
+    }
+    EXPECT_EQ(-5, errorCode([&] { rows->getInt("nope"); }, &text));
+    EXPECT_EQ("invalid ResultSet column name \"nope\"", text);
+    EXPECT_EQ(4, rows->findColumn("d"));
+    EXPECT_EQ(-2, errorCode([&] { rows->absolute(1); }, &text));
+    EXPECT_EQ("ResultSet::absolute is not implemented", text);
+}
+
+TEST_F(ResultSetTypes, LargeObjectsOfARow)
+{
+    ASSERT_TRUE(rows->next());
+    Kelvo::Blob* blob = rows->getBlob(10);
+    EXPECT_EQ(blob, rows->getBlob("L"));
+    ASSERT_EQ(4, blob->length());
+    unsigned char buffer[8] = {};
+    blob->getBytes(2, 10, buffer);
+    EXPECT_EQ(0x02, buffer[0]);
+    EXPECT_EQ(0xff, buffer[1]);
+
+    Kelvo::Clob* clob = rows->getClob(11);
+    EXPECT_EQ(6, clob->length());
+    EXPECT_EQ(5, clob->getCharLength());
+    clob->addRef();  // kept past the row
+    ASSERT_TRUE(rows->next());
+    EXPECT_EQ(6, clob->length());
+    EXPECT_EQ(0, clob->release());
+    EXPECT_EQ(0, rows->getBlob(10)->length());  // null content
+}
+
+TEST_F(ResultSetTypes, DescriptionsAsTheEngineDeclaresThem)
+{
+    Kelvo::ResultSetMetaData* meta = rows->getMetaData();
+    EXPECT_EQ(meta, rows->getMetaData());
+    ASSERT_EQ(11, meta->getColumnCount());
+    struct Expected {
+        const char* name;
+        int type;
+        const char* typeName;
+        int precision;
+        int scale;
+        bool nullable;
+        bool isSigned;
+    };
+    const Expected expected[] = {
+        {"i", 4, "INTEGER", 10, 0, true, true},    {"s", 5, "SMALLINT", 5, 0, true, true},
+        {"b", -5, "BIGINT", 19, 0, true, true},     {"d", 3, "DECIMAL", 10, 3, true, true},
+        {"e", 3, "DECIMAL", 8, 2, true, true},      {"f", 8, "DOUBLE", 15, 0, true, true},
+        {"t", 12, "VARCHAR", 32000, 0, true, false}, {"c", 1, "CHAR", 1, 0, true, false},
+        {"o", 16, "BOOLEAN", 1, 0, true, false},   {"l", 2004, "BLOB", 2147483647, 0, true, false},
+        {"x", 2005, "CLOB", 2147483647, 0, true, false},
+    };
+    for (int column = 1; column <= 11; ++column) {
+        const Expected& e = expected[column - 1];
+        EXPECT_STREQ(e.name, meta->getColumnName(column));
+        EXPECT_STREQ(e.name, meta->getColumnLabel(column));
+        EXPECT_STREQ("v", meta->getTableName(column));
+        EXPECT_EQ(e.type, meta->getColumnType(column)) << e.name;
+        EXPECT_STREQ(e.typeName, meta->getColumnTypeName(column));
+        EXPECT_EQ(e.scale, meta->getScale(column)) << e.name;
+        EXPECT_EQ(e.nullable, meta->isNullable(column)) << e.name;
+        EXPECT_EQ(e.isSigned, meta->isSigned(column)) << e.name;
+        EXPECT_TRUE(meta->isSearchable(column));
+        EXPECT_FALSE(meta->isCurrency(column));
+    }
+    EXPECT_EQ(10, meta->getPrecision(4));
+    EXPECT_EQ(8, meta->getPrecision(5));
+    std::string text;
+    for (int column : {0, 12}) {
+        EXPECT_EQ(-5, errorCode([&] { meta->getColumnName(column); }, &text));
+        EXPECT_EQ("invalid column number (" + std::to_string(column) + ") for ResultSetMetaData", text);
+    }
+    EXPECT_EQ(1u, requestCount(peer, "GetResultSetMetaData"));
+}
+
+}  // namespace

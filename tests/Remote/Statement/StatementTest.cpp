@@ -1,0 +1,185 @@
+// Statements against the test peer: the execute family with update counts
+// and generated keys, close, and calls on a closed statement.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Foundation/SQLError.h"
+#include "Kelvo/ResultSet.h"
+#include "Kelvo/Statement.h"
+#include "StatementPeer.h"
+
+using SQLEngine::SQLError;
+
+namespace {
+
+template <typename Call>
+void expectSqlError(int code, const std::string& text, Call call)
+{
+    try {
+        call();
+        ADD_FAILURE() << "no error, expected " << code << " " << text;
+    } catch (const SQLError& error) {
+        EXPECT_EQ(code, error.getSqlcode());
+        EXPECT_EQ(text, error.getText());
+    }
+}
+
+struct StatementTest : ::testing::Test {
+    PeerProcess peer;
+    RemConnection* connection = login(peer);
+    Kelvo::Statement* statement = connection->createStatement();
+
+    void SetUp() override
+    {
+        statement->executeUpdate("create table t (id integer primary key, name varchar(20))");
+    }
+    void TearDown() override
+    {
+        if (statement)
+            statement->close();
+        connection->close();
+    }
+};
+
+TEST_F(StatementTest, UpdateCountsOfTheExecuteFamily)
+{
+    EXPECT_EQ(1, statement->executeUpdate("insert into t (name) values ('a')"));
+    EXPECT_EQ(2, statement->executeUpdate("insert into t (name) values ('b'), ('c')"));
+    EXPECT_EQ(3, statement->executeUpdate("update t set name = upper(name)"));
+    EXPECT_EQ(0, statement->executeUpdate("delete from t where id > 99"));
+
+    // execute: no result set, the count is reported once.
+    EXPECT_FALSE(statement->execute("delete from t where id = 3"));
+    EXPECT_EQ(1, statement->getUpdateCount());
+    EXPECT_EQ(-1, statement->getUpdateCount());
+
+    // execute of a query: the rows come with getResultSet.
+    EXPECT_TRUE(statement->execute("select name from t order by id"));
+    Kelvo::ResultSet* rows = statement->getResultSet();
+    ASSERT_NE(nullptr, rows);
+    ASSERT_TRUE(rows->next());
+    EXPECT_STREQ("A", rows->getString(1));
+    ASSERT_TRUE(rows->next());
+    EXPECT_STREQ("B", rows->getString("NAME"));
+    EXPECT_FALSE(rows->next());
+    rows->close();
+
+    // A statement without rows gives no result set to executeQuery.
+    EXPECT_EQ(nullptr, statement->executeQuery("update t set name = 'x' where id = 1"));
+    EXPECT_EQ(1u, requestCount(peer, "ExecuteQuery"));
+}
+
+TEST_F(StatementTest, GeneratedKeys)
+{
+    // Flag 1: the keys come back; flag 2: none, and an empty result set stands in.
+    EXPECT_EQ(1, statement->executeUpdate("insert into t (name) values ('a')", 1));
+    Kelvo::ResultSet* keys = statement->getGeneratedKeys();
+    ASSERT_NE(nullptr, keys);
+    ASSERT_TRUE(keys->next());
+    EXPECT_EQ(1, keys->getInt(1));
+    EXPECT_FALSE(keys->next());
+    keys->close();
+
+    EXPECT_EQ(1, statement->executeUpdate("insert into t (name) values ('b')", 2));
+    Kelvo::ResultSet* none = statement->getGeneratedKeys();
+    ASSERT_NE(nullptr, none);
+    EXPECT_FALSE(none->next());
+    expectSqlError(-5, "invalid column number (1) for ResultSet", [&] { none->getInt(1); });
+    Kelvo::ResultSet* another = statement->getGeneratedKeys();
+    EXPECT_NE(none, another);
+    none->close();
+    another->close();
+
+    const char* names[] = {"id"};
+    EXPECT_FALSE(statement->execute("insert into t (name) values ('c')", names, 1));
+    EXPECT_EQ(1, statement->getUpdateCount());
+    keys = statement->getGeneratedKeys();
+    ASSERT_TRUE(keys->next());
+    EXPECT_EQ(3, keys->getLong("ID"));
+    keys->close();
+
+    const int indexes[] = {1};
+    EXPECT_EQ(1, statement->executeUpdate("insert into t (name) values ('d')", indexes, 1));
+    keys = statement->getGeneratedKeys();
+    ASSERT_TRUE(keys->next());
+    EXPECT_EQ(4, keys->getInt(1));
+    keys->close();
+
+    // Bad flags fail before anything is sent.
+    size_t sent = peer.transcript({"\"dir\": \"request\""}).size();
+    for (int flag : {0, 3, -1}) {
+        std::string text = "Unsupported auto generated key value: " + std::to_string(flag);
+        expectSqlError(-5, text, [&] { statement->executeUpdate("insert into t (name) values ('x')", flag); });
+        expectSqlError(-5, text, [&] { statement->execute("insert into t (name) values ('x')", flag); });
+    }
+    EXPECT_EQ(sent, peer.transcript({"\"dir\": \"request\""}).size());
+}
+
+TEST_F(StatementTest, CloseSendsItsRequestOnceAndLeavesAClosedStatement)
+{
+    statement->addRef();
+    statement->close();
+    statement->close();
+    EXPECT_EQ(nullptr, statement->getConnection());
+    // Calls on the closed statement fail with the closed-statement error.
+    expectSqlError(-17, "statement is closed", [&] { statement->executeQuery("select 1"); });
+    expectSqlError(-17, "statement is closed", [&] { statement->executeUpdate("delete from t"); });
+    expectSqlError(-17, "statement is closed", [&] { statement->execute("select 1"); });
+    expectSqlError(-17, "statement is closed", [&] { statement->getGeneratedKeys(); });
+    expectSqlError(-17, "statement is closed", [&] { statement->analyze(1); });
+    EXPECT_EQ(0, statement->release());
+    statement = nullptr;
+    connection->ping();  // the close went out before this exchange
+    EXPECT_EQ(1u, requestCount(peer, "CloseStatement"));
+}
+
+TEST_F(StatementTest, TimeoutsNotImplementedOperationsAndEngineErrors)
+{
+    statement->setQueryTimeout(3600);
+    EXPECT_EQ(3600, statement->getQueryTimeout());
+    EXPECT_EQ(3600000000LL, statement->getQueryTimeoutMicros());
+    statement->setQueryTimeoutMicros(3600000000LL);  // unchanged: nothing sent
+    EXPECT_EQ(1u, requestCount(peer, "SetQueryTimeout"));
+
+    expectSqlError(-2, "Statement::getMaxRows is not implemented", [&] { statement->getMaxRows(); });
+    expectSqlError(-2, "Statement::search is not implemented", [&] { statement->search("x"); });
+    EXPECT_EQ(0, statement->getBatchCount());
+    EXPECT_TRUE(statement->isRemote());
+
+    // An engine error leaves the last update count alone.
+    EXPECT_EQ(1, statement->executeUpdate("insert into t (name) values ('a')"));
+    EXPECT_THROW(statement->executeUpdate("insert into nowhere values (1)"), SQLError);
+    EXPECT_EQ(1, statement->getUpdateCount());
+    EXPECT_GE(statement->getLastExecutionTime(), 0);
+}
+
+TEST(StatementOldEngine, CommitInformationAndTimeoutsFollowTheProtocolVersion)
+{
+    PeerProcess peer({"--protocol-version", "11"});
+    RemConnection* connection = login(peer);
+    Kelvo::Statement* statement = connection->createStatement();
+    EXPECT_EQ(0, statement->executeUpdate("create table u (a integer)"));
+    try {
+        statement->setQueryTimeout(5);
+        ADD_FAILURE() << "no error";
+    } catch (const SQLError& error) {
+        EXPECT_EQ(-2, error.getSqlcode());
+        EXPECT_STREQ("Statement::setQueryTimeout is not implemented", error.getText());
+    }
+    statement->close();
+    connection->close();
+}
+
+TEST(StatementConnectionGone, AStatementOutlivingItsConnectionIsClosed)
+{
+    PeerProcess peer;
+    RemConnection* connection = login(peer);
+    Kelvo::Statement* statement = connection->createStatement();
+    connection->close();  // the last reference: the connection is gone
+    EXPECT_EQ(nullptr, statement->getConnection());
+    EXPECT_THROW(statement->executeQuery("select 1"), SQLError);
+    EXPECT_EQ(0, statement->release());
+}
+
+}  // namespace
