@@ -1,5 +1,6 @@
 // Trees the parser builds for queries, data-changing statements, EXPLAIN,
-// SHOW queries and statement lists, and the join errors it reports.
+// SHOW queries, session and client commands and statement lists, and the
+// errors it reports for them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -87,7 +88,7 @@ const std::vector<TreeCase> statementCases = {
     {"EXPLAIN (FORMAT SQL, ANALYZE ON) SELECT a FROM t",
      "Explain(select(query expression(Select Clause(-, selection list(Identifier(Name 'A')), join(Table(Identifier(Name 'T'), -)), -, -, -), -, -), -, -), list(format(Name 'SQL'), analyze(Name 'ON')))"},
     {"CALL p(1)",
-     "Execute(Identifier(Name 'P'), -)"},
+     "Execute(Identifier(Name 'P'), list(number '1'))"},
     {"EXECUTE IMMEDIATE s USING VALUES a, b WHEN c",
      "Execute Immediate(Identifier(Name 'S'), list(True 'TRUE', Identifier(Name 'A'), Identifier(Name 'C'), Identifier(Name 'B')), list)"},
     {"SELECT a FROM t; SELECT b FROM u;; SELECT c FROM v",
@@ -96,6 +97,61 @@ const std::vector<TreeCase> statementCases = {
      "Replace(Table(Identifier(Name 'T'), -), -, list(list(number '1')))"},
     {"MERGE TOP (10) PERCENT INTO t USING s ON (k) WHEN MATCHED THEN DELETE WHEN NOT MATCHED THEN INSERT VALUES (1)",
      "Merge(top percent(number '10'), Table(Identifier(Name 'T'), -), Table(Identifier(Name 'S'), -), Identifier(Name 'K'), list(When Matched Delete(-), When Not Matched Insert(-, list(list(number '1')))))"}
+};
+
+const std::vector<TreeCase> sessionCases = {
+    {"AUTOCOMMIT ON",
+     "autocommit on"},
+    {"SET AUTOCOMMIT = OFF",
+     "autocommit off"},
+    {"SET AUTOCOMMIT TO ON;",
+     "autocommit on"},
+    {"AUTOCOMMIT_SP_MODE OFF",
+     "autocommitSpMode off"},
+    {"SET AUTOCOMMIT ON; SELECT a FROM t",
+     "error -1: syntax error on line 1\nSET AUTOCOMMIT ON; SELECT a FROM t\n                   ^ expected end of statement got SELECT\n"},
+    {"SELECT a FROM t; SHOW AUTOCOMMIT",
+     "error -1: syntax error on line 1\nSELECT a FROM t; SHOW AUTOCOMMIT\n                 ^ expected end of statement got SHOW AUTOCOMMIT\n"},
+    {"KILL STATEMENT 12 COUNT 3",
+     "KillStatementType(number '12', -, -, -, number '3')"},
+    {"KILL STATEMENT ?",
+     "KillStatementType(Parameter(-, number '0'), -, -, -, -)"},
+    {"KILL STATEMENT NODEID 1 CONNECTION_ID 2 HANDLE 3 COUNT 4",
+     "KillStatementType(-, number '1', number '2', number '3', number '4')"},
+    {"KILL STATEMENT CONNECTION_ID 2",
+     "KillStatementType(-, -, number '2', -, -)"},
+    {"KILL CONNECTION NODEID 1 CONNECTION_ID 2",
+     "KillConnectionType(number '1', number '2')"},
+    {"DELIMITER //",
+     "delimiter '//'"},
+    {"SET DELIMITER $$",
+     "delimiter '$$'"},
+    {"HELP",
+     "help(list)"},
+    {"HELP select insert",
+     "help(list(Name 'SELECT', Name 'INSERT'))"},
+    {"USE s",
+     "setNamespace(list(Name 'S'))"},
+    {"SHOW INDEXES FROM t",
+     "show indexes(Identifier(Name 'T'))"},
+    {"SET GLOBAL TRACE ON TABLE t, MIN_TRACE_TIME 5",
+     "set global trace on(list(table(Identifier(Name 'T')), minTraceTime(number '5')))"},
+    {"SET TRACE OFF",
+     "set collection trace off"},
+    {"QUIT",
+     "quit"},
+    {"!!",
+     "replay last"},
+    {"! 3",
+     "replay(number '3')"},
+    {"RENAME INDEX a TO b",
+     "error -2: error on line 1\nRENAME INDEX a TO b\n^ RENAME INDEX is not yet supported"},
+    {"CREATE DATABASE d",
+     "error -2: error on line 1\nCREATE DATABASE d\n       ^ CREATE DATABASE is not supported in kelsql.  Please use administrative tools to start a new database process."},
+    {"EXECUTE p",
+     "Execute(Identifier(Name 'P'), list)"},
+    {"SET SYSTEM PROPERTY foo = 1",
+     "system property(Name 'FOO', number '1')"}
 };
 
 SyntaxType rootKindAt(SQLParse& parse, const char* sql, std::vector<int> path)
@@ -116,6 +172,13 @@ TEST(ParserQueryTrees, QueriesJoinsOrderingLimitsHints)
 TEST(ParserQueryTrees, DataChangingExplainShowAndLists)
 {
     expectTrees(statementCases);
+}
+
+// Session and client commands: each stands alone; KILL fills its slots by
+// number; DELIMITER keeps the new delimiter as its text.
+TEST(ParserQueryTrees, SessionAndClientCommands)
+{
+    expectTrees(sessionCases);
 }
 
 // Kinds that print alike: the limit forms and the two insert sources.

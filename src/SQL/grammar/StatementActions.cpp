@@ -116,3 +116,14 @@ Syntax* makeShowSelect(SQLParse& parse, Syntax* show)
 }
 
 } // namespace kelsql::parser
+
+namespace kelsql::parser {
+
+Syntax* makeTrimSides(SQLParse& parse, const SourceRange& range, Syntax* characters, SyntaxType side)
+{
+    if (!characters)
+        characters = parse.makeNode(SyntaxType::Blank397, emptyRange);
+    return makeSlots(parse, SyntaxType::List218, range, {characters, parse.makeNode(side, emptyRange)});
+}
+
+} // namespace kelsql::parser

@@ -62,3 +62,11 @@ Syntax* makeKeywordOption(SQLParse& parse, SymbolMap& symbols, SyntaxType kind, 
 Syntax* makeShowSelect(SQLParse& parse, Syntax* show);
 
 } // namespace kelsql::parser
+
+namespace kelsql::parser {
+
+// What TRIM removes and from where: List218[2] of the characters (Blank397
+// when none are given) and the side node of `side`.
+Syntax* makeTrimSides(SQLParse& parse, const SourceRange& range, Syntax* characters, SyntaxType side);
+
+} // namespace kelsql::parser
