@@ -1,0 +1,38 @@
+// One-line rendering of a syntax tree for table-driven parser tests:
+// `kind` or `kind 'text'`, children in parentheses, an empty slot as `-`.
+#pragma once
+
+#include <string>
+
+#include "Foundation/SQLError.h"
+#include "SQL/SQLParse.h"
+#include "SQL/Syntax.h"
+
+inline std::string compactTree(Syntax* node)
+{
+    if (!node)
+        return "-";
+    std::string out = node->getTypeName();
+    if (const char* value = node->getString(); value && *value)
+        out += std::string(" '") + value + "'";
+    if (node->getCount() > 0) {
+        out += "(";
+        for (int i = 0; i < node->getCount(); ++i) {
+            if (i)
+                out += ", ";
+            out += compactTree(node->getChild(i));
+        }
+        out += ")";
+    }
+    return out;
+}
+
+// The statement's tree, or "error <code>: <text>" when it is rejected.
+inline std::string statementTree(SQLParse& parse, const std::string& sql)
+{
+    try {
+        return compactTree(parse.parseStatement(String(sql.c_str())));
+    } catch (const SQLEngine::SQLError& error) {
+        return "error " + std::to_string(error.getSqlcode()) + ": " + error.getText();
+    }
+}
