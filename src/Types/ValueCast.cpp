@@ -142,15 +142,22 @@ void Value::convertFrom(Type target, int32_t scale, const Value& sourceValue, SQ
         break;
     }
     case Type::Clob:
-    case Type::ClobObject:
-        setClobObject(source.getClob(true));
+    case Type::ClobObject: {
+        // The view comes with its own reference; the value takes another.
+        Clob* clob = source.getClob(true);
+        setClobObject(clob);
+        clob->release();
         declaredType = Type::ClobObject;
         return;
+    }
     case Type::Blob:
-    case Type::BlobObject:
-        setBlobObject(source.getBlob(true));
+    case Type::BlobObject: {
+        SQLBlob* blob = source.getBlob(true);
+        setBlobObject(blob);
+        blob->release();
         declaredType = Type::BlobObject;
         return;
+    }
     case Type::Bytes:
     case Type::BinaryString:
     case Type::BinaryVaryingString: {
