@@ -64,8 +64,9 @@ TEST(ParserCorpus, CatalogViewsParseOrFailWithCaret)
             expectCaretInsideLine(error.getText());
         }
     }
-    // 180 of 272 when this floor was set; the rest use another dialect's
-    // casts (::type), operators and SELECT without FROM.
-    EXPECT_GE(parsed * 100, statements.size() * 60) << parsed << " of " << statements.size();
+    // 170 of 262 when this floor was set (113 views, 53 of them parse); the
+    // rest use another dialect's casts (::type), types, operators, routine
+    // signatures and SELECT without FROM.
+    EXPECT_GE(parsed * 100, statements.size() * 64) << parsed << " of " << statements.size();
     RecordProperty("parsed", static_cast<int>(parsed));
 }

@@ -14,6 +14,9 @@ SOURCES = [
     "/usr/share/postgresql/15/system_views.sql",
 ]
 MAXIMUM_LENGTH = 1500  # keeps the corpus small; long views add nothing new
+# Data rows that add nothing to what the parser sees: the same INSERT shape
+# over and over, with text the corpus has no need to carry.
+SKIPPED_PREFIXES = ("INSERT INTO sql_parts ",)
 
 HEADER = """-- Statements taken from PostgreSQL's catalogue-view scripts
 -- (information_schema.sql, system_views.sql, as installed by Debian's
@@ -30,7 +33,9 @@ def statements(text):
     text = re.sub(r"/\*.*?\*/", "", text, flags=re.S)
     for statement in text.split(";"):
         statement = statement.strip()
-        if statement and "$$" not in statement and "@@" not in statement and len(statement) <= MAXIMUM_LENGTH:
+        if not statement or statement.startswith(SKIPPED_PREFIXES):
+            continue
+        if "$$" not in statement and "@@" not in statement and len(statement) <= MAXIMUM_LENGTH:
             yield statement
 
 
