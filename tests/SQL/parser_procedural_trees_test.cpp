@@ -132,6 +132,19 @@ TEST(ParserProceduralTrees, RoutineBodies)
         EXPECT_EQ(statementTree(parse, c.sql), c.tree) << c.sql;
 }
 
+// The routine-body entries parse a stored body through the same rules.
+TEST(ParserProceduralTrees, BodyEntriesBuildTheBody)
+{
+    SQLParse parse;
+    Syntax* func = parse.parseFunctionBody("(a INTEGER) RETURNS INTEGER AS RETURN (a + 1); END_FUNCTION");
+    ASSERT_NE(func, nullptr);
+    EXPECT_EQ(compactTree(func->getChild(4)), "Statement(return(list(add(" + id("A") + ", number '1'))))");
+    Syntax* proc = parse.parseProcedureBody("(IN a INTEGER) AS UPDATE t SET x = a; COMMIT; END_PROCEDURE");
+    ASSERT_NE(proc, nullptr);
+    EXPECT_EQ(compactTree(proc->getChild(3)),
+              "Statement(Update(Table(" + id("T") + ", -), list(Assign(" + id("X") + ", " + id("A") + ")), -, -), Commit)");
+}
+
 // The statement right after a FOR loop's query needs no semicolon; either
 // way the loop's body is one flat list.
 TEST(ParserProceduralTrees, ForBodiesAreOneList)

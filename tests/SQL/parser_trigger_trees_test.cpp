@@ -163,6 +163,7 @@ TEST(ParserTriggerTrees, RefusesWhatABodyCannotHold)
     SQLParse parse;
     const std::vector<std::pair<std::string, std::pair<size_t, std::string>>> cases = {
         {"CREATE TRIGGER t FOR tab FOR EACH ROW EXTERNAL 'x'", {38, "expected AS got EXTERNAL"}},
+        {"CREATE TRIGGER t FOR tab AS COMMIT; END_TRIGGER", {34, "expected = got ;"}},
         {"CREATE TRIGGER t FOR tab AS START TRANSACTION; END_TRIGGER", {34, "expected = got TRANSACTION"}},
         {"CREATE TRIGGER t FOR tab AS FETCH c INTO x; END_TRIGGER", {28, "unexpected FETCH"}},
         {"CREATE TRIGGER t FOR tab AS SELECT 1; END_TRIGGER", {28, "unexpected SELECT"}},
