@@ -11,12 +11,10 @@ namespace {
 
 // Dates, times and timestamps read through a session east of UTC.
 SQLContext* session() {
-    static SQLContext* context = [] {
-        auto* made = new SQLContext;
-        made->setTimeZone("Asia/Kolkata");
-        return made;
-    }();
-    return context;
+    static SQLContext context;
+    static const bool zoneSet = context.setTimeZone("Asia/Kolkata");
+    EXPECT_TRUE(zoneSet);
+    return &context;
 }
 
 using ValueTestValues::doubleText;
