@@ -1,6 +1,7 @@
 #include "RemEncodedStream.h"
 
 #include "Foundation/Error.h"
+#include "Types/ScaledDate.h"
 
 void RemEncodedStream::encodeScaledTime(int64_t value, int32_t scale)
 {
@@ -11,7 +12,8 @@ void RemEncodedStream::encodeScaledTime(int64_t value, int32_t scale)
 void RemEncodedStream::encodeScaledDate(int64_t value, int32_t scale, SQLContext* context)
 {
     ASSERT(protocolVersion > 0);
-    EncodedOutputStream::encodeScaledDate(value, scale, context);
+    // The engine reads a date as the UTC midnight of its local calendar day.
+    EncodedOutputStream::encodeScaledDate(ScaledDate::normalize(value, scale, context), 0, context);
 }
 
 void RemEncodedStream::encodeScaledTimestamp(int64_t value, int32_t scale)

@@ -209,6 +209,24 @@ public:
                                  int32_t resultScale, bool raise, bool wrap);
     // ---- end of conversions ----
 
+    // ---- Dates, times and timestamps read from any value ----
+    // (ValueConvertTemporal.cpp, ValueTemporalText.cpp, ValueTemporalArithmetic.cpp)
+    // The value as a scaled date, time or timestamp; the context's session
+    // calendar checks and breaks it down (null: SQL error -17 where one is needed).
+    TimeValue getDate(SQLContext* context) const;
+    TimeValue getTime(SQLContext* context) const;
+    TimeValue getTimestamp(SQLContext* context) const;
+    // A date/time value's count at scale 3 and at scale 0 (truncating).
+    int64_t getMilliseconds() const;
+    int64_t getSeconds() const;
+    // The forms that take the session calendar for dates, times and
+    // timestamps; the forms without one compare stored instants and refuse
+    // calendar arithmetic.
+    int compare(const Value& other, SQLContext* context) const;
+    void arithmetic(const Value& other, int operation, SQLContext* context);
+    void convertTo(const TypeDescriptor& descriptor, SQLContext* context);
+    // ---- end of temporal conversions ----
+
     // The wire: decode the next item into this Value (text and bytes point
     // into the stream's buffer, or are copied by the Copy form), and write
     // this Value as one item.

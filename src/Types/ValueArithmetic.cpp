@@ -10,6 +10,7 @@
 #include "Types/Value.h"
 #include "Types/ValueErrors.h"
 #include "Types/ValueScaling.h"
+#include "Types/ValueTemporal.h"
 
 using SQLEngine::SQLError;
 
@@ -86,6 +87,10 @@ bool Value::checkedIntegerOperation(int64_t a, int64_t b, int32_t otherScale, in
 }
 
 void Value::arithmetic(const Value& other, int operation) {
+    arithmetic(other, operation, nullptr);
+}
+
+void Value::arithmetic(const Value& other, int operation, SQLContext* context) {
     if (type == Type::Null || other.type == Type::Null) {
         setNull();
         return;
@@ -250,6 +255,10 @@ void Value::arithmetic(const Value& other, int operation) {
                 setBigInt(narrowed, scale);
             declaredType = declared;
         }
+        return;
+    }
+    if (context && (r == Type::Date || r == Type::Timestamp)) {
+        ValueTemporal::arithmetic(*this, *right, operation, r, context);
         return;
     }
     if (r == Type::Date && (operation == Add || operation == Subtract) && type == Type::Date) {

@@ -181,8 +181,16 @@ void Value::convertFrom(Type target, int32_t scale, const Value& sourceValue, SQ
     case Type::Boolean:
         setBoolean(source.getBoolean());
         break;
+    case Type::Date:
+        setScaledDate(source.getDate(context));
+        break;
+    case Type::Timestamp:
+        setScaledTimestamp(source.getTimestamp(context));
+        break;
+    case Type::Time:
+        setScaledTime(source.getTime(context));
+        break;
     default:
-        // Dates, times and timestamps need the session calendar of the dates;
         // WideTimestamp and Array have no cast.
         raiseConversionNotImplemented(source.type, target);
     }

@@ -13,6 +13,7 @@
 #include "Types/ValueErrors.h"
 #include "Types/ValueLobContent.h"
 #include "Types/ValueScaling.h"
+#include "Types/ValueTemporal.h"
 
 namespace {
 
@@ -200,6 +201,10 @@ int Value::compareScaledInt(TimeValue left, TimeValue right) noexcept {
 }
 
 int Value::compare(const Value& other) const {
+    return compare(other, nullptr);
+}
+
+int Value::compare(const Value& other, SQLContext* context) const {
     if (type == Type::Null)
         return -1;
     if (other.type == Type::Null)
@@ -268,6 +273,8 @@ int Value::compare(const Value& other) const {
     case Type::Date:
     case Type::Timestamp:
     case Type::Time:
+        if (context)
+            return ValueTemporal::compare(*this, other, f, context);
         // Without a session calendar only stored instants compare.
         if (TypeUtil::isDateTimeType(type) && TypeUtil::isDateTimeType(other.type))
             return compareScaledInt(store.time, other.store.time);

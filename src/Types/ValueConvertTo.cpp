@@ -13,6 +13,10 @@
 using SQLEngine::SQLError;
 
 void Value::convertTo(const TypeDescriptor& descriptor) {
+    convertTo(descriptor, nullptr);
+}
+
+void Value::convertTo(const TypeDescriptor& descriptor, SQLContext* context) {
     const Type target = descriptor.getType();
     if (type == Type::Null)
         throw SQLError(-17, "Internal error: failed %s %s, file %s, line %d", "precondition", "type != Type::Null",
@@ -24,12 +28,12 @@ void Value::convertTo(const TypeDescriptor& descriptor) {
     Value copy;
     copy.assign(*this);
     if (declaredType == Type::Number) {
-        convertFrom(Type::Number, descriptor.getScale(), copy, nullptr, -1, false);
+        convertFrom(Type::Number, descriptor.getScale(), copy, context, -1, false);
         copy.assign(*this);
     }
     uint32_t own = static_cast<uint32_t>(getScale());
     uint32_t wanted = static_cast<uint32_t>(descriptor.getScale());
-    convertFrom(target, static_cast<int32_t>(wanted > own ? wanted : own), copy, nullptr, -1, false);
+    convertFrom(target, static_cast<int32_t>(wanted > own ? wanted : own), copy, context, -1, false);
     if (type != target)
         throw SQLError(-8, "error converting value to %s", sqlTypeName(target));
 }

@@ -13,6 +13,7 @@
 #include "Types/Value.h"
 #include "Types/ValueErrors.h"
 #include "Types/ValueLobContent.h"
+#include "Types/ValueTemporalText.h"
 
 using SQLEngine::SQLError;
 
@@ -180,7 +181,6 @@ uint64_t Value::getStringLength() const {
 }
 
 const char* Value::getString(String* out, SQLContext* context, bool raw) const {
-    (void)context;
     if (enumeration) {
         *out = enumeration->getName(getInteger(0));
         return out->getString();
@@ -236,9 +236,13 @@ const char* Value::getString(String* out, SQLContext* context, bool raw) const {
     case Type::ClobObject:
         *out = ValueLobContent::read(store.clobObject);
         break;
+    case Type::Date:
+    case Type::Timestamp:
+    case Type::Time:
+        ValueTemporalText::format(*this, out, context);
+        break;
     default:
-        // Dates, times and timestamps are formatted with the dates; LOB ids
-        // and the reserved types have no text.
+        // LOB ids and the reserved types have no text.
         raiseConversionNotImplemented(type, Type::String);
     }
     return out->getString();
@@ -282,7 +286,6 @@ uint64_t Value::getText(const char** text, String* holder, SQLContext* context, 
 }
 
 uint64_t Value::toBuffer(size_t size, char* buffer, SQLContext* context) const {
-    (void)context;
     if (enumeration) {
         const char* name = enumeration->getName(getInteger(0));
         size_t length = std::strlen(name);
@@ -342,6 +345,10 @@ uint64_t Value::toBuffer(size_t size, char* buffer, SQLContext* context) const {
     case Type::Numeric:
         getNumeric().toString(size, buffer);
         return std::strlen(buffer);
+    case Type::Date:
+    case Type::Timestamp:
+    case Type::Time:
+        return ValueTemporalText::toBuffer(*this, size, buffer, context);
     case Type::Boolean: {
         size_t length = store.boolean ? 4 : 5;
         if (size < length)

@@ -4,9 +4,18 @@
 
 #include <string>
 
+#include "Types/SQLContext.h"
 #include "ValueTestValues.h"
 
 namespace {
+
+// Dates, times and timestamps read through a session east of UTC.
+SQLContext* session() {
+    static SQLContext context;
+    static const bool zoneSet = context.setTimeZone("Asia/Kolkata");
+    EXPECT_TRUE(zoneSet);
+    return &context;
+}
 
 using ValueTestValues::doubleText;
 using ValueTestValues::hex;
@@ -37,10 +46,10 @@ std::string get(const Value& v, const std::string& getter) {
         }
         if (getter == "string") {
             String s;
-            return v.getString(&s, nullptr, false);
+            return v.getString(&s, session(), false);
         }
         char buffer[128];
-        uint64_t length = v.toBuffer(sizeof buffer, buffer, nullptr);
+        uint64_t length = v.toBuffer(sizeof buffer, buffer, session());
         return std::string(buffer, length);
     });
 }
@@ -82,8 +91,15 @@ const Row rows[] = {
                     "!-8 Numeric overflow converting double nan to Decimal",
                     "!-8 error converting to boolean from 'nan' of type double", "x000000000000F87F", "nan", "nan"}},
     {"double:1", {"1", "1", "1", "1@0", "true", "x000000000000F03F", "1", "1"}},
-    {"date:86400@0", {"86400", "86400", NI("date", "numeric"), NI("date", "numeric"), nullptr, NI("date", "blob"),
-                      nullptr, nullptr}},
+    // getBoolean is given no session calendar to write the text it judges.
+    {"date:86400@0", {"86400", "86400", NI("date", "numeric"), NI("date", "numeric"),
+                      "!-17 Can't be called on client", NI("date", "blob"), "1970-01-02", "1970-01-02"}},
+    {"timestamp:1710054000123@3",
+     {"1710054000", "1710054000.123", NI("timestamp", "numeric"), NI("timestamp", "numeric"),
+      "!-17 Can't be called on client", NI("timestamp", "blob"), "2024-03-10 12:30:00.123",
+      "2024-03-10 12:30:00.123"}},
+    {"time:-19800@0", {"-19800", "-19800", NI("time", "numeric"), NI("time", "numeric"),
+                       "!-17 Can't be called on client", NI("time", "blob"), "00:00:00", "00:00:00"}},
     {"clob:7", {NI("clob", "bigint"), NI("clob", "double"), NI("clob", "numeric"), NI("clob", "numeric"),
                 NI("clob", "string"), NI("clob", "blob"), NI("clob", "string"), NI("clob", "string")}},
     {"blob:7", {NI("blob", "bigint"), NI("blob", "double"), NI("blob", "numeric"), NI("blob", "numeric"),
@@ -127,8 +143,78 @@ TEST(ValueConversionMatrix, EveryCell) {
         make(v, row.source);
         for (int g = 0; g < 8; ++g) {
             if (!row.cells[g])
-                continue;  // dates formatted through the session calendar
+                continue;
             EXPECT_EQ(get(v, getters[g]), row.cells[g]) << row.source << " via " << getters[g];
+        }
+    }
+}
+
+// The temporal getters, in the session's zone (+05:30).
+std::string getTemporal(const Value& v, const std::string& getter) {
+    return outcome([&]() -> std::string {
+        auto text = [](TimeValue t) { return std::to_string(t.value) + "@" + std::to_string(t.scale); };
+        if (getter == "date")
+            return text(v.getDate(session()));
+        if (getter == "time")
+            return text(v.getTime(session()));
+        if (getter == "timestamp")
+            return text(v.getTimestamp(session()));
+        if (getter == "milliseconds")
+            return std::to_string(v.getMilliseconds());
+        return std::to_string(v.getSeconds());
+    });
+}
+
+const char* const temporalGetters[] = {"date", "time", "timestamp", "milliseconds", "seconds"};
+
+struct TemporalRow {
+    const char* source;
+    const char* cells[5];  // in the order of temporalGetters
+};
+
+#define NI_MS(from) NI(from, "milliseconds"), NI(from, "seconds")
+#define NS(from, to) "!-8 conversion from type \"" from "\" to \"" to "\" is not supported"
+
+const TemporalRow temporalRows[] = {
+    {"null", {"0@0", "0@0", "0@0", NI_MS("<null>")}},
+    {"string:2024-03-10", {"1710009000@0", "!-8 error converting to time from 2024-03-10", "1710009000@0", NI_MS("string")}},
+    {"varchar:12:30:00.5", {"!-8 error converting to date from 12:30:00.5", "252005@1",
+                            "!-8 Invalid time 0000/00/00 12:30:00", NI_MS("varchar")}},
+    {"string:2024-03-10 12:30:00.123", {"1710009000@0", "25200123@3", "1710054000123@3", NI_MS("string")}},
+    {"bytes:323032342D30332D3130",
+     {"1710009000@0", "!-8 error converting to time from 2024-03-10", "1710009000@0", NI_MS("bytes")}},
+    // Integers count seconds at their own scale, dates included.
+    {"smallint:15@1", {"15@1", "15@1", "15@1", NI_MS("smallint")}},
+    {"bigint:8640000@2", {"8640000@2", "8640000@2", "8640000@2", NI_MS("bigint")}},
+    {"integer:-1@0", {"-1@0", "-1@0", "-1@0", NI_MS("integer")}},
+    {"bigint:-62200000000@0", {"!-8 Year out of bounds", "!-8 Year out of bounds", "!-8 Year out of bounds",
+                               NI_MS("bigint")}},
+    {"double:1.5", {NI("double", "date"), NI("double", "time"), NI("double", "timestamp"), NI_MS("double")}},
+    {"numeric:123.456", {NI("numeric", "date"), "123456@3", "123456@3", NI_MS("numeric")}},
+    {"numeric:1000000000000000000000000000000",
+     {NI("numeric", "date"), "!-8 Numeric overflow converting 1000000000000000000000000000000 to time",
+      "!-8 Numeric overflow converting 1000000000000000000000000000000 to timestamp", NI_MS("numeric")}},
+    {"date:1710009000@0", {"1710009000@0", NS("date", "time"), "1710009000@0", "1710009000000", "1710009000"}},
+    {"timestamp:1710054000123@3",
+     {"1710009000@0", "25200123@3", "1710054000123@3", "1710054000123", "1710054000"}},
+    // The timestamp of a time is on today's date (tested apart).
+    {"time:252005@1", {NS("time", "date"), "252005@1", nullptr, "25200500", "25200"}},
+    {"time:-5@1", {NS("time", "date"), "-5@1", nullptr, "-500", "0"}},
+    {"boolean:1", {NI("boolean", "date"), NI("boolean", "time"), NI("boolean", "timestamp"), NI_MS("boolean")}},
+    {"clob:7", {NI("clob", "date"), NI("clob", "time"), NI("clob", "timestamp"), NI_MS("clob")}},
+    {"blobobject:ab", {NI("blob", "date"), NI("blob", "time"), NI("blob", "timestamp"), NI_MS("blob")}},
+    {"scaled:12345@2", {NI("numeric", "date"), NI("numeric", "time"), NI("numeric", "timestamp"), NI_MS("numeric")}},
+    {"array:2", {NI("array", "date"), NI("array", "time"), NI("array", "timestamp"), NI_MS("array")}},
+};
+
+TEST(ValueConversionMatrix, EveryTemporalCell) {
+    for (const TemporalRow& row : temporalRows) {
+        Value v;
+        make(v, row.source);
+        for (int g = 0; g < 5; ++g) {
+            if (!row.cells[g])
+                continue;
+            EXPECT_EQ(getTemporal(v, temporalGetters[g]), row.cells[g]) << row.source << " via " << temporalGetters[g];
         }
     }
 }

@@ -57,6 +57,72 @@ TEST(Temporal, RowsAroundTheSpringForwardInNewYork)
     connection->close();
 }
 
+// Text and number columns read as dates, times and timestamps through the
+// session: texts are parsed in New York, numbers count seconds at their scale.
+TEST(Temporal, TextAndNumberColumnsThroughTheSession)
+{
+    PeerProcess peer;
+    auto* connection = static_cast<RemConnection*>(Kelvo::Connection::create(
+        peer.connectString().c_str(), "scott", "tiger", 2, "schema", "APP", "TimeZone", "America/New_York"));
+    Kelvo::Statement* statement = connection->createStatement();
+    statement->executeUpdate("create table c (k integer, v varchar(30), i integer, n decimal(13,3), f double)");
+    statement->executeUpdate(
+        "insert into c values (1, '2024-03-10 03:30:00.5', 1710055800, 1710055800.250, 1.5), "
+        "(2, '2024-11-03 01:30:00', null, null, null), (3, '12:30:00', null, null, null), "
+        "(4, 'not a date', null, null, null)");
+    Kelvo::ResultSet* rows = statement->executeQuery("select v, i, n, f from c order by k");
+    ASSERT_NE(nullptr, rows);
+    auto seconds = [](auto* object) {
+        int64_t s = object->getSeconds();
+        object->release();
+        return s;
+    };
+    auto milliseconds = [](auto* object) {
+        int64_t ms = object->getMilliseconds();
+        object->release();
+        return ms;
+    };
+
+    ASSERT_TRUE(rows->next());
+    EXPECT_EQ(1710055800500, milliseconds(rows->getTimestamp(1)));  // 03:30:00.5 EDT
+    EXPECT_EQ(1710046800, seconds(rows->getDate(1)));               // midnight EST of that day
+    EXPECT_EQ(30600500, milliseconds(rows->getTime(1)));            // 03:30:00.5 on 1970-01-01, EST
+    EXPECT_EQ(1710055800, seconds(rows->getTimestamp(2)));
+    EXPECT_EQ(1710055800, seconds(rows->getDate(2)));
+    // A decimal keeps its fraction: 1710055800.250 seconds, not 1710055800250.
+    EXPECT_EQ(1710055800250, milliseconds(rows->getDate(3)));
+    EXPECT_EQ(1710055800250, milliseconds(rows->getTimestamp("N")));
+    try {
+        rows->getTimestamp(4);
+        ADD_FAILURE() << "a double read as a timestamp";
+    } catch (const SQLEngine::SQLError& error) {
+        EXPECT_EQ(-8, error.getSqlcode());
+        EXPECT_STREQ("conversion from type \"double\" to \"timestamp\" is not implemented", error.getText());
+    }
+
+    // 01:30 on the fall-back day occurs twice: the later one (EST) is read.
+    ASSERT_TRUE(rows->next());
+    EXPECT_EQ(1730615400, seconds(rows->getTimestamp(1)));
+    EXPECT_EQ(1730606400, seconds(rows->getDate(1)));
+    EXPECT_EQ(nullptr, rows->getDate(2));
+    EXPECT_TRUE(rows->wasNull());
+
+    ASSERT_TRUE(rows->next());
+    EXPECT_EQ(63000, seconds(rows->getTime(1)));  // 12:30 EST on 1970-01-01
+    EXPECT_THROW(rows->getDate(1), SQLEngine::SQLError);
+
+    ASSERT_TRUE(rows->next());
+    try {
+        rows->getDate(1);
+        ADD_FAILURE() << "a date read from 'not a date'";
+    } catch (const SQLEngine::SQLError& error) {
+        EXPECT_EQ(-8, error.getSqlcode());
+    }
+    rows->close();
+    statement->close();
+    connection->close();
+}
+
 TEST(Temporal, ScalesOfTheHandedOutObjects)
 {
     auto* stamp = new TimestampImpl(TimeValue{5, 0});
