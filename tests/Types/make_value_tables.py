@@ -11,6 +11,12 @@ value_cases.txt, one case a line:
         op: add sub mul mod cmp; kind: p (the text parsed to the number type
         it fits), n (an exact decimal), s (a 64-bit scaled number, cmp only).
         cmp gives -1, 0 or 1.
+
+bound_cases.txt, one case a line:
+    <below|above> <kind> <text> <type> <scale> = <result text> | false
+        the nearest value of the type (smallint, integer, bigint, scaled) at
+        that scale strictly below or above the number, false when there is
+        none; kind as above (p or n).
 """
 
 import decimal
@@ -90,6 +96,67 @@ def arithmetic_cases(rng):
                                        operands[1][1], result)
 
 
+INT64 = (-2 ** 63, 2 ** 63 - 1)
+RANGES = {"smallint": (-2 ** 15, 2 ** 15 - 1), "integer": (-2 ** 31, 2 ** 31 - 1),
+          "bigint": INT64, "scaled": INT64}
+
+
+def unscaled(d):
+    """The integer and scale of d with trailing fraction zeros dropped."""
+    sign, digits, exponent = d.normalize().as_tuple()
+    if exponent > 0:
+        return int(d), 0
+    return int(d.scaleb(-exponent)), -exponent
+
+
+def nearest(x, kind, dtype, scale, below):
+    """The nearest multiple of 10^-scale strictly below/above x that an index
+    bound of the type can hold, or None. Index bounds stay in the integer
+    range of the type; a narrow type is not searched when x itself lies
+    outside it, and a decimal whose digits pass 64 bits is not searched when
+    it does not fit 64 bits at the wanted scale either."""
+    lo, hi = RANGES[dtype]
+    if kind == "n" and x < 0:
+        r = nearest(-x, kind, dtype, scale, not below)
+        return None if r is None else -r
+    b = int(x.scaleb(scale))  # truncated toward zero
+    narrow = dtype in ("smallint", "integer")
+    if narrow and not lo <= b <= hi:
+        return None
+    if kind == "n":
+        m, _ = unscaled(x)
+        if not INT64[0] <= m <= INT64[1] and not INT64[0] <= b <= INT64[1]:
+            return None
+    b = max(INT64[0], min(INT64[1], b))
+    at = Decimal(b).scaleb(-scale)
+    if below and not at < x:
+        if b == lo:
+            return None
+        b -= 1
+    elif not below and not at > x:
+        if b == hi:
+            return None
+        b += 1
+    return Decimal(b).scaleb(-scale)
+
+
+def bound_cases(rng):
+    for _ in range(1500):
+        kind = rng.choice(["p", "n"])
+        digits = rng.choice([1, 2, 3, 5, 6, 9, 10, 11, 17, 18] + ([19, 20, 22, 25] if kind == "n" else []))
+        scale = rng.randint(0, min(digits, 6))
+        text = number_text(rng, digits, scale)
+        if rng.random() < 0.1:
+            text = rng.choice(["32767", "-32768", "32768", "-32769", "2147483647", "-2147483648",
+                               "9223372036854775807", "-9223372036854775807", "0", "-0.5", "0.5"])
+        dtype = rng.choice(["smallint", "integer", "bigint", "scaled"])
+        dscale = rng.choice([0, 0, 1, 2, 3, 5])
+        below = rng.random() < 0.5
+        r = nearest(Decimal(text), kind, dtype, dscale, below)
+        yield "%s %s %s %s %d = %s" % ("below" if below else "above", kind, text, dtype, dscale,
+                                       "false" if r is None else plain(r))
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -98,6 +165,9 @@ def main():
         for line in double_cases(rng):
             f.write(line + "\n")
         for line in arithmetic_cases(rng):
+            f.write(line + "\n")
+    with open(os.path.join(out, "bound_cases.txt"), "w") as f:
+        for line in bound_cases(random.Random(20261215)):
             f.write(line + "\n")
 
 
