@@ -4,6 +4,8 @@
 // division at a wanted scale.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -355,6 +357,39 @@ TEST(ValueSupport, DivideScaled) {
                   }),
                   c.expected);
     }
+}
+
+TEST(ValueSupport, DivideScaledAgreesWithPythonDecimal) {
+    std::ifstream in(std::string(KELVO_NUMBER_TABLES) + "/divide_cases.txt");
+    ASSERT_TRUE(in) << "reference table missing";
+    std::string line;
+    int checked = 0;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string m1, s1, m2, s2, equals, expected;
+        int32_t scale;
+        words >> m1 >> s1 >> m2 >> s2 >> scale >> equals >> expected;
+        SCOPED_TRACE(line);
+        Value x;
+        Value y;
+        make(x, "bigint:" + m1 + "@" + s1);
+        make(y, "bigint:" + m2 + "@" + s2);
+        Value v;
+        try {
+            v.divideScaled(x, y, &scale);
+            ASSERT_NE(expected[0], '!');
+            EXPECT_EQ(v.type, Type::BigInt);
+            ArbitraryDecimal got;
+            v.getDecimal(got, -1);
+            ArbitraryDecimal want;
+            want.parse(expected.data(), expected.size());
+            EXPECT_EQ(got.compare(want), 0) << got.toString().getString();
+        } catch (const SQLEngine::SQLError& e) {
+            EXPECT_EQ("!" + std::to_string(e.getSqlcode()), expected) << e.getText();
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 1500);
 }
 
 }  // namespace

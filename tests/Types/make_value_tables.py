@@ -17,6 +17,12 @@ bound_cases.txt, one case a line:
         the nearest value of the type (smallint, integer, bigint, scaled) at
         that scale strictly below or above the number, false when there is
         none; kind as above (p or n).
+
+divide_cases.txt, one case a line:
+    <m1> <s1> <m2> <s2> <t> = <result text> | !-5
+        the 64-bit scaled division of m1 x 10^-s1 by m2 x 10^-s2 at t
+        fraction digits: both operands cut to t digits, the quotient rounded
+        half away from zero at the divider's working precision, then at t.
 """
 
 import decimal
@@ -157,6 +163,46 @@ def bound_cases(rng):
                                        "false" if r is None else plain(r))
 
 
+def round_half_away(n, d):
+    """n / d to the nearest integer, halves away from zero."""
+    q, r = divmod(abs(n), abs(d))
+    if 2 * r >= abs(d):
+        q += 1
+    return q if (n < 0) == (d < 0) else -q
+
+
+def digit_count(m):
+    return len(str(abs(m)))
+
+
+def divide_cases(rng):
+    made = 0
+    while made < 1500:
+        ops = []
+        for _ in range(2):
+            digits = rng.choice([1, 2, 3, 5, 8, 10, 12, 15, 18])
+            m = rng.randint(-10 ** digits + 1, 10 ** digits - 1)
+            ops.append((m, rng.randint(0, 6)))
+        t = rng.randint(0, 8)
+        # Only divisions that stay in 64 bits throughout.
+        fits = all(t + max(digit_count(m) if m else 0, s) - s <= 19 for m, s in ops)
+        x = int(Decimal(ops[0][0]).scaleb(t - ops[0][1]))
+        y = int(Decimal(ops[1][0]).scaleb(t - ops[1][1]))
+        if not fits or abs(x) >= 2 ** 63 or abs(y) >= 2 ** 63:
+            continue
+        if y == 0:
+            result = "!-5"
+        else:
+            extra = digit_count(y) - digit_count(x) + 1 if digit_count(y) >= digit_count(x) else 0
+            places = max(extra, max(t, 6))
+            if places > 18 or abs(x) * 10 ** places >= 2 ** 63 - 1:
+                continue
+            q = round_half_away(x * 10 ** places, y)
+            result = plain(Decimal(round_half_away(q, 10 ** (places - t))).scaleb(-t))
+        made += 1
+        yield "%d %d %d %d %d = %s" % (ops[0][0], ops[0][1], ops[1][0], ops[1][1], t, result)
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -165,6 +211,9 @@ def main():
         for line in double_cases(rng):
             f.write(line + "\n")
         for line in arithmetic_cases(rng):
+            f.write(line + "\n")
+    with open(os.path.join(out, "divide_cases.txt"), "w") as f:
+        for line in divide_cases(random.Random(20261216)):
             f.write(line + "\n")
     with open(os.path.join(out, "bound_cases.txt"), "w") as f:
         for line in bound_cases(random.Random(20261215)):
