@@ -166,7 +166,6 @@ public:
     ArbitraryDecimal& getNumericRef();
     ValueArray& getArrayRef();
     // ---- end of casts into descriptors ----
-
     // ---- Conversions, text forms, comparison and arithmetic ----
     // (ValueConvert*.cpp, ValueText*.cpp, ValueCompare*.cpp, ValueArith*.cpp)
     // Readings of the value as another kind; none changes the value.
