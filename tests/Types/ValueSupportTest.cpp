@@ -297,6 +297,24 @@ TEST(ValueSupport, WriteTextHandsEveryKindToTheWriter) {
     EXPECT_EQ(writer.finished, 1);
 }
 
+TEST(ValueSupport, CharacterViewOfAWideNumberIsWhole) {
+    const std::string digits(200, '3');
+    Value v;
+    make(v, "numeric:-" + digits + ".25");
+    LobHolder<Clob> clob(v.getClob(false));
+    EXPECT_EQ(clob->length(), 204);
+    Value cast;
+    cast.convertFrom(Type::Clob, 0, v, nullptr, -1, false);
+    String text;
+    EXPECT_EQ(std::string(cast.getString(&text, nullptr, false)), "-" + digits + ".25");
+    make(v, "scaled:5");
+    EXPECT_EQ(outcome([&] {
+                  LobHolder<Clob> refused(v.getClob(false));
+                  return std::string();
+              }),
+              "!-8 conversion from type \"numeric\" to \"string\" is not implemented");
+}
+
 TEST(ValueSupport, CopyPrefixCopiesTheBufferText) {
     const struct {
         const char* source;
