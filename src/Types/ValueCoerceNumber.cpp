@@ -81,6 +81,11 @@ void Value::coerceNumber(const Value& sourceValue, const TypeDescriptor& descrip
     const int32_t t = descriptor.getScale() >= 0 ? descriptor.getScale() : sourceScale;
     if (integerTarget && sourceScale > t)
         raiseScaleOverflow(source.type, sourceScale, target, t);
+    // A decimal beyond 64 bits would be read rounded to a whole number:
+    // digits would go, so it fails here.
+    if (integerTarget && source.type == Type::Numeric && !source.getNumeric().fitsInt64(0))
+        throw SQLError(-8, "Numeric overflow converting %s to %s", source.getNumeric().toString().getString(),
+                       sqlTypeName(target));
     switch (target) {
     case Type::SmallInt:
     case Type::Integer:

@@ -86,7 +86,12 @@ TEST(ValueCoerce, IntoDescriptors) {
         {"integer:5", "clob", 0, 0, "clob clob 5"},
         {"integer:5", "numeric", 0, -1, "numeric numeric 5"},
         {"numeric:123456789012345678901", "integer", 0, 0,
-         "!-8 Numeric overflow converting 123456789012345678901 to numeric"},
+         "!-8 Numeric overflow converting 123456789012345678901 to integer"},
+        // Beyond 64 bits at its own scale: never read rounded to a whole number.
+        {"numeric:447954993127444.76834", "bigint", 0, 5,
+         "!-8 Numeric overflow converting 447954993127444.76834 to bigint"},
+        {"numeric:447954993127444.76834", "scaled", 0, 5,
+         "!-8 Numeric overflow converting 447954993127444.76834 to numeric"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.source) + " -> " + c.type);
@@ -154,6 +159,44 @@ TEST(ValueCoerce, EnumerationNames) {
               }).substr(0, 3),
               "!-5");
     EXPECT_EQ(v.type, Type::Null);
+}
+
+TEST(ValueCoerce, NumbersAgreeWithPythonDecimal) {
+    std::ifstream in(std::string(KELVO_NUMBER_TABLES) + "/coerce_cases.txt");
+    ASSERT_TRUE(in) << "reference table missing";
+    std::string line;
+    int checked = 0;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string kind, text, type, equals, expected;
+        int32_t scale;
+        words >> kind >> text >> type >> scale >> equals >> expected;
+        SCOPED_TRACE(line);
+        Value source;
+        if (kind == "p") {
+            source.setString(text.size(), text.data());
+            ASSERT_TRUE(source.parseNumber(nullptr, false));
+        } else {
+            make(source, (kind == "n" ? "numeric:" : "double:") + text);
+        }
+        const TypeDescriptor d(typeNamed(type), 0, scale);
+        Value v;
+        try {
+            v.coerce(source, d, nullptr);
+            ASSERT_NE(expected[0], '!');
+            EXPECT_EQ(v.type, d.getType());
+            ArbitraryDecimal got;
+            v.getDecimal(got, -1);
+            ArbitraryDecimal want;
+            want.parse(expected.data(), expected.size());
+            EXPECT_EQ(got.compare(want), 0) << got.toString().getString();
+        } catch (const SQLEngine::SQLError& e) {
+            EXPECT_EQ("!" + std::to_string(e.getSqlcode()), expected) << e.getText();
+            EXPECT_EQ(v.type, Type::Null);
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 1500);
 }
 
 TEST(ValueIndexBounds, Cases) {

@@ -18,6 +18,14 @@ bound_cases.txt, one case a line:
         that scale strictly below or above the number, false when there is
         none; kind as above (p or n).
 
+coerce_cases.txt, one case a line:
+    <kind> <text> <type> <scale> = <result text> | !-8
+        a number coerced into a column of the type (smallint, integer,
+        bigint, scaled, numeric) and scale; kind p or n as above, or d (the
+        double nearest the text). A coercion never drops fraction digits of
+        an exact number; a double becomes the decimal its digits spell, and
+        one of 16 or more digits is refused.
+
 divide_cases.txt, one case a line:
     <m1> <s1> <m2> <s2> <t> = <result text> | !-5
         the 64-bit scaled division of m1 x 10^-s1 by m2 x 10^-s2 at t
@@ -203,6 +211,57 @@ def divide_cases(rng):
         yield "%d %d %d %d %d = %s" % (ops[0][0], ops[0][1], ops[1][0], ops[1][1], t, result)
 
 
+def double_decimal(x):
+    """The decimal a double turns into: multiplied by ten (in double
+    arithmetic) until whole, then trailing fraction zeros dropped."""
+    places = 0
+    while x != math.trunc(x):
+        x *= 10
+        places += 1
+    m = int(x)
+    while places and m % 10 == 0:
+        m //= 10
+        places -= 1
+    return m, places
+
+
+def coerce_exact(m, s, dtype, t):
+    value = Decimal(m).scaleb(-s)
+    if dtype == "numeric":
+        return plain(value.quantize(Decimal(1).scaleb(-t), rounding=decimal.ROUND_HALF_UP))
+    if s > t:
+        return "!-8"
+    lifted = m * 10 ** (t - s)
+    lo, hi = RANGES[dtype]
+    if not INT64[0] <= m <= INT64[1] or not lo <= lifted <= hi:
+        return "!-8"
+    return plain(value)
+
+
+def coerce_cases(rng):
+    for _ in range(1500):
+        kind = rng.choice(["p", "n", "d"])
+        digits = rng.choice([1, 2, 3, 4, 5, 6, 9, 10, 12, 15, 18] + ([20, 24] if kind != "d" else []))
+        scale = rng.randint(0, min(digits, 6))
+        text = number_text(rng, digits, scale)
+        if "." in text:
+            text = text.rstrip("0").rstrip(".")  # no trailing fraction zeros
+        if text in ("-", "-0", ""):
+            text = "0"
+        if kind == "d" and rng.random() < 0.2:
+            text = repr(rng.uniform(-1000, 1000))
+        dtype = rng.choice(["smallint", "integer", "bigint", "scaled", "numeric"])
+        t = rng.choice([0, 1, 2, 3, 5])
+        if kind == "d":
+            m, s = double_decimal(float(text))
+            result = "!-8" if len(str(abs(m))) >= 16 else coerce_exact(m, s, dtype, t)
+        else:
+            d = Decimal(text)
+            s = max(0, -d.as_tuple().exponent)
+            result = coerce_exact(int(d.scaleb(s)), s, dtype, t)
+        yield "%s %s %s %d = %s" % (kind, text, dtype, t, result)
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -211,6 +270,9 @@ def main():
         for line in double_cases(rng):
             f.write(line + "\n")
         for line in arithmetic_cases(rng):
+            f.write(line + "\n")
+    with open(os.path.join(out, "coerce_cases.txt"), "w") as f:
+        for line in coerce_cases(random.Random(20261217)):
             f.write(line + "\n")
     with open(os.path.join(out, "divide_cases.txt"), "w") as f:
         for line in divide_cases(random.Random(20261216)):
