@@ -125,8 +125,10 @@ void Value::coerceNumber(const Value& sourceValue, const TypeDescriptor& descrip
         type = target;
         break;
     case Type::Numeric: {
+        // Without a column scale the number keeps all its digits (a double's
+        // own scale reads as 0, which would round 1.5 to 2).
         ArbitraryDecimal decimal;
-        source.getDecimal(decimal, t);
+        source.getDecimal(decimal, descriptor.getScale() < 0 ? -1 : t);
         setNumeric(&decimal);
         break;
     }

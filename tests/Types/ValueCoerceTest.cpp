@@ -85,6 +85,8 @@ TEST(ValueCoerce, IntoDescriptors) {
         {"smallint:30000", "scaled", 0, 2, "numeric numeric 30000"},
         {"integer:5", "clob", 0, 0, "clob clob 5"},
         {"integer:5", "numeric", 0, -1, "numeric numeric 5"},
+        {"bigint:125@2", "numeric", 0, -1, "numeric numeric 1.25"},
+        {"double:1.5", "numeric", 0, -1, "numeric numeric 1.5"},  // all its digits, not rounded to 2
         {"numeric:123456789012345678901", "integer", 0, 0,
          "!-8 Numeric overflow converting 123456789012345678901 to integer"},
         // Beyond 64 bits at its own scale: never read rounded to a whole number.
