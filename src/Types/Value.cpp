@@ -304,9 +304,13 @@ void Value::setReversed(uint64_t length, const char* text) {
     type = Type::String;
 }
 
-void Value::append(Type target, uint64_t length, const char* bytes) {
-    const bool hasBytes = TypeUtil::isBufferType(type);
-    const uint64_t oldLength = hasBytes ? store.buffer.length : 0;
+void Value::append(uint64_t length, const char* bytes, Type target) {
+    if (!bytes)
+        return;
+    if ((type != Type::Null && type != target) || !TypeUtil::isBufferType(target))
+        throw SQLEngine::SQLError(-5, "Unable to append %s to type %s", TypeUtil::getName(target),
+                                  TypeUtil::getName(type));
+    const uint64_t oldLength = type == Type::Null ? 0 : store.buffer.length;
     char* data;
     int64_t* count = allocateCounted(oldLength + length, &data);
     if (oldLength)
@@ -314,7 +318,8 @@ void Value::append(Type target, uint64_t length, const char* bytes) {
     if (length)
         std::memcpy(data + oldLength, bytes, static_cast<size_t>(length));
     data[oldLength + length] = 0;
-    clear();
+    // Only the bytes change: the declared type and enumeration stay.
+    releaseContent();
     store.buffer = {data, oldLength + length, count, 1};
     type = target;
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Kelvo/Blob.h"
 #include "Types/ArbitraryDecimal.h"
 #include "Types/TimeValue.h"
 #include "Types/Type.h"
@@ -99,8 +100,8 @@ public:
     void setLowerCase(uint64_t length, const char* text);
     void setUpperCase(uint64_t length, const char* text);
     void setReversed(uint64_t length, const char* text);
-    void appendString(uint64_t length, const char* bytes) { append(Type::String, length, bytes); }
-    void appendBytes(uint64_t length, const char* bytes) { append(Type::Bytes, length, bytes); }
+    void appendString(uint64_t length, const char* bytes) { append(length, bytes, Type::String); }
+    void appendBytes(uint64_t length, const char* bytes) { append(length, bytes, Type::Bytes); }
     // Attaches an enumeration: the value becomes its index (SQL error -5
     // when it names none); null or the attached one changes nothing.
     void setEnum(Enum* newEnum);
@@ -129,6 +130,42 @@ public:
     bool isComparableWith(const Value& other) const noexcept;
     bool isExactKeyType() const noexcept;
 
+    // ---- Casts into descriptors, index bounds, stream comparison, writers ----
+    // (ValueCoerce*.cpp, ValueIndexBounds.cpp, ValueStreams.cpp, ValueAccessors.cpp,
+    // ValueWriteText.cpp, ValueDivideScaled.cpp)
+    // Grows a character or binary value by n bytes (a Null value takes the
+    // type; another type is SQL error -5); null bytes change nothing.
+    void append(uint64_t length, const char* bytes, Type target);
+    // The source converted to the descriptor's type, precision, scale and
+    // enumeration; declaredType records the descriptor's type.
+    void coerce(const Value& source, const TypeDescriptor& descriptor, SQLContext* context);
+    void coerceNumber(const Value& source, const TypeDescriptor& descriptor, SQLContext* context);
+    // The position the source names in the descriptor's enumeration, which
+    // the value then carries.
+    void setFromEnumeration(Type target, const TypeDescriptor& descriptor, const Value& source);
+    // Null, or an empty text or byte string read as a date/time type.
+    bool isNullFor(Type target) const noexcept;
+    // The nearest value of the descriptor's type and scale strictly below
+    // (above) this one; false when there is none.
+    bool setNextBelow(TypeDescriptor descriptor);
+    bool setNextAbove(TypeDescriptor descriptor);
+    static bool stepBelow(int64_t& mantissa, int32_t scale, const TypeDescriptor& descriptor);
+    static bool stepAbove(int64_t& mantissa, int32_t scale, const TypeDescriptor& descriptor);
+    bool isMinimum(TypeDescriptor descriptor) const;
+    // Contents in unsigned byte order: the first difference, else the shorter first.
+    static int compareBlobStreams(SQLBlob* left, SQLBlob* right);
+    static int compareClobStreams(Clob* left, Clob* right);
+    static int compareStreams(const class Stream& left, const class Stream& right);
+    // This value becomes dividend / divisor at *scale fraction digits.
+    void divideScaled(const Value& dividend, const Value& divisor, int32_t* scale);
+    // The value's text handed to the writer; 0 for Null.
+    int64_t writeText(class TextWriter& writer, void* first, void* second) const;
+    // The stored parts of one kind; SQL error -8 for any other type.
+    int64_t getLobId() const;
+    Kelvo::Blob* getLobInterface() const;
+    ArbitraryDecimal& getNumericRef();
+    ValueArray& getArrayRef();
+    // ---- end of casts into descriptors ----
     // ---- Conversions, text forms, comparison and arithmetic ----
     // (ValueConvert*.cpp, ValueText*.cpp, ValueCompare*.cpp, ValueArith*.cpp)
     // Readings of the value as another kind; none changes the value.
@@ -248,7 +285,6 @@ private:
     // The byte setters: reuse, reference or copy.
     void installBytes(Type target, uint64_t length, const char* bytes, bool copy);
     bool canReuseBuffer(Type target, uint64_t length) const noexcept;
-    void append(Type target, uint64_t length, const char* bytes);
     void setCaseMapped(uint64_t length, const char* text, int mode);
     void readItem(EncodedInputStream* stream, bool copy, int depth);
     // Trailing zeros of the value folded into the scale; zero has scale 0.

@@ -5,6 +5,7 @@
 #include "Types/SQLBlob.h"
 #include "Types/TypeUtil.h"
 #include "Types/Value.h"
+#include "Types/ValueBufferText.h"
 #include "Types/ValueErrors.h"
 
 using SQLEngine::SQLError;
@@ -67,8 +68,10 @@ Clob* Value::getClob(bool flag) const {
         store.clobObject->addRef();
         return store.clobObject;
     default: {
-        char text[128];
-        uint64_t length = toBuffer(sizeof text, text, nullptr);
+        // toBuffer's text, however long (a wide decimal included).
+        String holder;
+        const char* text;
+        uint64_t length = bufferText(*this, &text, holder);
         return new StreamAsciiBlob(length, text, true);
     }
     }

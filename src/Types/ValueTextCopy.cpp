@@ -6,6 +6,7 @@
 #include "Types/SQLBlob.h"
 #include "Types/TypeUtil.h"
 #include "Types/Value.h"
+#include "Types/ValueBufferText.h"
 #include "Types/ValueLobContent.h"
 
 uint64_t Value::getCharacterCount() const {
@@ -33,10 +34,10 @@ int64_t Value::copyPrefix(size_t count, void* destination) const {
         ValueLobContent::copyPrefix(store.clobObject, count, out);
         return -1;
     }
-    // Any text length: the value's own bytes or its text in a String.
+    // toBuffer's text, whatever its length.
     String holder;
     const char* text;
-    uint64_t length = getText(&text, &holder, nullptr, false);
+    uint64_t length = bufferText(*this, &text, holder);
     size_t n = length < count ? static_cast<size_t>(length) : count;
     if (n)
         std::memcpy(out, text, n);
