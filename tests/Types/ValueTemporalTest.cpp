@@ -25,9 +25,9 @@ protected:
         String s;
         return v.getString(&s, &newYork, false);
     }
-    Value& value(const std::string& spec) {
+    Value& value(const std::string& recipe) {
         values[used].clear();
-        make(values[used], spec);
+        make(values[used], recipe);
         return values[used++];
     }
 
@@ -208,3 +208,25 @@ TEST_F(ValueTemporalTest, CalendarArithmetic) {
 }
 
 }  // namespace
+
+TEST_F(ValueTemporalTest, CoercedIntoDateColumns) {
+    struct Case {
+        const char* source;
+        Type type;
+        const char* expected;
+    } cases[] = {
+        {"string:2024-03-10", Type::Date, "2024-03-10"},
+        {"string:2024-03-10 01:30:00", Type::Timestamp, "2024-03-10 01:30:00"},
+        {"string:12:30:00", Type::Time, "12:30:00"},
+        {"string:not a date", Type::Date, "!-8 error converting not a date to Date/Time"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        Value column;
+        std::string got = outcome([&] {
+            column.coerce(value(c.source), TypeDescriptor(c.type, 0, 0), &newYork);
+            return text(column);
+        });
+        EXPECT_EQ(got, c.expected);
+    }
+}

@@ -16,10 +16,10 @@ namespace ValueTestValues {
 // "bigint:..", "double:2.5", "numeric:1.25", "scaled:12345@2", "bytes:3031"
 // (hex), "binary:3031", "boolean:1", "date:86400", "time:..", "timestamp:..",
 // "clob:7", "blob:7", "blobobject:ab", "clobobject:true", "array:2".
-inline void make(Value& v, const std::string& spec) {
-    auto colon = spec.find(':');
-    std::string kind = spec.substr(0, colon);
-    std::string text = colon == std::string::npos ? "" : spec.substr(colon + 1);
+inline void make(Value& v, const std::string& recipe) {
+    auto colon = recipe.find(':');
+    std::string kind = recipe.substr(0, colon);
+    std::string text = colon == std::string::npos ? "" : recipe.substr(colon + 1);
     auto scaled = [&](int64_t& m, int32_t& s) {
         auto at = text.find('@');
         m = std::stoll(text.substr(0, at));
@@ -84,7 +84,7 @@ inline void make(Value& v, const std::string& spec) {
     } else if (kind == "array") {
         v.setArray(ValueArray(static_cast<uint32_t>(std::stoul(text))));
     } else {
-        ADD_FAILURE() << "unknown kind " << spec;
+        ADD_FAILURE() << "unknown kind " << recipe;
     }
 }
 

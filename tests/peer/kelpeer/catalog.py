@@ -11,9 +11,9 @@ from .sqltypes import TYPES, ColumnType, parse_declared
 V, I, S, B = (ColumnType("VARCHAR"), ColumnType("INTEGER"), ColumnType("SMALLINT"), ColumnType("BOOLEAN"))
 
 
-def _cols(spec):
+def _cols(layout):
     return [(name.strip(), {"V": V, "I": I, "S": S, "B": B}[kind]) for name, kind in
-            (item.split(":") for item in spec.split())]
+            (item.split(":") for item in layout.split())]
 
 
 def _schema_ok(session, pattern):

@@ -521,9 +521,9 @@ def execute_callable(conn, a):
     registrations = []
     for _ in range(a.int()):
         registrations.append((a.int(), a.int(), a.int()))
-    spec, fn = PROCEDURES[st.proc]
+    signature, fn = PROCEDURES[st.proc]
     for index, _, _ in registrations:
-        if not 0 <= index < len(spec) or spec[index][1] == 0:
+        if not 0 <= index < len(signature) or signature[index][1] == 0:
             raise SqlError(-5, "parameter %d is not an OUT parameter" % (index + 1))
     outputs = fn(params)
     enc = Encoder().int(0).int(-1)
