@@ -75,6 +75,35 @@ TEST(ResultSetFetch, RowsOverSeveralRepliesAreReadToTheEndWithOneFetchPerReply)
     connection->close();
 }
 
+// A result set kept past its close answers from the last row read, even once
+// the application has closed the connection too.
+TEST(ResultSetFetch, TheLastRowStaysReadableAfterCloseAndAfterTheConnectionCloses)
+{
+    PeerProcess peer;
+    RemConnection* connection = login(peer);
+    Kelvo::Statement* statement = connection->createStatement();
+    statement->executeUpdate("create table w (t varchar(10), d decimal(6,2), k integer)");
+    statement->executeUpdate("insert into w values ('cafe', 1.5, 3)");
+    Kelvo::ResultSet* rows = statement->executeQuery("select t, d, k from w");
+    ASSERT_TRUE(rows->next());
+    rows->addRef();
+    rows->close();
+    statement->close();
+    connection->close();
+
+    EXPECT_STREQ("cafe", rows->getString(1));
+    EXPECT_EQ(3, rows->getInt(3));
+    EXPECT_FALSE(rows->next());
+    // The declared scale was never fetched, and a closed result set has no
+    // column descriptions to take it from.
+    std::string text;
+    EXPECT_EQ(-5, errorCode([&] { rows->getString(2); }, &text));
+    EXPECT_EQ("invalid column number (2) for ResultSetMetaData", text);
+    EXPECT_EQ(0, rows->release());
+    EXPECT_EQ(1u, requestCount(peer, "CloseResultSet"));
+    EXPECT_EQ(0u, requestCount(peer, "GetResultSetMetaData"));
+}
+
 struct ResultSetTypes : ::testing::Test {
     PeerProcess peer;
     RemConnection* connection = login(peer);
