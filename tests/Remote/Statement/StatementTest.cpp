@@ -7,6 +7,7 @@
 #include "Foundation/SQLError.h"
 #include "Kelvo/ResultSet.h"
 #include "Kelvo/Statement.h"
+#include "Remote/RemStatement.h"
 #include "StatementPeer.h"
 
 using SQLEngine::SQLError;
@@ -231,6 +232,24 @@ TEST(StatementConnectionGone, AStatementOutlivingItsConnectionIsClosed)
     EXPECT_EQ(nullptr, statement->getConnection());
     EXPECT_THROW(statement->executeQuery("select 1"), SQLError);
     EXPECT_EQ(0, statement->release());
+}
+
+// The engine drops the link: close sends nothing and the connection still
+// forgets the statement.
+TEST(StatementConnectionGone, CloseAfterTheLinkIsLostSendsNothing)
+{
+    PeerProcess peer({"--fault", "drop:2"});
+    RemConnection* connection = login(peer);
+    auto* statement = static_cast<RemStatement*>(connection->createStatement());
+    EXPECT_THROW(statement->executeUpdate("create table q (a integer)"), SQLError);
+    ASSERT_FALSE(connection->isConnected());
+    statement->addRef();
+    statement->close();
+    EXPECT_FALSE(connection->hasStatement(statement));
+    EXPECT_EQ(nullptr, statement->getConnection());
+    EXPECT_EQ(0, statement->release());
+    EXPECT_EQ(0u, requestCount(peer, "CloseStatement"));
+    connection->close();
 }
 
 }  // namespace
