@@ -1,6 +1,6 @@
-// Statement, metadata and large-object members of the connection. Statements
-// and result sets are built on top of this connection layer; until they are,
-// these members refuse with the not-implemented error.
+// Prepared-statement and metadata members of the connection. They are built
+// on top of this connection layer; until they are, these members refuse with
+// the not-implemented error.
 #include "RemConnection.h"
 
 Kelvo::PreparedStatement* RemConnection::prepareStatement(const char*, const char* const*, int) { notImplemented("prepareStatement"); }
@@ -9,5 +9,3 @@ Kelvo::PreparedStatement* RemConnection::prepareStatement(const char*, int) { no
 Kelvo::PreparedStatement* RemConnection::prepareStatement(const char*) { notImplemented("prepareStatement"); }
 Kelvo::CallableStatement* RemConnection::prepareCall(const char*) { notImplemented("prepareCall"); }
 Kelvo::DatabaseMetaData* RemConnection::getMetaData() { notImplemented("getMetaData"); }
-Kelvo::Clob* RemConnection::createClob() { notImplemented("createClob"); }
-Kelvo::Blob* RemConnection::createBlob() { notImplemented("createBlob"); }

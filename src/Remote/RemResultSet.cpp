@@ -86,6 +86,8 @@ RemResultSet::~RemResultSet()
     if (rowReply)
         rowReply->release();
     releaseLobs();
+    if (holdsConnection)
+        connection->release();
 }
 
 void RemResultSet::addRef()
@@ -131,7 +133,7 @@ void RemResultSet::close()
         handle = 0;
     }
     RemConnection* owner = connection;
-    if (!owner)
+    if (!owner || holdsConnection)
         return;
     if (closing > 0 && owner->isConnected()) {
         try {
@@ -142,7 +144,11 @@ void RemResultSet::close()
             // Closing never fails because of the network.
         }
     }
-    connection = nullptr;
+    // Once out of the connection's table nothing would detach this result
+    // set when the connection goes; a counted reference keeps its converter
+    // and date context there for the getters of the last row.
+    owner->addRef();
+    holdsConnection = true;
     // May release the last reference and delete this result set.
     owner->removeResultSet(this, closing);
 }

@@ -160,6 +160,7 @@ private:
     int32_t columnCount = 0;                     // 0 for an empty result set
     std::unique_ptr<String[]> columnNames;       // as the block carried them; null name: empty
     RemConnection* connection;                   // not reference-counted; null once detached
+    bool holdsConnection = false;                // close took a counted reference on it, given back at destruction
     int32_t handle;                              // engine handle; 0 once closed
     int32_t referenceCount = 1;                  // deleted at 0
     bool destroying = false;                     // release reached 0; the close inside must not delete again

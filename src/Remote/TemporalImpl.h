@@ -7,6 +7,8 @@
 #include "Kelvo/Temporal.h"
 #include "Types/TimeValue.h"
 
+class SQLContext;
+
 // The shared part of the three kinds, over the interface it implements.
 template <typename Interface>
 class TemporalImpl : public Interface {
@@ -34,12 +36,26 @@ protected:
     int32_t referenceCount = 1;  // deleted at 0
 };
 
-using DateImpl = TemporalImpl<Kelvo::Date>;
-using TimeImpl = TemporalImpl<Kelvo::Time>;
+class DateImpl : public TemporalImpl<Kelvo::Date> {
+public:
+    using TemporalImpl::TemporalImpl;
+    explicit DateImpl(int64_t milliseconds) : TemporalImpl(TimeValue{milliseconds, 3}) {}
+    // Local midnight of the day in the context's zone.
+    void setDate(SQLContext* context, int year, int month, int day);
+};
+
+class TimeImpl : public TemporalImpl<Kelvo::Time> {
+public:
+    using TemporalImpl::TemporalImpl;
+    // That local time of day on 1970-01-01 in the context's zone.
+    TimeImpl(SQLContext* context, int hours, int minutes, int seconds);
+};
 
 class TimestampImpl : public TemporalImpl<Kelvo::Timestamp> {
 public:
     using TemporalImpl::TemporalImpl;
+    // That local time in the context's zone; fields out of range are SQL error -8.
+    TimestampImpl(SQLContext* context, int year, int month, int day, int hour, int minute, int second);
     int32_t getNanos() override;
     void setNanos(int32_t nanoseconds) override;
 };

@@ -7,6 +7,7 @@
 
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
+#include "Kelvo/Connection.h"
 #include "Remote/BlobImpl.h"
 #include "Remote/ClobImpl.h"
 #include "Remote/RemMessage.h"
@@ -62,6 +63,32 @@ TEST(LargeObjects, ReadWriteAndBounds)
     EXPECT_STREQ("\xc3\xa9\xc3\xa0z", buffer);
     EXPECT_THROW(clob->getBytes(-1, 1, buffer), SQLEngine::SQLError);
     EXPECT_EQ(0, clob->release());
+}
+
+// The connection hands out empty objects for the application to fill; no
+// engine is needed for that.
+TEST(LargeObjects, ConnectionMakesEmptyOnesWithoutAnEngine)
+{
+    Kelvo::Connection* connection = createConnection();
+    Kelvo::Blob* blob = connection->createBlob();
+    Kelvo::Clob* clob = connection->createClob();
+    ASSERT_NE(nullptr, blob);
+    ASSERT_NE(nullptr, clob);
+    Kelvo::Blob* other = connection->createBlob();  // a new one each time
+    EXPECT_NE(blob, other);
+    EXPECT_EQ(0, other->release());
+    EXPECT_EQ(0, blob->length());
+    EXPECT_EQ(0, clob->length());
+    EXPECT_EQ(0, clob->getCharLength());
+    blob->appendBytes(2, "xy");
+    clob->setString(3, "abc");
+    char buffer[4] = {};
+    clob->getBytes(0, 3, buffer);
+    EXPECT_STREQ("abc", buffer);
+    EXPECT_EQ(2, blob->length());
+    EXPECT_EQ(0, blob->release());
+    EXPECT_EQ(0, clob->release());
+    connection->release();
 }
 
 // Column counts come from the wire: a count the reply's bytes cannot hold

@@ -10,9 +10,11 @@
 #include "Foundation/SQLError.h"
 #include "Kelvo/Blob.h"
 #include "Kelvo/Clob.h"
+#include "Kelvo/Properties.h"
 #include "Kelvo/ResultSet.h"
 #include "Kelvo/ResultSetMetaData.h"
 #include "Kelvo/Statement.h"
+#include "Remote/RemResultSet.h"
 #include "StatementPeer.h"
 
 using SQLEngine::SQLError;
@@ -72,6 +74,92 @@ TEST(ResultSetFetch, RowsOverSeveralRepliesAreReadToTheEndWithOneFetchPerReply)
     EXPECT_EQ(3u, requestCount(peer, "Next"));
 
     statement->close();
+    connection->close();
+}
+
+// A result set kept past its close answers from the last row read, even once
+// the application has closed the connection too.
+TEST(ResultSetFetch, TheLastRowStaysReadableAfterCloseAndAfterTheConnectionCloses)
+{
+    PeerProcess peer;
+    RemConnection* connection = login(peer);
+    Kelvo::Statement* statement = connection->createStatement();
+    statement->executeUpdate("create table w (t varchar(10), d decimal(6,2), k integer)");
+    statement->executeUpdate("insert into w values ('cafe', 1.5, 3)");
+    Kelvo::ResultSet* rows = statement->executeQuery("select t, d, k from w");
+    ASSERT_TRUE(rows->next());
+    rows->addRef();
+    rows->close();
+    statement->close();
+    connection->close();
+
+    EXPECT_STREQ("cafe", rows->getString(1));
+    EXPECT_EQ(3, rows->getInt(3));
+    EXPECT_FALSE(rows->next());
+    // The declared scale was never fetched, and a closed result set has no
+    // column descriptions to take it from.
+    std::string text;
+    EXPECT_EQ(-5, errorCode([&] { rows->getString(2); }, &text));
+    EXPECT_EQ("invalid column number (2) for ResultSetMetaData", text);
+    EXPECT_EQ(0, rows->release());
+    EXPECT_EQ(1u, requestCount(peer, "CloseResultSet"));
+    EXPECT_EQ(0u, requestCount(peer, "GetResultSetMetaData"));
+}
+
+// Names are found with ASCII letters folded and every other byte exact; the
+// display size grows with a longer current value of a variable-length column.
+TEST(ResultSetColumns, NamesAndDisplaySizes)
+{
+    PeerProcess peer;
+    // UTF-8 in and out: the SQL text carries a name that is not ASCII.
+    Kelvo::Connection* connection = Kelvo::Connection::createUtf8();
+    Kelvo::Properties* properties = connection->allocProperties();
+    properties->putValue("user", "scott");
+    properties->putValue("password", "tiger");
+    connection->openDatabase(peer.connectString().c_str(), properties);
+    properties->release();
+    Kelvo::Statement* statement = connection->createStatement();
+    statement->executeUpdate("create table z (v varchar(5), n integer)");
+    statement->executeUpdate("insert into z values ('abcdefgh', 7), (null, 8)");
+    Kelvo::ResultSet* rows = statement->executeQuery("select v, n, v as \"caf\xc3\xa9\", n as V from z");
+    ASSERT_NE(nullptr, rows);
+    EXPECT_EQ(1, rows->findColumn("V"));  // the first of two matching names
+    EXPECT_EQ(1, rows->findColumn("v"));
+    EXPECT_EQ(3, rows->findColumn("CAF\xc3\xa9"));
+    std::string text;
+    EXPECT_EQ(-5, errorCode([&] { rows->findColumn("CAF\xc3\x89"); }, &text));  // upper-case E acute
+    EXPECT_EQ("invalid ResultSet column name \"CAF\xc3\x89\"", text);
+
+    Kelvo::ResultSetMetaData* meta = rows->getMetaData();
+    EXPECT_EQ(5, meta->getDisplaySize(1));  // no row yet: the declared size
+    ASSERT_TRUE(rows->next());
+    EXPECT_EQ(8, meta->getDisplaySize(1));
+    EXPECT_FALSE(rows->wasNull());
+    EXPECT_EQ(meta->getColumnDisplaySize(2), meta->getDisplaySize(2));
+    ASSERT_TRUE(rows->next());
+    EXPECT_EQ(5, meta->getDisplaySize(1));
+    EXPECT_TRUE(rows->wasNull());  // set by locating the column
+    rows->close();
+    statement->close();
+    connection->close();
+}
+
+// A result set made without a reply (as for a catalog list that is always
+// empty): no rows, no columns, and no request for its description.
+TEST(ResultSetColumns, AResultSetWithoutAReplyIsEmpty)
+{
+    PeerProcess peer;
+    RemConnection* connection = login(peer);
+    RemResultSet* rows = connection->createResultSet(nullptr, -1, true);
+    ASSERT_NE(nullptr, rows);
+    EXPECT_FALSE(rows->next());
+    EXPECT_EQ(0, rows->getMetaData()->getColumnCount());
+    EXPECT_EQ(-5, errorCode([&] { rows->getInt(1); }));
+    rows->close();
+    connection->ping();
+    EXPECT_EQ(0u, requestCount(peer, "GetResultSetMetaData"));
+    EXPECT_EQ(0u, requestCount(peer, "Next"));
+    EXPECT_EQ(0u, requestCount(peer, "CloseResultSet"));
     connection->close();
 }
 

@@ -7,6 +7,7 @@
 #include "Foundation/SQLError.h"
 #include "Kelvo/ResultSet.h"
 #include "Kelvo/Statement.h"
+#include "Remote/RemStatement.h"
 #include "StatementPeer.h"
 
 using SQLEngine::SQLError;
@@ -147,11 +148,62 @@ TEST_F(StatementTest, TimeoutsNotImplementedOperationsAndEngineErrors)
     EXPECT_EQ(0, statement->getBatchCount());
     EXPECT_TRUE(statement->isRemote());
 
+    // Non-positive timeouts on a statement without one send nothing; after a
+    // positive one a negative value goes out as it is.
+    Kelvo::Statement* fresh = connection->createStatement();
+    fresh->setQueryTimeoutMicros(0);
+    fresh->setQueryTimeoutMicros(-1);
+    EXPECT_EQ(1u, requestCount(peer, "SetQueryTimeout"));
+    statement->setQueryTimeoutMicros(-5);
+    EXPECT_EQ(-5, statement->getQueryTimeoutMicros());
+    auto sent = peer.transcript({"\"dir\": \"request\"", "\"name\": \"SetQueryTimeout\""});
+    ASSERT_EQ(2u, sent.size());
+    EXPECT_NE(std::string::npos, sent[1].find("\"value\": -5}"));
+    fresh->close();
+
     // An engine error leaves the last update count alone.
     EXPECT_EQ(1, statement->executeUpdate("insert into t (name) values ('a')"));
     EXPECT_THROW(statement->executeUpdate("insert into nowhere values (1)"), SQLError);
     EXPECT_EQ(1, statement->getUpdateCount());
     EXPECT_GE(statement->getLastExecutionTime(), 0);
+}
+
+TEST_F(StatementTest, CursorNameMoreResultsAndAnalysis)
+{
+    statement->setCursorName("c1");
+    EXPECT_EQ(1u, peer.transcript({"\"name\": \"SetCursorName\"", "\"value\": \"c1\""}).size());
+    EXPECT_FALSE(statement->getMoreResults(1));
+    // Nothing ran on a new statement: the engine answers with a null text.
+    Kelvo::Statement* fresh = connection->createStatement();
+    EXPECT_STREQ("", fresh->analyze(1));
+    Kelvo::ResultSet* rows = fresh->executeQuery("select id, name from t");
+    rows->close();
+    EXPECT_STRNE("", fresh->analyze(1));
+    EXPECT_EQ(2u, requestCount(peer, "Analyze"));
+    fresh->close();
+}
+
+// The execute requests carry the client's last commits from protocol 17 on.
+TEST(StatementEngineVersions, CommitInformationFromProtocol17)
+{
+    struct Case {
+        const char* version;
+        size_t items;  // request code, [commit count], handle, SQL text
+    };
+    for (Case c : {Case{"16", 3}, Case{"17", 4}}) {
+        PeerProcess peer({"--protocol-version", c.version});
+        RemConnection* connection = login(peer);
+        Kelvo::Statement* statement = connection->createStatement();
+        EXPECT_EQ(0, statement->executeUpdate("create table u (a integer)"));
+        auto sent = peer.transcript({"\"dir\": \"request\"", "\"name\": \"ExecuteUpdate\""});
+        ASSERT_EQ(1u, sent.size());
+        size_t items = 0;
+        for (size_t at = sent[0].find("\"type\""); at != std::string::npos; at = sent[0].find("\"type\"", at + 1))
+            ++items;
+        EXPECT_EQ(c.items, items) << "protocol " << c.version;
+        statement->close();
+        connection->close();
+    }
 }
 
 TEST(StatementOldEngine, CommitInformationAndTimeoutsFollowTheProtocolVersion)
@@ -180,6 +232,24 @@ TEST(StatementConnectionGone, AStatementOutlivingItsConnectionIsClosed)
     EXPECT_EQ(nullptr, statement->getConnection());
     EXPECT_THROW(statement->executeQuery("select 1"), SQLError);
     EXPECT_EQ(0, statement->release());
+}
+
+// The engine drops the link: close sends nothing and the connection still
+// forgets the statement.
+TEST(StatementConnectionGone, CloseAfterTheLinkIsLostSendsNothing)
+{
+    PeerProcess peer({"--fault", "drop:2"});
+    RemConnection* connection = login(peer);
+    auto* statement = static_cast<RemStatement*>(connection->createStatement());
+    EXPECT_THROW(statement->executeUpdate("create table q (a integer)"), SQLError);
+    ASSERT_FALSE(connection->isConnected());
+    statement->addRef();
+    statement->close();
+    EXPECT_FALSE(connection->hasStatement(statement));
+    EXPECT_EQ(nullptr, statement->getConnection());
+    EXPECT_EQ(0, statement->release());
+    EXPECT_EQ(0u, requestCount(peer, "CloseStatement"));
+    connection->close();
 }
 
 }  // namespace

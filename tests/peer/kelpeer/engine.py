@@ -70,8 +70,9 @@ class EngineConnection:
 
     def send_reply(self, enc, code, index):
         payload = enc.bytes()
-        self.log(dir="reply", code=code, name=REQUEST_NAMES.get(code, str(code)),
-                 values=[i.as_json() for i in _safe_items(payload)])
+        if self.peer.transcript.enabled:
+            self.log(dir="reply", code=code, name=REQUEST_NAMES.get(code, str(code)),
+                     values=[i.as_json() for i in _safe_items(payload)])
         f = self.fault(index)
         if f is None:
             self.ch.write_frame(payload)
@@ -97,7 +98,7 @@ class EngineConnection:
     def read_request(self):
         payload = self.ch.read_frame()
         d = Decoder(payload)
-        items_for_log = _safe_items(payload, redact=True)
+        items_for_log = _safe_items(payload, redact=True) if self.peer.transcript.enabled else []
         try:
             code_item = d.decode()
             code = code_item.value if code_item.type == wire.INT32 else -1

@@ -29,6 +29,11 @@ class Transcript:
         self._lock = threading.Lock()
         self._file = open(path, "a", encoding="utf-8") if path else None
 
+    @property
+    def enabled(self):
+        """Whether entries are kept; without a file nothing is decoded for them."""
+        return self._file is not None
+
     def write(self, entry):
         if self._file is None:
             return

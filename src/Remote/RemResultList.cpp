@@ -1,0 +1,5 @@
+#include "RemResultList.h"
+
+Kelvo::ResultList::~ResultList() = default;
+
+RemResultList::~RemResultList() = default;
