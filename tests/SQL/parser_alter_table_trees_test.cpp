@@ -190,6 +190,8 @@ TEST(ParserAlterTriggerTrees, TableOrDatabaseAndOptions)
     ASSERT_EQ(root->getCount(), 3);
     EXPECT_EQ(root->getChild(2)->getCount(), 3);
     EXPECT_EQ(root->getRange().begin, 0u);
+    EXPECT_EQ(statementTree(parse, "ALTER TRIGGER tr ON DATABASE INACTIVE POSITION 5"),
+              "alter trigger(Name 'TR', on database, list(inactive, position(number '5')))");
 }
 
 TEST(ParserAlterUserTrees, AtMostOnePassword)

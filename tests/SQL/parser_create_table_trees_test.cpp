@@ -46,6 +46,8 @@ TEST(ParserCreateTableTrees, TablesAndTemporaryTables)
 {
     expectTrees({
         {"CREATE TABLE t (a INTEGER)", oneTable(columnA)},
+        {"CREATE TABLE IF NOT EXISTS t (a INTEGER)",
+         "Create Table(list(Create Table(Identifier(Name 'T'), list(" + columnA + "), -, -, If Not Exists, -, -, list)))"},
         // Several definitions share one statement node and its list.
         {"CREATE TABLE t (a INTEGER), CREATE TABLE u (b INTEGER)",
          "Create Table(list(" "Create Table(Identifier(Name 'T'), list(" + columnA + "), -, -, -, -, -, list), " +

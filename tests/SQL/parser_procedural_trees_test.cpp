@@ -256,6 +256,7 @@ TEST(ParserProceduralTrees, TableEvent)
     ASSERT_EQ(event->getCount(), 3);
     EXPECT_EQ(compactTree(event->getChild(0)), "Name 'E'");
     EXPECT_EQ(compactTree(event->getChild(1)), "Identifier(Name 'S', Name 'T')");
+    EXPECT_EQ(compactTree(event->getChild(2)), "list(Name 'A', Name 'B')");
     EXPECT_EQ(covered(sql, event), sql);
 }
 

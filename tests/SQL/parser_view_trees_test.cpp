@@ -87,6 +87,25 @@ TEST(ParserViewTrees, ViewInAStatementListKeepsItsSemicolon)
     EXPECT_STREQ(root->getChild(1)->getString(), "ALTER VIEW v AS SELECT a FROM t;");
 }
 
+Syntax* findView(Syntax* node)
+{
+    if (node == nullptr || node->getType() == SyntaxType::CreateView)
+        return node;
+    for (int i = 0; i < node->getCount(); ++i)
+        if (Syntax* found = findView(node->getChild(i)))
+            return found;
+    return nullptr;
+}
+
+TEST(ParserViewTrees, ViewInAProcedureBodyKeepsItsSemicolon)
+{
+    SQLParse parse;
+    Syntax* root = parse.parseStatement(String("CREATE PROCEDURE p AS CREATE VIEW v AS SELECT a FROM t; END_PROCEDURE"));
+    Syntax* view = findView(root);
+    ASSERT_NE(view, nullptr);
+    EXPECT_STREQ(view->getString(), "CREATE VIEW v AS SELECT a FROM t;");
+}
+
 struct HeaderCase {
     std::string sql;
     std::string tree;
