@@ -52,6 +52,18 @@ void expectCaretInsideLine(const std::string& report)
     EXPECT_LE(caret - caretStart - 1, source.size()) << report;
 }
 
+// Every rejection leaves no node behind and, unless the grammar throws it
+// itself without a position, reports a caret inside the quoted line.
+void expectCleanRejection(const SQLParse& parse, const SQLEngine::SQLError& error)
+{
+    const std::string report = error.getText();
+    EXPECT_EQ(parse.nodeCount(), 0u) << report;
+    if (report != "CASE needs at least one test expression"
+        && report != "Aggregate functions not allowed in WHERE clause"
+        && report != "Window functions not allowed in WHERE clause")
+        expectCaretInsideLine(report);
+}
+
 // "CREATE TABLE", "GRANT", "COMMENT ON FUNCTION": the verb and the object
 // word that name what a statement does, for the per-kind tally.
 std::string statementKind(const std::string& statement)
@@ -91,6 +103,7 @@ struct CorpusRun {
     size_t statements = 0;
     size_t parsed = 0;
     std::map<std::string, std::pair<size_t, size_t>> byKind; // kind -> (parsed, total)
+    std::vector<std::string> accepted;                         // the statements that parse
 };
 
 CorpusRun parseCorpus(const std::string& name)
@@ -109,7 +122,9 @@ CorpusRun parseCorpus(const std::string& name)
             SCOPED_TRACE(statement);
             expectCaretInsideLine(error.getText());
             EXPECT_EQ(parse.nodeCount(), 0u);
+            continue;
         }
+        run.accepted.push_back(statement);
     }
     std::ostringstream report;
     for (const auto& [kind, tally] : run.byKind)
@@ -124,6 +139,33 @@ void expectShareParses(const CorpusRun& run, size_t percent)
     EXPECT_GE(run.parsed * 100, run.statements * percent) << run.parsed << " of " << run.statements;
 }
 
+// Cut short before each blank, parenthesis or comma (and just after it), a
+// statement that parses stops its actions half-way: each prefix must parse
+// or be rejected cleanly.
+void expectPrefixesParseOrFailCleanly(const std::vector<std::string>& statements)
+{
+    size_t prefixes = 0;
+    for (const std::string& statement : statements) {
+        for (size_t cut = 0; cut < statement.size(); ++cut) {
+            const char c = statement[cut];
+            if (c != ' ' && c != '\n' && c != '\t' && c != '(' && c != ')' && c != ',')
+                continue;
+            for (const size_t length : {cut, cut + 1}) {
+                const std::string prefix = statement.substr(0, length);
+                SQLParse parse;
+                ++prefixes;
+                try {
+                    parse.parseStatement(String(prefix.c_str()));
+                } catch (const SQLEngine::SQLError& error) {
+                    SCOPED_TRACE(prefix);
+                    expectCleanRejection(parse, error);
+                }
+            }
+        }
+    }
+    EXPECT_GT(prefixes, statements.size());
+}
+
 } // namespace
 
 TEST(ParserCorpus, CatalogViewsParseOrFailWithCaret)
@@ -135,6 +177,7 @@ TEST(ParserCorpus, CatalogViewsParseOrFailWithCaret)
     // signatures and SELECT without FROM.
     expectShareParses(run, 64);
     RecordProperty("parsed", static_cast<int>(run.parsed));
+    expectPrefixesParseOrFailCleanly(run.accepted);
 }
 
 TEST(ParserCorpus, DdlScriptsParseOrFailWithCaret)
@@ -149,6 +192,7 @@ TEST(ParserCorpus, DdlScriptsParseOrFailWithCaret)
     // TABLE ... ADD PRIMARY KEY USING INDEX.
     expectShareParses(run, 2);
     RecordProperty("parsed", static_cast<int>(run.parsed));
+    expectPrefixesParseOrFailCleanly(run.accepted);
 }
 
 TEST(ParserCorpus, DdlExamplesParseOrFailWithCaret)
@@ -166,4 +210,5 @@ TEST(ParserCorpus, DdlExamplesParseOrFailWithCaret)
     // quotes, role options and DROP lists and argument-type lists.
     expectShareParses(run, 12);
     RecordProperty("parsed", static_cast<int>(run.parsed));
+    expectPrefixesParseOrFailCleanly(run.accepted);
 }
