@@ -47,8 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (parse.nodeCount() != 0)
             __builtin_trap();
         const std::string_view report = error.getText();
+        // These three are thrown by the grammar itself, without a line or caret.
         const bool unpositioned = report == "Aggregate functions not allowed in WHERE clause"
-                                  || report == "Window functions not allowed in WHERE clause";
+                                  || report == "Window functions not allowed in WHERE clause"
+                                  || report == "CASE needs at least one test expression";
         if (!unpositioned && !caretInsideLine(report))
             __builtin_trap();
     }

@@ -1,0 +1,7 @@
+CREATE PROCEDURE refill (IN a INTEGER, OUT b VARCHAR(10))
+  RETURNS TABLE r (x INTEGER, y DECIMAL(10, 2))
+  AS WHILE (a < 10)
+       a = a + 1;
+     END_WHILE;
+     COMMIT;
+  END_PROCEDURE
