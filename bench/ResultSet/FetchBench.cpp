@@ -18,7 +18,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "BenchPeer.h"
+#include "Remote/Connection/PeerFixture.h"
 #include "Kelvo/Connection.h"
 #include "Kelvo/ResultSet.h"
 #include "Kelvo/SQLException.h"
@@ -75,7 +75,12 @@ public:
         auto found = connections.find(rowsPerReply);
         if (found != connections.end())
             return found->second;
-        auto peer = std::make_unique<BenchPeer>(databaseFile, rowsPerReply);
+        PeerProcess::Options options;
+        options.arguments = {"--rows-per-reply", std::to_string(rowsPerReply)};
+        options.database = "bench";
+        options.directory = directory;
+        options.transcript = false;
+        auto peer = std::make_unique<PeerProcess>(options);
         Kelvo::Connection* opened =
             Kelvo::Connection::create(peer->connectString().c_str(), "scott", "tiger", 1, "schema", "APP");
         peers[rowsPerReply] = std::move(peer);
@@ -126,7 +131,7 @@ private:
 
     std::string directory;                                 // temporary; holds the database file
     std::string databaseFile;                              // served by every peer
-    std::map<int, std::unique_ptr<BenchPeer>> peers;       // by rows per reply
+    std::map<int, std::unique_ptr<PeerProcess>> peers;       // by rows per reply
     std::map<int, Kelvo::Connection*> connections;         // by rows per reply, logged in
     double sqliteRate = 0;                                 // 0 until measured
 };

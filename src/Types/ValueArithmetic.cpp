@@ -26,17 +26,6 @@ bool isDoubleType(Type t) {
     return t == Type::Float || t == Type::Double;
 }
 
-void foldZeros(int64_t& m, int32_t& scale) {
-    if (m == 0) {
-        scale = 0;
-        return;
-    }
-    while (scale > 0 && m % 10 == 0) {
-        m /= 10;
-        --scale;
-    }
-}
-
 bool fitsWidth(Type t, int64_t v) {
     return t == Type::SmallInt ? v == static_cast<int16_t>(v) : t == Type::Integer ? v == static_cast<int32_t>(v) : true;
 }
@@ -131,8 +120,8 @@ void Value::arithmetic(const Value& other, int operation, SQLContext* context) {
         int32_t s2 = right->getScale();
         int64_t m1 = convertToInteger(s1, Type::BigInt, false);
         int64_t m2 = right->convertToInteger(s2, Type::BigInt, false);
-        foldZeros(m1, s1);
-        foldZeros(m2, s2);
+        foldTrailingZeros(m1, s1);
+        foldTrailingZeros(m2, s2);
         ScaledResult quotient = ScaledNumber<int64_t>(m1, static_cast<uint32_t>(s1))
                                     .divide(ScaledNumber<int64_t>(m2, static_cast<uint32_t>(s2)));
         setFromResult(*this, quotient, Type::BigInt);

@@ -10,6 +10,7 @@
 #include "Types/Value.h"
 #include "Types/ValueErrors.h"
 #include "Types/ValueLobContent.h"
+#include "Types/ValueScaling.h"
 
 using SQLEngine::SQLError;
 
@@ -17,17 +18,6 @@ namespace {
 
 bool isScaledType(Type t) {
     return TypeUtil::isIntegerType(t) || t == Type::Numeric || t == Type::ScaledNumeric;
-}
-
-void foldZeros(int64_t& m, int32_t& scale) {
-    if (m == 0) {
-        scale = 0;
-        return;
-    }
-    while (scale > 0 && m % 10 == 0) {
-        m /= 10;
-        --scale;
-    }
 }
 
 int hexDigit(char c) {
@@ -108,7 +98,7 @@ void Value::convertFrom(Type target, int32_t scale, const Value& sourceValue, SQ
     case Type::ScaledNumeric: {
         int32_t s = scale < 0 ? source.getScale() : scale;
         int64_t m = source.convertToInteger(s, target == Type::ScaledNumeric ? Type::BigInt : target, truncate);
-        foldZeros(m, s);
+        foldTrailingZeros(m, s);
         if (target == Type::SmallInt)
             setSmallInt(static_cast<int16_t>(m), s);
         else if (target == Type::Integer)

@@ -8,6 +8,7 @@
 #include "Types/TypeUtil.h"
 #include "Types/Value.h"
 #include "Types/ValueErrors.h"
+#include "Types/ValueScaling.h"
 
 using SQLEngine::SQLError;
 
@@ -16,17 +17,6 @@ namespace {
 [[noreturn]] void raiseScaleOverflow(Type from, int32_t fromScale, Type to, int32_t toScale) {
     throw SQLError(-8, "Numeric overflow converting %s of scale %u to %s of scale %d", sqlTypeName(from),
                    static_cast<uint32_t>(fromScale), sqlTypeName(to), toScale);
-}
-
-void foldZeros(int64_t& m, int32_t& scale) {
-    if (m == 0) {
-        scale = 0;
-        return;
-    }
-    while (scale > 0 && m % 10 == 0) {
-        m /= 10;
-        --scale;
-    }
 }
 
 bool isDouble(Type t) {
@@ -101,7 +91,7 @@ void Value::coerceNumber(const Value& sourceValue, const TypeDescriptor& descrip
         }
         checkIntegerNarrowing(source.type, target, m);
         int32_t scale = t;
-        foldZeros(m, scale);
+        foldTrailingZeros(m, scale);
         if (target == Type::SmallInt)
             setSmallInt(static_cast<int16_t>(m), scale);
         else if (target == Type::Integer)
@@ -115,7 +105,7 @@ void Value::coerceNumber(const Value& sourceValue, const TypeDescriptor& descrip
         // source's own width.
         int64_t m = source.convertToInteger(t, Type::BigInt, false);
         int32_t scale = t;
-        foldZeros(m, scale);
+        foldTrailingZeros(m, scale);
         setScaledNumeric(m, scale);
         break;
     }

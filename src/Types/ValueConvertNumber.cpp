@@ -41,18 +41,6 @@ double parseDouble(const char* text, uint64_t length, Type own) {
     return x;
 }
 
-// Trailing zeros of a mantissa folded into its scale.
-void foldZeros(int64_t& m, int32_t& scale) {
-    if (m == 0) {
-        scale = 0;
-        return;
-    }
-    while (scale > 0 && m % 10 == 0) {
-        m /= 10;
-        --scale;
-    }
-}
-
 thread_local uint64_t numericBytes;  // getBinary's 8 bytes of a Numeric
 
 }  // namespace
@@ -235,7 +223,7 @@ TimeValue Value::getScaledNumeric() const {
     default:
         raiseConversionNotImplemented(type, Type::ScaledNumeric);
     }
-    foldZeros(m, scale);
+    foldTrailingZeros(m, scale);
     return {m, scale};
 }
 

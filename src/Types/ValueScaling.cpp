@@ -87,3 +87,14 @@ bool fitsInt64AtScale(const Value& value, int32_t scale) {
     int64_t m = value.convertToInteger(own, Type::BigInt, true);
     return multiplyByPowerOfTen(m, scale - own);
 }
+
+void foldTrailingZeros(int64_t& m, int32_t& scale) noexcept {
+    if (m == 0) {
+        scale = 0;
+        return;
+    }
+    while (scale > 0 && m % 10 == 0) {
+        m /= 10;
+        --scale;
+    }
+}

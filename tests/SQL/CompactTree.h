@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "Foundation/SQLError.h"
 #include "SQL/SQLParse.h"
@@ -35,4 +38,27 @@ inline std::string statementTree(SQLParse& parse, const std::string& sql)
     } catch (const SQLEngine::SQLError& error) {
         return "error " + std::to_string(error.getSqlcode()) + ": " + error.getText();
     }
+}
+
+// A statement and what it should give: its compactTree, or the error report.
+struct TreeCase {
+    std::string sql;
+    std::string tree;
+};
+
+inline void expectTrees(const std::vector<TreeCase>& cases)
+{
+    for (const TreeCase& c : cases) {
+        SQLParse parse;
+        EXPECT_EQ(statementTree(parse, c.sql), c.tree) << c.sql;
+    }
+}
+
+// The statement text a node's range covers.
+inline std::string covered(const std::string& sql, Syntax* node)
+{
+    if (!node)
+        return "(null)";
+    const SourceRange& range = node->getRange();
+    return sql.substr(range.begin, range.end - range.begin);
 }

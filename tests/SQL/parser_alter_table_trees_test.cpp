@@ -9,11 +9,6 @@
 
 namespace {
 
-struct TreeCase {
-    std::string sql;
-    std::string tree; // compactTree of the subcommand list, or the error report
-};
-
 // The subcommand list of an ALTER TABLE on table T, or the error report.
 std::string subcommandsOf(SQLParse& parse, const std::string& sql)
 {

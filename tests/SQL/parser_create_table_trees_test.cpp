@@ -10,19 +10,6 @@
 
 namespace {
 
-struct TreeCase {
-    std::string sql;
-    std::string tree; // compactTree of the root, or the error report
-};
-
-void expectTrees(const std::vector<TreeCase>& cases)
-{
-    for (const TreeCase& c : cases) {
-        SQLParse parse;
-        EXPECT_EQ(statementTree(parse, c.sql), c.tree) << c.sql;
-    }
-}
-
 // The statement wrapper around one eight-slot table: slots 0 name, 1 columns,
 // 2 never filled, 3 modifiers, 4 IF NOT EXISTS, 5 temporary kind,
 // 6 partitioning, 7 conflict rules.

@@ -10,19 +10,6 @@
 
 namespace {
 
-struct TreeCase {
-    std::string sql;
-    std::string tree; // compactTree of the root, or the error report
-};
-
-void expectTrees(const std::vector<TreeCase>& cases)
-{
-    for (const TreeCase& c : cases) {
-        SQLParse parse;
-        EXPECT_EQ(statementTree(parse, c.sql), c.tree) << c.sql;
-    }
-}
-
 const std::vector<TreeCase> queryCases = {
     {"SELECT DISTINCT a AS x FROM t1 LEFT JOIN t2 ON c WHERE d GROUP BY e HAVING f ORDER BY g DESC LIMIT 10 OFFSET 5 FOR UPDATE",
      "select(query expression(Select Clause(Distinct, selection list(alias(Identifier(Name 'A'), Name 'X')), join(left outer(Table(Identifier(Name 'T1'), -), Table(Identifier(Name 'T2'), -), on(Identifier(Name 'C')))), Identifier(Name 'D'), group by(list(Identifier(Name 'E')), Identifier(Name 'F')), -), list(Order(Identifier(Name 'G'), Descending, -)), limit(number '5', number '10')), for update, -)"},

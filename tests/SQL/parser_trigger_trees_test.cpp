@@ -18,20 +18,6 @@ std::string syntaxErrorAt(const std::string& sql, size_t offset, const std::stri
     return "error -1: syntax error on line 1\n" + sql + "\n" + std::string(offset, ' ') + "^ " + message + "\n";
 }
 
-// The statement text a node's range covers.
-std::string covered(const std::string& sql, Syntax* node)
-{
-    if (!node)
-        return "(null)";
-    const SourceRange& range = node->getRange();
-    return sql.substr(range.begin, range.end - range.begin);
-}
-
-struct TreeCase {
-    std::string sql;
-    std::string tree; // compactTree: kind 'text'(children), "-" for an empty slot
-};
-
 const std::string tab = "Identifier(Name 'TAB')";
 
 const std::vector<TreeCase> triggerCases = {

@@ -9,19 +9,6 @@
 
 namespace {
 
-struct TreeCase {
-    std::string sql;
-    std::string tree; // compactTree of the root, or the error report
-};
-
-void expectTrees(const std::vector<TreeCase>& cases)
-{
-    for (const TreeCase& c : cases) {
-        SQLParse parse;
-        EXPECT_EQ(statementTree(parse, c.sql), c.tree) << c.sql;
-    }
-}
-
 // A one-line statement's syntax error: caret under the offset, then the message.
 std::string syntaxErrorAt(const std::string& sql, size_t offset, const std::string& message)
 {
@@ -95,13 +82,6 @@ TEST(ParserPrivilegeTrees, GranteesAndObjectsOfOneWordHaveKindsOfTheirOwn)
     EXPECT_EQ(objects->getChild(1)->getType(), SyntaxType::View274);
     EXPECT_EQ(grantees->getChild(0)->getType(), SyntaxType::User285);
     EXPECT_EQ(grantees->getChild(1)->getType(), SyntaxType::View273);
-}
-
-// The text each node covers.
-std::string covered(const std::string& sql, Syntax* node)
-{
-    const SourceRange& range = node->getRange();
-    return sql.substr(range.begin, range.end - range.begin);
 }
 
 TEST(ParserPrivilegeTrees, RangesCoverTheirWords)

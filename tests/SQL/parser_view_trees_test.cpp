@@ -10,11 +10,6 @@
 
 namespace {
 
-struct TreeCase {
-    std::string sql;
-    std::string tree; // compactTree of the root, or the error report
-};
-
 // The query SELECT a FROM t, its slot 2 (the view's aliases) left open.
 std::string selectAFromT(const std::string& aliases)
 {

@@ -31,6 +31,7 @@ public:
         std::vector<std::string> users{"scott:tiger"};    // accounts
         std::string database = "test";
         std::string directory;  // shared SQLite file and transcript; empty: a new temp dir
+        bool transcript = true; // off where the peer's own speed matters (benchmarks)
     };
 
     explicit PeerProcess(std::vector<std::string> arguments = {})
@@ -56,8 +57,11 @@ public:
         }
         transcriptPath = directory + "/transcript-" + std::to_string(++instanceCounter()) + ".jsonl";
         std::vector<std::string> command{"python3", std::string(KELVO_SOURCE_DIR) + "/tests/peer/peer.py",
-                                         "--database", options.database, "--db-path", directory + "/db.sqlite",
-                                         "--transcript", transcriptPath};
+                                         "--database", options.database, "--db-path", directory + "/db.sqlite"};
+        if (options.transcript) {
+            command.push_back("--transcript");
+            command.push_back(transcriptPath);
+        }
         for (const auto& user : options.users) {
             command.push_back("--user");
             command.push_back(user);
