@@ -3,7 +3,9 @@
 // comparison of unlike kinds and calendar arithmetic with its errors.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "Types/DateUtils.h"
 #include "Types/KelCalendar.h"
@@ -229,4 +231,51 @@ TEST_F(ValueTemporalTest, CoercedIntoDateColumns) {
         });
         EXPECT_EQ(got, c.expected);
     }
+}
+
+// Dates (local midnights), timestamps and their texts in one session:
+// antisymmetric and transitive, midnights and daylight-saving days included.
+TEST_F(ValueTemporalTest, OrderLawsOverDatesAndTimestamps) {
+    std::mt19937_64 random(11);
+    const int64_t springForward = 1710054000;  // 2024-03-10 00:00 EST
+    std::vector<std::string> sample;
+    for (int i = 0; i < 60; ++i) {
+        int64_t day = springForward + static_cast<int64_t>(random() % 5 - 2) * 86400;
+        switch (random() % 4) {
+        case 0: {
+            TimeValue midnight = value("timestamp:" + std::to_string(day) + "@0").getDate(&newYork);
+            sample.push_back("date:" + std::to_string(midnight.value) + "@" + std::to_string(midnight.scale));
+            break;
+        }
+        case 1:
+            sample.push_back("timestamp:" + std::to_string(day + static_cast<int64_t>(random() % 3) * 3600) + "@0");
+            break;
+        case 2:
+            sample.push_back("timestamp:" + std::to_string((day + static_cast<int64_t>(random() % 86400)) * 1000 +
+                                                           static_cast<int64_t>(random() % 1000)) + "@3");
+            break;
+        default:
+            sample.push_back("integer:" + std::to_string(day + static_cast<int64_t>(random() % 7200)) + "@0");
+            break;
+        }
+        used = 0;
+    }
+    std::vector<Value> values(sample.size());
+    for (size_t i = 0; i < sample.size(); ++i)
+        make(values[i], sample[i]);
+    std::vector<std::vector<int>> order(sample.size(), std::vector<int>(sample.size()));
+    for (size_t i = 0; i < sample.size(); ++i)
+        for (size_t j = 0; j < sample.size(); ++j) {
+            int c = values[i].compare(values[j], &newYork);
+            order[i][j] = (c > 0) - (c < 0);
+        }
+    for (size_t i = 0; i < sample.size(); ++i)
+        for (size_t j = 0; j < sample.size(); ++j) {
+            ASSERT_EQ(order[i][j], -order[j][i]) << sample[i] << " vs " << sample[j];
+            for (size_t k = 0; k < sample.size(); ++k) {
+                if (order[i][j] <= 0 && order[j][k] <= 0) {
+                    ASSERT_LE(order[i][k], 0) << sample[i] << " " << sample[j] << " " << sample[k];
+                }
+            }
+        }
 }
