@@ -8,17 +8,21 @@ cd "$root"
 bash scripts/setup-deps.sh
 jobs=${KELVO_JOBS:-$(nproc)}
 
-bash scripts/build.sh build
+# Line tables only (-g1): file and line in reports and backtraces at a
+# fraction of the compile time of full debug information.
+lines_only=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+bash scripts/build.sh build "${lines_only[@]}"
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
 
-bash scripts/build.sh build-asan -DKELVO_SANITIZE=address -DKELVO_BUILD_BENCH=OFF
+bash scripts/build.sh build-asan -DKELVO_SANITIZE=address -DKELVO_BUILD_BENCH=OFF \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs" --timeout 600 -LE peer)
 
 # The foundation tests once more under ThreadSanitizer: a small build of that
 # one test program. Some kernels place memory where TSan cannot work with
 # address-space randomisation on; the run then goes without it.
-cmake -S "$root" -B build-tsan -G Ninja -DKELVO_SANITIZE=thread -DKELVO_BUILD_BENCH=OFF >/dev/null
+cmake -S "$root" -B build-tsan -G Ninja -DKELVO_SANITIZE=thread -DKELVO_BUILD_BENCH=OFF "${lines_only[@]}" >/dev/null
 cmake --build build-tsan -j "$jobs" --target foundation_tests
 tsan_prefix=()
 tsan_probe=(build-tsan/tests/Foundation/foundation_tests --gtest_list_tests)
@@ -35,7 +39,7 @@ fi
 
 # Bounded runs of the libFuzzer targets (fuzz/fuzz_*.cpp), built with clang.
 cmake -S "$root" -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DKELVO_BUILD_FUZZ=ON -DKELVO_BUILD_BENCH=OFF >/dev/null
+  -DKELVO_BUILD_FUZZ=ON -DKELVO_BUILD_BENCH=OFF "${lines_only[@]}" >/dev/null
 cmake --build build-fuzz -j "$jobs" --target kelvo_fuzz_targets
 for target in build-fuzz/fuzz/fuzz_*; do
   name=$(basename "$target")
