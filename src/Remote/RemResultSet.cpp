@@ -4,6 +4,7 @@
 
 #include "BlobImpl.h"
 #include "ClobImpl.h"
+#include "CloseOnLastRelease.h"
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/Sync.h"
@@ -97,13 +98,7 @@ void RemResultSet::addRef()
 
 int32_t RemResultSet::release()
 {
-    if (--referenceCount > 0 || destroying)
-        return referenceCount > 0 ? referenceCount : 0;
-    // The connection's release during this close must not destroy a second time.
-    destroying = true;
-    close();
-    delete this;
-    return 0;
+    return closeOnLastRelease(this, referenceCount, destroying);
 }
 
 void RemResultSet::detach() noexcept

@@ -1,5 +1,6 @@
 #include "RemStatement.h"
 
+#include "CloseOnLastRelease.h"
 #include "Foundation/Error.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/Sync.h"
@@ -56,13 +57,7 @@ void RemStatement::addRef()
 
 int RemStatement::release()
 {
-    if (--referenceCount > 0 || destroying)
-        return referenceCount > 0 ? referenceCount : 0;
-    // The connection's release during this close must not destroy a second time.
-    destroying = true;
-    close();
-    delete this;
-    return 0;
+    return closeOnLastRelease(this, referenceCount, destroying);
 }
 
 void RemStatement::readUpdateCount(RemMessage& reply)

@@ -3,31 +3,12 @@
 #include "Types/DateTimeBase.h"
 
 #include "Foundation/Error.h"
+#include "Foundation/Util.h"
 #include "Types/DateUtils.h"
 #include "Types/KelCalendar.h"
 #include "Types/SQLContext.h"
 
 namespace {
-
-constexpr int64_t Powers[19] = {1LL,
-                                10LL,
-                                100LL,
-                                1000LL,
-                                10000LL,
-                                100000LL,
-                                1000000LL,
-                                10000000LL,
-                                100000000LL,
-                                1000000000LL,
-                                10000000000LL,
-                                100000000000LL,
-                                1000000000000LL,
-                                10000000000000LL,
-                                100000000000000LL,
-                                1000000000000000LL,
-                                10000000000000000LL,
-                                100000000000000000LL,
-                                1000000000000000000LL};
 
 int32_t sign(int64_t a, int64_t b) { return a > b ? 1 : a < b ? -1 : 0; }
 
@@ -39,7 +20,7 @@ int64_t remainder(int64_t v, int32_t scale) {
 }  // namespace
 
 int64_t DateTimeBase::powerOfTen(int32_t n) noexcept {
-    return n <= 0 ? 1 : n >= 18 ? Powers[18] : Powers[n];
+    return n <= 0 ? 1 : n >= 18 ? Util::PowersOfTen[18] : Util::PowersOfTen[n];
 }
 
 int64_t DateTimeBase::rescale(int64_t v, int32_t fromScale, int32_t toScale) noexcept {
@@ -51,14 +32,14 @@ int64_t DateTimeBase::rescale(int64_t v, int32_t fromScale, int32_t toScale) noe
     };
     while (d > 9 || d < -9) {
         if (d > 0) {
-            v = multiply(v, Powers[9]);
+            v = multiply(v, Util::PowersOfTen[9]);
             d -= 9;
         } else {
-            v /= Powers[9];
+            v /= Util::PowersOfTen[9];
             d += 9;
         }
     }
-    return d > 0 ? multiply(v, Powers[d]) : d < 0 ? v / Powers[-d] : v;
+    return d > 0 ? multiply(v, Util::PowersOfTen[d]) : d < 0 ? v / Util::PowersOfTen[-d] : v;
 }
 
 int32_t DateTimeBase::compare(const TimeValue& a, const TimeValue& b) noexcept {

@@ -8,15 +8,10 @@
 
 #include "Foundation/Error.h"
 #include "Foundation/SQLError.h"
+#include "Foundation/Util.h"
 #include "Types/Value.h"
 
 namespace {
-
-constexpr int64_t powersOfTen[] = {1LL,         10LL,         100LL,         1000LL,         10000LL,
-                                   100000LL,    1000000LL,    10000000LL,    100000000LL,    1000000000LL,
-                                   10000000000LL, 100000000000LL, 1000000000000LL, 10000000000000LL,
-                                   100000000000000LL, 1000000000000000LL, 10000000000000000LL,
-                                   100000000000000000LL, 1000000000000000000LL};
 
 // A count moved from one scale to another: multiplied (wrapping is the
 // caller's concern) or divided toward zero.
@@ -46,7 +41,7 @@ int compareTimes(const TimeValue& a, const TimeValue& b) {
 
 uint64_t hashTime(const TimeValue& t) {
     const int32_t scale = t.scale < 0 ? 0 : std::min(t.scale, 18);
-    const int64_t unit = powersOfTen[scale];
+    const int64_t unit = Util::PowersOfTen[scale];
     const int64_t whole = t.value / unit;
     int64_t fraction = t.value % unit;
     fraction = fraction < 0 ? -fraction : fraction;

@@ -3,9 +3,9 @@
 #include "Types/ValueTemporalText.h"
 
 #include <cstring>
-#include <vector>
 
 #include "Foundation/StringClass.h"
+#include "Types/InlineBuffer.h"
 #include "Types/ScaledDate.h"
 #include "Types/ScaledTime.h"
 #include "Types/ScaledTimeStamp.h"
@@ -14,18 +14,8 @@
 
 namespace {
 
-// Short texts stay on the stack; a long fraction goes to the heap.
-class WorkingBuffer {
-public:
-    explicit WorkingBuffer(size_t size) : size_(size), heap(size > sizeof inline_ ? size : 0) {}
-    char* data() { return heap.empty() ? inline_ : heap.data(); }
-    size_t size() const { return size_; }
-
-private:
-    size_t size_;
-    char inline_[128];
-    std::vector<char> heap;
-};
+// Short texts stay inside the holder; a long fraction goes to the heap.
+using WorkingBuffer = InlineBuffer<>;
 
 size_t widthOf(const Value& value) {
     int32_t scale = value.store.time.scale > 0 ? value.store.time.scale : 0;

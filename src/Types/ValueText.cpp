@@ -3,11 +3,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 #include "Foundation/SQLError.h"
 #include "Foundation/Util.h"
 #include "Types/Enum.h"
+#include "Types/InlineBuffer.h"
 #include "Types/SQLBlob.h"
 #include "Types/TypeUtil.h"
 #include "Types/Value.h"
@@ -26,15 +26,7 @@ size_t scaledTextBound(int32_t scale, int32_t extraZeros) {
 }
 
 // A working buffer on the stack for short texts, else on the heap.
-class TextBuffer {
-public:
-    explicit TextBuffer(size_t size) : heap(size > sizeof inline_ ? size : 0) {}
-    char* data() { return heap.empty() ? inline_ : heap.data(); }
-
-private:
-    char inline_[128];
-    std::vector<char> heap;
-};
+using TextBuffer = InlineBuffer<>;
 
 void appendHex(String* out, uint64_t length, const char* bytes) {
     *out = Util::toHex(length, reinterpret_cast<const uint8_t*>(bytes), true);
