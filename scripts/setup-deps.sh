@@ -7,7 +7,7 @@ packages=(
   cmake g++ clang pkg-config make
   libssl-dev openssl libgmp-dev libtommath-dev libicu-dev libfmt-dev
   libroaring-dev libconcurrentqueue-dev libxxhash-dev libedit-dev
-  bison flex libgtest-dev libgmock-dev libbenchmark-dev
+  bison flex libfl-dev libgtest-dev libgmock-dev libbenchmark-dev
   ninja-build python3 libpython3.11-testsuite
 )
 
