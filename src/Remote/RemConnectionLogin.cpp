@@ -71,6 +71,16 @@ public:
         return String(utf8.get());
     }
 
+    // As wireText, but never in the conversion trace.
+    String secretWireText(const char* text) const
+    {
+        RemI18n* converter = connection.converter.get();
+        if (!text || converter->isUtf8())
+            return String(text ? text : "");
+        std::unique_ptr<char, decltype(&std::free)> utf8(converter->convertSecretToUtf8(text), &std::free);
+        return String(utf8.get());
+    }
+
     void run(const char* piece, Kelvo::Properties* given);
 
 private:
@@ -268,7 +278,10 @@ void RemConnectionLogin::run(const char* piece, Kelvo::Properties* given)
         if (!tls && isPasswordName(name))
             continue;
         open.putString(name);
-        open.putString(value);
+        if (isPasswordName(name))
+            open.putSecretString(value);
+        else
+            open.putString(value);
     }
     open.putString("ClientEncoding");
     open.putString(c.converter->getActiveName());
@@ -322,7 +335,7 @@ void RemConnectionLogin::srpLogin(RemMessage& open, RemotePassword& srp, const L
         outgoingIV = String(static_cast<size_t>(length), reinterpret_cast<const char*>(bytes));
     }
     String account = String::caseMap(wireText(options.user.getString()).getString(), 0);
-    srp.computeClientSecret(account.getString(), wireText(options.password.getString()).getString(),
+    srp.computeClientSecret(account.getString(), secretWireText(options.password.getString()).getString(),
                             salt.getString(), b.getString());
 
     c.socket->setIVs(outgoingIV, incomingIV);
