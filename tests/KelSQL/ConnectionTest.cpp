@@ -3,26 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../Foundation/TempDirectory.h"
 #include "../Remote/Connection/PeerFixture.h"
+#include "FileText.h"
 #include "ProgramRunner.h"
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Every logging option that selects messages, from the usage text.
 std::string allLogOptions() {
-    const std::string usage = readFile(std::string(KELVO_SOURCE_DIR) + "/tests/KelSQL/golden/usage.txt");
+    const std::string usage = goldenText("usage.txt");
     const std::string marker = "Report logging ";
     const size_t begin = usage.find(marker) + marker.size();
     std::string names = usage.substr(begin, usage.find('\n', begin) - begin);
@@ -69,10 +62,10 @@ TEST_F(ConnectionTest, OptionsAndPropertiesReachTheServer) {
     EXPECT_FALSE(peer.transcript({"\"logged-in\"", "\"user\": \"scott\""}).empty());
 
     // The log saw the whole connection and never the password.
-    const std::string logText = readFile(log);
+    const std::string logText = fileText(log);
     EXPECT_NE(logText.find("] ** Active Encoding: \""), std::string::npos) << logText;
     EXPECT_NE(logText.find("encryption"), std::string::npos) << logText;
-    for (const std::string& text : {logText, run.out, run.err, readFile(peer.transcriptPath)})
+    for (const std::string& text : {logText, run.out, run.err, fileText(peer.transcriptPath)})
         EXPECT_EQ(text.find("tiger"), std::string::npos);
 }
 
@@ -88,9 +81,9 @@ TEST(ConnectionTlsTest, PasswordSentOverTlsReachesNoLog) {
         "", {{"HOME", home.path.c_str()}});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_FALSE(peer.transcript({"\"logged-in\"", "\"tls\": true"}).empty());
-    const std::string logText = readFile(log);
+    const std::string logText = fileText(log);
     EXPECT_NE(logText.find("Converting string"), std::string::npos) << logText;
-    for (const std::string& text : {logText, run.out, run.err, readFile(peer.transcriptPath)})
+    for (const std::string& text : {logText, run.out, run.err, fileText(peer.transcriptPath)})
         EXPECT_EQ(text.find("tiger"), std::string::npos);
 }
 

@@ -3,21 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../Foundation/TempDirectory.h"
+#include "FileText.h"
 #include "ProgramRunner.h"
 
 namespace {
-
-std::string golden(const char* name) {
-    std::ifstream in(std::string(KELVO_SOURCE_DIR) + "/tests/KelSQL/golden/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 const std::string Version = "Kelvo Client build 4.0-1-b947d0fa06\n";
 
@@ -30,7 +23,7 @@ struct ExitCase {
 };
 
 TEST(ExitCodeTest, StartUpEndsWithTheDocumentedCode) {
-    const std::string usage = golden("usage.txt");
+    const std::string usage = goldenText("usage.txt");
     const ExitCase cases[] = {
         {{}, "", 1, "", "Connection failed: No database name specified\n"},
         {{"db"}, "", 1, "", "Connection failed: No database user specified\n"},

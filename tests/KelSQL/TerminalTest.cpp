@@ -3,19 +3,12 @@
 #include <signal.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "FileText.h"
 #include "TmuxSession.h"
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The probe at the terminal; afterwards the shell saves the terminal's mode.
 // The shell survives an interrupt (its children do not).
@@ -27,9 +20,9 @@ std::string probeThenStty(const TempDirectory& files, const char* mode) {
 // Whether the saved `stty -a` shows echo on.
 bool echoesAfterwards(const TempDirectory& files) {
     const std::string path = files / "stty.txt";
-    for (int waited = 0; waited < 10000 && readFile(path).find("echo") == std::string::npos; waited += 50)
+    for (int waited = 0; waited < 10000 && fileText(path).find("echo") == std::string::npos; waited += 50)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const std::string modes = " " + readFile(path);
+    const std::string modes = " " + fileText(path);
     EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
     return modes.find(" echo ") != std::string::npos && modes.find("-echo ") == std::string::npos;
 }
@@ -78,7 +71,7 @@ TEST(TerminalTest, SignalDuringHiddenReadRestoresEcho) {
         } else {
             // The probe is the only child of the pane's shell.
             const int shell = session.panePid();
-            const int probe = std::atoi(readFile("/proc/" + std::to_string(shell) + "/task/" +
+            const int probe = std::atoi(fileText("/proc/" + std::to_string(shell) + "/task/" +
                                                  std::to_string(shell) + "/children").c_str());
             ASSERT_GT(probe, 0);
             ASSERT_EQ(kill(probe, SIGTERM), 0);
