@@ -55,11 +55,20 @@ struct MapperTest : ::testing::Test {
     }
     void TearDown() override
     {
+        for (Kelvo::ResultSet* base : bases)
+            base->release();
         statement->close();
         connection->close();
     }
 
-    Kelvo::ResultSet* query() { return statement->executeQuery(itemsQuery); }
+    // A fresh base; the test's own reference to it is given back at the end
+    // (a view takes a reference of its own).
+    Kelvo::ResultSet* query()
+    {
+        bases.push_back(statement->executeQuery(itemsQuery));
+        return bases.back();
+    }
+    std::vector<Kelvo::ResultSet*> bases;
     // The reference count of a result set, observed without changing it.
     static int32_t references(Kelvo::ResultSet* rows)
     {
@@ -216,8 +225,7 @@ TEST_F(MapperTest, ASecondMapperForAColumnReplacesTheFirst)
 TEST_F(MapperTest, ReferencesToTheBaseAndWhatTheViewOwns)
 {
     Kelvo::ResultSet* base = query();
-    base->addRef();  // the test's own, kept past the view
-    ASSERT_EQ(2, references(base));
+    ASSERT_EQ(1, references(base));
 
     // A mapper naming no column: the base reference is given back, the
     // mapper and the filter stay the caller's.
@@ -229,11 +237,11 @@ TEST_F(MapperTest, ReferencesToTheBaseAndWhatTheViewOwns)
                      "invalid ResultSet column name \"nope\"");
     EXPECT_EQ(0, mapperGone);
     EXPECT_EQ(0, filterGone);
-    EXPECT_EQ(2, references(base));
+    EXPECT_EQ(1, references(base));
 
     // setMapper with an unknown name leaves the mapper with the caller too.
     auto* view = new Kelvo::ResultSetMapper(base, nullptr, filter.release());
-    EXPECT_EQ(3, references(base));
+    EXPECT_EQ(2, references(base));
     EXPECT_SQL_ERROR(view->setMapper(mapper.get()), -5, "invalid ResultSet column name \"nope\"");
     EXPECT_EQ(0, mapperGone);
 
@@ -242,21 +250,19 @@ TEST_F(MapperTest, ReferencesToTheBaseAndWhatTheViewOwns)
     EXPECT_EQ(1, view->release());
     EXPECT_EQ(0, view->release());
     EXPECT_EQ(1, filterGone);
-    EXPECT_EQ(2, references(base));
-    base->release();
+    EXPECT_EQ(1, references(base));
 }
 
 TEST_F(MapperTest, ClosingTheViewClosesTheBase)
 {
     Kelvo::ResultSet* base = query();
-    base->addRef();
+    base->addRef();  // the close below gives back the reference shared with the connection
     auto* view = new Kelvo::ResultSetMapper(base, nullptr, nullptr);
     ASSERT_TRUE(view->next());
     view->close();
     EXPECT_FALSE(base->next());
     EXPECT_FALSE(view->next());
     view->release();
-    base->release();
     EXPECT_EQ(1u, peer.waitFor({"\"dir\": \"request\"", "\"name\": \"CloseResultSet\""}).size());
 }
 
