@@ -267,3 +267,15 @@ TEST_F(MapperTest, ClosingTheViewClosesTheBase)
 }
 
 }  // namespace
+
+namespace {
+
+// A view needs a base: without one the process stops on the internal check.
+TEST(MapperDeathTest, AViewWithoutABaseFailsTheInternalCheck)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(Kelvo::ResultSetMapper(nullptr, nullptr, nullptr), ::testing::ExitedWithCode(127),
+                "ResultSetMapper.cpp:[0-9]+: FAILED: base");
+}
+
+}  // namespace
