@@ -355,6 +355,16 @@ TEST_F(CatalogTest, ErrorRepliesAndBadArgumentsMakeNoResultSet)
               rowsOf(meta->getTables(nullptr, nullptr, "parent", 0, nullptr), {"TABLE_NAME"}));
 }
 
+// Trigger texts are converted from the local code page like any text of the
+// application; the other catalogue patterns go out as the caller's bytes.
+TEST_F(CatalogTest, OnlyTriggerTextsAreConverted)
+{
+    connection->setConverter("windows-1252");
+    EXPECT_TRUE(rowsOf(meta->getTriggers(nullptr, nullptr, "caf\xE9", "%"), {"TRIGGER_NAME"}).empty());
+    EXPECT_EQ("null, null, \"caf\xC3\xA9\", \"%\"", lastArguments(peer, "GetTriggers"));
+    EXPECT_SQL_ERROR(meta->getColumns(nullptr, nullptr, "caf\xE9", "%"), -44, "invalid UTF-8 code sequence");
+}
+
 // Requests newer than the engine's protocol are refused before anything is sent.
 TEST(MetaDataVersions, RequestsNewerThanTheEngineAreNotSent)
 {
