@@ -181,7 +181,7 @@ void Error::terminate(const char* text, const char* file, int line, const char* 
 void Error::checkFailed(const char* word, const char* condition, const char* file, int line) {
     if (fatalAssertions())
         assertionFailed(condition, file, line, "Internal error: failed %s %s", word, condition);
-    throw SQLEngine::SQLError(-17, "Internal error: failed %s %s, file %s, line %d", word,
+    throw SQLEngine::SQLError(SqlCode::InternalError, "Internal error: failed %s %s, file %s, line %d", word,
                               condition, file, line);
 }
 

@@ -84,7 +84,7 @@ void PlatformException::logMessage(const PlatformException&, const char* text) {
 
 FileErrorException::FileErrorException(const char* name, int errorNumber, int operation,
                                        int fileKind, const char* format, ...)
-    : PlatformException(Unformatted{}, 9),
+    : PlatformException(Unformatted{}, PlatformKind::File),
       mFileName(name),
       mErrorText(errorNumber ? systemErrorText(errorNumber) : String()),
       mErrorNumber(errorNumber),
@@ -118,7 +118,7 @@ FileErrorException::FileErrorException(const char* name, int errorNumber, int op
 FileErrorException::FileErrorException(const String& fileName, const String& errorText,
                                        int errorNumber, int operation, int fileKind,
                                        const char* format, ...)
-    : PlatformException(Unformatted{}, 9),
+    : PlatformException(Unformatted{}, PlatformKind::File),
       mFileName(fileName),
       mErrorText(errorText),
       mErrorNumber(errorNumber),
@@ -167,7 +167,7 @@ String FileErrorException::systemErrorText(int errorNumber) {
 }
 
 TimeoutException::TimeoutException(uint32_t milliseconds, const char* format, ...)
-    : PlatformException(Unformatted{}, 5), milliseconds(milliseconds) {
+    : PlatformException(Unformatted{}, PlatformKind::Timeout), milliseconds(milliseconds) {
     exceptionHook(this, "TimeoutException");
     va_list args;
     va_start(args, format);
@@ -184,7 +184,7 @@ TimeoutException::TimeoutException(uint32_t milliseconds, const char* format, ..
 TimeoutException::~TimeoutException() = default;
 
 ShutdownException::ShutdownException(const char* format, ...)
-    : PlatformException(Unformatted{}, 21) {
+    : PlatformException(Unformatted{}, PlatformKind::Shutdown) {
     exceptionHook(this, "ShutdownException");
     va_list args;
     va_start(args, format);

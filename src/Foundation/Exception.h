@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "Foundation/Backtrace.h"
+#include "Foundation/ErrorCodes.h"
 #include "Foundation/StringClass.h"
 
 class Exception : public std::exception {

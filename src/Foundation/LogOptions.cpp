@@ -107,7 +107,7 @@ void Log::parseOptions(uint64_t& mask, const String& options) {
     }
     if (pieces.empty()) {
         error(0, "Invalid log options parameter: \"%s\"\n", text);
-        throw PlatformException(13, "Invalid log options parameter: \"%s\"", text);
+        throw PlatformException(PlatformKind::Configuration, "Invalid log options parameter: \"%s\"", text);
     }
     const bool report = (aggregateMask() & DebugBit) != 0;
     for (const String& piece : pieces) {
@@ -129,7 +129,7 @@ void Log::parseOptions(uint64_t& mask, const String& options) {
                     control, controlBit(control));
         } else {
             error(0, "Error parsing log option: Unknown option: \"%s\" in \"%s\"\n", name, text);
-            throw PlatformException(13, "Unknown log option \"%s\" in \"%s\"", name, text);
+            throw PlatformException(PlatformKind::Configuration, "Unknown log option \"%s\" in \"%s\"", name, text);
         }
     }
 }

@@ -75,7 +75,7 @@ uint32_t MurmurHash3_x86_32(const void* key, int length, uint32_t seed, uint32_t
 
 uint32_t MurmurHash3_x86_32(const void* key, size_t length) {
     if (length > 2147483647u)
-        throw PlatformException(26, "Overflow while converting size_t to int32");
+        throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to int32");
     uint32_t hash;
     return MurmurHash3_x86_32(key, static_cast<int>(length), 1, &hash);
 }

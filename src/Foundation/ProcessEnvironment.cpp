@@ -56,7 +56,7 @@ String ProcessEnvironment::getExecutablePath() {
     for (;;) {
         const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
         if (n <= 0)
-            throw PlatformException(1, "Invalid process: %s", strerror(errno));
+            throw PlatformException(PlatformKind::Text, "Invalid process: %s", strerror(errno));
         if (static_cast<size_t>(n) < buffer.size())
             return String(static_cast<size_t>(n), buffer.data());
         buffer.resize(buffer.size() * 2);
@@ -82,7 +82,7 @@ int32_t ProcessEnvironment::parsePort(const char* text) {
     for (; *p >= '0' && *p <= '9' && value <= 65535; ++p)
         value = value * 10 + (*p - '0');
     if (p == text || *p || value < 1 || value > 65535)
-        throw PlatformException(1, "Invalid KELVO_PORT \"%s\": expected a port number from 1 to 65535",
+        throw PlatformException(PlatformKind::Text, "Invalid KELVO_PORT \"%s\": expected a port number from 1 to 65535",
                                 text);
     return value;
 }

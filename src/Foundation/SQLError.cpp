@@ -6,59 +6,49 @@ Kelvo::SQLException::~SQLException() = default;
 
 namespace SQLEngine {
 
+namespace {
+
+// The two code lists together hold each code from -65 to -1 exactly once: the
+// generated switch below rejects a repeated code, this count a missing one.
+constexpr int listedCodesInRange = 0
+#define KELVO_COUNT_NAMED(name, code, sqlState) +((code) >= -65 && (code) <= -1)
+#define KELVO_COUNT_OTHER(code, sqlState) +((code) >= -65 && (code) <= -1)
+    KELVO_SQL_ERROR_CODES(KELVO_COUNT_NAMED) KELVO_OTHER_SQL_ERROR_CODES(KELVO_COUNT_OTHER);
+#undef KELVO_COUNT_NAMED
+#undef KELVO_COUNT_OTHER
+constexpr int listedCodes = 0
+#define KELVO_COUNT_NAMED(name, code, sqlState) +1
+#define KELVO_COUNT_OTHER(code, sqlState) +1
+    KELVO_SQL_ERROR_CODES(KELVO_COUNT_NAMED) KELVO_OTHER_SQL_ERROR_CODES(KELVO_COUNT_OTHER);
+#undef KELVO_COUNT_NAMED
+#undef KELVO_COUNT_OTHER
+static_assert(listedCodesInRange == 65 && listedCodes == 65, "codes -65..-1, each listed once");
+
+}  // namespace
+
 const char* sqlStateForCode(int code) noexcept {
     switch (code) {
-    case -1: case -4: case -11: case -25:
-        return "42000";
-    case -2: case -43:
-        return "0A000";
-    case -6: case -7: case -10:
-        return "08000";
-    case -8: case -9: case -19: case -20: case -21:
-        return "22000";
-    case -24: return "40002";
-    case -27: return "23000";
-    case -29: return "40001";
-    case -33: case -34: case -35:
-        return "HY000";
-    case -42: return "01000";
-    case -45: return "23001";
-    case -48: return "HY008";
-    case -59: return "HYT00";
-    case -60: return "42S12";
-    case -61: return "HY101";
-    case -62: return "HY102";
-    case -63: return "HYZZZ";
-    case -64: return "40003";
-    case -65: return "08007";
+#define KELVO_STATE_CASE_NAMED(name, code, sqlState) case code: return sqlState;
+#define KELVO_STATE_CASE_OTHER(code, sqlState) case code: return sqlState;
+    KELVO_SQL_ERROR_CODES(KELVO_STATE_CASE_NAMED)
+    KELVO_OTHER_SQL_ERROR_CODES(KELVO_STATE_CASE_OTHER)
+#undef KELVO_STATE_CASE_NAMED
+#undef KELVO_STATE_CASE_OTHER
     default:
-        return code >= -65 && code <= -1 ? "58000" : "HY000";
+        return "HY000";
     }
 }
 
 int mapPlatformErrorCode(int kind) noexcept {
     switch (kind) {
-    case 1: return -5;
-    case 2: return -30;
-    case 3: return -3;
-    case 4: return -29;
-    case 5: return -32;
-    case 6: return -7;
-    case 12: return -24;
-    case 13: return -38;
-    case 14: return -27;
-    case 17: return -25;
-    case 20: return -13;
-    case 21: return -50;
-    case 23: return -2;
-    case 26: return -8;
-    case 30: return -55;
-    case 32: return -54;
-    case 35: return -48;
-    case 44: return -60;
-    case 45: return -61;
-    case 52: return -65;
-    default: return -36;
+#define KELVO_KIND_CASE_NAMED(name, kind, codeName) case kind: return SqlCode::codeName;
+#define KELVO_KIND_CASE_OTHER(kind, code) case kind: return code;
+    KELVO_PLATFORM_KINDS(KELVO_KIND_CASE_NAMED)
+    KELVO_OTHER_PLATFORM_KINDS(KELVO_KIND_CASE_OTHER)
+#undef KELVO_KIND_CASE_NAMED
+#undef KELVO_KIND_CASE_OTHER
+    default:
+        return SqlCode::PlatformError;
     }
 }
 

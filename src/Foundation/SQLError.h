@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Foundation/ErrorCodes.h"
 #include "Foundation/Exception.h"
 #include "Kelvo/SQLException.h"
 

@@ -270,7 +270,7 @@ String String::substring(size_t beginIndex, size_t endIndex) const {
     if (!mText || beginIndex == endIndex)
         return String("");
     if (length() < beginIndex || length() < endIndex)
-        throw PlatformException(1, "requested substring is out of bounds");
+        throw PlatformException(PlatformKind::Text, "requested substring is out of bounds");
     return String(endIndex - beginIndex, mText + beginIndex);
 }
 

@@ -123,7 +123,7 @@ void Thread::createThread(void (*function)(void*), void* argument, int32_t type)
     if (error != 0) {
         Log::error(8, "CreateThread failed, last error %d\n", error);
         runningThreadCount.fetch_sub(1);
-        throw PlatformException(1, "CreateThread failed (%d)\n", error);
+        throw PlatformException(PlatformKind::Text, "CreateThread failed (%d)\n", error);
     }
     ::pthread_detach(handle);
 }

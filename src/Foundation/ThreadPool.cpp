@@ -336,7 +336,7 @@ uint32_t ThreadPool::waitForAll(uint32_t timeoutMs) {
     if (!(caller == shutdownThread.load()))
         Error::assertionFailed("thisThread == shutdownThread", __FILE__, __LINE__);
     if (caller && caller->pool == this)
-        throw PlatformException(1, "Cannot wait from a member of the pool");
+        throw PlatformException(PlatformKind::Text, "Cannot wait from a member of the pool");
     if (threads.load() == 0)
         return 0;
     for (;;) {

@@ -10,10 +10,10 @@
 namespace {
 
 [[noreturn]] void throwStray(char c) {
-    throw PlatformException(1, "invalid string to integer conversion of '%c'", c);
+    throw PlatformException(PlatformKind::Text, "invalid string to integer conversion of '%c'", c);
 }
 [[noreturn]] void throwRange() {
-    throw PlatformException(1, "string to integer conversion is out of range");
+    throw PlatformException(PlatformKind::Text, "string to integer conversion is out of range");
 }
 
 // True when the text (after blanks) starts with a minus sign.
@@ -27,7 +27,7 @@ bool negativeText(const char* text) {
 
 int32_t Util::toInt32(const char* text, int32_t base) {
     if (!text || !*text)
-        throw PlatformException(1, "cannot convert empty string to integer");
+        throw PlatformException(PlatformKind::Text, "cannot convert empty string to integer");
     char* end = nullptr;
     errno = 0;
     const long value = strtol(text, &end, base);
@@ -40,7 +40,7 @@ int32_t Util::toInt32(const char* text, int32_t base) {
 
 int64_t Util::toInt64(const char* text) {
     if (!text || !*text)
-        throw PlatformException(1, "cannot convert empty string to integer");
+        throw PlatformException(PlatformKind::Text, "cannot convert empty string to integer");
     char* end = nullptr;
     errno = 0;
     const long long value = strtoll(text, &end, 0);
@@ -53,7 +53,7 @@ int64_t Util::toInt64(const char* text) {
 
 uint64_t Util::toUInt64(const char* text) {
     if (!text || !*text)
-        throw PlatformException(1, "cannot convert empty string to unsigned integer");
+        throw PlatformException(PlatformKind::Text, "cannot convert empty string to unsigned integer");
     char* end = nullptr;
     errno = 0;
     const unsigned long long value = strtoull(text, &end, 0);
@@ -67,10 +67,10 @@ uint64_t Util::toUInt64(const char* text) {
 
 double Util::toDouble(const char* text) {
     if (!text || !*text)
-        throw PlatformException(1, "cannot convert empty string to double");
+        throw PlatformException(PlatformKind::Text, "cannot convert empty string to double");
     char* end = nullptr;
     const double value = strtod(text, &end);
     if (*end)
-        throw PlatformException(1, "invalid string to double conversion of '%c'", *end);
+        throw PlatformException(PlatformKind::Text, "invalid string to double conversion of '%c'", *end);
     return value;
 }

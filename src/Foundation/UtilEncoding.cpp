@@ -29,7 +29,7 @@ String Util::fromBase64(const uint8_t* text, uint64_t length) {
     uint8_t* out = reinterpret_cast<uint8_t*>(result.getBuffer((length / 4) * 3));
     const int decoded = base64Decode(reinterpret_cast<const char*>(text), length, out);
     if (decoded == 0)
-        throw PlatformException(26, "Failed to convert from base64");
+        throw PlatformException(PlatformKind::Conversion, "Failed to convert from base64");
     result.setLength(static_cast<size_t>(decoded));
     return result;
 }
@@ -40,7 +40,7 @@ String Util::toBase64(const uint8_t* data, uint64_t length) {
         return result;
     char* out = result.getBuffer(((length + 2) / 3) * 4);
     if (base64Encode(data, length, out) == 0)
-        throw PlatformException(26, "Failed to convert to base64");
+        throw PlatformException(PlatformKind::Conversion, "Failed to convert to base64");
     return result;
 }
 
@@ -51,7 +51,7 @@ int32_t Util::fromHex(char c) {
         return c - 'A' + 10;
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
-    throw PlatformException(26, "Invalid hex character '%c'", c);
+    throw PlatformException(PlatformKind::Conversion, "Invalid hex character '%c'", c);
 }
 
 void Util::hexToBytes(uint64_t length, const char* text, uint8_t* buffer) {
@@ -59,7 +59,7 @@ void Util::hexToBytes(uint64_t length, const char* text, uint8_t* buffer) {
         return;
     if (length % 2 != 0)
         throw PlatformException(
-            26, "Unable to convert hex string into hex as it is an odd length %Iu",
+            PlatformKind::Conversion, "Unable to convert hex string into hex as it is an odd length %Iu",
             static_cast<size_t>(length));
     for (uint64_t i = 0; i < length; i += 2)
         buffer[i / 2] = static_cast<uint8_t>(fromHex(text[i]) * 16 + fromHex(text[i + 1]));
@@ -70,7 +70,7 @@ String Util::hexToBytes(const String& text) {
     const size_t length = text.length();
     if (length % 2 != 0)
         throw PlatformException(
-            26, "Unable to convert hex string into hex as it is an odd length %Iu", length);
+            PlatformKind::Conversion, "Unable to convert hex string into hex as it is an odd length %Iu", length);
     if (length == 0)
         return result;
     hexToBytes(length, text.getString(),

@@ -11,7 +11,7 @@
 namespace {
 
 [[noreturn]] void throwTruncated() {
-    throw PlatformException(1, "destination buffer too small, string was truncated");
+    throw PlatformException(PlatformKind::Text, "destination buffer too small, string was truncated");
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ void Uuid::generate() {
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw PlatformException(1, "getrandom failed (%d)", errno);
+            throw PlatformException(PlatformKind::Text, "getrandom failed (%d)", errno);
         }
         filled += static_cast<size_t>(n);
     }
@@ -53,7 +53,7 @@ void Uuid::parse(const char* text) {
     unsigned long long last = 0;
     if (!text ||
         sscanf(text, "%x-%hx-%hx-%hx-%llx", &first, &second, &third, &fourth, &last) != 5)
-        throw PlatformException(8, "Invalid UUID \"%s\"", text ? text : "");
+        throw PlatformException(PlatformKind::MalformedData, "Invalid UUID \"%s\"", text ? text : "");
     data1 = first;
     data2 = second;
     data3 = third;

@@ -69,7 +69,8 @@ void CryptoSocket::connect(const char* host, int port)
             const std::string hostName = std::string(host ? host : "").substr(0, std::string(host ? host : "").find(':'));
             tls->setServerName(hostName.c_str());
             if (verificationHost.length() && !tls->addHost(verificationHost.getString()))
-                throw PlatformException(1, "TLS: Unable to add host %s for verification", verificationHost.getString());
+                throw PlatformException(PlatformKind::Text, "TLS: Unable to add host %s for verification",
+                                        verificationHost.getString());
             tls->connect(address);
             open();
             setTransport(tls.release());
@@ -90,7 +91,7 @@ void CryptoSocket::connect(const char* host, int port)
         }
     }
     if (context && context->getSrpMode() == TLSContext::SrpNotAllowed)
-        throw PlatformException(1, "Connection to %s:%d failed", host ? host : "", port);
+        throw PlatformException(PlatformKind::Text, "Connection to %s:%d failed", host ? host : "", port);
     Socket::connect(host, port);
 }
 
@@ -106,7 +107,7 @@ void CryptoSocket::startServerTLS()
     std::unique_ptr<Transport> plain(releaseTransport());
     auto* tcp = dynamic_cast<TcpTransport*>(plain.get());
     if (!tcp || tcp->isTLS())
-        throw PlatformException(1, "TLS: the connection is not a plain TCP connection");
+        throw PlatformException(PlatformKind::Text, "TLS: the connection is not a plain TCP connection");
     std::unique_ptr<TLSTransport> tls;
     try
     {
@@ -157,12 +158,12 @@ void CryptoSocket::setCipher(const char* name, const char* offered)
         else if (name[4] == '-')
             built = name + 5;
         else
-            throw PlatformException(20, "Invalid cipher %s selected", name);
+            throw PlatformException(PlatformKind::Cipher, "Invalid cipher %s selected", name);
         keepCiphers = false;
     }
     // The engine may only pick from what the client offered.
     if (offered && !isListed(name, offered))
-        throw PlatformException(20, "Invalid cipher %s selected", name);
+        throw PlatformException(PlatformKind::Cipher, "Invalid cipher %s selected", name);
     require(!encryptor, "!encryptor", __LINE__);
     builtName = built;
 
@@ -173,7 +174,7 @@ void CryptoSocket::setCipher(const char* name, const char* offered)
     if (!encryptor || !decryptor)
     {
         dropCiphers();
-        throw PlatformException(20, "Invalid cipher %s selected", name);
+        throw PlatformException(PlatformKind::Cipher, "Invalid cipher %s selected", name);
     }
     blockSize = encryptor->getBlockSize();
     if (!outgoingIV.length())
@@ -244,7 +245,7 @@ void CryptoSocket::send(Stream& message)
     if (n < outputFree())
     {
         if (readFully(*encryptor, n, output.get() + outputFill) != n)
-            throw PlatformException(6, "encryptor length error");
+            throw PlatformException(PlatformKind::Network, "encryptor length error");
         outputFill += n;
     }
     else
@@ -256,7 +257,7 @@ void CryptoSocket::send(Stream& message)
             const uint64_t chunk = std::min(bufferSize, n);
             const uint64_t got = readFully(*encryptor, chunk, output.get());
             if (got < chunk)
-                throw PlatformException(6, "encryptor length error");
+                throw PlatformException(PlatformKind::Network, "encryptor length error");
             outputFill = got;
             n -= got;
         }
@@ -274,7 +275,7 @@ uint64_t CryptoSocket::encryptInto(Stream& message, uint8_t* buffer, uint64_t bu
     const uint64_t done = readFully(*encryptor, length, buffer);
     streamSource->setStream(nullptr);
     if (done != length)
-        throw PlatformException(6, "encryptor length error");
+        throw PlatformException(PlatformKind::Network, "encryptor length error");
     return length;
 }
 
@@ -331,7 +332,7 @@ void CryptoSocket::readMessage(uint8_t** buffer, uint64_t* length)
     checkLength(size);
     auto* block = static_cast<uint8_t*>(malloc(size ? size : 1));
     if (!block)
-        throw PlatformException(6, "out of memory reading a message of %llu bytes", static_cast<unsigned long long>(size));
+        throw PlatformException(PlatformKind::Network, "out of memory reading a message of %llu bytes", static_cast<unsigned long long>(size));
     try
     {
         readEnciphered(size, block);

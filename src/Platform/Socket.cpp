@@ -91,7 +91,7 @@ void Socket::listen(int port, const char* host)
 void Socket::accept(Socket& listening)
 {
     if (listening.state == Closed || !listening.server)
-        throw PlatformException(6, "Listening socket was closed\n");
+        throw PlatformException(PlatformKind::Network, "Listening socket was closed\n");
     setTransport(listening.server->accept());
     open();
 }
@@ -102,7 +102,7 @@ void Socket::requireBuffers()
 {
     // A socket that was never opened has neither buffers nor a transport.
     if (!output || !input || !transport)
-        throw PlatformException(6, "socket is broken");
+        throw PlatformException(PlatformKind::Network, "socket is broken");
 }
 
 void Socket::send(Stream& message)
@@ -117,7 +117,7 @@ void Socket::writeLength(uint64_t length)
     if (length > warnLength)
         NetLog::warn("writing buffer longer than 4m bytes: %llu\n", static_cast<unsigned long long>(length));
     if (length > maxFrameLength)
-        throw PlatformException(26, "Overflow while converting size_t to uint32");
+        throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to uint32");
     const uint8_t bytes[4] = {static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16),
                               static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
     bufferedWrite(bytes, 4);
@@ -181,7 +181,7 @@ uint64_t Socket::writeRaw(const uint8_t* bytes, uint64_t n, bool stopOnBlock)
     while (written < n)
     {
         if (state != Open)
-            throw PlatformException(6, "socket is broken");
+            throw PlatformException(PlatformKind::Network, "socket is broken");
         const int64_t count = transport->write(bytes + written, static_cast<int64_t>(n - written));
         if (count > 0)
         {
@@ -224,7 +224,8 @@ void Socket::failRead(int64_t count)
     if (state != Closed)
         state = Broken;
     if (count == 0)
-        throw PlatformException(6, "connection closed by %s:%d", getAddressText().getString(), getPeerPort());
+        throw PlatformException(PlatformKind::Network, "connection closed by %s:%d", getAddressText().getString(),
+                                getPeerPort());
     errno = error;
     transport->raiseError("read: recv failed");
     __builtin_unreachable();
@@ -274,7 +275,7 @@ void Socket::checkLength(uint64_t length)
     if (length > maxMessageLength)
     {
         state = Broken;
-        throw PlatformException(6, "message length %llu exceeds the limit of %llu bytes",
+        throw PlatformException(PlatformKind::Network, "message length %llu exceeds the limit of %llu bytes",
                                 static_cast<unsigned long long>(length), static_cast<unsigned long long>(maxMessageLength));
     }
 }
@@ -308,7 +309,7 @@ void Socket::readMessage(uint8_t** buffer, uint64_t* length)
     checkLength(size);
     auto* block = static_cast<uint8_t*>(malloc(size ? size : 1));
     if (!block)
-        throw PlatformException(6, "out of memory reading a message of %llu bytes", static_cast<unsigned long long>(size));
+        throw PlatformException(PlatformKind::Network, "out of memory reading a message of %llu bytes", static_cast<unsigned long long>(size));
     try
     {
         readBytes(size, block);
@@ -341,7 +342,8 @@ bool Socket::readSegment()
         const int error = errno;
         state = Broken;
         if (count == 0)
-            throw PlatformException(6, "connection closed by %s:%d", getAddressText().getString(), getPeerPort());
+            throw PlatformException(PlatformKind::Network, "connection closed by %s:%d", getAddressText().getString(),
+                                    getPeerPort());
         NetLog::error("read error %s\n", strerror(error));
         errno = error;
         transport->raiseError("readSegment: recv failed");

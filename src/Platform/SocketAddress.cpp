@@ -43,7 +43,7 @@ SocketAddress SocketAddress::resolve(const char* text, uint16_t defaultPort)
     }
     addrinfo* found = nullptr;
     if (getaddrinfo(host.c_str(), nullptr, nullptr, &found) != 0)
-        throw PlatformException(6, "invalid hostname: %s", host.c_str());
+        throw PlatformException(PlatformKind::Network, "invalid hostname: %s", host.c_str());
     for (addrinfo* entry = found; entry; entry = entry->ai_next)
         if (entry->ai_family == AF_INET)
         {
@@ -58,7 +58,7 @@ String SocketAddress::toString() const
 {
     char text[INET_ADDRSTRLEN];
     if (!inet_ntop(AF_INET, &address.sin_addr, text, sizeof text))
-        throw PlatformException(6, "inet_ntop failed: %s", systemErrorText(errno).getString());
+        throw PlatformException(PlatformKind::Network, "inet_ntop failed: %s", systemErrorText(errno).getString());
     return String(text);
 }
 

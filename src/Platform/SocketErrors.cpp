@@ -27,7 +27,7 @@ String systemErrorText(int code)
 
 void raiseSocketError(const char* text, int code)
 {
-    throw PlatformException(6, "%s: %s (%d)", text, systemErrorText(code).getString(), code);
+    throw PlatformException(PlatformKind::Network, "%s: %s (%d)", text, systemErrorText(code).getString(), code);
 }
 
 int createTcpSocket()

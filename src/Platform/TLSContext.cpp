@@ -139,9 +139,9 @@ void TLSContext::setCipherSuites(const char* text)
     if (items.size() == 1 && items.front() == "TLS")
         enabled = context != nullptr;
     else if (!items.empty())
-        throw PlatformException(13, "No valid cipher suites provided: %s", text);
+        throw PlatformException(PlatformKind::Configuration, "No valid cipher suites provided: %s", text);
     if (mode == SrpOnly && enabled)
-        throw PlatformException(13, "Legacy SRP must be a fallback option. The provided cipher is not accepted: %s", text);
+        throw PlatformException(PlatformKind::Configuration, "Legacy SRP must be a fallback option. The provided cipher is not accepted: %s", text);
     srpMode = mode;
     tlsEnabled = enabled;
 }
@@ -151,7 +151,7 @@ void TLSContext::setTrustedCertificates(const char* text)
     if (!text || !*text)
         return;
     if (!context)
-        throw PlatformException(13, "TLS is DISABLED");
+        throw PlatformException(PlatformKind::Configuration, "TLS is DISABLED");
     Sync guard(&lock, SyncTrace::TLSContextAddTrustedCerts);
     guard.lock(Exclusive);
     X509_STORE* store = SSL_CTX_get_cert_store(context);

@@ -63,7 +63,8 @@ void TLSContext::initEngine(const EngineConfiguration& configuration)
     if (given == 0)
         return;
     if (given != 3)
-        throw PlatformException(13, "--domain-ca-cert, --engine-cert, --engine-key must all be provided");
+        throw PlatformException(PlatformKind::Configuration,
+                                "--domain-ca-cert, --engine-cert, --engine-key must all be provided");
 
     SSL_CTX_free(context);
     context = SSL_CTX_new(TLS_method());

@@ -11,8 +11,6 @@ namespace ASTMatch {
 
 namespace {
 
-constexpr int sqlInvalidTableReference = -25;
-
 // The ten patterns; built once, never freed.
 struct PatternLibrary {
     MatcherPtr qualifiedAllColumnsPattern;
@@ -109,7 +107,7 @@ void resolveTableReference(Syntax* node, RefPtr<Symbol>& schema, RefPtr<Symbol>&
 {
     MatchAccumulator captures;
     if (!patterns().indexHintTablePattern->matches(node, captures))
-        throw SQLEngine::SQLError(sqlInvalidTableReference, "invalid table reference");
+        throw SQLEngine::SQLError(SqlCode::InvalidTableReference, "invalid table reference");
     Syntax* schemaName = captures.getOptional("schema name");
     Syntax* tableName = captures.getSingle("table name");
     schema = RefPtr<Symbol>(schemaName ? schemaName->getSymbol() : &builtinSymbol(BuiltinName::Empty));

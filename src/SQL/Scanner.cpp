@@ -14,10 +14,6 @@ namespace {
 
 using Token = Parser::token;
 
-constexpr int sqlSyntaxError = -1;
-constexpr int sqlInternalError = -17;
-constexpr int sqlUnterminated = -51;
-
 // Header tokens delivered ahead of the text of a single construct; each
 // sequence ends with 0. The injection state is 1 + the index of the next one.
 constexpr int injectedTokens[] = {
@@ -43,7 +39,8 @@ int injectionFor(SyntaxType construct)
     case SyntaxType::Expression:
         return 17;
     default:
-        throw SQLEngine::SQLError(sqlInternalError, "Unexpected initial token %d in Scanner", toUnderlying(construct));
+        throw SQLEngine::SQLError(SqlCode::InternalError, "Unexpected initial token %d in Scanner",
+                                  toUnderlying(construct));
     }
 }
 
@@ -51,7 +48,7 @@ int32_t checkedLength(const char* text)
 {
     size_t length = std::strlen(text);
     if (length > static_cast<size_t>(INT32_MAX))
-        throw PlatformException(26, "Overflow while converting size_t to int32");
+        throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to int32");
     return static_cast<int32_t>(length);
 }
 
@@ -92,7 +89,8 @@ int Scanner::lex(TokenValue* tokenValue)
         return yylex();
     }
     if (injectionState < 1 || injectionState > injectedTokenCount || injectedTokens[injectionState - 1] == 0)
-        throw SQLEngine::SQLError(sqlInternalError, "Unexpected prepended token state %d in yylex", injectionState);
+        throw SQLEngine::SQLError(SqlCode::InternalError, "Unexpected prepended token state %d in yylex",
+                                  injectionState);
     int token = injectedTokens[injectionState - 1];
     ++injectionState;
     if (injectedTokens[injectionState - 1] == 0)
@@ -112,12 +110,14 @@ int Scanner::LexerInput(char* buffer, int maxSize)
 
 void Scanner::LexerError(const char* message)
 {
-    reportError(sqlSyntaxError, std::clamp(currentTokenOffset, 0, sourceLength), message ? message : "scanner failure");
+    reportError(SqlCode::SyntaxError, std::clamp(currentTokenOffset, 0, sourceLength),
+                message ? message : "scanner failure");
 }
 
 void Scanner::reportError(int code, int offset, const std::string& message) const
 {
-    const char* kind = code == sqlSyntaxError || code == sqlUnterminated ? "syntax error" : "error";
+    const char* kind =
+        code == SqlCode::SyntaxError || code == SqlCode::UnterminatedConstruct ? "syntax error" : "error";
     int end = std::clamp(offset, 0, sourceLength);
     int line = 1;
     int lineStart = 0;
@@ -143,12 +143,12 @@ void Scanner::reportError(int code, int offset, const std::string& message) cons
 
 void Scanner::errorAtToken(const std::string& message) const
 {
-    reportError(sqlSyntaxError, currentTokenOffset, message);
+    reportError(SqlCode::SyntaxError, currentTokenOffset, message);
 }
 
 void Scanner::unterminated(const char* message) const
 {
-    reportError(sqlUnterminated, constructStart, message);
+    reportError(SqlCode::UnterminatedConstruct, constructStart, message);
 }
 
 void Scanner::beginMatch(int length) noexcept

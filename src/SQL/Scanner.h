@@ -10,6 +10,7 @@
 #include <deque>
 #include <string>
 
+#include "Foundation/ErrorCodes.h"
 #include "SQL/SyntaxType.h"
 #include "SQL/TokenValue.h"
 
@@ -37,7 +38,7 @@ public:
 
     // Throws SQLError with the code and "<kind> on line <n>\n<line>\n<caret> <message>".
     [[noreturn]] void reportError(int code, int offset, const std::string& message) const;
-    // reportError with code -1 at the current token.
+    // reportError with SqlCode::SyntaxError at the current token.
     [[noreturn]] void errorAtToken(const std::string& message) const;
 
     // Number for the next ? parameter: 0, 1, 2, ...

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int sqlOutOfMemory = -5;
-
 // Default margin of checkStackDepth(); relaxed: a stale read only shifts the limit.
 std::atomic<int> defaultStackMargin{65536};
 
@@ -68,7 +66,7 @@ bool isAddressOnStack(const void* address)
 void checkStackDepth(int n)
 {
     if (!stackHasRoom(n))
-        throw SQLEngine::SQLError(sqlOutOfMemory, "Memory exhausted");
+        throw SQLEngine::SQLError(SqlCode::InvalidValue, "Memory exhausted");
 }
 
 void checkStackDepth()

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int sqlInternalError = -17;
-
 // Key flag of each collation category, OR'ed into the low half of mapKey.
 constexpr uint64_t collationKeyFlag[] = {0x400, 0x800, 0x200};
 
@@ -19,7 +17,7 @@ constexpr bool isSupportedCollation(int32_t collation) noexcept
 
 [[noreturn]] void missingCollation(int32_t collation)
 {
-    throw SQLEngine::SQLError(sqlInternalError, "Missing collation handler for collation category %d", collation);
+    throw SQLEngine::SQLError(SqlCode::InternalError, "Missing collation handler for collation category %d", collation);
 }
 
 inline uint32_t mix(uint32_t h, unsigned char byte) noexcept

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int sqlInternalError = -17;
-
 char* copyText(const char* text)
 {
     size_t length = std::strlen(text);
@@ -119,7 +117,7 @@ void Syntax::reset(SyntaxType newType, int count)
 Syntax* Syntax::getChild(int index)
 {
     if (index < 0 || index >= getCount())
-        throw SQLEngine::SQLError(sqlInternalError, "Internal error: %s->getChild(%d) but count=%d", getTypeName(), index,
+        throw SQLEngine::SQLError(SqlCode::InternalError, "Internal error: %s->getChild(%d) but count=%d", getTypeName(), index,
                                    getCount());
     return children[static_cast<size_t>(index)];
 }

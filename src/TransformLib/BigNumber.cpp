@@ -14,7 +14,7 @@ namespace {
 void checked(mp_err result)
 {
     if (result != MP_OKAY)
-        throw PlatformException(1, "big number arithmetic failed: %s", mp_error_to_string(result));
+        throw PlatformException(PlatformKind::Text, "big number arithmetic failed: %s", mp_error_to_string(result));
 }
 
 }  // namespace

@@ -22,13 +22,14 @@ static int digitValue(char c)
         return c - 'a' + 10;
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
-    throw PlatformException(26, "Invalid hex character '%c'", c);
+    throw PlatformException(PlatformKind::Conversion, "Invalid hex character '%c'", c);
 }
 
 void decode(const char* text, size_t length, uint8_t* bytes)
 {
     if (length % 2)
-        throw PlatformException(26, "Unable to convert hex string into hex as it is an odd length %zu", length);
+        throw PlatformException(PlatformKind::Conversion,
+                                "Unable to convert hex string into hex as it is an odd length %zu", length);
     for (size_t i = 0; i < length / 2; ++i)
         bytes[i] = static_cast<uint8_t>(digitValue(text[2 * i]) << 4 | digitValue(text[2 * i + 1]));
 }

@@ -15,7 +15,7 @@ uint64_t HexTransform::getLength()
     if (mode == Encode)
         return 2 * length;
     if (length % 2)
-        throw PlatformException(26, "Unable to transform hex string: length is odd %llu",
+        throw PlatformException(PlatformKind::Conversion, "Unable to transform hex string: length is odd %llu",
                                 static_cast<unsigned long long>(length));
     return length / 2;
 }
@@ -25,7 +25,8 @@ uint64_t HexTransform::read(uint64_t n, uint8_t* buffer)
     if (mode == Encode)
     {
         if (n % 2)
-            throw PlatformException(26, "Unable to transform source into hex string: output buffer has odd length %llu",
+            throw PlatformException(PlatformKind::Conversion,
+                                    "Unable to transform source into hex string: output buffer has odd length %llu",
                                     static_cast<unsigned long long>(n));
         std::vector<uint8_t> bytes(n / 2);
         const uint64_t got = source->read(n / 2, bytes.data());

@@ -23,7 +23,7 @@ uint64_t MPTransform::read(uint64_t n, uint8_t* buffer)
         bytes = std::make_unique<uint8_t[]>(end ? end : 1);
         size_t written = 0;
         if (end && mp_to_ubin(integer, bytes.get(), end, &written) != MP_OKAY)
-            throw PlatformException(1, "big number export failed");
+            throw PlatformException(PlatformKind::Text, "big number export failed");
         end = written;
     }
     const uint64_t count = std::min(n, end - position);

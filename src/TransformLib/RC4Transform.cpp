@@ -18,7 +18,7 @@ void RC4Transform::initialize(Transform& keySource, const String&)
     const uint64_t length = std::min<uint64_t>(keySource.getLength(), 256);
     // An empty key would leave the keystream a public constant.
     if (length == 0)
-        throw PlatformException(20, "Invalid RC4 key length 0");
+        throw PlatformException(PlatformKind::Cipher, "Invalid RC4 key length 0");
     uint8_t key[256] = {};
     readFully(keySource, length, key);
     keySource.reset();

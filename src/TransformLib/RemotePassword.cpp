@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int authenticationFailed = -13;
-
 void readRandom(BigNumber& number, bool privateGenerator)
 {
     uint8_t bytes[32];
@@ -48,7 +46,7 @@ void RemotePassword::computeX(const char* user, const char* password, const char
     ConcatTransform concat(&salt, &inner);
     MDTransform outer(MDTransform::SHA1, &concat);
     if (readFully(outer, 20, x) != 20)
-        throw SQLEngine::SQLError(authenticationFailed, "Authentication failed: digest unavailable");
+        throw SQLEngine::SQLError(SqlCode::AuthenticationFailed, "Authentication failed: digest unavailable");
 }
 
 void RemotePassword::computeU()
@@ -73,10 +71,10 @@ void RemotePassword::computeClientSecret(const char* user, const char* password,
     B.setHex(bHex);
     // A server value of 0 mod N would force S to a value anyone can compute.
     if (B.isMultipleOf(group.N))
-        throw SQLEngine::SQLError(authenticationFailed, "Authentication failed: invalid server public key");
+        throw SQLEngine::SQLError(SqlCode::AuthenticationFailed, "Authentication failed: invalid server public key");
     computeU();
     if (u.isZero())
-        throw SQLEngine::SQLError(authenticationFailed, "Authentication failed: invalid scrambling parameter");
+        throw SQLEngine::SQLError(SqlCode::AuthenticationFailed, "Authentication failed: invalid scrambling parameter");
 
     BigNumber t1(BigNumber::ExpMod, group.g, x, group.N);
     BigNumber t2(BigNumber::MulMod, group.k, t1, group.N);
@@ -129,7 +127,7 @@ void RemotePassword::computeServerSecret(const char* aHex, const char* verifierH
 {
     A.setHex(aHex);
     if (A.isMultipleOf(group.N))
-        throw SQLEngine::SQLError(authenticationFailed, "Authentication failed: invalid client public key");
+        throw SQLEngine::SQLError(SqlCode::AuthenticationFailed, "Authentication failed: invalid client public key");
     v.setHex(verifierHex);
     computeU();
     BigNumber vu(BigNumber::ExpMod, v, u, group.N);

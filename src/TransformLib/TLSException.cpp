@@ -58,7 +58,7 @@ void TLSException::setText(const char* format, va_list args)
     logMessage(*this, getMessage());
 }
 
-TLSException::TLSException(const char* format, ...) : PlatformException(Unformatted(), 1)
+TLSException::TLSException(const char* format, ...) : PlatformException(Unformatted(), PlatformKind::Text)
 {
     va_list args;
     va_start(args, format);
@@ -66,7 +66,7 @@ TLSException::TLSException(const char* format, ...) : PlatformException(Unformat
     va_end(args);
 }
 
-TLSException::TLSException(int, const char* format, ...) : PlatformException(Unformatted(), 1)
+TLSException::TLSException(int, const char* format, ...) : PlatformException(Unformatted(), PlatformKind::Text)
 {
     va_list args;
     va_start(args, format);

@@ -101,14 +101,15 @@ void ArbitraryDecimal::setScale(int32_t newScale) {
 
 void ArbitraryDecimal::setWithinLimit(const char* source) {
     if (!countDigits())
-        throw SQLError(-5, "Value too large for NUMBER: %s", source ? source : toString().getString());
+        throw SQLError(SqlCode::InvalidValue, "Value too large for NUMBER: %s",
+                       source ? source : toString().getString());
 }
 
 void ArbitraryDecimal::setFromText(const char* digits) {
     if (!digits || mpz_set_str(integer, digits, 10) != 0) {
         mpz_set_ui(integer, 0);
         countDigits();
-        throw SQLError(-5, "Malformed string input to numeric conversion.");
+        throw SQLError(SqlCode::InvalidValue, "Malformed string input to numeric conversion.");
     }
     setWithinLimit(digits);
 }
@@ -119,7 +120,7 @@ void ArbitraryDecimal::setFromText(const String& digits) {
 
 bool ArbitraryDecimal::fromDouble(double value) {
     if (!std::isfinite(value))
-        throw SQLError(-5, "Non-finite value %g cannot be converted to type NUMBER.", value);
+        throw SQLError(SqlCode::InvalidValue, "Non-finite value %g cannot be converted to type NUMBER.", value);
     uint32_t places = 0;
     while (value != std::trunc(value)) {
         value *= 10;

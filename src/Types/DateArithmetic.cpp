@@ -179,7 +179,7 @@ TimeValue& DateTimeBase::parseWithPattern(SQLContext* context, const char* text,
     if (first < 0) first = 0;
     if (letters > 9) {
         std::string copy(text);
-        throw SQLEngine::SQLError(-8, "error converting to timestamp from %s with scale > %d",
+        throw SQLEngine::SQLError(SqlCode::ConversionError, "error converting to timestamp from %s with scale > %d",
                                   copy.c_str(), 9);
     }
     if (letters == 3) {

@@ -34,13 +34,13 @@ constexpr int NoSeparator = -1;
 // SQL error -8 quoting the whole input text.
 [[noreturn]] void textError(const char* format, const char* text, size_t length) {
     std::string copy(text, length);
-    throw SQLEngine::SQLError(-8, format, copy.c_str());
+    throw SQLEngine::SQLError(SqlCode::ConversionError, format, copy.c_str());
 }
 
 [[noreturn]] void textErrorArg(const char* format, const char* text, size_t length,
                                int32_t argument) {
     std::string copy(text, length);
-    throw SQLEngine::SQLError(-8, format, copy.c_str(), argument);
+    throw SQLEngine::SQLError(SqlCode::ConversionError, format, copy.c_str(), argument);
 }
 
 bool isSeparator(unsigned char c) {
@@ -279,7 +279,7 @@ int32_t DateUtils::lookupWord(const char* word, const char* const* table) {
         if (*p == '.') continue;
         if (n == TokenCapacity) {
             copy[n] = 0;
-            throw SQLEngine::SQLError(-8, "%s doesn't look like a date", copy);
+            throw SQLEngine::SQLError(SqlCode::ConversionError, "%s doesn't look like a date", copy);
         }
         copy[n++] = *p;
     }

@@ -30,7 +30,7 @@ String& DateUtils::format(String& out, icu::Calendar* calendar, int64_t millisec
     UErrorCode status = U_ZERO_ERROR;
     calendar->setTime(static_cast<UDate>(milliseconds), status);
     if (U_FAILURE(status))
-        throw SQLEngine::SQLError(-8, "Invalid time %" PRId64 " msec", milliseconds);
+        throw SQLEngine::SQLError(SqlCode::ConversionError, "Invalid time %" PRId64 " msec", milliseconds);
     icu::UnicodeString text;
     icu::FieldPosition position(UDAT_FRACTIONAL_SECOND_FIELD);
     format->format(*calendar, text, position);
@@ -69,6 +69,6 @@ int64_t DateUtils::parseWithPattern(const char* text, icu::SimpleDateFormat* for
     if (position.getIndex() != 0 && U_SUCCESS(status)) return static_cast<int64_t>(time);
     icu::UnicodeString pattern;
     format->toPattern(pattern);
-    throw SQLEngine::SQLError(-5, "Could not parse %s with pattern %s ", text,
+    throw SQLEngine::SQLError(SqlCode::InvalidValue, "Could not parse %s with pattern %s ", text,
                               toUtf8(pattern).c_str());
 }

@@ -103,7 +103,7 @@ ZoneNameIndex& zoneNames() {
 }
 
 void checkOffsetStatus(UErrorCode status) {
-    if (U_FAILURE(status)) throw SQLEngine::SQLError(-8, "Cannot compute timezone offset");
+    if (U_FAILURE(status)) throw SQLEngine::SQLError(SqlCode::ConversionError, "Cannot compute timezone offset");
 }
 
 void offsets(const icu::TimeZone* zone, int64_t localSeconds, int32_t& raw, int32_t& dst) {
@@ -122,7 +122,7 @@ KelCalendar* DateUtils::createCalendar(const icu::TimeZone& zone) {
         delete calendar;
         icu::UnicodeString name;
         zone.getDisplayName(name);
-        throw SQLEngine::SQLError(-8, "Cannot create calendar for timezone offset %s",
+        throw SQLEngine::SQLError(SqlCode::ConversionError, "Cannot create calendar for timezone offset %s",
                                   toUtf8(name).c_str());
     }
     return calendar;
@@ -200,6 +200,6 @@ bool DateUtils::inDaylightTime(const icu::TimeZone* zone, int64_t seconds) {
     PRECONDITION(zone);
     UErrorCode status = U_ZERO_ERROR;
     bool daylight = zone->inDaylightTime(static_cast<UDate>(seconds) * 1000.0, status);
-    if (U_FAILURE(status)) throw SQLEngine::SQLError(-8, "Cannot compute timezone DST");
+    if (U_FAILURE(status)) throw SQLEngine::SQLError(SqlCode::ConversionError, "Cannot compute timezone DST");
     return daylight;
 }

@@ -29,7 +29,7 @@ uint32_t digitMessageCount(int64_t digits) {
 
 void ArbitraryDecimal::checkLimit(const char* failure) {
     if (!countDigits())
-        throw SQLError(-5, failure, static_cast<uint32_t>(digitCount));
+        throw SQLError(SqlCode::InvalidValue, failure, static_cast<uint32_t>(digitCount));
 }
 
 void ArbitraryDecimal::addOrSubtract(const ArbitraryDecimal& other, bool subtracting) {
@@ -46,13 +46,13 @@ void ArbitraryDecimal::addOrSubtract(const ArbitraryDecimal& other, bool subtrac
     } else if (scale < other.scale) {
         const int64_t difference = static_cast<int64_t>(other.scale) - scale;
         if (!scaleUpByPowerOfTen(digitCount, difference))
-            throw SQLError(-5, failure, digitMessageCount(digitCount + difference));
+            throw SQLError(SqlCode::InvalidValue, failure, digitMessageCount(digitCount + difference));
         combine(integer, integer, other.integer);
         scale = other.scale;
     } else if (other.sign() != 0) {
         const int64_t difference = static_cast<int64_t>(scale) - other.scale;
         if (difference > DigitLimit || other.digitCount + difference > DigitLimit)
-            throw SQLError(-5, failure, digitMessageCount(other.digitCount + difference));
+            throw SQLError(SqlCode::InvalidValue, failure, digitMessageCount(other.digitCount + difference));
         ScratchInteger aligned;
         mpz_set(aligned.value, other.integer);
         PowersOfTen::multiply(aligned.value, static_cast<uint32_t>(difference));
@@ -72,7 +72,7 @@ void ArbitraryDecimal::subtract(const ArbitraryDecimal& other) {
 void ArbitraryDecimal::multiply(const ArbitraryDecimal& other) {
     const uint64_t productScale = static_cast<uint64_t>(scale) + other.scale;
     if (productScale > UINT32_MAX)
-        throw SQLError(-5, "Result NUMBER too small due to multiplication: %s * %s",
+        throw SQLError(SqlCode::InvalidValue, "Result NUMBER too small due to multiplication: %s * %s",
                        toString().getString(), other.toString().getString());
     mpz_mul(integer, integer, other.integer);
     scale = static_cast<uint32_t>(productScale);
@@ -81,18 +81,18 @@ void ArbitraryDecimal::multiply(const ArbitraryDecimal& other) {
 
 void ArbitraryDecimal::divide(const ArbitraryDecimal& other) {
     if (other.sign() == 0)
-        throw SQLError(-5, "Divide by zero: %s / 0", toString().getString());
+        throw SQLError(SqlCode::InvalidValue, "Divide by zero: %s / 0", toString().getString());
     const uint64_t places = divisionScale(other);
     const uint64_t lift = places + (other.scale > scale ? other.scale - scale : 0);
     if (lift > UINT32_MAX || scale + places > UINT32_MAX)
-        throw SQLError(-5, "Result NUMBER too small due to division: %s / %s",
+        throw SQLError(SqlCode::InvalidValue, "Result NUMBER too small due to division: %s / %s",
                        toString().getString(), other.toString().getString());
     ScratchInteger dividend, remainder;
     mpz_set(dividend.value, integer);
     if (sign() != 0 && lift > 0) {
         if (lift > static_cast<uint64_t>(DigitLimit) ||
             digitCount + static_cast<int64_t>(lift) > DigitLimit)
-            throw SQLError(-5, "Division is too large for NUMBER: %u digits",
+            throw SQLError(SqlCode::InvalidValue, "Division is too large for NUMBER: %u digits",
                            digitMessageCount(static_cast<int64_t>(lift) + digitCount));
         PowersOfTen::multiply(dividend.value, static_cast<uint32_t>(lift));
     }
@@ -116,20 +116,20 @@ void ArbitraryDecimal::divide(const ArbitraryDecimal& other) {
 
 void ArbitraryDecimal::modulo(const ArbitraryDecimal& other) {
     if (other.sign() == 0)
-        throw SQLError(-5, "Modulus by zero: %s %% 0", toString().getString());
+        throw SQLError(SqlCode::InvalidValue, "Modulus by zero: %s %% 0", toString().getString());
     const char* failure = "Modulus is too large for NUMBER: %u digits";
     if (scale == other.scale) {
         mpz_tdiv_r(integer, integer, other.integer);
     } else if (scale < other.scale) {
         const int64_t difference = static_cast<int64_t>(other.scale) - scale;
         if (!scaleUpByPowerOfTen(digitCount, difference))
-            throw SQLError(-5, failure, digitMessageCount(digitCount + difference));
+            throw SQLError(SqlCode::InvalidValue, failure, digitMessageCount(digitCount + difference));
         scale = other.scale;
         mpz_tdiv_r(integer, integer, other.integer);
     } else {
         const int64_t difference = static_cast<int64_t>(scale) - other.scale;
         if (difference > DigitLimit || other.digitCount + difference > DigitLimit)
-            throw SQLError(-5, failure, digitMessageCount(other.digitCount + difference));
+            throw SQLError(SqlCode::InvalidValue, failure, digitMessageCount(other.digitCount + difference));
         ScratchInteger aligned;
         mpz_set(aligned.value, other.integer);
         PowersOfTen::multiply(aligned.value, static_cast<uint32_t>(difference));
@@ -164,14 +164,14 @@ void ArbitraryDecimal::multiplyUnsigned(uint64_t value) {
 
 void ArbitraryDecimal::divideUnsigned(uint64_t value) {
     if (value == 0)
-        throw SQLError(-5, "Divide by zero: %s / 0", toString().getString());
+        throw SQLError(SqlCode::InvalidValue, "Divide by zero: %s / 0", toString().getString());
     mpz_fdiv_q_ui(integer, integer, value);
     countDigits();
 }
 
 void ArbitraryDecimal::moduloUnsigned(uint64_t value) {
     if (value == 0)
-        throw SQLError(-5, "Modulus by zero: %s %% 0", toString().getString());
+        throw SQLError(SqlCode::InvalidValue, "Modulus by zero: %s %% 0", toString().getString());
     mpz_tdiv_r_ui(integer, integer, value);
     countDigits();
 }
@@ -191,13 +191,13 @@ void ArbitraryDecimal::power(uint32_t n) {
     const double leastDigits =
         static_cast<double>(mpz_sizeinbase(integer, 2) - 1) * n * 0.30102999566398120;
     if (powerScale > UINT32_MAX || leastDigits > DigitLimit + 1)
-        throw SQLError(-5, "Result NUMBER exceeds digit limit due to power: %s ^ %u",
+        throw SQLError(SqlCode::InvalidValue, "Result NUMBER exceeds digit limit due to power: %s ^ %u",
                        toString().getString(), n);
     ArbitraryDecimal result;
     mpz_pow_ui(result.integer, integer, n);
     result.scale = static_cast<uint32_t>(powerScale);
     if (!result.countDigits())
-        throw SQLError(-5, "Result NUMBER exceeds digit limit due to power: %s ^ %u",
+        throw SQLError(SqlCode::InvalidValue, "Result NUMBER exceeds digit limit due to power: %s ^ %u",
                        toString().getString(), n);
     *this = std::move(result);
 }
@@ -245,7 +245,7 @@ void ArbitraryDecimal::rescale(uint32_t newScale) {
     } else if (newScale > scale) {
         const int64_t difference = static_cast<int64_t>(newScale) - scale;
         if (!scaleUpByPowerOfTen(digitCount, difference))
-            throw SQLError(-5, "Rescale failed. NUMBER digit limit exceeded: %u digits",
+            throw SQLError(SqlCode::InvalidValue, "Rescale failed. NUMBER digit limit exceeded: %u digits",
                            digitMessageCount(digitCount + difference));
         if (sign() != 0)
             digitCount += static_cast<int32_t>(difference);

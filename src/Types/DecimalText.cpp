@@ -33,7 +33,7 @@ bool isHexDigit(char c) {
 }
 
 [[noreturn]] void malformed() {
-    throw SQLError(-5, "Malformed string input to numeric conversion.");
+    throw SQLError(SqlCode::InvalidValue, "Malformed string input to numeric conversion.");
 }
 
 // Digit values (not characters) of a number, gathered for GMP; on the stack
@@ -97,7 +97,7 @@ void setFromDigits(mpz_ptr integer, const DigitBuffer& digits, bool hexadecimal,
 
 void ArbitraryDecimal::parse(const char* text, uint64_t length) {
     if (length > UINT32_MAX)
-        throw SQLError(-5, "String too large for numeric conversion: %llu characters",
+        throw SQLError(SqlCode::InvalidValue, "String too large for numeric conversion: %llu characters",
                        static_cast<unsigned long long>(length));
     mpz_set_ui(integer, 0);
     scale = 0;
@@ -128,9 +128,9 @@ void ArbitraryDecimal::parse(const char* text, uint64_t length) {
         while (cursor < end && isHexDigit(*cursor))
             digits.take(hexValue(*cursor++));
         if (cursor < end && *cursor == '.')
-            throw SQLError(-5, "Hexadecimal fractional part not supported.");
+            throw SQLError(SqlCode::InvalidValue, "Hexadecimal fractional part not supported.");
         if (cursor < end && (*cursor == 'p' || *cursor == 'P'))
-            throw SQLError(-5, "Hexadecimal exponential notation not supported.");
+            throw SQLError(SqlCode::InvalidValue, "Hexadecimal exponential notation not supported.");
         if (!sawZero && digits.count() == 0)
             malformed();
     } else {
@@ -237,7 +237,7 @@ void ArbitraryDecimal::toString(uint64_t bufferLength, char* buffer) const {
                                                                      : source->scale + 1u;
     const uint64_t needed = body + (source->sign() < 0) + 1;
     if (bufferLength < needed)
-        throw SQLError(-9, "string truncation during conversion");
+        throw SQLError(SqlCode::Truncation, "string truncation during conversion");
     std::unique_ptr<char[]> text(new char[source->getStringLength()]);
     mpz_get_str(text.get(), 10, source->integer);
     placePoint(text.get(), source->scale);

@@ -41,23 +41,23 @@ int32_t integerOf(const Value& value) {
     case Type::ScaledNumeric: n = value.store.bigInt.value; break;
     case Type::Numeric:
         if (!value.getNumeric().fitsInt64(0))
-            throw SQLEngine::SQLError(-5, "integer overflow");
+            throw SQLEngine::SQLError(SqlCode::InvalidValue, "integer overflow");
         n = value.getNumeric().getInt64();
         break;
     case Type::Float:
     case Type::Double: {
         const double d = std::round(value.store.doubleValue);
         if (!(d >= INT32_MIN && d <= INT32_MAX))
-            throw SQLEngine::SQLError(-5, "integer overflow");
+            throw SQLEngine::SQLError(SqlCode::InvalidValue, "integer overflow");
         return static_cast<int32_t>(d);
     }
     case Type::Boolean: return value.store.boolean;
     default:
-        throw SQLEngine::SQLError(-8, "conversion from type \"%s\" to integer is not implemented",
+        throw SQLEngine::SQLError(SqlCode::ConversionError, "conversion from type \"%s\" to integer is not implemented",
                                   TypeUtil::getName(value.getType()));
     }
     if (n < INT32_MIN || n > INT32_MAX)
-        throw SQLEngine::SQLError(-5, "integer overflow");
+        throw SQLEngine::SQLError(SqlCode::InvalidValue, "integer overflow");
     return static_cast<int32_t>(n);
 }
 
@@ -129,7 +129,7 @@ const char* Enum::getName(int32_t index) const {
     if (index == 0)
         return "";
     if (index < 0 || index > entryCount)
-        throw SQLEngine::SQLError(-5, "index value \"%d\" is out of range for enum", index);
+        throw SQLEngine::SQLError(SqlCode::InvalidValue, "index value \"%d\" is out of range for enum", index);
     return entries[index - 1];
 }
 
@@ -139,7 +139,8 @@ int32_t Enum::parse(const Value& value, bool raiseErrors) const {
             return -1;
         // The value's text form comes with the conversions; the stored
         // number is shown as mantissa and scale until then.
-        throw SQLEngine::SQLError(-5, "invalid enum index \"%s\"", describeForError(value).getString());
+        throw SQLEngine::SQLError(SqlCode::InvalidValue, "invalid enum index \"%s\"",
+                                  describeForError(value).getString());
     }
     if (TypeUtil::isCharacterType(value.getType())) {
         const char* chars = value.store.buffer.data;
@@ -157,11 +158,12 @@ int32_t Enum::parse(const Value& value, bool raiseErrors) const {
         }
         if (!raiseErrors)
             return -1;
-        throw SQLEngine::SQLError(-5, "string \"%.*s\" is out of range for enum", static_cast<int>(size), chars);
+        throw SQLEngine::SQLError(SqlCode::InvalidValue, "string \"%.*s\" is out of range for enum",
+                                  static_cast<int>(size), chars);
     }
     const int32_t index = integerOf(value);
     if (raiseErrors && (index < 0 || index > entryCount))
-        throw SQLEngine::SQLError(-5, "index value \"%d\" is out of range for enum", index);
+        throw SQLEngine::SQLError(SqlCode::InvalidValue, "index value \"%d\" is out of range for enum", index);
     return index;
 }
 
@@ -195,7 +197,7 @@ int Enum::compareIndex(int32_t index, const Value& value) const {
     }
     // Comparing a name with other kinds of value needs the value
     // comparisons, which come with them.
-    throw SQLEngine::SQLError(-8, "comparison of enum with type \"%s\" is not implemented",
+    throw SQLEngine::SQLError(SqlCode::ConversionError, "comparison of enum with type \"%s\" is not implemented",
                               TypeUtil::getName(value.getType()));
 }
 
@@ -240,5 +242,5 @@ void Enum::toSqlList(String* out) const {
 
 void Enum::checkDuplicate(const char* name, const char* entry) {
     if (std::strcmp(name, entry) == 0)
-        throw SQLEngine::SQLError(-5, "duplicate enum entry \"%s\"", entry);
+        throw SQLEngine::SQLError(SqlCode::InvalidValue, "duplicate enum entry \"%s\"", entry);
 }

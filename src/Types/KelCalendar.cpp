@@ -20,6 +20,6 @@ UClassID KelCalendar::getStaticClassID() {
 UClassID KelCalendar::getDynamicClassID() const { return getStaticClassID(); }
 
 void KelCalendar::handleComputeFields(int32_t julianDay, UErrorCode& status) {
-    if (julianDay < FirstJulianDay) throw SQLEngine::SQLError(-8, "Year out of bounds");
+    if (julianDay < FirstJulianDay) throw SQLEngine::SQLError(SqlCode::ConversionError, "Year out of bounds");
     icu::GregorianCalendar::handleComputeFields(julianDay, status);
 }

@@ -7,21 +7,21 @@ namespace {
 
 uint64_t checkedUint32Argument(uint64_t n) {
     if (n > UINT32_MAX)
-        throw PlatformException(26, "Overflow while converting size_t to uint32");
+        throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to uint32");
     return n;
 }
 
 int32_t contentLength(const Stream* stream) {
     const uint64_t length = stream->getLength();
     if (length > INT32_MAX)
-        throw PlatformException(26, "Overflow while converting size_t to int32");
+        throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to int32");
     return static_cast<int32_t>(length);
 }
 
 // Interface operations a family does not offer: the caller gets an error
 // rather than a silent no-op.
 [[noreturn]] void notImplemented(const char* member) {
-    throw SQLEngine::SQLError(-2, "Blob::%s is not implemented", member);
+    throw SQLEngine::SQLError(SqlCode::NotImplemented, "Blob::%s is not implemented", member);
 }
 
 }  // namespace
@@ -78,7 +78,7 @@ int32_t BinaryBlob::length() {
 
 void BinaryBlob::getBytes(int32_t position, int32_t count, void* buffer) {
     if (position < 0 || count < 0)
-        throw PlatformException(26, "Overflow while converting size_t to uint32");
+        throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to uint32");
     stream->getBytes(static_cast<size_t>(position), static_cast<size_t>(count), buffer);
 }
 

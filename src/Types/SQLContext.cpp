@@ -63,7 +63,7 @@ icu::SimpleDateFormat* SQLContext::getDateFormat() {
         auto* made = new icu::SimpleDateFormat(status);
         if (U_FAILURE(status)) {
             delete made;
-            throw SQLEngine::SQLError(-8, "Cannot create date format");
+            throw SQLEngine::SQLError(SqlCode::ConversionError, "Cannot create date format");
         }
         // The format's own calendar is a KelCalendar too, so the copies that
         // pattern parsing works on keep its checks.
@@ -107,7 +107,7 @@ void SQLContext::initCalendar() {
 }
 
 SQLContext* SQLContext::requireOnServer() {
-    throw SQLEngine::SQLError(-17, "Can't be called on client");
+    throw SQLEngine::SQLError(SqlCode::InternalError, "Can't be called on client");
 }
 
 void SQLContext::setCurrent(SQLContext* context) { currentContext = context; }

@@ -107,7 +107,7 @@ ScaledResult ScaledNumber<T>::multiply(const ScaledNumber& other) const {
     if (ScaledWidth::multiply<T>(mantissa, other.mantissa, product)) {
         const uint64_t places = static_cast<uint64_t>(scale) + other.scale;
         if (places > UINT32_MAX)
-            throw SQLError(-5, "Result Number too small due to multiplication: %s * %s",
+            throw SQLError(SqlCode::InvalidValue, "Result Number too small due to multiplication: %s * %s",
                            toString().getString(), other.toString().getString());
         makeValue(result, product, static_cast<uint32_t>(places));
         return result;
@@ -153,17 +153,17 @@ void ScaledNumber<T>::roundQuotient(T& quotient, T dividend, T divisor) noexcept
 template <typename T>
 ScaledResult ScaledNumber<T>::divide(const ScaledNumber& other) const {
     if (other.mantissa == 0)
-        throw SQLError(-5, "Divide by zero: %s / 0", toString().getString());
+        throw SQLError(SqlCode::InvalidValue, "Divide by zero: %s / 0", toString().getString());
     ScaledResult result;
     const uint64_t places = divisionScale(other.mantissa, other.scale);
     const uint64_t lift = places + (scale < other.scale ? other.scale - scale : 0);
     if (lift > UINT32_MAX)
-        throw SQLError(-5, "Result Number too small due to division: %s / %s",
+        throw SQLError(SqlCode::InvalidValue, "Result Number too small due to division: %s / %s",
                        toString().getString(), other.toString().getString());
     T dividend;
     if (ScaledWidth::scaleUp<T, Limit>(mantissa, lift, dividend)) {
         if (scale + places > UINT32_MAX)
-            throw SQLError(-5, "Result Number too small due to division: %s / %s",
+            throw SQLError(SqlCode::InvalidValue, "Result Number too small due to division: %s / %s",
                            toString().getString(), other.toString().getString());
         if (!(dividend == std::numeric_limits<T>::min() && other.mantissa == -1)) {
             T quotient = static_cast<T>(dividend / other.mantissa);
@@ -182,13 +182,13 @@ ScaledResult ScaledNumber<T>::divide(const ScaledNumber& other) const {
 template <typename T>
 ScaledResult ScaledNumber<T>::divide(T other) const {
     if (other == 0)
-        throw SQLError(-5, "Divide by zero: %s / 0", toString().getString());
+        throw SQLError(SqlCode::InvalidValue, "Divide by zero: %s / 0", toString().getString());
     ScaledResult result;
     const uint64_t places = divisionScale(other, 0);
     T dividend;
     if (ScaledWidth::scaleUp<T, Limit>(mantissa, places, dividend)) {
         if (scale + places > UINT32_MAX)
-            throw SQLError(-5, "Result Number too small due to division: %s / %s",
+            throw SQLError(SqlCode::InvalidValue, "Result Number too small due to division: %s / %s",
                            toString().getString(), ScaledNumber(other).toString().getString());
         if (!(dividend == std::numeric_limits<T>::min() && other == -1)) {
             T quotient = static_cast<T>(dividend / other);
@@ -205,10 +205,10 @@ ScaledResult ScaledNumber<T>::divide(T other) const {
 template <typename T>
 ScaledResult ScaledNumber<T>::modulo(const ScaledNumber& other) const {
     if (other.mantissa == 0)
-        throw SQLError(-5, "Modulo by zero: %s %% 0", toString().getString());
+        throw SQLError(SqlCode::InvalidValue, "Modulo by zero: %s %% 0", toString().getString());
     const uint64_t places = divisionScale(other.mantissa, other.scale);
     if (scale >= other.scale && scale - other.scale + places > UINT32_MAX)
-        throw SQLError(-5, "Result Number too small due to modulo: %s %% %s",
+        throw SQLError(SqlCode::InvalidValue, "Result Number too small due to modulo: %s %% %s",
                        toString().getString(), other.toString().getString());
     // The remainder of the truncated quotient, taken on aligned mantissas:
     // a quotient rounded first could truncate to the next integer.
@@ -231,7 +231,7 @@ ScaledResult ScaledNumber<T>::modulo(const ScaledNumber& other) const {
 template <typename T>
 ScaledResult ScaledNumber<T>::modulo(T other) const {
     if (other == 0)
-        throw SQLError(-5, "Modulo by zero: %s %% 0", toString().getString());
+        throw SQLError(SqlCode::InvalidValue, "Modulo by zero: %s %% 0", toString().getString());
     ScaledResult result;
     T lifted;
     if (ScaledWidth::scaleUp<T, Limit>(other, scale, lifted)) {
@@ -248,7 +248,7 @@ ScaledResult ScaledNumber<T>::power(uint32_t exponent) const {
     ScaledNumber base(*this);
     base.normalize();
     if (base.scale > 0 && exponent > UINT32_MAX / base.scale)
-        throw SQLError(-5, "Result Number too small due to power: %s ^ %u", toString().getString(),
+        throw SQLError(SqlCode::InvalidValue, "Result Number too small due to power: %s ^ %u", toString().getString(),
                        exponent);
     ScaledResult result;
     T product = 1, square = base.mantissa;

@@ -29,7 +29,7 @@ bool isDecimalDigit(const char* cursor, const char* end) {
 }
 
 [[noreturn]] void malformed() {
-    throw SQLError(-5, "Malformed string input to numeric conversion.");
+    throw SQLError(SqlCode::InvalidValue, "Malformed string input to numeric conversion.");
 }
 
 // Magnitude of a mantissa, also of the width's most negative value.
@@ -71,7 +71,7 @@ ScaledNumber<T>::ScaledNumber(const char* text, uint64_t length, int32_t& traili
     : mantissa(0), scale(0) {
     trailingZeros = 0;
     if (length > UINT32_MAX)
-        throw SQLError(-5, "String too large for numeric conversion: %llu characters",
+        throw SQLError(SqlCode::InvalidValue, "String too large for numeric conversion: %llu characters",
                        static_cast<unsigned long long>(length));
     const char* cursor = text;
     const char* const end = text + length;
@@ -157,7 +157,7 @@ void ScaledNumber<T>::applyPositiveExponent(uint32_t n) {
 
 template <typename T>
 void ScaledNumber<T>::rejectHexExponent() {
-    throw SQLError(-5, "Hexadecimal exponential notation not supported.");
+    throw SQLError(SqlCode::InvalidValue, "Hexadecimal exponential notation not supported.");
 }
 
 template <typename T>
@@ -167,7 +167,7 @@ void ScaledNumber<T>::parseHexNumber(const char*& cursor, const char* end, bool 
     mantissa = negative ? Parse::hexNegative(cursor, end) : Parse::hex(cursor, end);
     const bool consumed = cursor != start;
     if (cursor < end && *cursor == '.')
-        throw SQLError(-5, "Hexadecimal fractional part not supported.");
+        throw SQLError(SqlCode::InvalidValue, "Hexadecimal fractional part not supported.");
     if (cursor < end && (*cursor == 'p' || *cursor == 'P'))
         rejectHexExponent();
     if (cursor < end && std::isxdigit(static_cast<unsigned char>(*cursor)))

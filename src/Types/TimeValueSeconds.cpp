@@ -12,6 +12,6 @@ void TimeValue::addSeconds(int64_t n) {
     if (!overflow)
         overflow = __builtin_add_overflow(value, shift, &moved);
     if (overflow)
-        throw SQLEngine::SQLError(-8, "timestamp operation exceeds limits");
+        throw SQLEngine::SQLError(SqlCode::ConversionError, "timestamp operation exceeds limits");
     value = moved;
 }

@@ -100,7 +100,7 @@ Type findJdbcType(int32_t jdbcCode) {
     for (int32_t n = 0; n < TypeCount; ++n)
         if (typeMetadata[n].jdbcType == jdbcCode)
             return static_cast<Type>(n);
-    throw SQLEngine::SQLError(-8, "unsupported JDBC type %d", jdbcCode);
+    throw SQLEngine::SQLError(SqlCode::ConversionError, "unsupported JDBC type %d", jdbcCode);
 }
 
 const std::map<int32_t, Type>& getJdbcTypeMap() {
@@ -120,7 +120,7 @@ Type fromJdbcType(int32_t jdbcCode) {
     const auto& map = getJdbcTypeMap();
     const auto found = map.find(jdbcCode);
     if (found == map.end())
-        throw SQLEngine::SQLError(-8, "Unsupported JDBC type %d", jdbcCode);
+        throw SQLEngine::SQLError(SqlCode::ConversionError, "Unsupported JDBC type %d", jdbcCode);
     return found->second;
 }
 

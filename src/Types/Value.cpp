@@ -267,7 +267,7 @@ char* Value::setBuffer(Type bufferType, uint64_t length) {
 void Value::setCaseMapped(uint64_t length, const char* text, int mode) {
     const uint64_t capacity = length + length / 10;
     if (capacity > INT32_MAX)
-        throw PlatformException(26, "Overflow while converting size_t to int32");
+        throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to int32");
     char* data;
     int64_t* count = allocateCounted(capacity, &data);
     size_t mapped = String::caseMapUtf8(text, data, static_cast<size_t>(length), static_cast<int>(capacity), mode);
@@ -308,7 +308,7 @@ void Value::append(uint64_t length, const char* bytes, Type target) {
     if (!bytes)
         return;
     if ((type != Type::Null && type != target) || !TypeUtil::isBufferType(target))
-        throw SQLEngine::SQLError(-5, "Unable to append %s to type %s", TypeUtil::getName(target),
+        throw SQLEngine::SQLError(SqlCode::InvalidValue, "Unable to append %s to type %s", TypeUtil::getName(target),
                                   TypeUtil::getName(type));
     const uint64_t oldLength = type == Type::Null ? 0 : store.buffer.length;
     char* data;
@@ -451,7 +451,8 @@ void Value::assign(const Value& other) {
         setNumeric(&other.getNumeric());
         break;
     default:
-        throw SQLEngine::SQLError(-8, "conversion to type \"%s\" is not implemented", TypeUtil::getName(from));
+        throw SQLEngine::SQLError(SqlCode::ConversionError, "conversion to type \"%s\" is not implemented",
+                                  TypeUtil::getName(from));
     }
     type = from;
     declaredType = otherDeclared;

@@ -65,12 +65,12 @@ bool Value::checkedIntegerOperation(int64_t a, int64_t b, int32_t otherScale, in
     if (!overflow)
         return false;
     if (raise)
-        raiseOverflow(-8, operation, a, b);
+        raiseOverflow(SqlCode::ConversionError, operation, a, b);
     if (wrap) {
         // A result that no longer fits is an arithmetic error, never a wrap.
         (void)otherScale;
         (void)resultScale;
-        raiseOverflow(-5, operation, a, b);
+        raiseOverflow(SqlCode::InvalidValue, operation, a, b);
     }
     return true;
 }
@@ -162,7 +162,7 @@ void Value::arithmetic(const Value& other, int operation, SQLContext* context) {
                     numericKeep = wrap ? r : Type::Numeric;
                 } else {
                     if (b == 0)
-                        throw SQLError(-5, "divide by zero");
+                        throw SQLError(SqlCode::InvalidValue, "divide by zero");
                     result = b == -1 ? 0 : a % b;
                 }
             } else if (checkedIntegerOperation(a, b, otherScale, operation, r, s, raise, wrap)) {
@@ -192,7 +192,7 @@ void Value::arithmetic(const Value& other, int operation, SQLContext* context) {
         double x = getDouble();
         double y = right->getDouble();
         if ((operation == Divide || operation == Modulo) && y == 0)
-            throw SQLError(-5, "divide by zero");
+            throw SQLError(SqlCode::InvalidValue, "divide by zero");
         double z = operation == Add        ? x + y
                    : operation == Subtract ? x - y
                    : operation == Multiply ? x * y
@@ -221,7 +221,7 @@ void Value::arithmetic(const Value& other, int operation, SQLContext* context) {
         case Divide:
         case Modulo:
             if (y.sign() == 0)
-                throw SQLError(-5, "divide by zero");
+                throw SQLError(SqlCode::InvalidValue, "divide by zero");
             if (operation == Divide)
                 x.divide(y);
             else
@@ -264,10 +264,10 @@ void Value::arithmetic(const Value& other, int operation, SQLContext* context) {
             days = -days;
         int64_t seconds;
         if (__builtin_mul_overflow(days, int64_t{86400}, &seconds))
-            throw SQLError(-8, "timestamp operation exceeds limits");
+            throw SQLError(SqlCode::ConversionError, "timestamp operation exceeds limits");
         int64_t moved = Util::scaleByPowerOfTen(seconds, 0, store.time.scale, false);
         if (__builtin_add_overflow(store.time.value, moved, &store.time.value))
-            throw SQLError(-8, "timestamp operation exceeds limits");
+            throw SQLError(SqlCode::ConversionError, "timestamp operation exceeds limits");
         return;
     }
     if (r == Type::Timestamp && operation == Subtract && type == Type::Timestamp &&

@@ -71,9 +71,9 @@ void Value::convertFrom(Type target, int32_t scale, const Value& sourceValue, SQ
             text = source.store.buffer.data ? source.store.buffer.data : "";
             length = source.store.buffer.length;
             if (maxLength > 0 && static_cast<uint64_t>(maxLength) < length)
-                throw SQLError(-8, "error converting value to char(%d)", maxLength);
+                throw SQLError(SqlCode::ConversionError, "error converting value to char(%d)", maxLength);
             if (!String::isValidUtf8(static_cast<size_t>(length), text))
-                throw SQLError(-8, "error converting from %s to %s: Invalid UTF-8 code sequence",
+                throw SQLError(SqlCode::ConversionError, "error converting from %s to %s: Invalid UTF-8 code sequence",
                                sqlTypeName(source.type), sqlTypeName(target));
         } else {
             source.getString(&holder, context, false);
@@ -162,7 +162,8 @@ void Value::convertFrom(Type target, int32_t scale, const Value& sourceValue, SQ
         blob->release();
         uint64_t length = content.length();
         if (maxLength > 0 && static_cast<uint64_t>(maxLength) < length)
-            throw SQLError(-8, "error converting %d bytes to binary(%d)", static_cast<int>(length), maxLength);
+            throw SQLError(SqlCode::ConversionError, "error converting %d bytes to binary(%d)",
+                           static_cast<int>(length), maxLength);
         char* data = setBuffer(target, length);
         if (length)
             std::memcpy(data, content.getString(), static_cast<size_t>(length));
@@ -189,7 +190,7 @@ void Value::convertFrom(Type target, int32_t scale, const Value& sourceValue, SQ
 
 void Value::convertHexString() {
     if (!TypeUtil::isCharacterType(type))
-        throw SQLError(-1, "Unexpected type for Hex conversion: %s", sqlTypeName(type));
+        throw SQLError(SqlCode::SyntaxError, "Unexpected type for Hex conversion: %s", sqlTypeName(type));
     uint64_t length = store.buffer.length;
     std::string digits = length > 2 ? std::string(store.buffer.data + 2, static_cast<size_t>(length - 2)) : "";
     const Type declared = declaredType;
@@ -213,7 +214,8 @@ size_t Value::appendHexDigits(const char* digits, size_t count) {
         for (size_t j = 0; j < group; ++j) {
             int digit = hexDigit(digits[i + j]);
             if (digit < 0)
-                throw SQLError(-1, "Error converting hex 0x%.*s to an int", static_cast<int>(group), digits + i);
+                throw SQLError(SqlCode::SyntaxError, "Error converting hex 0x%.*s to an int", static_cast<int>(group),
+                               digits + i);
             value = value * 16 + digit;
         }
         bytes.push_back(static_cast<char>(value));

@@ -28,7 +28,7 @@ void coerceText(Value& target, Type targetType, int32_t precision, const Value& 
         text = source.store.buffer.data ? source.store.buffer.data : "";
         length = source.store.buffer.length;
         if (!String::isValidUtf8(static_cast<size_t>(length), text))
-            throw SQLError(-8, "error converting from %s to %s: Invalid UTF-8 code sequence",
+            throw SQLError(SqlCode::ConversionError, "error converting from %s to %s: Invalid UTF-8 code sequence",
                            sqlTypeName(source.type), sqlTypeName(targetType));
     } else {
         source.getString(&holder, context, false);
@@ -47,8 +47,8 @@ void coerceBytes(Value& target, Type targetType, int32_t precision, const Value&
     String content = ValueLobContent::read(blob.get());
     const uint64_t length = content.length();
     if (precision > 0 && static_cast<uint64_t>(precision) < length)
-        throw SQLError(-8, "error converting %d bytes to %s(%u)", static_cast<int>(length), sqlTypeName(targetType),
-                       static_cast<uint32_t>(precision));
+        throw SQLError(SqlCode::ConversionError, "error converting %d bytes to %s(%u)", static_cast<int>(length),
+                       sqlTypeName(targetType), static_cast<uint32_t>(precision));
     char* data = target.setBuffer(targetType, length);
     if (length)
         std::memcpy(data, content.getString(), static_cast<size_t>(length));

@@ -15,8 +15,8 @@ using SQLEngine::SQLError;
 namespace {
 
 [[noreturn]] void raiseScaleOverflow(Type from, int32_t fromScale, Type to, int32_t toScale) {
-    throw SQLError(-8, "Numeric overflow converting %s of scale %u to %s of scale %d", sqlTypeName(from),
-                   static_cast<uint32_t>(fromScale), sqlTypeName(to), toScale);
+    throw SQLError(SqlCode::ConversionError, "Numeric overflow converting %s of scale %u to %s of scale %d",
+                   sqlTypeName(from), static_cast<uint32_t>(fromScale), sqlTypeName(to), toScale);
 }
 
 bool isDouble(Type t) {
@@ -74,8 +74,8 @@ void Value::coerceNumber(const Value& sourceValue, const TypeDescriptor& descrip
     // A decimal beyond 64 bits would be read rounded to a whole number:
     // digits would go, so it fails here.
     if (integerTarget && source.type == Type::Numeric && !source.getNumeric().fitsInt64(0))
-        throw SQLError(-8, "Numeric overflow converting %s to %s", source.getNumeric().toString().getString(),
-                       sqlTypeName(target));
+        throw SQLError(SqlCode::ConversionError, "Numeric overflow converting %s to %s",
+                       source.getNumeric().toString().getString(), sqlTypeName(target));
     switch (target) {
     case Type::SmallInt:
     case Type::Integer:

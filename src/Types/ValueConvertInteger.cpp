@@ -33,20 +33,21 @@ int64_t finish(Type own, int64_t r, int32_t d, int32_t a, Type target, bool satu
     if (target == Type::SmallInt || target == Type::Integer) {
         if (!fitsWidth(target, q)) {
             if (!saturate)
-                throw SQLError(-8, "Numeric overflow converting %s %I64d to %s", sqlTypeName(own), r,
-                               sqlTypeName(target));
+                throw SQLError(SqlCode::ConversionError, "Numeric overflow converting %s %I64d to %s", sqlTypeName(own),
+                               r, sqlTypeName(target));
             return clampTo(target, q);
         }
         return q;
     }
     if (target == Type::BigInt && d < a && !saturate && Util::scaleByPowerOfTen(q, a, d, true) != r)
-        throw SQLError(-8, "can't convert %I64d to %s scale %d", r, "bigint", a);
+        throw SQLError(SqlCode::ConversionError, "can't convert %I64d to %s scale %d", r, "bigint", a);
     return q;
 }
 
 int64_t fromDouble(Type own, double x, int32_t a, Type target, bool saturate) {
     if (std::isnan(x))
-        throw SQLError(-8, "Numeric overflow converting %s %s to %s", sqlTypeName(own), "nan", "bigint");
+        throw SQLError(SqlCode::ConversionError, "Numeric overflow converting %s %s to %s", sqlTypeName(own), "nan",
+                       "bigint");
     double y = a == 0 ? x : x * std::pow(10.0, a);
     if (y > 0)
         y += 0.5;
@@ -54,7 +55,8 @@ int64_t fromDouble(Type own, double x, int32_t a, Type target, bool saturate) {
         y -= 0.5;
     if (!(y < 9223372036854775808.0 && y >= -9223372036854775808.0)) {
         if (!saturate)
-            throw SQLError(-8, "Numeric overflow converting %s %g to %s", sqlTypeName(own), y, "bigint");
+            throw SQLError(SqlCode::ConversionError, "Numeric overflow converting %s %g to %s", sqlTypeName(own), y,
+                           "bigint");
         return x >= 0 ? INT64_MAX : INT64_MIN;
     }
     int64_t r = static_cast<int64_t>(y);
@@ -127,8 +129,8 @@ int64_t Value::convertToInteger(int32_t a, Type target, bool saturate) const {
         ArbitraryDecimal rounded(decimal);
         rounded.round(0);
         if (!rounded.fitsInt64(0))
-            throw SQLError(-8, "Numeric overflow converting %s to %s", decimal.toString().getString(),
-                           sqlTypeName(target));
+            throw SQLError(SqlCode::ConversionError, "Numeric overflow converting %s to %s",
+                           decimal.toString().getString(), sqlTypeName(target));
         r = rounded.getInt64();
         d = 0;
         break;

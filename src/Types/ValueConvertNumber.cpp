@@ -73,7 +73,7 @@ bool Value::getBoolean() const {
         int64_t v = convertToInteger(0, type, false);
         if (v == 0 || v == 1)
             return v == 1;
-        throw SQLError(-8, "error converting to boolean from '%I64d'", v);
+        throw SQLError(SqlCode::ConversionError, "error converting to boolean from '%I64d'", v);
     }
     default:
         break;
@@ -86,8 +86,8 @@ bool Value::getBoolean() const {
         return false;
     if (length == 1 && (text[0] == '1' || text[0] == '0'))
         return text[0] == '1';
-    throw SQLError(-8, "error converting to boolean from '%.*s' of type %s", static_cast<int>(length), text,
-                   sqlTypeName(type));
+    throw SQLError(SqlCode::ConversionError, "error converting to boolean from '%.*s' of type %s",
+                   static_cast<int>(length), text, sqlTypeName(type));
 }
 
 double Value::getDouble() const {
@@ -145,8 +145,8 @@ void Value::getDecimal(ArbitraryDecimal& out, int32_t a) const {
     case Type::Float:
     case Type::Double:
         if (!out.fromDouble(store.doubleValue))
-            throw SQLError(-8, "Numeric overflow converting %s %g to %s", sqlTypeName(type), store.doubleValue,
-                           "numeric");
+            throw SQLError(SqlCode::ConversionError, "Numeric overflow converting %s %g to %s", sqlTypeName(type),
+                           store.doubleValue, "numeric");
         break;
     case Type::Numeric:
         out.copy(getNumeric());
@@ -198,14 +198,15 @@ TimeValue Value::getScaledNumeric() const {
             ScaledNumber<int64_t> scaled(store.doubleValue);
             return {scaled.getMantissa(), static_cast<int32_t>(scaled.getScale())};
         } catch (const MathException&) {
-            throw SQLError(-8, "Numeric overflow converting %s %g to Decimal", sqlTypeName(type), store.doubleValue);
+            throw SQLError(SqlCode::ConversionError, "Numeric overflow converting %s %g to Decimal", sqlTypeName(type),
+                           store.doubleValue);
         }
     case Type::Numeric: {
         const ArbitraryDecimal& decimal = getNumeric();
         // Only an integer part that fits 64 bits has a scaled form.
         if (!decimal.fitsInt64(0))
-            throw SQLError(-8, "Numeric overflow converting %s to %s", decimal.toString().getString(),
-                           sqlTypeName(Type::ScaledNumeric));
+            throw SQLError(SqlCode::ConversionError, "Numeric overflow converting %s to %s",
+                           decimal.toString().getString(), sqlTypeName(Type::ScaledNumeric));
         m = decimal.getInt64();
         scale = static_cast<int32_t>(decimal.getScale());
         break;
@@ -259,7 +260,8 @@ uint64_t Value::getBinary(const char** bytes) const {
     case Type::Numeric: {
         mpz_srcptr integer = getNumeric().getInteger();
         if (mpz_sizeinbase(integer, 2) > 64)
-            throw SQLError(-5, "Unable to get binary representation of numeric values greater than 8 bytes in size");
+            throw SQLError(SqlCode::InvalidValue,
+                           "Unable to get binary representation of numeric values greater than 8 bytes in size");
         // The magnitude, least significant byte first like the integers; the
         // bytes live per thread until the next such call.
         numericBytes = mpz_sgn(integer) == 0 ? 0 : mpz_getlimbn(integer, 0);

@@ -73,8 +73,8 @@ TimeValue readTemporal(const Value& v, Kind kind, SQLContext* context) {
             raiseConversionNotImplemented(v.type, target);
         const ArbitraryDecimal& decimal = v.getNumeric();
         if (!decimal.fitsInt64(0))
-            throw SQLError(-8, "Numeric overflow converting %s to %s", decimal.toString().getString(),
-                           sqlTypeName(target));
+            throw SQLError(SqlCode::ConversionError, "Numeric overflow converting %s to %s",
+                           decimal.toString().getString(), sqlTypeName(target));
         return validated(boundedRecord(decimal.getInt64(), static_cast<int32_t>(decimal.getScale())), kind,
                          context);
     }

@@ -19,8 +19,8 @@ void Value::convertTo(const TypeDescriptor& descriptor) {
 void Value::convertTo(const TypeDescriptor& descriptor, SQLContext* context) {
     const Type target = descriptor.getType();
     if (type == Type::Null)
-        throw SQLError(-17, "Internal error: failed %s %s, file %s, line %d", "precondition", "type != Type::Null",
-                       __FILE__, __LINE__);
+        throw SQLError(SqlCode::InternalError, "Internal error: failed %s %s, file %s, line %d", "precondition",
+                       "type != Type::Null", __FILE__, __LINE__);
     if (type == target)
         return;
     if ((TypeUtil::isIntegerType(target) || target == Type::ScaledNumeric) && TypeUtil::isExactNumericType(type))
@@ -35,7 +35,7 @@ void Value::convertTo(const TypeDescriptor& descriptor, SQLContext* context) {
     uint32_t wanted = static_cast<uint32_t>(descriptor.getScale());
     convertFrom(target, static_cast<int32_t>(wanted > own ? wanted : own), copy, context, -1, false);
     if (type != target)
-        throw SQLError(-8, "error converting value to %s", sqlTypeName(target));
+        throw SQLError(SqlCode::ConversionError, "error converting value to %s", sqlTypeName(target));
 }
 
 bool Value::tryNarrowNumeric(Type target, int32_t maxScale) {
@@ -91,7 +91,7 @@ void Value::resolveNumberLiteral() {
     copy.assign(*this);
     if (copy.parseNumber(nullptr, false) && copy.type == Type::Numeric &&
         mpz_sizeinbase(copy.getNumeric().getInteger(), 2) > 64)
-        throw SQLError(-5, "Can't convert decimal literal greater than 8 bytes into a binary type");
+        throw SQLError(SqlCode::InvalidValue, "Can't convert decimal literal greater than 8 bytes into a binary type");
     toNumber();
 }
 
@@ -104,7 +104,7 @@ void Value::checkUtf8() const {
         valid = content.isValidUtf8();
     }
     if (!valid)
-        throw SQLError(-44, "invalid UTF-8 code sequence");
+        throw SQLError(SqlCode::InvalidUtf8, "invalid UTF-8 code sequence");
 }
 
 bool Value::needsExactArithmetic() const {

@@ -47,7 +47,7 @@ void Value::divideScaled(const Value& dividend, const Value& divisor, int32_t* s
     decimalOf(dividend, x);
     decimalOf(divisor, y);
     if (y.sign() == 0)
-        throw SQLError(-5, "divide by zero");
+        throw SQLError(SqlCode::InvalidValue, "divide by zero");
     x.divideAtScale(y, t);
     setNumeric(&x);
 }

@@ -82,7 +82,7 @@ int Value::minByteSize() const {
     case Type::Numeric:
         return 8;
     default:
-        throw SQLEngine::SQLError(-3, "minByteSize() called on a non-numeric type");
+        throw SQLEngine::SQLError(SqlCode::WrongType, "minByteSize() called on a non-numeric type");
     }
 }
 

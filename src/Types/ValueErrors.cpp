@@ -12,8 +12,8 @@ const char* sqlTypeName(Type type) {
 }
 
 void raiseUnconvertibleString(const char* text, size_t length, Type target) {
-    throw SQLError(-8, "unable to convert string \"%.*s\" into type \"%s\"", static_cast<int>(length), text,
-                   sqlTypeName(target));
+    throw SQLError(SqlCode::ConversionError, "unable to convert string \"%.*s\" into type \"%s\"",
+                   static_cast<int>(length), text, sqlTypeName(target));
 }
 
 void raiseConversionNotImplemented(Type from, Type to) {
@@ -21,22 +21,23 @@ void raiseConversionNotImplemented(Type from, Type to) {
 }
 
 void raiseConversionNotImplemented(Type from, const char* to) {
-    throw SQLError(-8, "conversion from type \"%s\" to \"%s\" is not implemented", sqlTypeName(from), to);
+    throw SQLError(SqlCode::ConversionError, "conversion from type \"%s\" to \"%s\" is not implemented",
+                   sqlTypeName(from), to);
 }
 
 void raiseTargetNotImplemented(Type target) {
-    throw SQLError(-8, "conversion to type \"%s\" is not implemented", sqlTypeName(target));
+    throw SQLError(SqlCode::ConversionError, "conversion to type \"%s\" is not implemented", sqlTypeName(target));
 }
 
 void raiseConversionNotSupported(Type from, Type to) {
-    throw SQLError(-8, "conversion from type \"%s\" to \"%s\" is not supported", sqlTypeName(from),
-                   sqlTypeName(to));
+    throw SQLError(SqlCode::ConversionError, "conversion from type \"%s\" to \"%s\" is not supported",
+                   sqlTypeName(from), sqlTypeName(to));
 }
 
 void raiseNonNumericOperand(const char* text, size_t length, int operation) {
     static const char* const signs[] = {"+", "-", "*", "/", "%"};
     const char* sign = operation >= 0 && operation <= 4 ? signs[operation] : "?";
-    throw SQLError(-8, "cannot use numeric operator \"%s\" on non numeric string \"%.*s\" ", sign,
+    throw SQLError(SqlCode::ConversionError, "cannot use numeric operator \"%s\" on non numeric string \"%.*s\" ", sign,
                    static_cast<int>(length), text);
 }
 
@@ -44,11 +45,12 @@ void raiseLengthOverflow(Type target, uint32_t length, const char* text, size_t 
     // Long texts are shown by their first 10 bytes.
     String shown = textLength > 10 ? String::fromFormat("%.*s[...]", 10, text)
                                    : String::fromFormat("%.*s", static_cast<int>(textLength), text);
-    throw SQLError(-8, "overflow converting \"%s\" to %s(%u)", shown.getString(), sqlTypeName(target), length);
+    throw SQLError(SqlCode::ConversionError, "overflow converting \"%s\" to %s(%u)", shown.getString(),
+                   sqlTypeName(target), length);
 }
 
 void raiseConversionTruncation() {
-    throw SQLError(-9, "string truncation during conversion");
+    throw SQLError(SqlCode::Truncation, "string truncation during conversion");
 }
 
 void checkIntegerNarrowing(Type from, Type to, int64_t value) {
@@ -56,6 +58,6 @@ void checkIntegerNarrowing(Type from, Type to, int64_t value) {
                 : to == Type::Integer ? value >= INT32_MIN && value <= INT32_MAX
                                       : true;
     if (!fits)
-        throw SQLError(-8, "Numeric overflow converting %s %I64d to %s", sqlTypeName(from), value,
+        throw SQLError(SqlCode::ConversionError, "Numeric overflow converting %s %I64d to %s", sqlTypeName(from), value,
                        sqlTypeName(to));
 }

@@ -28,7 +28,8 @@ SQLBlob* Value::getBlob(bool flag) const {
         int32_t scale = 0;
         if (copy.parseNumber(&scale, false) && copy.type == Type::Numeric &&
             mpz_sizeinbase(copy.getNumeric().getInteger(), 2) > 64)
-            throw SQLError(-5, "Can't convert decimal literal greater than 8 bytes into a binary type");
+            throw SQLError(SqlCode::InvalidValue,
+                           "Can't convert decimal literal greater than 8 bytes into a binary type");
     }
     if (copy.type == Type::Numeric) {
         // The magnitude of the integer, most significant byte first.

@@ -19,7 +19,7 @@ enum Function { SquareRoot = 0, Power = 1, Absolute = 2, Floor = 3, Ceiling = 4,
 
 double checkedResult(double x) {
     if (!std::isfinite(x))
-        throw SQLError(-5, "numeric value out of range");
+        throw SQLError(SqlCode::InvalidValue, "numeric value out of range");
     return x;
 }
 
@@ -138,15 +138,17 @@ void Value::bitwiseOperation(const Value& other, int operation) {
         a = convertToInteger(0, Type::BigInt, false);
     } catch (const SQLError&) {
         if (operation == 0 && TypeUtil::isCharacterType(other.type))
-            throw SQLError(-5, "Bitwise OR on string types not supported.  Perhaps you want the concatenation "
-                               "operator \"||\"?");
-        throw SQLError(-5, "Bitwise operation first parameter type %s cannot be converted to a BIGINT",
-                       sqlTypeName(type));
+            throw SQLError(SqlCode::InvalidValue,
+                           "Bitwise OR on string types not supported.  Perhaps you want the concatenation "
+                           "operator \"||\"?");
+        throw SQLError(SqlCode::InvalidValue,
+                       "Bitwise operation first parameter type %s cannot be converted to a BIGINT", sqlTypeName(type));
     }
     try {
         b = other.convertToInteger(0, Type::BigInt, false);
     } catch (const SQLError&) {
-        throw SQLError(-5, "Bitwise operation second parameter type %s cannot be converted to a BIGINT",
+        throw SQLError(SqlCode::InvalidValue,
+                       "Bitwise operation second parameter type %s cannot be converted to a BIGINT",
                        sqlTypeName(other.type));
     }
     int64_t r;
@@ -161,8 +163,8 @@ void Value::bitwiseOperation(const Value& other, int operation) {
         r = a ^ b;
         break;
     default:
-        throw SQLError(-17, "Internal error: failed %s %s, file %s, line %d", "check", "Invalid bitwise operation",
-                       __FILE__, __LINE__);
+        throw SQLError(SqlCode::InternalError, "Internal error: failed %s %s, file %s, line %d", "check",
+                       "Invalid bitwise operation", __FILE__, __LINE__);
     }
     if (!TypeUtil::isBinaryType(type)) {
         setBigInt(r, 0);
@@ -211,5 +213,6 @@ uint64_t Value::hash(Type asType) const {
     }
     if (type == Type::Boolean)
         return store.boolean;
-    throw SQLError(-17, "Internal error: failed %s %s, file %s, line %d", "postcondition", "false", __FILE__, __LINE__);
+    throw SQLError(SqlCode::InternalError, "Internal error: failed %s %s, file %s, line %d", "postcondition", "false",
+                   __FILE__, __LINE__);
 }

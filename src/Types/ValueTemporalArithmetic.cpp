@@ -33,11 +33,11 @@ int32_t dayCount(const Value& number, Type result, bool negate) {
     int64_t days = number.convertToInteger(0, result, false);
     if (negate) {
         if (days == INT64_MIN)
-            throw SQLError(-8, "timestamp operation exceeds limits");
+            throw SQLError(SqlCode::ConversionError, "timestamp operation exceeds limits");
         days = -days;
     }
     if (days < INT32_MIN || days > INT32_MAX)
-        throw SQLError(-8, "timestamp operation exceeds limits");
+        throw SQLError(SqlCode::ConversionError, "timestamp operation exceeds limits");
     return static_cast<int32_t>(days);
 }
 

@@ -33,8 +33,8 @@ void appendHex(String* out, uint64_t length, const char* bytes) {
 }
 
 [[noreturn]] void raiseTextTruncation(uint64_t length, size_t size, const char* text) {
-    throw SQLError(-9, "string truncation of %Iu bytes into %Iu bytes from \"%.*s\"", static_cast<size_t>(length),
-                   size, static_cast<int>(length), text);
+    throw SQLError(SqlCode::Truncation, "string truncation of %Iu bytes into %Iu bytes from \"%.*s\"",
+                   static_cast<size_t>(length), size, static_cast<int>(length), text);
 }
 
 }  // namespace
@@ -328,7 +328,7 @@ uint64_t Value::toBuffer(size_t size, char* buffer, SQLContext* context) const {
     case Type::ClobObject: {
         uint64_t length = static_cast<uint64_t>(store.clobObject->length());
         if (size < length + 1)
-            throw SQLError(-9, "string truncation during conversion.  Needed %Iu, only have %Iu",
+            throw SQLError(SqlCode::Truncation, "string truncation during conversion.  Needed %Iu, only have %Iu",
                            static_cast<size_t>(length), size);
         uint64_t copied = ValueLobContent::copyPrefix(store.clobObject, length, buffer);
         buffer[copied] = 0;

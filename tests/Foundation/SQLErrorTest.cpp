@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "Foundation/Error.h"
 #include "Foundation/SQLError.h"
@@ -57,6 +59,64 @@ TEST(SQLError, PlatformKindMap) {
                 expected = code;
         EXPECT_EQ(SQLEngine::mapPlatformErrorCode(kind), expected) << kind;
     }
+}
+
+// The named table against the maps as they were before it: every code's
+// SQLSTATE and every kind's code, and the number behind each name.
+TEST(SQLError, CodeTableMatchesThePreviousMaps) {
+    const struct {
+        int code;
+        const char* state;
+    } states[] = {
+#define SQL_STATE_ROW(code, state) {code, state},
+#include "SqlErrorCodeTable.inc"
+#undef SQL_STATE_ROW
+    };
+    ASSERT_EQ(std::size(states), 76u);
+    for (const auto& row : states) {
+        SCOPED_TRACE(row.code);
+        EXPECT_STREQ(SQLEngine::sqlStateForCode(row.code), row.state);
+        EXPECT_STREQ(SQLError(row.code, "x").getSQLState(), row.state);
+    }
+
+    const struct {
+        int kind;
+        int code;
+    } kinds[] = {
+#define KIND_CODE_ROW(kind, code) {kind, code},
+#include "SqlErrorCodeTable.inc"
+#undef KIND_CODE_ROW
+    };
+    ASSERT_EQ(std::size(kinds), 64u);
+    for (const auto& row : kinds) {
+        SCOPED_TRACE(row.kind);
+        EXPECT_EQ(SQLEngine::mapPlatformErrorCode(row.kind), row.code);
+    }
+
+    // The numbers the call sites wrote before they used the names.
+    const std::pair<int, int> codeNames[] = {
+        {SqlCode::SyntaxError, -1},          {SqlCode::NotImplemented, -2},
+        {SqlCode::WrongType, -3},            {SqlCode::InvalidValue, -5},
+        {SqlCode::NotConnected, -7},         {SqlCode::ConversionError, -8},
+        {SqlCode::Truncation, -9},           {SqlCode::DatabaseOpenFailed, -10},
+        {SqlCode::SqlOnPreparedStatement, -12}, {SqlCode::AuthenticationFailed, -13},
+        {SqlCode::InternalError, -17},       {SqlCode::InvalidTableReference, -25},
+        {SqlCode::Timeout, -32},             {SqlCode::PlatformError, -36},
+        {SqlCode::ConfigurationError, -38},  {SqlCode::InvalidUtf8, -44},
+        {SqlCode::CharacterConversionFailed, -47}, {SqlCode::ShuttingDown, -50},
+        {SqlCode::UnterminatedConstruct, -51},
+    };
+    for (const auto& [name, code] : codeNames)
+        EXPECT_EQ(name, code);
+    const std::pair<int, int> kindNames[] = {
+        {PlatformKind::Text, 1},           {PlatformKind::Timeout, 5},
+        {PlatformKind::Network, 6},        {PlatformKind::MalformedData, 8},
+        {PlatformKind::File, 9},           {PlatformKind::Configuration, 13},
+        {PlatformKind::Cipher, 20},        {PlatformKind::Shutdown, 21},
+        {PlatformKind::Conversion, 26},    {PlatformKind::BufferOverrun, 48},
+    };
+    for (const auto& [name, kind] : kindNames)
+        EXPECT_EQ(name, kind);
 }
 
 TEST(SQLError, FromPlatformException) {

@@ -165,9 +165,9 @@ void checkWhereClause(Syntax* node)
     if (type == SyntaxType::Select || type == SyntaxType::QueryExpression)
         return;
     if (type == SyntaxType::Function220 && node->getCategory() == toUnderlying(SyntaxCategory::Aggregate))
-        throw SQLEngine::SQLError(-1, "Aggregate functions not allowed in WHERE clause");
+        throw SQLEngine::SQLError(SqlCode::SyntaxError, "Aggregate functions not allowed in WHERE clause");
     if (type == SyntaxType::WindowFunction)
-        throw SQLEngine::SQLError(-1, "Window functions not allowed in WHERE clause");
+        throw SQLEngine::SQLError(SqlCode::SyntaxError, "Window functions not allowed in WHERE clause");
     const int count = node->getCount();
     for (int i = 0; i < count; ++i)
         checkWhereClause(node->getChild(i));
@@ -177,7 +177,7 @@ void checkNameLength(Syntax* name, Scanner& scanner)
 {
     Symbol* symbol = name->getSymbol();
     if (symbol && symbol->getLength() > maximumNameLength)
-        reportError(scanner, -1, static_cast<int32_t>(name->getRange().begin),
+        reportError(scanner, SqlCode::SyntaxError, static_cast<int32_t>(name->getRange().begin),
                     std::string("expected name to be <= 128 characters got ") + symbol->getName());
 }
 
@@ -185,7 +185,7 @@ void checkDefaultValue(Syntax* value, Scanner& scanner)
 {
     if (value && value->getType() == SyntaxType::Not && value->getCount() > 0 && value->getChild(0)
         && value->getChild(0)->getType() == SyntaxType::Null)
-        reportError(scanner, -1, lastTokenOffset(scanner), "Invalid DEFAULT value for column.\n");
+        reportError(scanner, SqlCode::SyntaxError, lastTokenOffset(scanner), "Invalid DEFAULT value for column.\n");
 }
 
 void checkGeneratedDefault(Syntax* attributes, Scanner& scanner)
@@ -203,13 +203,14 @@ void checkGeneratedDefault(Syntax* attributes, Scanner& scanner)
         hasGenerated |= child->getType() == SyntaxType::Generated;
     }
     if (hasDefault && hasGenerated)
-        reportError(scanner, -1, lastTokenOffset(scanner), "Can't specify a DEFAULT value for a GENERATED column.\n");
+        reportError(scanner, SqlCode::SyntaxError, lastTokenOffset(scanner),
+                    "Can't specify a DEFAULT value for a GENERATED column.\n");
 }
 
 void checkAggregateSyntax(SyntaxType kind, Syntax* node, Scanner& scanner)
 {
     if (kind == SyntaxType::Function220)
-        reportError(scanner, -1, static_cast<int32_t>(node->getRange().begin),
+        reportError(scanner, SqlCode::SyntaxError, static_cast<int32_t>(node->getRange().begin),
                     "aggregate syntax found in non-aggregate function");
 }
 
@@ -218,25 +219,25 @@ void checkIntRange(Syntax* node, Scanner& scanner, int32_t offset, int64_t minim
 {
     const int64_t value = node->getLong();
     if (value < minimum || value > maximum)
-        reportError(scanner, -1, offset, message);
+        reportError(scanner, SqlCode::SyntaxError, offset, message);
 }
 
 Syntax* setChildOnce(Syntax* node, int index, Syntax* child, Scanner& scanner, const char* message)
 {
     if (message && node->getChild(index))
-        reportError(scanner, -1, lastTokenOffset(scanner), message);
+        reportError(scanner, SqlCode::SyntaxError, lastTokenOffset(scanner), message);
     node->setChild(index, child);
     return node;
 }
 
 void reportSyntaxError(Scanner& scanner, int32_t offset, const char* message)
 {
-    reportError(scanner, -1, offset, message);
+    reportError(scanner, SqlCode::SyntaxError, offset, message);
 }
 
 void notImplementedJoinType(Scanner& scanner, int32_t offset, SyntaxType kind)
 {
-    reportError(scanner, -2, offset,
+    reportError(scanner, SqlCode::NotImplemented, offset,
                 std::string("join type \"") + getSyntaxTypeName(kind) + "\" is not yet implemented");
 }
 

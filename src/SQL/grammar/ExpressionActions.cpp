@@ -64,7 +64,7 @@ Syntax* negate(SQLParse& parse, const SemanticValue& minus, Syntax* operand)
 void requireCaseTest(Syntax* alternatives)
 {
     if (!alternatives || alternatives->getCount() == 0)
-        throw SQLEngine::SQLError(-1, "CASE needs at least one test expression");
+        throw SQLEngine::SQLError(SqlCode::SyntaxError, "CASE needs at least one test expression");
 }
 
 Syntax* makeTokenName(SQLParse& parse, SymbolMap& symbols, const SemanticValue& token, int32_t collation,

@@ -20,7 +20,7 @@ constexpr int maximumExpected = 4;
 {
     const int32_t offset = lastTokenOffset(scanner);
     const std::string_view token(statementText(scanner) + offset, static_cast<size_t>(lastTokenLength(scanner)));
-    reportError(scanner, -1, offset, rewordSyntaxError(message, token));
+    reportError(scanner, SqlCode::SyntaxError, offset, rewordSyntaxError(message, token));
 }
 
 } // namespace

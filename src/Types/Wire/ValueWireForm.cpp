@@ -18,11 +18,12 @@ namespace {
 constexpr int MaximumArrayDepth = 64;
 
 [[noreturn]] void raiseNoConversion(int typeId) {
-    throw SQLEngine::SQLError(-8, "datastream conversion with type id \"%d\" is not implemented", typeId);
+    throw SQLEngine::SQLError(SqlCode::ConversionError, "datastream conversion with type id \"%d\" is not implemented",
+                              typeId);
 }
 
 [[noreturn]] void raiseInvalidUtf8() {
-    throw SQLEngine::SQLError(-44, "invalid UTF-8 code sequence");
+    throw SQLEngine::SQLError(SqlCode::InvalidUtf8, "invalid UTF-8 code sequence");
 }
 
 }  // namespace
@@ -93,7 +94,8 @@ void Value::readItem(EncodedInputStream* stream, bool copy, int depth) {
         const auto count = static_cast<uint32_t>(stream->int64Value);
         if (depth >= MaximumArrayDepth) {
             clear();
-            throw PlatformException(8, "Invalid data stream: arrays nested deeper than %d", MaximumArrayDepth);
+            throw PlatformException(PlatformKind::MalformedData, "Invalid data stream: arrays nested deeper than %d",
+                                    MaximumArrayDepth);
         }
         clear();
         new (store.array) ValueArray(count);
