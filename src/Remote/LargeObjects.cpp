@@ -12,7 +12,7 @@ namespace {
 void checkLength(int32_t length)
 {
     if (length < 0)
-        throw SQLError(-5, "invalid large object length %d", length);
+        throw SQLError(SqlCode::InvalidValue, "invalid large object length %d", length);
 }
 
 }  // namespace

@@ -13,14 +13,14 @@ namespace {
 int32_t checkedLength(uint64_t length)
 {
     if (length > INT32_MAX)
-        throw PlatformException(26, "Overflow while converting size_t to int32");
+        throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to int32");
     return static_cast<int32_t>(length);
 }
 
 void checkNonNegative(int32_t length)
 {
     if (length < 0)
-        throw SQLError(-5, "invalid large object length %d", length);
+        throw SQLError(SqlCode::InvalidValue, "invalid large object length %d", length);
 }
 
 char* allocate(size_t size)
@@ -36,7 +36,7 @@ char* allocate(size_t size)
 void LobBuffer::copyOut(int32_t position, int32_t count, void* buffer) const
 {
     if (position < 0)
-        throw SQLError(-5, "invalid large object position %d", position);
+        throw SQLError(SqlCode::InvalidValue, "invalid large object position %d", position);
     checkNonNegative(count);
     int64_t available = static_cast<int64_t>(size) - position;
     int64_t n = available < count ? available : count;

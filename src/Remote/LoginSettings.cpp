@@ -33,7 +33,7 @@ String proofText()
 void setProofText(const char* text)
 {
     if (!text || std::strlen(text) != 8)
-        throw SQLEngine::SQLError(-5, "The login proof text must be 8 characters");
+        throw SQLEngine::SQLError(SqlCode::InvalidValue, "The login proof text must be 8 characters");
     std::lock_guard<std::mutex> guard(settingLock());
     setting() = text;
 }

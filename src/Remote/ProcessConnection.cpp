@@ -37,7 +37,7 @@ ProcessConnection* ProcessConnection::attach(const Uuid& databaseId, int32_t ent
     // The slot of a node is its identifier modulo the size: a size the
     // engine reports as 0 or less would divide by zero.
     if (entryCount < 1)
-        throw SQLEngine::SQLError(-7, "invalid last-commit table size %d", entryCount);
+        throw SQLEngine::SQLError(SqlCode::NotConnected, "invalid last-commit table size %d", entryCount);
     ProcessConnectionList& list = ProcessConnectionList::instance();
     Sync sync(&list.lock, SyncTrace::ProcessConnectionGet);
     sync.lock(Exclusive);

@@ -44,11 +44,11 @@ int PropertiesImpl::release()
 void PropertiesImpl::checkPropertyArgument(const char* name, const char* value)
 {
     if (!name)
-        throw SQLError(-5, "Invalid value passed to putValue - %s is %s", "name", "NULL");
+        throw SQLError(SqlCode::InvalidValue, "Invalid value passed to putValue - %s is %s", "name", "NULL");
     if (!*name)
-        throw SQLError(-5, "Invalid value passed to putValue - %s is %s", "name", "empty");
+        throw SQLError(SqlCode::InvalidValue, "Invalid value passed to putValue - %s is %s", "name", "empty");
     if (!value)
-        throw SQLError(-5, "Invalid value passed to putValue - %s is %s", "value", "NULL");
+        throw SQLError(SqlCode::InvalidValue, "Invalid value passed to putValue - %s is %s", "value", "NULL");
 }
 
 const char* PropertiesImpl::find(const char* name, const char* defaultValue) const
@@ -63,8 +63,8 @@ void PropertiesImpl::putValue(const char* name, int nameLength, const char* valu
 {
     checkPropertyArgument(name, value);
     if (nameLength < 0 || valueLength < 0)
-        throw SQLError(-5, "Invalid value passed to putValue - %s is %s", nameLength < 0 ? "name" : "value",
-                       "negative length");
+        throw SQLError(SqlCode::InvalidValue, "Invalid value passed to putValue - %s is %s",
+                       nameLength < 0 ? "name" : "value", "negative length");
     map.emplace(String(static_cast<size_t>(nameLength), name), String(static_cast<size_t>(valueLength), value));
 }
 

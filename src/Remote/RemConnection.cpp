@@ -77,7 +77,7 @@ void RemConnection::sendAndReceive(RemMessage& message, bool deleteOnError)
     Sync sync(&lock, SyncTrace::RemConnectionSendAndReceive);
     sync.lock(Exclusive);
     if (!socket)
-        throw SQLError(-7, "remote connection is not connected");
+        throw SQLError(SqlCode::NotConnected, "remote connection is not connected");
     int32_t status = 0;
     String text;
     try {
@@ -102,7 +102,7 @@ void RemConnection::sendAsync(RemMessage& message)
     Sync sync(&lock, SyncTrace::RemConnectionSendAsync);
     sync.lock(Exclusive);
     if (!socket)
-        throw SQLError(-7, "remote connection is not connected");
+        throw SQLError(SqlCode::NotConnected, "remote connection is not connected");
     try {
         message.send(socket);
     } catch (const PlatformException& exception) {
@@ -121,7 +121,7 @@ void RemConnection::setLastCommit(int64_t txnId, int32_t nodeId, int64_t commitS
 void RemConnection::encodeCommitInfo(EncodedOutputStream& message)
 {
     if (!lastCommits)
-        throw SQLError(-7, "remote connection is not connected");
+        throw SQLError(SqlCode::NotConnected, "remote connection is not connected");
     lastCommits->encodeNodes(message);
 }
 
@@ -252,7 +252,7 @@ Kelvo::Connection* RemConnection::clone()
 
 void RemConnection::analyze(int)
 {
-    throw SQLError(-2, "Connection::analyze has been removed");
+    throw SQLError(SqlCode::NotImplemented, "Connection::analyze has been removed");
 }
 
 bool RemConnection::setConverter(const char* name)

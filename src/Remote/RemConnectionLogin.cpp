@@ -52,7 +52,8 @@ bool isPasswordName(const String& name)
 
 bool isMoveOnCode(int code)
 {
-    return code == -13 || code == -10 || code == -7;
+    return code == SqlCode::AuthenticationFailed || code == SqlCode::DatabaseOpenFailed ||
+           code == SqlCode::NotConnected;
 }
 
 }  // namespace
@@ -86,7 +87,7 @@ void RemConnection::openDatabase(const char* connectString, Kelvo::Properties* g
 {
     Thread::getThread("RemConnection::openDatabase");
     if (socket)
-        throw SQLError(-10, "database already open");
+        throw SQLError(SqlCode::DatabaseOpenFailed, "database already open");
     std::vector<String> pieces;
     String whole(connectString ? connectString : "");
     const char* start = whole.getString();
@@ -126,15 +127,15 @@ void RemConnection::openDatabaseAt(const char* piece, Kelvo::Properties* given)
     } catch (const SQLError& error) {
         dropSocket();
         if (authenticating)
-            throw SQLError(-13, "Authentication failed");
+            throw SQLError(SqlCode::AuthenticationFailed, "Authentication failed");
         throw;
     } catch (const PlatformException& exception) {
         dropSocket();
-        throw SQLError(-7, "%s", exception.getMessage());
+        throw SQLError(SqlCode::NotConnected, "%s", exception.getMessage());
     } catch (const XmlException& exception) {
         // A broker that answers with something other than XML is no usable broker.
         dropSocket();
-        throw SQLError(-7, "%s", exception.getMessage());
+        throw SQLError(SqlCode::NotConnected, "%s", exception.getMessage());
     } catch (...) {
         dropSocket();
         throw;
@@ -187,7 +188,7 @@ void RemConnectionLogin::run(const char* piece, Kelvo::Properties* given)
         zoneName = zone;
     }
     if (!SessionTimeZone::isKnown(zoneName.getString()))
-        throw SQLError(-10, "Timezone %s is not recognized", zoneName.getString());
+        throw SQLError(SqlCode::DatabaseOpenFailed, "Timezone %s is not recognized", zoneName.getString());
     properties.putValue("clientProcessID", String::fromFormat("%d", getCurrentProcessId()).getString());
 
     ConnectRequest request(c.tlsContext.get(), "SQL2");
@@ -207,7 +208,7 @@ void RemConnectionLogin::run(const char* piece, Kelvo::Properties* given)
                 c.tlsContext->loadTrustStore(options.trustStore.getString());
         }
     } catch (const PlatformException& exception) {
-        throw SQLError(-7, "%s", exception.getMessage());
+        throw SQLError(SqlCode::NotConnected, "%s", exception.getMessage());
     }
 
     request.setAttribute("User", wireText(options.user.getString()).getString());
@@ -216,14 +217,14 @@ void RemConnectionLogin::run(const char* piece, Kelvo::Properties* given)
 
     CryptoSocket* broker = request.connect(wireText(piece).getString(), nullptr, options.verifyHostname);
     if (!broker)
-        throw SQLError(-10, "can't find broker for database \"%s\"", piece);
+        throw SQLError(SqlCode::DatabaseOpenFailed, "can't find broker for database \"%s\"", piece);
     std::unique_ptr<XmlElement> reply;
     try {
         reply.reset(ConnectRequest::readReply(broker));
     } catch (const PlatformException& exception) {
         broker->close();
         broker->destroy();
-        throw SQLError(-7, "%s", exception.getMessage());
+        throw SQLError(SqlCode::NotConnected, "%s", exception.getMessage());
     } catch (...) {
         broker->close();
         broker->destroy();
@@ -236,7 +237,7 @@ void RemConnectionLogin::run(const char* piece, Kelvo::Properties* given)
     int port = reply->getAttributeInt("Port", 0);
     String engineCiphers(reply->getAttribute("Ciphers", options.ciphers.getString()));
     if (port == 0 || address.length() == 0)
-        throw SQLError(-7, "no Kelvo nodes are available for database \"%s\"", piece);
+        throw SQLError(SqlCode::NotConnected, "no Kelvo nodes are available for database \"%s\"", piece);
 
     c.socket = new CryptoSocket(c.tlsContext.get());
     if (options.verifyHostname)
@@ -244,7 +245,7 @@ void RemConnectionLogin::run(const char* piece, Kelvo::Properties* given)
     try {
         c.socket->connect(address.getString(), port);
     } catch (const PlatformException& exception) {
-        throw SQLError(-7, "%s", exception.getMessage());
+        throw SQLError(SqlCode::NotConnected, "%s", exception.getMessage());
     }
     request.format();
     request.send(c.socket);
@@ -344,5 +345,5 @@ void RemConnectionLogin::srpLogin(RemMessage& open, RemotePassword& srp, const L
     // match, its refusal deciphers into noise that may begin like a status 0,
     // but never into a reply of exactly one value.
     if (proof.remaining() != 0)
-        throw SQLError(-13, "Authentication failed");
+        throw SQLError(SqlCode::AuthenticationFailed, "Authentication failed");
 }

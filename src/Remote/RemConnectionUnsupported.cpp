@@ -4,7 +4,7 @@
 
 void RemConnection::notImplemented(const char* name)
 {
-    throw SQLEngine::SQLError(-2, "Connection::%s is not implemented", name);
+    throw SQLEngine::SQLError(SqlCode::NotImplemented, "Connection::%s is not implemented", name);
 }
 
 Kelvo::Statement* RemConnection::createStatement(int, int) { notImplemented("createStatement"); }

@@ -96,7 +96,7 @@ void RemDatabaseMetaData::requireVersion(int version, const char* operation) con
 {
     int server = connection->getProtocolVersion();
     if (server < version)
-        throw SQLError(-2, "Server protocol %d doesn't support %s", server, operation);
+        throw SQLError(SqlCode::NotImplemented, "Server protocol %d doesn't support %s", server, operation);
 }
 
 // Fixed answers of this library.

@@ -5,7 +5,7 @@
 
 void RemDatabaseMetaData::notImplemented(const char* name)
 {
-    throw SQLEngine::SQLError(-2, "DatabaseMetaData::%s is not implemented", name);
+    throw SQLEngine::SQLError(SqlCode::NotImplemented, "DatabaseMetaData::%s is not implemented", name);
 }
 
 const char* RemDatabaseMetaData::getSQLKeywords() { notImplemented("getSQLKeywords"); }

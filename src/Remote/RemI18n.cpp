@@ -25,7 +25,7 @@ struct FreeDeleter {
 int32_t checkedLength(int64_t length)
 {
     if (length < 0 || length > INT32_MAX)
-        throw PlatformException(26, "Overflow while converting size_t to int32");
+        throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to int32");
     return static_cast<int32_t>(length);
 }
 
@@ -49,13 +49,13 @@ RemI18n::RemI18n(bool utf8Mode)
     UErrorCode status = U_ZERO_ERROR;
     defaultConverter = ucnv_open(nullptr, &status);
     if (U_FAILURE(status))
-        throw SQLError(-47, "Error (%s) getting default converter", u_errorName(status));
+        throw SQLError(SqlCode::CharacterConversionFailed, "Error (%s) getting default converter", u_errorName(status));
     active = defaultConverter;
     status = U_ZERO_ERROR;
     const char* name = ucnv_getName(defaultConverter, &status);
     if (U_FAILURE(status)) {
         closeConverters();
-        throw SQLError(-47, "Error (%s) getting name of converter", u_errorName(status));
+        throw SQLError(SqlCode::CharacterConversionFailed, "Error (%s) getting name of converter", u_errorName(status));
     }
     utf8 = std::strstr(name, "UTF-8") != nullptr;
     setDefaultConverter(localCodeset());
@@ -131,7 +131,7 @@ void RemI18n::requireActive() const
     // In UTF-8 mode, or after a converter name that did not open, there is
     // nothing to convert with: an SQL error rather than a process exit.
     if (!active)
-        throw SQLError(-47, "No character converter is active");
+        throw SQLError(SqlCode::CharacterConversionFailed, "No character converter is active");
 }
 
 char* RemI18n::convertLocalToUtf8(const char* text, int64_t byteCount) const
@@ -157,7 +157,8 @@ char* RemI18n::localToUtf8(const char* text, int64_t byteCount, bool traced) con
     UErrorCode status = U_ZERO_ERROR;
     int32_t units = ucnv_toUChars(active, unicode.get(), n + 1, text, n, &status);
     if (U_FAILURE(status) || status == U_STRING_NOT_TERMINATED_WARNING)
-        throw SQLError(-47, "Failure translating local character encoding (%s) to database character encoding (UTF-8).",
+        throw SQLError(SqlCode::CharacterConversionFailed,
+                       "Failure translating local character encoding (%s) to database character encoding (UTF-8).",
                        getActiveName());
     unicode.get()[units] = 0;
     if (traced)
@@ -169,7 +170,8 @@ char* RemI18n::localToUtf8(const char* text, int64_t byteCount, bool traced) con
     status = U_ZERO_ERROR;
     u_strToUTF8(out.get(), static_cast<int32_t>(capacity - 1), &written, unicode.get(), units, &status);
     if (U_FAILURE(status))
-        throw SQLError(-47, "Failure translating Unicode to database character encoding (UTF-8).");
+        throw SQLError(SqlCode::CharacterConversionFailed,
+                       "Failure translating Unicode to database character encoding (UTF-8).");
     out.get()[written] = 0;
     if (traced)
         RemI18nTrace::bytes("convertLocalToUtf8", "UTF-8", out.get(), written);
@@ -198,7 +200,8 @@ char* RemI18n::convertUtf8ToLocal(const char* text, int64_t byteCount, int32_t* 
     UErrorCode status = U_ZERO_ERROR;
     u_strFromUTF8(unicode.get(), n + 1, &units, text, n, &status);
     if (U_FAILURE(status))
-        throw SQLError(-47, "Failure translating database character encoding (UTF-8) to Unicode encoding.");
+        throw SQLError(SqlCode::CharacterConversionFailed,
+                       "Failure translating database character encoding (UTF-8) to Unicode encoding.");
     unicode.get()[units] = 0;
     RemI18nTrace::units("convertUtf8ToLocal", unicode.get(), units);
 
@@ -210,7 +213,8 @@ char* RemI18n::convertUtf8ToLocal(const char* text, int64_t byteCount, int32_t* 
     status = U_ZERO_ERROR;
     int32_t written = ucnv_fromUChars(active, out.get(), static_cast<int32_t>(capacity), unicode.get(), units, &status);
     if (U_FAILURE(status))
-        throw SQLError(-47, "Failure translating database character encoding (UTF-8) to local character encoding (%s).",
+        throw SQLError(SqlCode::CharacterConversionFailed,
+                       "Failure translating database character encoding (UTF-8) to local character encoding (%s).",
                        getActiveName());
     out.get()[written] = 0;
     if (outByteCount)

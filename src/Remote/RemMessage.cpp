@@ -83,7 +83,7 @@ void RemMessage::receive(Socket* socket)
     try {
         socket->readMessageInto(buffer);
     } catch (const PlatformException& exception) {
-        throw SQLEngine::SQLError(-7, "%s", exception.getMessage());
+        throw SQLEngine::SQLError(SqlCode::NotConnected, "%s", exception.getMessage());
     }
     const unsigned char* payload = buffer.getLength() ? buffer.getContiguous(&flatReply) : nullptr;
     setBuffer(payload, buffer.getLength());
@@ -98,7 +98,8 @@ bool RemMessage::getString(const char** text, uint64_t* textLength)
         return false;
     }
     if (found != EsType::Utf8)
-        throw PlatformException(8, "call to peekString when current type is %d", esTypeToInt(found));
+        throw PlatformException(PlatformKind::MalformedData, "call to peekString when current type is %d",
+                                esTypeToInt(found));
     *text = reinterpret_cast<const char*>(data);
     *textLength = length;
     return true;
@@ -117,7 +118,8 @@ void RemMessage::getOpaque(const uint8_t** bytes, uint64_t* bytesLength)
 {
     EsType found = decode();
     if (found != EsType::Opaque)
-        throw PlatformException(8, "call to peekOpaque when current type is %d", esTypeToInt(found));
+        throw PlatformException(PlatformKind::MalformedData, "call to peekOpaque when current type is %d",
+                                esTypeToInt(found));
     *bytes = data;
     *bytesLength = length;
 }
@@ -134,7 +136,8 @@ int32_t RemMessage::getStatus()
     // which could read as success.
     EsType found = decode();
     if (found != EsType::Int32 && found != EsType::Int64)
-        throw PlatformException(8, "reply status is not an integer (type %d)", esTypeToInt(found));
+        throw PlatformException(PlatformKind::MalformedData, "reply status is not an integer (type %d)",
+                                esTypeToInt(found));
     return int32Value;
 }
 

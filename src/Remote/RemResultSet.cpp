@@ -41,7 +41,7 @@ bool equalsIgnoringAsciiCase(const char* a, const char* b)
 int32_t checkedInt32(uint64_t size)
 {
     if (size > INT32_MAX)
-        throw PlatformException(26, "Overflow while converting size_t to int32");
+        throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to int32");
     return static_cast<int32_t>(size);
 }
 
@@ -58,9 +58,9 @@ RemResultSet::RemResultSet(RemConnection* owner, int32_t resultHandle, int32_t o
         // Every column needs at least a one-byte item for its name or its
         // value: a count the reply cannot hold is refused before allocating.
         if (wireCount < 0 || static_cast<uint64_t>(wireCount) > message->remaining())
-            throw PlatformException(8, "Invalid data stream: %lld columns in a reply of %llu bytes",
-                                    static_cast<long long>(wireCount),
-                                    static_cast<unsigned long long>(message->remaining()));
+            throw PlatformException(
+                PlatformKind::MalformedData, "Invalid data stream: %lld columns in a reply of %llu bytes",
+                static_cast<long long>(wireCount), static_cast<unsigned long long>(message->remaining()));
         count = static_cast<int32_t>(wireCount);
     }
     columnNames = std::make_unique<String[]>(static_cast<size_t>(count));
@@ -191,7 +191,7 @@ bool RemResultSet::wasNull()
 void RemResultSet::checkIndex(int index) const
 {
     if (index < 1 || index > columnCount)
-        throw SQLError(-5, "invalid column number (%d) for ResultSet", index);
+        throw SQLError(SqlCode::InvalidValue, "invalid column number (%d) for ResultSet", index);
 }
 
 const Value& RemResultSet::locateColumn(int index)
@@ -271,7 +271,7 @@ Kelvo::Bytes RemResultSet::getBytes(int index)
     const char* bytes = nullptr;
     uint64_t length = value.getBinary(&bytes);
     if (length > UINT32_MAX)
-        throw PlatformException(26, "Overflow while converting size_t to uint32");
+        throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to uint32");
     return Kelvo::Bytes{static_cast<uint32_t>(length), bytes};
 }
 
@@ -330,7 +330,7 @@ int RemResultSet::findColumn(const char* name)
     for (int32_t i = 0; i < columnCount; ++i)
         if (equalsIgnoringAsciiCase(columnNames[static_cast<size_t>(i)].getString(), wanted))
             return i + 1;
-    throw SQLError(-5, "invalid ResultSet column name \"%s\"", wanted);
+    throw SQLError(SqlCode::InvalidValue, "invalid ResultSet column name \"%s\"", wanted);
 }
 
 bool RemResultSet::isRemote()

@@ -18,9 +18,9 @@ RemResultSetMetaData::RemResultSetMetaData(RemResultSet* owner, RemMessage& repl
     // Each description takes at least twelve one-byte items; a count the
     // reply cannot hold is refused before anything is allocated.
     if (wireCount < 0 || static_cast<uint64_t>(wireCount) > reply.remaining() / 12)
-        throw PlatformException(8, "Invalid data stream: %lld column descriptions in a reply of %llu bytes",
-                                static_cast<long long>(wireCount),
-                                static_cast<unsigned long long>(reply.remaining()));
+        throw PlatformException(PlatformKind::MalformedData,
+                                "Invalid data stream: %lld column descriptions in a reply of %llu bytes",
+                                static_cast<long long>(wireCount), static_cast<unsigned long long>(reply.remaining()));
     int32_t count = static_cast<int32_t>(wireCount);
     columns = std::make_unique<Column[]>(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
@@ -44,7 +44,7 @@ RemResultSetMetaData::~RemResultSetMetaData() = default;
 const RemResultSetMetaData::Column& RemResultSetMetaData::column(int index) const
 {
     if (index < 1 || index > columnCount)
-        throw SQLError(-5, "invalid column number (%d) for ResultSetMetaData", index);
+        throw SQLError(SqlCode::InvalidValue, "invalid column number (%d) for ResultSetMetaData", index);
     return columns[static_cast<size_t>(index - 1)];
 }
 

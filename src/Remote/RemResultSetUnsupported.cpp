@@ -5,7 +5,7 @@
 
 void RemResultSet::notImplemented(const char* name)
 {
-    throw SQLEngine::SQLError(-2, "ResultSet::%s is not implemented", name);
+    throw SQLEngine::SQLError(SqlCode::NotImplemented, "ResultSet::%s is not implemented", name);
 }
 
 void* RemResultSet::getBigDecimal(const char*, int) { notImplemented("getBigDecimal"); }

@@ -40,13 +40,13 @@ RemStatement::~RemStatement()
 
 void RemStatement::notImplemented(const char* name)
 {
-    throw SQLError(-2, "Statement::%s is not implemented", name);
+    throw SQLError(SqlCode::NotImplemented, "Statement::%s is not implemented", name);
 }
 
 RemConnection* RemStatement::requireConnection() const
 {
     if (!connection)
-        throw SQLError(-17, "statement is closed");
+        throw SQLError(SqlCode::InternalError, "statement is closed");
     return connection;
 }
 
@@ -119,10 +119,10 @@ bool RemStatement::executeWithKeys(int code, bool readsHasResultSet, const char*
                                    const char* const* names, const int* indexes, int count)
 {
     if (form == KeyForm::Flag && flag != 1 && flag != 2)
-        throw SQLError(-5, "Unsupported auto generated key value: %d", flag);
+        throw SQLError(SqlCode::InvalidValue, "Unsupported auto generated key value: %d", flag);
     if (form != KeyForm::Flag && (count < 0 || (count > 0 && !(form == KeyForm::Names ? names != nullptr
                                                                                    : indexes != nullptr))))
-        throw SQLError(-5, "invalid generated key column count %d", count);
+        throw SQLError(SqlCode::InvalidValue, "invalid generated key column count %d", count);
     RemConnection* owner = requireConnection();
     HeapReply reply(owner, code);
     RemMessage& message = *reply.message;

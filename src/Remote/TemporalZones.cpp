@@ -28,7 +28,7 @@ std::unique_ptr<icu::TimeZone> resolve(const char* name)
 {
     std::unique_ptr<icu::TimeZone> zone(name ? DateUtils::getTimeZone(name) : nullptr);
     if (!zone)
-        throw SQLEngine::SQLError(-10, "Timezone %s is not recognized", name ? name : "(null)");
+        throw SQLEngine::SQLError(SqlCode::DatabaseOpenFailed, "Timezone %s is not recognized", name ? name : "(null)");
     return zone;
 }
 

@@ -10,7 +10,8 @@ const uint8_t* EncodedInputStream::skipValue(const uint8_t* p) {
     if (code == CodeBlobId || code == CodeClobId) {
         code = *p++;
         if (code < 52 || code > 59)
-            throw PlatformException(8, "Invalid data stream: incorrect LobId integer code %02x", code);
+            throw PlatformException(PlatformKind::MalformedData,
+                                    "Invalid data stream: incorrect LobId integer code %02x", code);
     }
     const int entry = codeLengths[code];
     if (entry >= 0)
@@ -31,14 +32,16 @@ const uint8_t* EncodedInputStream::skipValue(const uint8_t* p) {
 
 void EncodedInputStream::peekString(const char** text, uint64_t* textLength) const {
     if (type != EsType::Utf8)
-        throw PlatformException(8, "call to peekString when current type is %d", esTypeToInt(type));
+        throw PlatformException(PlatformKind::MalformedData, "call to peekString when current type is %d",
+                                esTypeToInt(type));
     *text = reinterpret_cast<const char*>(data);
     *textLength = length;
 }
 
 void EncodedInputStream::peekOpaque(const uint8_t** bytes, uint64_t* bytesLength) const {
     if (type != EsType::Opaque)
-        throw PlatformException(8, "call to peekOpaque when current type is %d", esTypeToInt(type));
+        throw PlatformException(PlatformKind::MalformedData, "call to peekOpaque when current type is %d",
+                                esTypeToInt(type));
     *bytes = data;
     *bytesLength = length;
 }

@@ -51,13 +51,13 @@ void EncodedInputStream::overrun(const uint8_t* resume, const char* what, uint64
                                  uint64_t available) {
     // Past the part examined, but never past the end.
     position = resume < end && resume >= start ? resume : end;
-    throw PlatformException(48, "Buffer overrun: %s%s (need: %u  available: %I64u)", esTypeName(type),
-                            what, static_cast<uint32_t>(need), available);
+    throw PlatformException(PlatformKind::BufferOverrun, "Buffer overrun: %s%s (need: %u  available: %I64u)",
+                            esTypeName(type), what, static_cast<uint32_t>(need), available);
 }
 
 EsType EncodedInputStream::decode() {
     if (position >= end)
-        throw PlatformException(48, "Buffer overrun: Buffer overrun");
+        throw PlatformException(PlatformKind::BufferOverrun, "Buffer overrun: Buffer overrun");
     const uint8_t* p = position;
     const uint8_t code = *p++;
     type = codeTypes[code];
@@ -69,7 +69,7 @@ EsType EncodedInputStream::decode() {
     switch (code) {
     case 0:
         position = p;
-        throw PlatformException(8, "Invalid data stream: Invalid code byte");
+        throw PlatformException(PlatformKind::MalformedData, "Invalid data stream: Invalid code byte");
     case CodeNull:
     case CodeDebugBarrier:
         break;
@@ -153,7 +153,7 @@ EsType EncodedInputStream::decode() {
         break;
     case CodeOldDecimal:
         position = p;
-        throw PlatformException(8, "Invalid data stream: Attempt to read old bignum");
+        throw PlatformException(PlatformKind::MalformedData, "Invalid data stream: Attempt to read old bignum");
     case CodeUuid:
         uuid.data1 = static_cast<uint32_t>(readUnsigned(p, 4));
         uuid.data2 = static_cast<uint16_t>(readUnsigned(p + 4, 2));
@@ -182,7 +182,7 @@ EsType EncodedInputStream::decode() {
         return type;
     case 226 ... 230:
         position = p;
-        throw PlatformException(8, "Invalid data stream: Attempt to read Lob Stream");
+        throw PlatformException(PlatformKind::MalformedData, "Invalid data stream: Attempt to read Lob Stream");
     case 231 ... 238: {
         const int n = code - CodeArrayLength0;
         scale = 0;
@@ -200,7 +200,7 @@ EsType EncodedInputStream::decode() {
         return type;
     default:  // 4-7, 241-255
         position = p;
-        throw PlatformException(8, "Invalid data stream: Unknown code byte %02x", code);
+        throw PlatformException(PlatformKind::MalformedData, "Invalid data stream: Unknown code byte %02x", code);
     }
     position = p;
     return type;
@@ -210,7 +210,8 @@ void EncodedInputStream::decodeLobId(const uint8_t* p) {
     const uint8_t inner = *p++;
     if (inner < 52 || inner > 59) {
         position = p;
-        throw PlatformException(8, "Invalid data stream: incorrect LobId integer code %02x", inner);
+        throw PlatformException(PlatformKind::MalformedData, "Invalid data stream: incorrect LobId integer code %02x",
+                                inner);
     }
     const int n = inner - CodeIntLength0;
     const uint64_t available = static_cast<uint64_t>(end - p);
@@ -258,8 +259,8 @@ void EncodedInputStream::decodeSizedDecimal(const uint8_t* p) {
     --available;
     if (scaleSize > 4) {
         position = p;
-        throw PlatformException(8, "Invalid data stream: %s:3 invalid scale size %u", esTypeName(type),
-                                static_cast<unsigned>(scaleSize));
+        throw PlatformException(PlatformKind::MalformedData, "Invalid data stream: %s:3 invalid scale size %u",
+                                esTypeName(type), static_cast<unsigned>(scaleSize));
     }
     if (available < scaleSize)
         overrun(p + scaleSize, ":3 scale overrun", scaleSize, available);
@@ -274,8 +275,8 @@ void EncodedInputStream::decodeSizedDecimal(const uint8_t* p) {
     available -= 2;
     if (lengthSize > 4) {
         position = p;
-        throw PlatformException(8, "Invalid data stream: %s:3 invalid length size %u", esTypeName(type),
-                                static_cast<unsigned>(lengthSize));
+        throw PlatformException(PlatformKind::MalformedData, "Invalid data stream: %s:3 invalid length size %u",
+                                esTypeName(type), static_cast<unsigned>(lengthSize));
     }
     if (available < lengthSize)
         overrun(p + lengthSize, ":3 length overrun", lengthSize, available);
@@ -324,8 +325,8 @@ void EncodedInputStream::buildDecimal(int64_t decimalScale, int sign, const uint
     // limit asks for more fraction digits than a number may have.
     decimal->importWords(0, sign, nWords, words);
     if (decimalScale > 0 || decimal->getDigitCount() - decimalScale > limit)
-        throw SQLEngine::SQLError(-5, "Value too large for NUMBER: %sE%I64d", decimal->toString().getString(),
-                                  -decimalScale);
+        throw SQLEngine::SQLError(SqlCode::InvalidValue, "Value too large for NUMBER: %sE%I64d",
+                                  decimal->toString().getString(), -decimalScale);
     ArbitraryDecimal factor(10, 0);
     factor.power(static_cast<uint32_t>(-decimalScale));
     decimal->multiply(factor);

@@ -88,7 +88,7 @@ void EncodedOutputStream::encodeDouble(double value) {
 
 void EncodedOutputStream::encodeCounted(uint8_t shortBase, uint8_t countBase, uint64_t length) {
     if (length > UINT32_MAX)
-        throw PlatformException(26, "Overflow while converting size_t to uint32");
+        throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to uint32");
     if (length <= ShortLengthLimit) {
         writeByte(static_cast<uint8_t>(shortBase + length));
         return;
@@ -183,7 +183,7 @@ void EncodedOutputStream::encodeSmallCounted(uint8_t base, int64_t value, int ma
                                              const char* tooLarge) {
     const int n = signedLength(value);
     if (n > maxLength)
-        throw PlatformException(8, "%s", tooLarge);
+        throw PlatformException(PlatformKind::MalformedData, "%s", tooLarge);
     uint8_t item[9];
     item[0] = static_cast<uint8_t>(base + n);
     storeBigEndian(item + 1, n, static_cast<uint64_t>(value));
@@ -285,7 +285,8 @@ void EncodedOutputStream::encodeArbitraryDecimal(const ArbitraryDecimal& decimal
     // The one-byte form would cut the scale or the length to their low byte
     // and so send another number: refuse instead.
     if (decimal.getScale() > OneByteLimit || decimal.magnitudeBytes() > OneByteLimit)
-        throw SQLEngine::SQLError(-5, "Numeric value %s does not fit the decimal form of the server's protocol version",
+        throw SQLEngine::SQLError(SqlCode::InvalidValue,
+                                  "Numeric value %s does not fit the decimal form of the server's protocol version",
                                   decimal.toString().getString());
     MagnitudeBytes magnitude(decimal);
     const uint8_t header[4] = {CodeDecimal, static_cast<uint8_t>(decimal.getScale()),

@@ -8,22 +8,22 @@
 
 int32_t checkedInt32(size_t n) {
     if (n > static_cast<size_t>(INT32_MAX))
-        throw PlatformException(26, "Overflow while converting size_t to int32");
+        throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to int32");
     return static_cast<int32_t>(n);
 }
 
 uint32_t checkedUint32(size_t n) {
     if (n > static_cast<size_t>(UINT32_MAX))
-        throw PlatformException(26, "Overflow while converting size_t to uint32");
+        throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to uint32");
     return static_cast<uint32_t>(n);
 }
 
 void raiseTextError(const char* format, const char* text, size_t length) {
     const String copy(length, text);  // freed while the error leaves
-    throw SQLEngine::SQLError(-8, format, copy.getString());
+    throw SQLEngine::SQLError(SqlCode::ConversionError, format, copy.getString());
 }
 
 void raiseTextErrorArg(const char* format, const char* text, size_t length, int32_t argument) {
     const String copy(length, text);
-    throw SQLEngine::SQLError(-8, format, copy.getString(), argument);
+    throw SQLEngine::SQLError(SqlCode::ConversionError, format, copy.getString(), argument);
 }
