@@ -2,13 +2,11 @@
 only the installed headers and library, and runs it against the test peer."""
 
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 
-SOURCE = os.environ["KELVO_SOURCE_DIR"]
-BINARY = os.environ["KELVO_BINARY_DIR"]
+from installed_library import SOURCE, InstalledLibrary
+
 sys.path.insert(0, os.path.join(SOURCE, "tests", "peer"))
 from peerproc import PeerProcess  # noqa: E402
 
@@ -55,19 +53,10 @@ int main(int argc, char** argv)
 
 
 def main():
-    work = tempfile.mkdtemp(prefix="kelremote-install-")
+    library = InstalledLibrary()
     peer = None
     try:
-        prefix = os.path.join(work, "prefix")
-        subprocess.run(["cmake", "--install", BINARY, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
-        program = os.path.join(work, "program.cpp")
-        with open(program, "w") as f:
-            f.write(PROGRAM)
-        executable = os.path.join(work, "program")
-        lib = os.path.join(prefix, "lib")
-        subprocess.run([os.environ.get("CXX", "c++"), "-std=c++17", "-Wall", "-Werror",
-                        "-I", os.path.join(prefix, "include"), program, "-o", executable,
-                        "-L", lib, "-lKelRemote", "-Wl,-rpath," + lib], check=True)
+        executable = library.compile(PROGRAM)
         peer = PeerProcess()
         result = subprocess.run([executable, "test@127.0.0.1:%d" % peer.broker_port],
                                 capture_output=True, text=True, timeout=60)
@@ -81,7 +70,7 @@ def main():
     finally:
         if peer is not None:
             peer.stop()
-        shutil.rmtree(work, ignore_errors=True)
+        library.remove()
 
 
 if __name__ == "__main__":
