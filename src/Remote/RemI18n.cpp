@@ -154,7 +154,11 @@ char* RemI18n::convertLocalToUtf8(const char* text, int64_t byteCount) const
     RemI18nTrace::bytes("convertLocalToUtf8", "Local", text, n);
 
     std::unique_ptr<UChar, FreeDeleter> unicode(allocate<UChar>(static_cast<size_t>(n) + 1));
+    // A byte the local code page does not define is an error, as in the other
+    // direction: ICU's default would store a substitute character in its place.
     UErrorCode status = U_ZERO_ERROR;
+    ucnv_setToUCallBack(active, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    status = U_ZERO_ERROR;
     int32_t units = ucnv_toUChars(active, unicode.get(), n + 1, text, n, &status);
     if (U_FAILURE(status) || status == U_STRING_NOT_TERMINATED_WARNING)
         throw SQLError(-47, "Failure translating local character encoding (%s) to database character encoding (UTF-8).",

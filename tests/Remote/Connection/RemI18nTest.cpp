@@ -74,6 +74,21 @@ TEST(RemI18n, FailuresAreSqlErrorsNamingTheConverter)
         EXPECT_EQ(-47, error.getSqlcode());
         EXPECT_STREQ("Failure translating database character encoding (UTF-8) to Unicode encoding.", error.getText());
     }
+    // Bytes the local code page does not define are refused, not replaced.
+    for (const char* converter : {"US-ASCII", "Shift_JIS"}) {
+        SCOPED_TRACE(converter);
+        RemI18n strict(false);
+        ASSERT_FALSE(strict.setDefaultConverter(converter));
+        try {
+            owned(strict.convertLocalToUtf8("Zo\xC3\xAB\xFF"));
+            FAIL() << "no error";
+        } catch (const SQLEngine::SQLError& error) {
+            EXPECT_EQ(-47, error.getSqlcode());
+            EXPECT_EQ("Failure translating local character encoding (" + std::string(strict.getActiveName()) +
+                          ") to database character encoding (UTF-8).",
+                      error.getText());
+        }
+    }
     try {
         owned(i18n.convertLocalToUtf8("x", int64_t(1) << 32));
         FAIL() << "no error";
