@@ -15,6 +15,14 @@
 #include "Remote/RemI18n.h"
 #include "../../Foundation/TempDirectory.h"
 
+// glibc's newlocale keeps its copy of LOCPATH (built with argz) when that
+// variable is set, as the Latin-1 case sets it: leak checks leave that one
+// glibc allocation out.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:__argz_add_sep\n";
+}
+
 namespace {
 
 using Buffer = std::unique_ptr<char, decltype(&std::free)>;
