@@ -43,10 +43,10 @@ void RemPreparedStatement::setResultMetaData(std::unique_ptr<RemResultSetMetaDat
     resultMetaData = std::move(description);
 }
 
-Value& RemPreparedStatement::parameter(int index, const char* interfaceName)
+Value& RemPreparedStatement::parameter(int index)
 {
     if (index < 1 || index > parameterCount)
-        throw SQLError(-5, "invalid parameter number (%d) for %s", index, interfaceName);
+        throw SQLError(-5, "invalid parameter number (%d) for PreparedStatement", index);
     return parameters[static_cast<size_t>(index - 1)];
 }
 

@@ -71,8 +71,8 @@ public:
     void setResultMetaData(std::unique_ptr<RemResultSetMetaData> description);
 
 protected:
-    // The parameter of a 1-based number; -5 naming the interface otherwise.
-    Value& parameter(int index, const char* interfaceName = "PreparedStatement");
+    // The parameter of a 1-based number; -5 otherwise.
+    Value& parameter(int index);
     // The parameter block: the count, then every value. Text is converted
     // as message would convert it.
     void writeParameters(RemEncodedStream& out, RemMessage& message);

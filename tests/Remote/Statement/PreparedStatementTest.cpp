@@ -10,7 +10,6 @@
 #include <string>
 
 #include "Foundation/SQLError.h"
-#include "Foundation/Exception.h"
 #include "Kelvo/BatchUpdateException.h"
 #include "Kelvo/PreparedStatement.h"
 #include "Kelvo/ResultSet.h"
@@ -172,7 +171,7 @@ void roundTripEveryType(const char* protocolVersion)
 
 // Decimals wider than 64 bits travel in the one-byte form before version 20
 // and in the sized form from 20 on; both must come back exact.
-TEST(PreparedStatementTypes, EveryParameterTypeRoundTripsBeforeSizedDecimals) { try { roundTripEveryType("19"); } catch (const Exception& e) { FAIL() << e.getMessage(); } }
+TEST(PreparedStatementTypes, EveryParameterTypeRoundTripsBeforeSizedDecimals) { roundTripEveryType("19"); }
 TEST(PreparedStatementTypes, EveryParameterTypeRoundTripsWithSizedDecimals) { roundTripEveryType("24"); }
 
 struct PreparedStatementTest : ::testing::Test {
