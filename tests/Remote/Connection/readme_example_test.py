@@ -15,7 +15,9 @@ from installed_library import BINARY, SOURCE, compile_against
 sys.path.insert(0, os.path.join(SOURCE, "tests", "peer"))
 from peerproc import PeerProcess  # noqa: E402
 
-NAME = "Zo\u00eb"
+# The names the example stores: one in SQL text, one as a parameter.
+NAMES = ["Zo\u00eb", "J\u00fcrgen"]
+OUTPUT = "".join("%d %s\n" % (i + 1, name) for i, name in enumerate(NAMES))
 
 
 def readme_block(readme, name):
@@ -81,14 +83,14 @@ def main():
         # Warnings are errors for the example too.
         compile_against(os.path.join(work, "kelvo"), example, os.path.join(work, "strict"))
 
-        expected = ("1 %s\n" % NAME).encode()
+        expected = OUTPUT.encode()
         for label, environment in [("no locale in the environment", {}),
                                    ("LANG=" + utf8_locale(), {"LANG": utf8_locale()}),
                                    ("LC_ALL=C", {"LC_ALL": "C"})]:
             result, names = run(executable, environment)
-            check(label + ": prints the name", result.returncode == 0 and result.stdout == expected,
+            check(label + ": prints the names", result.returncode == 0 and result.stdout == expected,
                   (result.returncode, result.stdout, result.stderr))
-            check(label + ": the database holds it in UTF-8", names == [NAME], names)
+            check(label + ": the database holds them in UTF-8", names == NAMES, names)
 
         # A Latin-1 user's program: its source and literals in ISO-8859-1.
         locpath = latin1_locale(work)
@@ -100,10 +102,10 @@ def main():
                                      os.path.join(work, "latin1"),
                                      ["-finput-charset=ISO-8859-1", "-fexec-charset=ISO-8859-1"])
             result, names = run(latin1, {"LOCPATH": locpath, "LANG": "en_US.ISO-8859-1"})
-            check("LANG=en_US.ISO-8859-1: prints the name in ISO-8859-1",
-                  result.returncode == 0 and result.stdout == ("1 %s\n" % NAME).encode("latin-1"),
+            check("LANG=en_US.ISO-8859-1: prints the names in ISO-8859-1",
+                  result.returncode == 0 and result.stdout == OUTPUT.encode("latin-1"),
                   (result.returncode, result.stdout, result.stderr))
-            check("LANG=en_US.ISO-8859-1: the database holds it in UTF-8", names == [NAME], names)
+            check("LANG=en_US.ISO-8859-1: the database holds them in UTF-8", names == NAMES, names)
 
         result, _ = run(executable, {}, password="wrong")
         error = re.fullmatch(rb"error (-?\d+) \(SQLSTATE (\w{5})\): (.+)\n", result.stderr)
