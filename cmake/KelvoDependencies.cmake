@@ -11,6 +11,9 @@ kelvo_require(libssl-dev "OpenSSL 3.0 headers and libraries" OPENSSL_FOUND)
 find_program(KELVO_OPENSSL_PROGRAM openssl)
 kelvo_require(openssl "The openssl command (TLS tests make their certificates and server with it)"
   KELVO_OPENSSL_PROGRAM)
+find_program(KELVO_TMUX_PROGRAM tmux)
+kelvo_require(tmux "The tmux command (the kelsql console tests run kelsql at a terminal in it)"
+  KELVO_TMUX_PROGRAM)
 find_package(fmt QUIET)
 kelvo_require(libfmt-dev "fmt" fmt_FOUND)
 find_package(GTest QUIET)

@@ -21,8 +21,9 @@ frameworks=(libgtest-dev libgmock-dev libbenchmark-dev)
 # What the tests run or read: python3 runs the test peer and makes test tables;
 # libpython3.11-testsuite holds Python's decimal test data; openssl makes
 # certificates and serves TLS; tzdata holds the time-zone rules; locales holds
-# the locale sources that the character-conversion tests compile.
-test_tools=(python3 libpython3.11-testsuite openssl tzdata locales)
+# the locale sources that the character-conversion tests compile; tmux runs
+# kelsql at a terminal in its console tests.
+test_tools=(python3 libpython3.11-testsuite openssl tzdata locales tmux)
 packages=("${tools[@]}" "${libraries[@]}" "${generators[@]}" "${frameworks[@]}" "${test_tools[@]}")
 
 missing=()

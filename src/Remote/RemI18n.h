@@ -28,6 +28,8 @@ public:
     char* convertLocalToUtf8(const char* text, int64_t byteCount) const;
     char* convertLocalToUtf8(const char* text) const;
     char* convertLocalToUtf8(const String& text) const;
+    // The same without the conversion trace: for passwords.
+    char* convertSecretToUtf8(const char* text) const;
     char* convertUtf8ToLocal(const char* text, int64_t byteCount, int32_t* outByteCount = nullptr,
                              int32_t* outCharCount = nullptr) const;
     char* convertUtf8ToLocal(const char* text) const;
@@ -40,6 +42,7 @@ public:
     static std::string localCodeset();
 
 private:
+    char* localToUtf8(const char* text, int64_t byteCount, bool traced) const;
     void closeConverters();
     void requireActive() const;
     static const char* nameOf(UConverter* converter);

@@ -14,13 +14,12 @@
 #include "Foundation/SQLError.h"
 #include "Remote/RemI18n.h"
 #include "../../Foundation/TempDirectory.h"
+#include "Latin1Locale.h"
 
-// glibc's newlocale keeps its copy of LOCPATH (built with argz) when that
-// variable is set, as the Latin-1 case sets it: leak checks leave that one
-// glibc allocation out.
+// The Latin-1 case sets LOCPATH, whose copy glibc's newlocale keeps for good.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:__argz_add_sep\n";
+    return Latin1Locale::leakSuppressions;
 }
 
 namespace {
@@ -201,14 +200,10 @@ TEST(RemI18n, LocalCodePageIsTheOneTheEnvironmentNames)
 
 TEST(RemI18n, Latin1LocaleConvertsThroughIso8859_1)
 {
-    // A Latin-1 locale compiled into a private folder that LOCPATH names, so
-    // the case needs no locale generated on the machine.
     TempDirectory folder;
-    const std::string command = "localedef -i en_US -f ISO-8859-1 '" + (folder / "en_US.ISO-8859-1") +
-                                "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0)
-        GTEST_SKIP() << "no Latin-1 locale: localedef could not compile en_US.ISO-8859-1 "
-                        "(install the Debian package locales)";
+    Latin1Locale latin1(folder.path);
+    if (!latin1.made)
+        GTEST_SKIP() << Latin1Locale::missing;
     const LocaleCase cases[] = {
         {nullptr, nullptr, "en_US.ISO-8859-1", "ISO-8859-1"},
         {nullptr, "en_US.ISO-8859-1", "C.UTF-8", "ISO-8859-1"},  // LC_CTYPE before LANG
