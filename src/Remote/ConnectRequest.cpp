@@ -39,7 +39,8 @@ const char* ConnectRequest::getAttribute(const char* name) const
     return nullptr;
 }
 
-CryptoSocket* ConnectRequest::connect(const char* connectString, const char* defaultHost, bool verifyHostname)
+CryptoSocket* ConnectRequest::connect(const char* connectString, const char* defaultHost, bool verifyHostname,
+                                      int brokerPort)
 {
     const char* at = std::strchr(connectString, '@');
     String database = at ? String(static_cast<size_t>(at - connectString), connectString) : String(connectString);
@@ -56,7 +57,7 @@ CryptoSocket* ConnectRequest::connect(const char* connectString, const char* def
             socket->setVerificationHost(portSuffix ? String(static_cast<size_t>(colon - host.getString()), host.getString()).getString()
                                                    : host.getString());
         }
-        socket->connect(host.getString(), defaultBrokerPort);
+        socket->connect(host.getString(), brokerPort);
         format();
         send(socket);
     } catch (...) {
