@@ -9,6 +9,7 @@ function(kelvo_pkg_config target description template)
   endif()
   file(RELATIVE_PATH KELVO_PC_PREFIX_FROM_PCDIR
     "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
+  string(REGEX REPLACE "/$" "" KELVO_PC_PREFIX_FROM_PCDIR "${KELVO_PC_PREFIX_FROM_PCDIR}")
   set(KELVO_PC_NAME ${target})
   set(KELVO_PC_DESCRIPTION ${description})
   configure_file(${template} ${CMAKE_CURRENT_BINARY_DIR}/${target}.pc @ONLY)

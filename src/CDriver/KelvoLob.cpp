@@ -1,8 +1,14 @@
 // Kelvo_Lob: the bytes of a large object, always owned by the large object.
+#include "KelvoLob.h"
+
+#include <climits>
 #include <cstring>
 
 #include "CDriver.h"
+#include "Foundation/Exception.h"
+#include "Foundation/StringClass.h"
 #include "Foundation/SyncObject.h"
+#include "Types/Value.h"
 
 using CDriver::Blame;
 
@@ -41,6 +47,22 @@ const char* getData(Kelvo_Lob* self)
     return state ? state->data : nullptr;
 }
 
+// Replaces the contents by a copy of length bytes, NUL-terminated.
+void replaceData(LobState* state, const char* data, uint64_t length)
+{
+    if (length > INT32_MAX)
+        throw PlatformException(26, "Overflow while converting size_t to int32");
+    char* copy = static_cast<char*>(CDriver::allocate(static_cast<size_t>(length) + 1));
+    if (length > 0)
+        std::memcpy(copy, data, static_cast<size_t>(length));
+    copy[length] = 0;
+    if (state->ownsBuffer)
+        Kelvo_free(state->data);
+    state->data = copy;
+    state->length = static_cast<int64_t>(length);
+    state->ownsBuffer = 1;
+}
+
 // The caller's bytes are copied: the caller may free them as soon as this
 // returns, and the large object never frees memory it did not allocate.
 int32_t setData(Kelvo_Lob* self, const void* data, int64_t length)
@@ -56,16 +78,7 @@ int32_t setData(Kelvo_Lob* self, const void* data, int64_t length)
         return CDriver::codeOf(CDriverErrors::Id::NullOutputPointer);
     }
     return CDriver::guardStatus(blame, [&] {
-        // One spare byte keeps character data NUL-terminated.
-        char* copy = static_cast<char*>(CDriver::allocate(static_cast<size_t>(length) + 1));
-        if (length > 0)
-            std::memcpy(copy, data, static_cast<size_t>(length));
-        copy[length] = 0;
-        if (state->ownsBuffer)
-            Kelvo_free(state->data);
-        state->data = copy;
-        state->length = length;
-        state->ownsBuffer = 1;
+        replaceData(state, static_cast<const char*>(data), static_cast<uint64_t>(length));
         return 0;
     });
 }
@@ -77,6 +90,26 @@ int32_t getKind(Kelvo_Lob* self)
 }
 
 }  // namespace
+
+int32_t _Kelvo_Lob_fillFromValue(Kelvo_Lob* lob, const Value& value, SQLContext* context) noexcept
+{
+    LobState* state = stateOf(lob);
+    if (!state)
+        return CDriver::codeOf(CDriverErrors::Id::NullHandle);
+    try {
+        const char* bytes = nullptr;
+        uint64_t length = 0;
+        String holder;
+        if (state->kind == KELVO_LOB_CHARACTER)
+            length = value.getText(&bytes, &holder, context, false);
+        else
+            length = value.getBinary(&bytes);
+        replaceData(state, bytes, length);
+        return 0;
+    } catch (...) {
+        return CDriver::recordCurrentException(Blame{state->connection, nullptr}, -17);
+    }
+}
 
 extern "C" {
 

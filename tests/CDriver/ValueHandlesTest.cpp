@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "KelvoLob.h"
 #include "KelvoOptions.h"
+#include "Types/Value.h"
 #include "kelclient.h"
 
 namespace {
@@ -140,6 +142,29 @@ TEST(TemporalTest, BrokenDownTimesInZones)
     EXPECT_EQ(Kelvo_Timezone_create("No/Such_Zone"), nullptr);
     Kelvo_Timezone_free(nullptr);
     Kelvo_Temporal_free(t);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LobTest, FilledFromValues)
+{
+    Value text;
+    text.setString(5, "hello");
+    Kelvo_Lob* clob = Kelvo_Lob_create(nullptr, KELVO_LOB_CHARACTER);
+    EXPECT_EQ(_Kelvo_Lob_fillFromValue(clob, text, nullptr), 0);
+    EXPECT_EQ(clob->getLength(clob), 5);
+    EXPECT_EQ(std::memcmp(clob->getData(clob), "hello", 6), 0);  // the NUL is there, not counted
+    Kelvo_Lob_free(clob);
+
+    Value bytes;
+    bytes.setBytes(3, "a\0b");
+    Kelvo_Lob* blob = Kelvo_Lob_create(nullptr, KELVO_LOB_BINARY);
+    EXPECT_EQ(_Kelvo_Lob_fillFromValue(blob, bytes, nullptr), 0);
+    EXPECT_EQ(blob->getLength(blob), 3);
+    EXPECT_EQ(std::memcmp(blob->getData(blob), "a\0b", 3), 0);
+    Kelvo_Lob_free(blob);
 }
 
 }  // namespace
