@@ -189,16 +189,10 @@ int32_t OpenAttempt::attempt(const char* piece)
         return fail(Id::NoBroker, piece);
     std::unique_ptr<XmlElement> reply;
     try {
-        reply.reset(ConnectRequest::readReply(broker));
+        reply.reset(ConnectRequest::readReplyAndClose(broker));
     } catch (const XmlException&) {
         // Not XML: no usable answer.
-    } catch (...) {
-        broker->close();
-        broker->destroy();
-        throw;
     }
-    broker->close();
-    broker->destroy();
     String address(reply ? reply->getAttribute("Address", "") : "");
     int enginePort = reply ? reply->getAttributeInt("Port", 0) : 0;
     String engineCiphers(reply ? reply->getAttribute("Ciphers", ciphers.getString()) : "");

@@ -79,6 +79,21 @@ XmlElement* ConnectRequest::readReply(Socket* socket)
     return parser.parse();
 }
 
+XmlElement* ConnectRequest::readReplyAndClose(CryptoSocket* broker)
+{
+    XmlElement* reply = nullptr;
+    try {
+        reply = readReply(broker);
+    } catch (...) {
+        broker->close();
+        broker->destroy();
+        throw;
+    }
+    broker->close();
+    broker->destroy();
+    return reply;
+}
+
 void ConnectRequest::format()
 {
     XmlElement element(String("Connect"));

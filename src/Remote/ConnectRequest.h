@@ -32,6 +32,8 @@ public:
     // One frame parsed as XML; the caller owns the root element. XmlException
     // when the text is not XML.
     static XmlElement* readReply(Socket* socket);
+    // readReply, then the broker socket is closed and destroyed whatever happened.
+    static XmlElement* readReplyAndClose(CryptoSocket* broker);
     void format();
     void send(Socket* socket);
 

@@ -218,18 +218,10 @@ void RemConnectionLogin::run(const char* piece, Kelvo::Properties* given)
         throw SQLError(-10, "can't find broker for database \"%s\"", piece);
     std::unique_ptr<XmlElement> reply;
     try {
-        reply.reset(ConnectRequest::readReply(broker));
+        reply.reset(ConnectRequest::readReplyAndClose(broker));
     } catch (const PlatformException& exception) {
-        broker->close();
-        broker->destroy();
         throw SQLError(-7, "%s", exception.getMessage());
-    } catch (...) {
-        broker->close();
-        broker->destroy();
-        throw;
     }
-    broker->close();
-    broker->destroy();
 
     String address(reply->getAttribute("Address", ""));
     int port = reply->getAttributeInt("Port", 0);
