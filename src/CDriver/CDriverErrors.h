@@ -15,6 +15,7 @@
     X(OutOfMemory, -5, nullptr, "Out of memory")                                                        \
     X(UnknownException, -5, nullptr, "Unknown exception")                                              \
     X(NotImplemented, -2, nullptr, "%s Not Implemented")                                                \
+    X(NotImplementedDot, -2, nullptr, "%s is not implemented")                                          \
     X(NotInEnvironment, -2, nullptr, "%s is not implemented in the current environment")               \
     X(NotInEnvironmentLower, -2, nullptr, "%s not implemented in the current environment")             \
     X(AlreadyOpen, -10, nullptr, "database already open")                                               \

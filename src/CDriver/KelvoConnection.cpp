@@ -2,6 +2,7 @@
 // database metadata, and creating and freeing connections.
 #include "KelvoConnection.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "CDriver.h"
@@ -12,6 +13,8 @@
 #include "Foundation/Thread.h"
 #include "KelvoRemI18n.h"
 #include "KelvoRemMessage.h"
+#include "KelvoResultSet.h"
+#include "KelvoStatement.h"
 #include "Platform/CryptoSocket.h"
 #include "Platform/TLSContext.h"
 #include "Remote/ProcessConnection.h"
@@ -357,10 +360,21 @@ Kelvo_DatabaseMetaData* getMetaData(Kelvo_Connection* self)
 
 // ------------------------------------------------------------ closing
 
-// Request 5, then the socket closes; the result is the request's status.
+// The result sets, then the statements, then request 5 and the socket; the
+// result is the request's status.
 int32_t closeConnection(Kelvo_Connection* self, Kelvo_ConnectionState& state)
 {
     Thread::getThread("_Kelvo_Connection_close");
+    std::vector<Kelvo_ResultSet*> resultSets;
+    resultSets.swap(state.resultSets);
+    for (Kelvo_ResultSet* resultSet : resultSets)
+        _Kelvo_ResultSet_closeAndDestroy(resultSet);
+    std::vector<Kelvo_Statement*> statements;
+    statements.swap(state.statements);
+    for (Kelvo_Statement* statement : statements)
+        _Kelvo_Statement_closeAndDestroy(statement);
+    if (!state.socket)
+        return 0;
     int32_t result = CDriver::guardStatus(Blame{self, nullptr}, [&] {
         auto message = hold(_Kelvo_RemMessage_create(self, Protocol::CloseConnection));
         return _Kelvo_Connection_sendAndReceive(self, nullptr, message.get(), false);
@@ -515,6 +529,48 @@ int32_t _Kelvo_Connection_encodeCommitInfo(Kelvo_Connection* connection, Kelvo_R
     return 0;
 }
 
+// ---------------------------------------------------------------- tracking
+
+Kelvo_ResultSet* _Kelvo_Connection_makeResultSet(Kelvo_Connection* connection, Kelvo_RemMessage* reply)
+{
+    Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection);
+    int32_t handle = reply->getInt(reply);
+    if (handle < 0)
+        return nullptr;
+    state->resultSets.reserve(state->resultSets.size() + 1);
+    Kelvo_ResultSet* resultSet = _Kelvo_ResultSet_create(connection, handle, reply);
+    state->resultSets.push_back(resultSet);
+    return resultSet;
+}
+
+Kelvo_ResultSet* _Kelvo_Connection_emptyResultSet(Kelvo_Connection* connection)
+{
+    Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection);
+    state->resultSets.reserve(state->resultSets.size() + 1);
+    Kelvo_ResultSet* resultSet = _Kelvo_ResultSet_create(connection, 0, nullptr);
+    state->resultSets.push_back(resultSet);
+    return resultSet;
+}
+
+void _Kelvo_Connection_forgetResultSet(Kelvo_Connection* connection, Kelvo_ResultSet* resultSet) noexcept
+{
+    if (Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection))
+        std::erase(state->resultSets, resultSet);
+}
+
+void _Kelvo_Connection_addStatement(Kelvo_Connection* connection, Kelvo_Statement* statement)
+{
+    Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection);
+    if (std::find(state->statements.begin(), state->statements.end(), statement) == state->statements.end())
+        state->statements.push_back(statement);
+}
+
+void _Kelvo_Connection_forgetStatement(Kelvo_Connection* connection, Kelvo_Statement* statement) noexcept
+{
+    if (Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection))
+        std::erase(state->statements, statement);
+}
+
 // ---------------------------------------------------------------- exports
 
 namespace {
@@ -586,8 +642,7 @@ void Kelvo_Connection_free(Kelvo_Connection* connection)
     if (!connection)
         return;
     if (Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection)) {
-        if (state->socket)
-            closeConnection(connection, *state);
+        closeConnection(connection, *state);
         CDriver::destroyState(state);
         connection->state = nullptr;
     }

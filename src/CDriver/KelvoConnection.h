@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Foundation/StringClass.h"
 #include "Foundation/SyncObject.h"
@@ -35,6 +36,8 @@ struct Kelvo_ConnectionState {
     std::unique_ptr<SQLContext> sqlContext;    // the session's time zone for dates and times
     int32_t serverValue17 = -1;                // open reply, version 17 on; kept, not used
     Uuid databaseId;                           // from the open reply
+    std::vector<Kelvo_Statement*> statements;  // owning an engine statement, in creation order
+    std::vector<Kelvo_ResultSet*> resultSets;  // made on this connection, in creation order
 
     Kelvo_ConnectionState();
     ~Kelvo_ConnectionState();
@@ -56,6 +59,16 @@ int32_t _Kelvo_Connection_sendAsync(Kelvo_Connection* connection, Kelvo_RemMessa
 int32_t _Kelvo_Connection_setLastCommit(Kelvo_Connection* connection, int64_t txnId, int32_t nodeId,
                                         int64_t commitSequence);
 int32_t _Kelvo_Connection_encodeCommitInfo(Kelvo_Connection* connection, Kelvo_RemMessage* message);
+
+// A result set from a reply that begins with its handle number and column
+// names (null for a negative number: no result set), or an empty one; both
+// are tracked until freed or until the connection closes.
+Kelvo_ResultSet* _Kelvo_Connection_makeResultSet(Kelvo_Connection* connection, Kelvo_RemMessage* reply);
+Kelvo_ResultSet* _Kelvo_Connection_emptyResultSet(Kelvo_Connection* connection);
+void _Kelvo_Connection_forgetResultSet(Kelvo_Connection* connection, Kelvo_ResultSet* resultSet) noexcept;
+// Statements that own an engine statement, listed once.
+void _Kelvo_Connection_addStatement(Kelvo_Connection* connection, Kelvo_Statement* statement);
+void _Kelvo_Connection_forgetStatement(Kelvo_Connection* connection, Kelvo_Statement* statement) noexcept;
 
 // The open operation (operation 12).
 int32_t _Kelvo_Connection_openDatabase(Kelvo_Connection* self, const char* connectString, const char* user,
