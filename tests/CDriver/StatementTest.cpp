@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "KelvoConnection.h"
+#include "KelvoRemI18n.h"
 #include "PeerFixture.h"
 #include "kelclient.h"
 
@@ -243,6 +245,84 @@ TEST(CStatementTest, FetchSizesTimeoutsAndTheLinkDroppedMidFetch)
     // The link goes while rows remain: an error status, never "no further row".
     EXPECT_LT(status, 0) << rows << " rows";
     EXPECT_LT(rows, 8);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CStatementTest, RequestsGatedOnTheEnginesProtocolVersion)
+{
+    {
+        Session db({"--protocol-version", "18"});
+        Kelvo_Statement* s = db.s;
+        EXPECT_EQ(s->setFetchSize(s, 100), -2);
+        EXPECT_EQ(message(), "Kelvo_Statement.setFetchSize is not implemented");
+        db.run("CREATE TABLE g (x INTEGER)");
+        ASSERT_EQ(s->prepare(s, "SELECT x FROM g WHERE x > ?", KELVO_EXECUTEQUERY), 0) << message();
+        EXPECT_EQ(s->getMetaData(s), nullptr);  // no result metadata in prepare replies before version 21
+        ASSERT_EQ(s->execute(s, "SELECT x FROM g", KELVO_EXECUTEQUERY), 0) << message();
+        Kelvo_ResultSet* r = s->getResultSet(s);
+        EXPECT_EQ(r->setFetchSize(r, 10), -2);
+        EXPECT_EQ(message(), "Kelvo_ResultSet.setFetchSize is not implemented");
+        EXPECT_EQ(db.peer.transcript({"\"dir\": \"request\"", "\"code\": 12"}).size(), 0u);
+    }
+    {
+        Session db({"--protocol-version", "11"});
+        Kelvo_Statement* s = db.s;
+        EXPECT_EQ(s->setQueryTimeout(s, 5), -2);
+        EXPECT_EQ(message(), "Kelvo_Statement.setQueryTimeout is not implemented");
+        EXPECT_EQ(s->getQueryTimeout(s), 0);
+    }
+    {
+        Session db;
+        Kelvo_Statement* s = db.s;
+        // No statement on the engine yet: the engine refuses, and nothing is kept.
+        EXPECT_NE(s->setQueryTimeout(s, 5), 0);
+        EXPECT_EQ(s->getQueryTimeout(s), 0);
+        db.run("CREATE TABLE g (x INTEGER)");
+        ASSERT_EQ(s->prepare(s, "SELECT x FROM g WHERE x > ?", KELVO_EXECUTEQUERY), 0) << message();
+        EXPECT_EQ(s->setQueryTimeout(s, 5), 0) << message();
+        EXPECT_EQ(s->getQueryTimeout(s), 5);
+        Kelvo_ResultSetMetaData* meta = s->getMetaData(s);
+        ASSERT_NE(meta, nullptr);
+        EXPECT_EQ(meta->getColumnCount(meta), 1);
+        EXPECT_STREQ(meta->getColumnName(meta, 1), "x");
+    }
+}
+
+// In local mode texts come back in the local code page, their length in
+// bytes; a character the code page lacks is an error status.
+TEST(CStatementTest, LocalCodePageTexts)
+{
+    PeerProcess peer;
+    Kelvo_Connection* c = Kelvo_Connection_create();
+    // Shift_JIS: two bytes, one UTF-16 unit, per kanji.
+    Kelvo_RemI18n* converter = _Kelvo_Connection_getConverter(c);
+    converter->openByName(converter, "Shift_JIS");
+    ASSERT_STREQ(c->getActiveEncoding(c), "ibm-943_P15A-2003");
+    ASSERT_EQ(c->openDatabase(c, peer.connectString().c_str(), "scott", "tiger", nullptr), 0) << message();
+    Kelvo_Statement* s = Kelvo_Statement_create(c);
+    ASSERT_EQ(s->execute(s, "SELECT 'abc' AS a, char(26085, 26412) AS j, char(233) AS e", KELVO_EXECUTEQUERY), 0)
+        << message();
+    Kelvo_ResultSet* r = s->getResultSet(s);
+    ASSERT_EQ(r->next(r), 0) << message();
+    const char* text = nullptr;
+    int64_t length = 0;
+    EXPECT_EQ(r->getStringWithLength(r, 1, &length, &text), 0);
+    EXPECT_STREQ(text, "abc");
+    EXPECT_EQ(length, 3);
+    EXPECT_EQ(r->getStringWithLength(r, 2, &length, &text), 0);
+    EXPECT_STREQ(text, "\x93\xfa\x96\x7b");
+    EXPECT_EQ(length, 4);
+    EXPECT_EQ(r->getStringWithLength(r, 2, &length, &text), 0);  // the cached text keeps its length
+    EXPECT_EQ(length, 4);
+    // A character the code page lacks: the status says so.
+    EXPECT_EQ(r->getStringWithLength(r, 3, &length, &text), -47);
+    EXPECT_EQ(text, nullptr);
+    EXPECT_EQ(length, 0);
+    Kelvo_Statement_free(s);
+    Kelvo_Connection_free(c);
 }
 
 }  // namespace
