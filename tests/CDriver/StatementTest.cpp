@@ -326,3 +326,30 @@ TEST(CStatementTest, LocalCodePageTexts)
 }
 
 }  // namespace
+
+namespace {
+
+// Freeing a connection closes what is still open on it, then the connection.
+TEST(CStatementTest, FreeingTheConnectionClosesItsStatementsAndResultSets)
+{
+    PeerProcess peer({"--rows-per-reply", "1"});
+    Kelvo_Connection* c = Kelvo_Connection_createUtf8();
+    ASSERT_EQ(c->openDatabase(c, peer.connectString().c_str(), "scott", "tiger", nullptr), 0) << message();
+    Kelvo_Statement* s = Kelvo_Statement_create(c);
+    ASSERT_EQ(s->execute(s, "SELECT 1 UNION ALL SELECT 2", KELVO_EXECUTEQUERY), 0) << message();
+    Kelvo_ResultSet* r = s->getResultSet(s);
+    ASSERT_EQ(r->next(r), 0);
+    EXPECT_NE(s->getGeneratedKeys(s), nullptr);  // an empty result set, tracked too
+    Kelvo_Connection_free(c);
+    auto closes = peer.waitFor({"\"dir\": \"request\"", "CloseConnection"});
+    ASSERT_EQ(closes.size(), 1u);
+    auto requests = peer.transcript({"\"dir\": \"request\""});
+    std::vector<std::string> names;
+    for (const std::string& line : requests)
+        for (const char* name : {"CloseResultSet", "CloseStatement", "CloseConnection"})
+            if (line.find(std::string("\"") + name + "\"") != std::string::npos)
+                names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"CloseResultSet", "CloseStatement", "CloseConnection"}));
+}
+
+}  // namespace
