@@ -19,19 +19,13 @@
 #include "Kelvo/SQLException.h"
 #include "Kelvo/Statement.h"
 #include "Remote/Connection/PeerFixture.h"
+#include "ThreadClock.h"
 #include "kelclient.h"
 
 namespace {
 
 constexpr int TableRows = 100000;
 const char* const Query = "select id, qty, name, amount, ratio from fetch_rows";
-
-double threadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 // One peer over the fetch benchmark's table, made on first use.
 class Setting {

@@ -42,13 +42,8 @@ struct MetaDataState {
     }
 };
 
-// Releases a message when it leaves scope.
-using MessageHolder = std::unique_ptr<Kelvo_RemMessage, decltype(&_Kelvo_RemMessage_release)>;
-
-MessageHolder hold(Kelvo_RemMessage* message)
-{
-    return MessageHolder(message, &_Kelvo_RemMessage_release);
-}
+constexpr auto hold = _Kelvo_RemMessage_hold;
+auto nothing = [](Kelvo_RemMessage*) {};
 
 // A status operation on an open handle: a null handle or one freed already
 // is recorded, not dereferenced.
@@ -81,11 +76,12 @@ int32_t simpleRequest(Kelvo_Connection* self, const char* operation, int32_t cod
 int32_t commit(Kelvo_Connection* self)
 {
     return onConnection(self, "commit", [&](Kelvo_ConnectionState&) {
-        Kelvo_RemMessage* message = _Kelvo_RemMessage_create(self, Protocol::Commit);
-        int32_t status = _Kelvo_Connection_sendAndReceive(self, nullptr, message, true);
+        Kelvo_RemMessageHolder reply = hold(nullptr);
+        int32_t status = _Kelvo_Connection_request(self, nullptr, _Kelvo_RemMessage_create(self, Protocol::Commit),
+                                                   reply, nothing);
         if (status != 0)
             return status;
-        auto holder = hold(message);
+        Kelvo_RemMessage* message = reply.get();
         int64_t txnId = message->getLong(message);
         int32_t nodeId = message->getInt(message);
         int64_t commitSequence = message->getLong(message);
@@ -122,12 +118,11 @@ template <typename Store>
 int32_t integerRequest(Kelvo_Connection* self, const char* operation, int32_t code, Store&& store)
 {
     return onConnection(self, operation, [&](Kelvo_ConnectionState&) {
-        Kelvo_RemMessage* message = _Kelvo_RemMessage_create(self, code);
-        int32_t status = _Kelvo_Connection_sendAndReceive(self, nullptr, message, true);
+        Kelvo_RemMessageHolder reply = hold(nullptr);
+        int32_t status = _Kelvo_Connection_request(self, nullptr, _Kelvo_RemMessage_create(self, code), reply, nothing);
         if (status != 0)
             return status;
-        auto holder = hold(message);
-        store(message->getInt(message));
+        store(reply->getInt(reply.get()));
         return 0;
     });
 }
@@ -179,19 +174,15 @@ int32_t sendStringCommand(Kelvo_Connection* self, const char* command, const cha
         return CDriver::codeOf(Id::NullOutputPointer);
     }
     return onConnection(self, "sendStringCommand", [&](Kelvo_ConnectionState&) {
-        Kelvo_RemMessage* message = _Kelvo_RemMessage_create(self, Protocol::StringCommand);
-        try {
-            message->putString(message, command);
-            message->putString(message, argument);
-        } catch (...) {
-            _Kelvo_RemMessage_release(message);
-            throw;
-        }
-        int32_t status = _Kelvo_Connection_sendAndReceive(self, nullptr, message, true);
+        Kelvo_RemMessageHolder reply = hold(nullptr);
+        int32_t status = _Kelvo_Connection_request(self, nullptr, _Kelvo_RemMessage_create(self, Protocol::StringCommand),
+                                                   reply, [&](Kelvo_RemMessage* request) {
+                                                       request->putString(request, command);
+                                                       request->putString(request, argument);
+                                                   });
         if (status != 0)
             return status;
-        auto holder = hold(message);
-        *result = message->getLong(message);
+        *result = reply->getLong(reply.get());
         return 0;
     });
 }
@@ -278,10 +269,11 @@ bool loadMetaData(MetaDataState* state)
         return true;
     Kelvo_Connection* connection = state->connection;
     return CDriver::guardValue(false, Blame{connection, nullptr}, [&] {
-        Kelvo_RemMessage* message = _Kelvo_RemMessage_create(connection, Protocol::GetDatabaseMetaData);
-        if (_Kelvo_Connection_sendAndReceive(connection, nullptr, message, true) != 0)
+        Kelvo_RemMessageHolder reply = hold(nullptr);
+        if (_Kelvo_Connection_request(connection, nullptr, _Kelvo_RemMessage_create(connection, Protocol::GetDatabaseMetaData),
+                                      reply, nothing) != 0)
             return false;
-        auto holder = hold(message);
+        Kelvo_RemMessage* message = reply.get();
         for (int32_t key; (key = message->getInt(message)) != 0;) {
             if (key == 1 || key == 2) {
                 char*& field = key == 1 ? state->productName : state->productVersion;

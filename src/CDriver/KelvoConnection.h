@@ -10,6 +10,7 @@
 #include "Foundation/StringClass.h"
 #include "Foundation/SyncObject.h"
 #include "Foundation/Uuid.h"
+#include "KelvoRemMessage.h"
 #include "kelclient.h"
 
 class CryptoSocket;
@@ -54,6 +55,19 @@ SQLContext* _Kelvo_Connection_getSQLContext(Kelvo_Connection* connection) noexce
 // releaseOnFailure the message is released on every failure.
 int32_t _Kelvo_Connection_sendAndReceive(Kelvo_Connection* connection, Kelvo_Statement* statement,
                                          Kelvo_RemMessage* message, bool releaseOnFailure) noexcept;
+// Fills the request (released if filling throws) and exchanges it: 0 with
+// the reply held by `reply`, or the failure status with the request released.
+template <typename Fill>
+int32_t _Kelvo_Connection_request(Kelvo_Connection* connection, Kelvo_Statement* statement,
+                                  Kelvo_RemMessage* request, Kelvo_RemMessageHolder& reply, Fill&& fill)
+{
+    Kelvo_RemMessageHolder holder = _Kelvo_RemMessage_hold(request);
+    fill(request);
+    int32_t status = _Kelvo_Connection_sendAndReceive(connection, statement, holder.release(), true);
+    if (status == 0)
+        reply = _Kelvo_RemMessage_hold(request);
+    return status;
+}
 // Sends without reading a reply; never releases the message.
 int32_t _Kelvo_Connection_sendAsync(Kelvo_Connection* connection, Kelvo_RemMessage* message) noexcept;
 int32_t _Kelvo_Connection_setLastCommit(Kelvo_Connection* connection, int64_t txnId, int32_t nodeId,

@@ -35,7 +35,6 @@ using CDriverErrors::Id;
 namespace {
 
 using OptionsHolder = std::unique_ptr<Kelvo_Options, decltype(&Kelvo_Options_free)>;
-using MessageHolder = std::unique_ptr<Kelvo_RemMessage, decltype(&_Kelvo_RemMessage_release)>;
 
 bool isPasswordName(const char* name)
 {
@@ -210,7 +209,7 @@ int32_t OpenAttempt::attempt(const char* piece)
     }
 
     RemotePassword srp;
-    MessageHolder open(_Kelvo_RemMessage_create(connection, Protocol::OpenDatabase), &_Kelvo_RemMessage_release);
+    Kelvo_RemMessageHolder open = _Kelvo_RemMessage_hold(_Kelvo_RemMessage_create(connection, Protocol::OpenDatabase));
     open->putInt(open.get(), Protocol::ClientProtocolVersion);
     open->putString(open.get(), piece);
     std::vector<const Kelvo_OptionsEntry*> pairs = entriesOf(state.options);
@@ -241,7 +240,7 @@ int32_t OpenAttempt::attempt(const char* piece)
     SrpLogin::keySocket(reply3, state.protocolVersion, *state.socket, srp, account.getString(), secret.getString(),
                         ciphersGiven ? ciphers.getString() : engineCiphers.getString());
 
-    MessageHolder proof(_Kelvo_RemMessage_create(connection, Protocol::Authenticate), &_Kelvo_RemMessage_release);
+    Kelvo_RemMessageHolder proof = _Kelvo_RemMessage_hold(_Kelvo_RemMessage_create(connection, Protocol::Authenticate));
     proof->putString(proof.get(), LoginSettings::proofText().getString());
     state.authenticating = true;
     // Under a key that does not match, a refusal deciphers into noise that may

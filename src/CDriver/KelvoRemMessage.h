@@ -5,6 +5,7 @@
 // operations throw; the connection's exchange and the C entry points catch.
 
 #include <cstdint>
+#include <memory>
 
 #include "Foundation/Uuid.h"
 #include "kelclient.h"
@@ -47,6 +48,13 @@ struct Kelvo_RemMessage {
 Kelvo_RemMessage* _Kelvo_RemMessage_create(Kelvo_Connection* connection, int32_t requestCode);
 // Drops one use; the last one destroys the message. Null does nothing.
 void _Kelvo_RemMessage_release(Kelvo_RemMessage* message) noexcept;
+
+// Holds one use of a message.
+using Kelvo_RemMessageHolder = std::unique_ptr<Kelvo_RemMessage, decltype(&_Kelvo_RemMessage_release)>;
+inline Kelvo_RemMessageHolder _Kelvo_RemMessage_hold(Kelvo_RemMessage* message)
+{
+    return Kelvo_RemMessageHolder(message, &_Kelvo_RemMessage_release);
+}
 
 // The reads that the other handles use beside the table.
 char* _Kelvo_RemMessage_getStringCopy(Kelvo_RemMessage* message);  // Kelvo_free it; "" for null

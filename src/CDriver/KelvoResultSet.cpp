@@ -34,7 +34,7 @@ using CDriver::Blame;
 
 namespace {
 
-using MessageHolder = std::unique_ptr<Kelvo_RemMessage, decltype(&_Kelvo_RemMessage_release)>;
+using MessageHolder = Kelvo_RemMessageHolder;
 
 struct LobEntry {
     int32_t column;
@@ -134,8 +134,9 @@ int32_t getter(Kelvo_ResultSet* self, int32_t column, Out* out, const char* poin
     });
 }
 
-template <typename Out, typename Convert>
-int32_t byName(Kelvo_ResultSet* self, const char* name, Out* out, const char* pointerText, Convert&& convert)
+// A by-name form: the out-pointer check, the name's column, then the by-number form.
+template <typename Out, typename ByNumber>
+int32_t forName(Kelvo_ResultSet* self, const char* name, Out* out, const char* pointerText, ByNumber&& byNumber)
 {
     ResultSetState* state = stateOf(self);
     if (!state)
@@ -143,7 +144,14 @@ int32_t byName(Kelvo_ResultSet* self, const char* name, Out* out, const char* po
     if (!out)
         return invalid(state, "%s", pointerText);
     int32_t column = columnByName(state, name);
-    return column ? getter(self, column, out, pointerText, convert) : -5;
+    return column ? byNumber(column) : -5;
+}
+
+template <typename Out, typename Convert>
+int32_t byName(Kelvo_ResultSet* self, const char* name, Out* out, const char* pointerText, Convert&& convert)
+{
+    return forName(self, name, out, pointerText,
+                   [&](int32_t column) { return getter(self, column, out, pointerText, convert); });
 }
 
 SQLContext* contextOf(ResultSetState* state)
@@ -240,24 +248,14 @@ int32_t getString(Kelvo_ResultSet* self, int32_t column, const char** text)
 
 int32_t getStringByName(Kelvo_ResultSet* self, const char* name, const char** text)
 {
-    ResultSetState* state = stateOf(self);
-    if (!state)
-        return -17;
-    if (!text)
-        return invalid(state, "invalid strPtr");
-    int32_t column = columnByName(state, name);
-    return column ? getStringWithLength(self, column, nullptr, text) : -5;
+    return forName(self, name, text, "invalid strPtr",
+                   [&](int32_t column) { return getStringWithLength(self, column, nullptr, text); });
 }
 
 int32_t getStringWithLengthByName(Kelvo_ResultSet* self, const char* name, int64_t* length, const char** text)
 {
-    ResultSetState* state = stateOf(self);
-    if (!state)
-        return -17;
-    if (!text)
-        return invalid(state, "invalid strPtr");
-    int32_t column = columnByName(state, name);
-    return column ? getStringWithLength(self, column, length, text) : -5;
+    return forName(self, name, text, "invalid strPtr",
+                   [&](int32_t column) { return getStringWithLength(self, column, length, text); });
 }
 
 int32_t getLob(Kelvo_ResultSet* self, int32_t column, int32_t kind, Kelvo_Lob** out)
@@ -329,24 +327,14 @@ int32_t getTemporal(Kelvo_ResultSet* self, int32_t column, int32_t kind, Kelvo_T
 
 int32_t getLobByName(Kelvo_ResultSet* self, const char* name, int32_t kind, Kelvo_Lob** out)
 {
-    ResultSetState* state = stateOf(self);
-    if (!state)
-        return -17;
-    if (!out)
-        return invalid(state, "invalid Kelvo_Lob pointer");
-    int32_t column = columnByName(state, name);
-    return column ? getLob(self, column, kind, out) : -5;
+    return forName(self, name, out, "invalid Kelvo_Lob pointer",
+                   [&](int32_t column) { return getLob(self, column, kind, out); });
 }
 
 int32_t getTemporalByName(Kelvo_ResultSet* self, const char* name, int32_t kind, Kelvo_Temporal** out)
 {
-    ResultSetState* state = stateOf(self);
-    if (!state)
-        return -17;
-    if (!out)
-        return invalid(state, "invalid Kelvo_Temporal pointer");
-    int32_t column = columnByName(state, name);
-    return column ? getTemporal(self, column, kind, out) : -5;
+    return forName(self, name, out, "invalid Kelvo_Temporal pointer",
+                   [&](int32_t column) { return getTemporal(self, column, kind, out); });
 }
 
 // A failure of the socket layer is a small positive kind; 1 would read as
@@ -425,12 +413,12 @@ Kelvo_ResultSetMetaData* getMetaData(Kelvo_ResultSet* self)
             state->metaData = _Kelvo_ResultSetMetaData_read(state->connection, self, nullptr);
             return state->metaData;
         }
-        Kelvo_RemMessage* request = _Kelvo_RemMessage_create(state->connection, Protocol::GetResultSetMetaData);
-        request->putInt(request, state->handle);
-        if (_Kelvo_Connection_sendAndReceive(state->connection, nullptr, request, true) != 0)
+        MessageHolder reply = _Kelvo_RemMessage_hold(nullptr);
+        if (_Kelvo_Connection_request(state->connection, nullptr,
+                                      _Kelvo_RemMessage_create(state->connection, Protocol::GetResultSetMetaData), reply,
+                                      [&](Kelvo_RemMessage* request) { request->putInt(request, state->handle); }) != 0)
             return static_cast<Kelvo_ResultSetMetaData*>(nullptr);
-        MessageHolder holder(request, &_Kelvo_RemMessage_release);
-        state->metaData = _Kelvo_ResultSetMetaData_read(state->connection, self, request);
+        state->metaData = _Kelvo_ResultSetMetaData_read(state->connection, self, reply.get());
         return state->metaData;
     });
 }
@@ -450,8 +438,7 @@ int32_t setFetchSize(Kelvo_ResultSet* self, int32_t size)
     if (state->handle == 0)
         return 0;
     return CDriver::guardStatus(blame, [&] {
-        MessageHolder request(_Kelvo_RemMessage_create(state->connection, Protocol::SetFetchSize),
-                              &_Kelvo_RemMessage_release);
+        MessageHolder request = _Kelvo_RemMessage_hold(_Kelvo_RemMessage_create(state->connection, Protocol::SetFetchSize));
         request->putInt(request.get(), state->handle);
         request->putInt(request.get(), size);
         return _Kelvo_Connection_sendAndReceive(state->connection, nullptr, request.get(), false);
@@ -471,8 +458,8 @@ void closeOnEngine(ResultSetState* state) noexcept
             state->handle = 0;
         }
         if (handle != 0 && state->connection && state->connection->isConnected(state->connection)) {
-            MessageHolder request(_Kelvo_RemMessage_create(state->connection, Protocol::CloseResultSet),
-                                  &_Kelvo_RemMessage_release);
+            MessageHolder request =
+                _Kelvo_RemMessage_hold(_Kelvo_RemMessage_create(state->connection, Protocol::CloseResultSet));
             request->putInt(request.get(), handle);
             _Kelvo_Connection_sendAsync(state->connection, request.get());
         }
