@@ -18,12 +18,14 @@ struct Handles {
     Kelvo_Connection* local = Kelvo_Connection_create();
     Kelvo_Connection* utf8 = Kelvo_Connection_createUtf8();
     Kelvo_Lob* lob = Kelvo_Lob_create(utf8, KELVO_LOB_BINARY);
+    Kelvo_Statement* statement = Kelvo_Statement_create(utf8);
     Kelvo_Temporal temporal{};
 
     Handles() { Kelvo_Temporal_init(&temporal, KELVO_TEMPORAL_TIMESTAMP); }
     ~Handles()
     {
         Kelvo_Lob_free(lob);
+        Kelvo_Statement_free(statement);
         Kelvo_Connection_free(local);
         Kelvo_Connection_free(utf8);
     }
@@ -111,6 +113,15 @@ TEST(GuardTableTest, BadInputGivesStatusAndRecord)
          -5, -5, "58000", fixed("Invalid null pointer passed to Kelvo_Temporal::setTmInZone")},
         {"setTm(null fields)", [](Handles& h) { return h.temporal.setTm(&h.temporal, nullptr); }, INT64_MIN, -5,
          "58000", fixed("Invalid null pointer passed to Kelvo_Temporal::setTm")},
+        {"Statement::execute(unopened)",
+         [](Handles& h) { return h.statement->execute(h.statement, "SELECT 1", KELVO_EXECUTEQUERY); }, -7, -7,
+         "08003", fixed("remote connection is not connected")},
+        {"Statement::setInt(nothing prepared)", [](Handles& h) { return h.statement->setInt(h.statement, 1, 5); },
+         -5, -5, nullptr, fixed("invalid parameter number '1'")},
+        {"Statement::setFetchSize(-1), no record",
+         [](Handles& h) { return h.statement->setFetchSize(h.statement, -1); }, -56, 0, nullptr, fixed("")},
+        {"Kelvo_Statement_create(null)", [](Handles&) { return Kelvo_Statement_create(nullptr) == nullptr; }, 1, 0,
+         nullptr, fixed("")},
         {"fromDatabase(malformed UTF-8, local mode)",
          [](Handles& h) { return isNull(h.local->fromDatabase(h.local, "a\xff", 2)); }, 1, -47, nullptr,
          fixed("Failure translating database character encoding (UTF-8) to Unicode encoding.")},

@@ -113,6 +113,10 @@ TEST(CStatementTest, PreparedParametersOfEveryTypeAndColumnValues)
     EXPECT_EQ(message(), "invalid parameter number '0'");
     EXPECT_EQ(s->setInt(s, 12, 1), -5);
     EXPECT_EQ(message(), "invalid parameter number '12'");
+    Kelvo_Temporal odd;
+    Kelvo_Temporal_init(&odd, 7);
+    EXPECT_EQ(s->setTemporal(s, 8, &odd), -12);
+    EXPECT_EQ(message(), "Invalid Temporal Type.");
 
     Kelvo_Lob* lob = Kelvo_Lob_create(db.c, KELVO_LOB_BINARY);
     lob->setData(lob, "\x00\x01\xff", 3);
