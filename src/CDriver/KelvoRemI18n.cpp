@@ -32,6 +32,18 @@ kelvo_bool_t isUtf8(Kelvo_RemI18n* self)
     return self && self->converter->isUtf8();
 }
 
+// UTF-16 units of UTF-8 text: one per lead byte, two for a four-byte sequence.
+int32_t utf16Units(const char* text, int32_t length)
+{
+    int32_t units = 0;
+    for (int32_t i = 0; i < length; ++i) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) != 0x80)
+            units += byte >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
 // In UTF-8 mode both directions are plain copies.
 char* toDatabase(Kelvo_RemI18n* self, const char* text, int32_t length)
 {
@@ -58,7 +70,7 @@ char* fromDatabase(Kelvo_RemI18n* self, const char* text, int32_t length, int32_
         if (copy && bytes)
             *bytes = length;
         if (copy && units)
-            *units = -1;  // not counted in UTF-8 mode
+            *units = utf16Units(text, length);
         return copy;
     }
     try {

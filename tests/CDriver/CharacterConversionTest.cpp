@@ -76,6 +76,11 @@ TEST(CharacterConversionTest, Utf8ModeNamesAndCopies)
     EXPECT_TRUE(c->isUtf8(c));
     Text copy(c->fromDatabase(c, "\xe2\x82\xac!", 3), &Kelvo_free);
     EXPECT_STREQ(copy.get(), "\xe2\x82\xac");
+    int32_t bytes = 0;
+    int32_t units = 0;
+    Text wide(converter->fromDatabase(converter, "a\xe2\x82\xac\xf0\x9f\x98\x80", 8, &bytes, &units), &Kelvo_free);
+    EXPECT_EQ(bytes, 8);
+    EXPECT_EQ(units, 4);  // a, the euro sign, and a surrogate pair
     Kelvo_Connection_free(c);
 }
 
