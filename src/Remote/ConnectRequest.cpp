@@ -39,7 +39,8 @@ const char* ConnectRequest::getAttribute(const char* name) const
     return nullptr;
 }
 
-CryptoSocket* ConnectRequest::connect(const char* connectString, const char* defaultHost, bool verifyHostname)
+CryptoSocket* ConnectRequest::connect(const char* connectString, const char* defaultHost, bool verifyHostname,
+                                      int brokerPort)
 {
     const char* at = std::strchr(connectString, '@');
     String database = at ? String(static_cast<size_t>(at - connectString), connectString) : String(connectString);
@@ -56,7 +57,7 @@ CryptoSocket* ConnectRequest::connect(const char* connectString, const char* def
             socket->setVerificationHost(portSuffix ? String(static_cast<size_t>(colon - host.getString()), host.getString()).getString()
                                                    : host.getString());
         }
-        socket->connect(host.getString(), defaultBrokerPort);
+        socket->connect(host.getString(), brokerPort);
         format();
         send(socket);
     } catch (...) {
@@ -76,6 +77,21 @@ XmlElement* ConnectRequest::readReply(Socket* socket)
     std::unique_ptr<unsigned char, decltype(&std::free)> flat(holder, &std::free);
     XmlParse parser(reply.getLength(), reinterpret_cast<const char*>(bytes));
     return parser.parse();
+}
+
+XmlElement* ConnectRequest::readReplyAndClose(CryptoSocket* broker)
+{
+    XmlElement* reply = nullptr;
+    try {
+        reply = readReply(broker);
+    } catch (...) {
+        broker->close();
+        broker->destroy();
+        throw;
+    }
+    broker->close();
+    broker->destroy();
+    return reply;
 }
 
 void ConnectRequest::format()

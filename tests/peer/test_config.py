@@ -40,11 +40,15 @@ class Settings(unittest.TestCase):
         self.assertEqual([(x.kind, x.at, x.arg) for x in cfg.faults], [("delay", 2, 50), ("drop", 4, 500)])
         self.assertEqual((cfg.proof_text, cfg.protocol_version, cfg.broker_port), ("KelvoSRP", 24, [0]))
         self.assertEqual(cfg.ciphers, ["AES-256-CTR", "AES-128-CTR", "RC4"])
+        self.assertEqual(cfg.sqlstates, {})
+        self.assertEqual(self.parse(*(["--database", "d", "--db-path", "/x", "--user", "u:p",
+                                        "--sqlstate=-5:HY024"])).sqlstates, {-5: "HY024"})
 
     def test_refused_settings(self):
         base = ["--database", "d", "--db-path", "/tmp/x", "--user", "u:p"]
         for extra in (["--host", "0.0.0.0"], ["--protocol-version", "25"], ["--proof-text", "short"],
-                      ["--fault", "explode"], ["--rows-per-reply", "0"], ["--user", "nopassword"]):
+                      ["--fault", "explode"], ["--rows-per-reply", "0"], ["--user", "nopassword"],
+                      ["--sqlstate", "x:42000"], ["--sqlstate=-5:"]):
             with self.subTest(extra=extra):
                 with self.assertRaises(SystemExit):
                     self.parse(*(base + extra))

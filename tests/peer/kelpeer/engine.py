@@ -155,7 +155,7 @@ class EngineConnection:
             raise LoginFailed("unexpected first element %s" % root.tag)
 
     def _error_reply(self, enc, err):
-        enc.int(err.code).string(err.message).string(err.state)
+        enc.int(err.code).string(err.message).string(self.config.sqlstates.get(err.code, err.state))
         return enc
 
     def _open(self):
