@@ -99,6 +99,15 @@ TEST(Login, SrpValuesWithLeadingZeroBytes)
     EXPECT_NE(std::string::npos, replies[0].find("\"value\": \"b73e88"));
 }
 
+TEST(Login, SaltLongerThanTheGroupIsAnAuthenticationFailure)
+{
+    // 129 bytes of salt: longer than N, so the client refuses it before any arithmetic.
+    PeerProcess peer({"--srp-salt", std::string(258, 'a')});
+    std::string text;
+    EXPECT_EQ(-13, openError(peer.connectString(), {{"user", "scott"}, {"password", "tiger"}}, &text));
+    EXPECT_EQ("Authentication failed: invalid salt", text);
+}
+
 TEST(Login, WrongPasswordAndRefusedProofAreAuthenticationFailures)
 {
     PeerProcess peer;
