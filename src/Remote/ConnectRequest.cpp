@@ -78,6 +78,24 @@ XmlElement* ConnectRequest::readReply(Socket* socket)
     return parser.parse();
 }
 
+int ConnectRequest::replyPort(const XmlElement& reply)
+{
+    // Read strictly: a sign, blank, suffix or value past 16 bits must not
+    // turn into some other port the client would then send its request to.
+    const char* text = reply.getAttribute("Port");
+    if (!text || !*text)
+        return 0;
+    int port = 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9')
+            return 0;
+        port = port * 10 + (*c - '0');
+        if (port > 65535)
+            return 0;
+    }
+    return port;
+}
+
 void ConnectRequest::format()
 {
     XmlElement element(String("Connect"));

@@ -31,6 +31,9 @@ public:
     // One frame parsed as XML; the caller owns the root element. XmlException
     // when the text is not XML.
     static XmlElement* readReply(Socket* socket);
+    // The engine port a broker's reply names: its "Port" text when that is
+    // 1-65535 written in digits alone, else 0 (the reply names no engine).
+    static int replyPort(const XmlElement& reply);
     void format();
     void send(Socket* socket);
 

@@ -234,6 +234,36 @@ TEST(Login, FailOverMovesOnOnlyForUnusableBrokers)
     EXPECT_EQ("no Kelvo nodes are available for database \"" + peer.connectString(1) + "\"", text);
 }
 
+TEST(Login, BrokerPortIsReadStrictlyAndAnyOtherTextMeansNoEngine)
+{
+    // Each text names the peer's engine port in some loose spelling (after
+    // truncation to 16 bits, a sign, a suffix or a blank): none may reach it.
+    PeerProcess peer;
+    const std::string engine = std::to_string(peer.enginePort);
+    const std::string bad[] = {"70000", "65536", "0", "-1", "", "99999999999999999999", " 48006",
+                               "48006abc", std::to_string(peer.enginePort + 65536), engine + "abc", " " + engine,
+                               "+" + engine, engine + " ", std::to_string(peer.enginePort + (int64_t{1} << 32)),
+                               "0x" + engine};
+    for (const std::string& port : bad) {
+        SCOPED_TRACE("Port=\"" + port + "\"");
+        StubBroker stub("<Connect Address=\"127.0.0.1\" Port=\"" + port + "\"/>");
+        const std::string viaStub = "test@127.0.0.1:" + std::to_string(stub.port());
+        std::string text;
+        EXPECT_EQ(-7, openError(viaStub, {{"user", "scott"}, {"password", "tiger"}}, &text));
+        EXPECT_EQ("no Kelvo nodes are available for database \"" + viaStub + "\"", text);
+        // That broker's reply is unusable: the next broker is asked.
+        open(viaStub + "," + peer.connectString(), {{"user", "scott"}, {"password", "tiger"}})->ping();
+    }
+    EXPECT_EQ(std::size(bad), peer.transcript({"logged-in"}).size());
+
+    // Digits alone, leading zeros included, are the engine's port.
+    for (const std::string& port : {engine, "000" + engine}) {
+        StubBroker stub("<Connect Address=\"127.0.0.1\" Port=\"" + port + "\"/>");
+        open("test@127.0.0.1:" + std::to_string(stub.port()), {{"user", "scott"}, {"password", "tiger"}})->ping();
+    }
+    EXPECT_EQ(std::size(bad) + 2, peer.transcript({"logged-in"}).size());
+}
+
 TEST(Login, AnEngineFailureOtherThanUnusableStopsTheSearch)
 {
     // The engine's open reply is malformed (-36): the second broker is not asked.
