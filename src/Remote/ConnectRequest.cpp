@@ -69,12 +69,16 @@ CryptoSocket* ConnectRequest::connect(const char* connectString, const char* def
 
 XmlElement* ConnectRequest::readReply(Socket* socket)
 {
+    // A broker answers with one small element: its word alone must not cost
+    // the client megabytes of frame or millions of parsed elements.
     StackStream reply;
+    socket->setMaxMessageLength(maxReplyLength);
     socket->readMessageInto(reply);
     unsigned char* holder = nullptr;
     unsigned char* bytes = reply.getContiguous(&holder);
     std::unique_ptr<unsigned char, decltype(&std::free)> flat(holder, &std::free);
     XmlParse parser(reply.getLength(), reinterpret_cast<const char*>(bytes));
+    parser.setMaximumElements(maxReplyElements);
     return parser.parse();
 }
 

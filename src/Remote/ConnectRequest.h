@@ -29,8 +29,11 @@ public:
     // sends the element. Null when anything fails.
     CryptoSocket* connect(const char* connectString, const char* defaultHost, bool verifyHostname);
     // One frame parsed as XML; the caller owns the root element. XmlException
-    // when the text is not XML.
+    // when the text is not XML or has more elements than a broker's reply;
+    // PlatformException when the frame is longer than one.
     static XmlElement* readReply(Socket* socket);
+    static constexpr uint64_t maxReplyLength = 65536;
+    static constexpr int maxReplyElements = 256;
     // The engine port a broker's reply names: its "Port" text when that is
     // 1-65535 written in digits alone, else 0 (the reply names no engine).
     static int replyPort(const XmlElement& reply);

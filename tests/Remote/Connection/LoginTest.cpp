@@ -264,6 +264,33 @@ TEST(Login, BrokerPortIsReadStrictlyAndAnyOtherTextMeansNoEngine)
     EXPECT_EQ(std::size(bad) + 2, peer.transcript({"logged-in"}).size());
 }
 
+TEST(Login, BrokerReplyIsBoundedInSizeAndElements)
+{
+    // A broker answers with one small element; a reply past the bounds is a
+    // clear connection failure (-7), and the next broker is asked.
+    PeerProcess peer;
+    std::string many = "<Connect Address=\"127.0.0.1\" Port=\"" + std::to_string(peer.enginePort) + "\">";
+    for (int i = 0; i < 300; ++i)
+        many += "<a/>";
+    many += "</Connect>";
+    std::string huge = many.substr(0, many.size() - 10);
+    while (huge.size() < (10u << 20))
+        huge += "<a/>";
+    huge += "</Connect>";
+    struct Case {
+        std::string reply, text;
+    };
+    for (const Case& c : {Case{many, "XML has too many elements"},
+                          Case{huge, "message length " + std::to_string(huge.size()) + " exceeds the limit of 65536 bytes"}}) {
+        StubBroker stub(c.reply);
+        const std::string viaStub = "test@127.0.0.1:" + std::to_string(stub.port());
+        std::string text;
+        EXPECT_EQ(-7, openError(viaStub, {{"user", "scott"}, {"password", "tiger"}}, &text));
+        EXPECT_EQ(c.text, text);
+        open(viaStub + "," + peer.connectString(), {{"user", "scott"}, {"password", "tiger"}})->ping();
+    }
+}
+
 TEST(Login, AnEngineFailureOtherThanUnusableStopsTheSearch)
 {
     // The engine's open reply is malformed (-36): the second broker is not asked.
