@@ -12,6 +12,7 @@
 #include "Platform/Socket.h"
 #include "Platform/StreamAccess.h"
 #include "Platform/TransportRegistry.h"
+#include "WatchedBuffer.h"
 
 namespace {
 
@@ -149,21 +150,6 @@ TEST(FramingTest, OversizedLengthIsRefusedBeforeAllocating)
         socket.close();
     }
 }
-
-// A heap buffer that notes the largest segment asked of it.
-class WatchedBuffer : public HeapStreamBuffer
-{
-public:
-    explicit WatchedBuffer(uint64_t* largest) : largest(largest) {}
-    StreamSegment* allocateSegment(size_t bytes) override
-    {
-        *largest = std::max<uint64_t>(*largest, bytes);
-        return HeapStreamBuffer::allocateSegment(bytes);
-    }
-
-private:
-    uint64_t* largest;
-};
 
 TEST(FramingTest, FrameMemoryFollowsTheBytesThatArriveNotTheLength)
 {
