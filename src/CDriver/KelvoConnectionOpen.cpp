@@ -204,7 +204,7 @@ int32_t OpenAttempt::attempt(const char* piece)
         // Not XML: no usable answer.
     }
     String address(reply ? reply->getAttribute("Address", "") : "");
-    int enginePort = reply ? reply->getAttributeInt("Port", 0) : 0;
+    int enginePort = reply ? ConnectRequest::replyPort(*reply) : 0;
     String engineCiphers(reply ? reply->getAttribute("Ciphers", ciphers.getString()) : "");
     if (!reply || enginePort == 0 || address.length() == 0)
         return fail(Id::NoEngine, piece);

@@ -70,12 +70,16 @@ CryptoSocket* ConnectRequest::connect(const char* connectString, const char* def
 
 XmlElement* ConnectRequest::readReply(Socket* socket)
 {
+    // A broker answers with one small element: its word alone must not cost
+    // the client megabytes of frame or millions of parsed elements.
     StackStream reply;
+    socket->setMaxMessageLength(maxReplyLength);
     socket->readMessageInto(reply);
     unsigned char* holder = nullptr;
     unsigned char* bytes = reply.getContiguous(&holder);
     std::unique_ptr<unsigned char, decltype(&std::free)> flat(holder, &std::free);
     XmlParse parser(reply.getLength(), reinterpret_cast<const char*>(bytes));
+    parser.setMaximumElements(maxReplyElements);
     return parser.parse();
 }
 
@@ -92,6 +96,24 @@ XmlElement* ConnectRequest::readReplyAndClose(CryptoSocket* broker)
     broker->close();
     broker->destroy();
     return reply;
+}
+
+int ConnectRequest::replyPort(const XmlElement& reply)
+{
+    // Read strictly: a sign, blank, suffix or value past 16 bits must not
+    // turn into some other port the client would then send its request to.
+    const char* text = reply.getAttribute("Port");
+    if (!text || !*text)
+        return 0;
+    int port = 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9')
+            return 0;
+        port = port * 10 + (*c - '0');
+        if (port > 65535)
+            return 0;
+    }
+    return port;
 }
 
 void ConnectRequest::format()

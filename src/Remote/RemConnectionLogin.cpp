@@ -226,7 +226,7 @@ void RemConnectionLogin::run(const char* piece, Kelvo::Properties* given)
     }
 
     String address(reply->getAttribute("Address", ""));
-    int port = reply->getAttributeInt("Port", 0);
+    int port = ConnectRequest::replyPort(*reply);
     String engineCiphers(reply->getAttribute("Ciphers", options.ciphers.getString()));
     if (port == 0 || address.length() == 0)
         throw SQLError(-7, "no Kelvo nodes are available for database \"%s\"", piece);

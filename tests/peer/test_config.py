@@ -99,16 +99,21 @@ class StartScript(unittest.TestCase):
             proc = subprocess.Popen(["bash", os.path.join(root, "scripts", "start-peer.sh"),
                                      os.path.join(tmp, "db.sqlite"), "scott", "tiger", "shop"],
                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-            out, info = [], None
+            # Read the pipe itself: readline() would buffer lines past the
+            # first, which select() then no longer reports, and the ready line
+            # would sit unread until the deadline.
+            out, info, pending = [], None, ""
             deadline = time.monotonic() + 30
             while info is None and time.monotonic() < deadline:
-                if select.select([proc.stdout], [], [], 1)[0]:
-                    line = proc.stdout.readline()
-                    if not line:
+                if select.select([proc.stdout.fileno()], [], [], 1)[0]:
+                    chunk = os.read(proc.stdout.fileno(), 65536).decode()
+                    if not chunk:
                         break
-                    out.append(line)
-                    if line.startswith("{"):
-                        info = json.loads(line)
+                    *lines, pending = (pending + chunk).split("\n")
+                    for line in lines:
+                        out.append(line + "\n")
+                        if line.startswith("{"):
+                            info = json.loads(line)
             try:
                 self.assertIsNotNone(info, "".join(out))
                 self.assertIn("connect string: shop@127.0.0.1:%d" % info["broker_port"], "".join(out))
