@@ -1,6 +1,6 @@
 """KelRemote as an application developer meets it: installed with
 `cmake --install` into a temporary prefix, and programs built against only the
-installed headers and library."""
+installed headers and library, with the flags that its KelRemote.pc gives."""
 
 import os
 import shutil
@@ -11,16 +11,34 @@ SOURCE = os.environ["KELVO_SOURCE_DIR"]
 BINARY = os.environ["KELVO_BINARY_DIR"]
 
 
+class InstallError(Exception):
+    pass
+
+
+def pkg_config_flags(prefix, name="KelRemote"):
+    """pkg-config's compile and link flags for the library installed under prefix."""
+    pcdirs = [root for root, _, files in os.walk(prefix) if name + ".pc" in files]
+    if len(pcdirs) != 1:
+        raise InstallError("no single %s.pc under the prefix" % name)
+    return subprocess.run(["pkg-config", "--cflags", "--libs", name],
+                          env=dict(os.environ, PKG_CONFIG_PATH=pcdirs[0]), check=True,
+                          capture_output=True, text=True).stdout.split()
+
+
+def library_dir(flags):
+    """The folder of the -L flag."""
+    return [f[2:] for f in flags if f.startswith("-L")][0]
+
+
 def compile_against(prefix, source, executable, flags=()):
     """Builds source (text, or bytes in another encoding) into executable
-    against the headers and library installed under prefix."""
+    against the library installed under prefix."""
     path = executable + ".cpp"
     with open(path, "wb") as f:
         f.write(source.encode() if isinstance(source, str) else source)
-    lib = os.path.join(prefix, "lib")
-    subprocess.run([os.environ.get("CXX", "c++"), "-std=c++17", "-Wall", "-Werror", *flags,
-                    "-I", os.path.join(prefix, "include"), path, "-o", executable,
-                    "-L", lib, "-lKelRemote", "-Wl,-rpath," + lib], check=True)
+    found = pkg_config_flags(prefix)
+    subprocess.run([os.environ.get("CXX", "c++"), "-std=c++17", "-Wall", "-Werror", *flags, path,
+                    "-o", executable, "-Wl,-rpath," + library_dir(found), *found], check=True)
     return executable
 
 

@@ -1,11 +1,12 @@
 """Installs KelRemote into a temporary prefix, builds a small program against
-only the installed headers and library, and runs it against the test peer."""
+only the installed headers and library (found through KelRemote.pc), and runs
+it against the test peer."""
 
 import os
 import subprocess
 import sys
 
-from installed_library import SOURCE, InstalledLibrary
+from installed_library import SOURCE, InstallError, InstalledLibrary, library_dir, pkg_config_flags
 
 sys.path.insert(0, os.path.join(SOURCE, "tests", "peer"))
 from peerproc import PeerProcess  # noqa: E402
@@ -73,6 +74,11 @@ def main():
     library = InstalledLibrary()
     peer = None
     try:
+        lib = library_dir(pkg_config_flags(library.prefix))
+        if not os.path.islink(os.path.join(lib, "libKelRemote.so")) or \
+                not os.path.exists(os.path.join(lib, "libKelRemote.so.0")):
+            print("FAIL libKelRemote.so is not the link to the versioned library")
+            return 1
         executable = library.compile(PROGRAM)
         peer = PeerProcess()
         result = subprocess.run([executable, "test@127.0.0.1:%d" % peer.broker_port],
@@ -84,6 +90,9 @@ def main():
             print("FAIL the peer saw no commit")
             return 1
         return 0
+    except InstallError as error:
+        print("FAIL", error)
+        return 1
     finally:
         if peer is not None:
             peer.stop()

@@ -10,7 +10,7 @@ import subprocess
 import sys
 import tempfile
 
-from installed_library import BINARY, SOURCE, compile_against
+from installed_library import BINARY, SOURCE, compile_against, pkg_config_flags
 
 sys.path.insert(0, os.path.join(SOURCE, "tests", "peer"))
 from peerproc import PeerProcess  # noqa: E402
@@ -80,8 +80,13 @@ def main():
         subprocess.run(["bash", "-euo", "pipefail", "-c", readme_block(readme, "compile")], cwd=work, check=True,
                        env=dict(os.environ, HOME=work), stdout=subprocess.DEVNULL)
         executable = os.path.join(work, "example")
+        prefix = os.path.join(work, "kelvo")
         # Warnings are errors for the example too.
-        compile_against(os.path.join(work, "kelvo"), example, os.path.join(work, "strict"))
+        compile_against(prefix, example, os.path.join(work, "strict"))
+        plain = ["-I" + os.path.join(prefix, "include"), "-L" + os.path.join(prefix, "lib"), "-lKelRemote"]
+        found = [f[:2] + os.path.normpath(f[2:]) if f[:2] in ("-I", "-L") else f for f in pkg_config_flags(prefix)]
+        check("the plain flags the README names are those of KelRemote.pc", sorted(found) == sorted(plain),
+              (found, plain))
 
         expected = OUTPUT.encode()
         for label, environment in [("no locale in the environment", {}),
