@@ -30,15 +30,24 @@ def library_dir(flags):
     return [f[2:] for f in flags if f.startswith("-L")][0]
 
 
-def compile_against(prefix, source, executable, flags=()):
+# How a program of each language is compiled: source suffix, compiler, flags,
+# and the library it uses.
+LANGUAGES = {
+    "c++": (".cpp", os.environ.get("CXX", "c++"), ["-std=c++17", "-Wall", "-Werror"], "KelRemote"),
+    "c": (".c", os.environ.get("CC", "cc"), ["-std=c11", "-Wall", "-Wextra", "-Werror", "-pedantic"], "kelclient"),
+}
+
+
+def compile_against(prefix, source, executable, flags=(), language="c++"):
     """Builds source (text, or bytes in another encoding) into executable
     against the library installed under prefix."""
-    path = executable + ".cpp"
+    suffix, compiler, strict, library = LANGUAGES[language]
+    path = executable + suffix
     with open(path, "wb") as f:
         f.write(source.encode() if isinstance(source, str) else source)
-    found = pkg_config_flags(prefix)
-    subprocess.run([os.environ.get("CXX", "c++"), "-std=c++17", "-Wall", "-Werror", *flags, path,
-                    "-o", executable, "-Wl,-rpath," + library_dir(found), *found], check=True)
+    found = pkg_config_flags(prefix, library)
+    subprocess.run([compiler, *strict, *flags, path, "-o", executable, "-Wl,-rpath," + library_dir(found), *found],
+                   check=True)
     return executable
 
 

@@ -1,7 +1,7 @@
-"""The README's C++ example, as a reader follows it: its install and compile
-commands run as written, and the program runs against the test peer under
-the locales a user may have (none at all, UTF-8, C, Latin-1) and with a wrong
-password."""
+"""The README's C++ and C examples, as a reader follows them: the install and
+compile commands run as written, and each program runs against the test peer
+under the locales a user may have (none at all, UTF-8, C, Latin-1) and with a
+wrong password."""
 
 import os
 import re
@@ -71,52 +71,57 @@ def main():
         (passes if condition else failures).append(what)
 
     readme = open(os.path.join(SOURCE, "README.md"), encoding="utf-8").read()
-    example = readme_block(readme, "example.cpp")
+    # (language, source file, compile block, program) in the order the README gives them.
+    programs = [("c++", "example.cpp", "compile", "example"), ("c", "example.c", "compile-c", "example-c")]
     with tempfile.TemporaryDirectory(prefix="kelvo-readme-") as work:
         # The README's commands as written, from a folder whose build/ is this build.
         os.symlink(BINARY, os.path.join(work, "build"))
-        with open(os.path.join(work, "example.cpp"), "w", encoding="utf-8") as f:
-            f.write(example)
-        subprocess.run(["bash", "-euo", "pipefail", "-c", readme_block(readme, "compile")], cwd=work, check=True,
+        for _, source, _, _ in programs:
+            with open(os.path.join(work, source), "w", encoding="utf-8") as f:
+                f.write(readme_block(readme, source))
+        commands = "".join(readme_block(readme, block) for _, _, block, _ in programs)
+        subprocess.run(["bash", "-euo", "pipefail", "-c", commands], cwd=work, check=True,
                        env=dict(os.environ, HOME=work), stdout=subprocess.DEVNULL)
-        executable = os.path.join(work, "example")
         prefix = os.path.join(work, "kelvo")
-        # Warnings are errors for the example too.
-        compile_against(prefix, example, os.path.join(work, "strict"))
         plain = ["-I" + os.path.join(prefix, "include"), "-L" + os.path.join(prefix, "lib"), "-lKelRemote"]
         found = [f[:2] + os.path.normpath(f[2:]) if f[:2] in ("-I", "-L") else f for f in pkg_config_flags(prefix)]
         check("the plain flags the README names are those of KelRemote.pc", sorted(found) == sorted(plain),
               (found, plain))
-
-        expected = OUTPUT.encode()
-        for label, environment in [("no locale in the environment", {}),
-                                   ("LANG=" + utf8_locale(), {"LANG": utf8_locale()}),
-                                   ("LC_ALL=C", {"LC_ALL": "C"})]:
-            result, names = run(executable, environment)
-            check(label + ": prints the names", result.returncode == 0 and result.stdout == expected,
-                  (result.returncode, result.stdout, result.stderr))
-            check(label + ": the database holds them in UTF-8", names == NAMES, names)
-
-        # A Latin-1 user's program: its source and literals in ISO-8859-1.
         locpath = latin1_locale(work)
         if locpath is None:
             print("skip Latin-1 locale: localedef could not compile en_US.ISO-8859-1 "
                   "(install the Debian package locales)")
-        else:
-            latin1 = compile_against(os.path.join(work, "kelvo"), example.encode("latin-1"),
-                                     os.path.join(work, "latin1"),
-                                     ["-finput-charset=ISO-8859-1", "-fexec-charset=ISO-8859-1"])
-            result, names = run(latin1, {"LOCPATH": locpath, "LANG": "en_US.ISO-8859-1"})
-            check("LANG=en_US.ISO-8859-1: prints the names in ISO-8859-1",
-                  result.returncode == 0 and result.stdout == OUTPUT.encode("latin-1"),
-                  (result.returncode, result.stdout, result.stderr))
-            check("LANG=en_US.ISO-8859-1: the database holds them in UTF-8", names == NAMES, names)
 
-        result, _ = run(executable, {}, password="wrong")
-        error = re.fullmatch(rb"error (-?\d+) \(SQLSTATE (\w{5})\): (.+)\n", result.stderr)
-        check("a wrong password: code, SQLSTATE and text on stderr, exit status 1",
-              result.returncode == 1 and error is not None and error.group(1) == b"-13" and not result.stdout,
-              (result.returncode, result.stdout, result.stderr))
+        for language, source, _, program in programs:
+            text = readme_block(readme, source)
+            executable = os.path.join(work, program)
+            # Warnings are errors for the examples too.
+            compile_against(prefix, text, os.path.join(work, "strict-" + program), language=language)
+            for label, environment in [("no locale in the environment", {}),
+                                       ("LANG=" + utf8_locale(), {"LANG": utf8_locale()}),
+                                       ("LC_ALL=C", {"LC_ALL": "C"})]:
+                result, names = run(executable, environment)
+                check("%s, %s: prints the names" % (program, label),
+                      result.returncode == 0 and result.stdout == OUTPUT.encode(),
+                      (result.returncode, result.stdout, result.stderr))
+                check("%s, %s: the database holds them in UTF-8" % (program, label), names == NAMES, names)
+
+            # A Latin-1 user's program: its source and literals in ISO-8859-1.
+            if locpath is not None:
+                latin1 = compile_against(prefix, text.encode("latin-1"), os.path.join(work, "latin1-" + program),
+                                         ["-finput-charset=ISO-8859-1", "-fexec-charset=ISO-8859-1"], language)
+                result, names = run(latin1, {"LOCPATH": locpath, "LANG": "en_US.ISO-8859-1"})
+                check("%s, LANG=en_US.ISO-8859-1: prints the names in ISO-8859-1" % program,
+                      result.returncode == 0 and result.stdout == OUTPUT.encode("latin-1"),
+                      (result.returncode, result.stdout, result.stderr))
+                check("%s, LANG=en_US.ISO-8859-1: the database holds them in UTF-8" % program, names == NAMES,
+                      names)
+
+            result, _ = run(executable, {}, password="wrong")
+            error = re.fullmatch(rb"error (-?\d+) \(SQLSTATE (\w{5})\): (.+)\n", result.stderr)
+            check("%s, a wrong password: code, SQLSTATE and text on stderr, exit status 1" % program,
+                  result.returncode == 1 and error is not None and error.group(1) == b"-13" and not result.stdout,
+                  (result.returncode, result.stdout, result.stderr))
     print("%d passed, %d failed" % (len(passes), len(failures)))
     return 1 if failures else 0
 
