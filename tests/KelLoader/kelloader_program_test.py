@@ -56,9 +56,13 @@ class Peer:
             rows = db.execute(statement, parameters).fetchall()
         return rows
 
-    def requests(self):
+    def requests(self, name=None):
+        """The names of the requests received, or the values of those named name."""
         with open(self.transcript) as lines:
-            return [entry["name"] for entry in map(json.loads, lines) if entry.get("dir") == "request"]
+            entries = [entry for entry in map(json.loads, lines) if entry.get("dir") == "request"]
+        if name is None:
+            return [entry["name"] for entry in entries]
+        return [[value["value"] for value in entry["values"]] for entry in entries if entry["name"] == name]
 
 
 def csv_text(records):
@@ -236,6 +240,30 @@ class LoaderTest(unittest.TestCase):
         code, _, err = self.run_loader("--import", source, "--to", insert)
         self.assertEqual((code, err), (0, ""))
         self.assertEqual(self.rows(), [(7, "y", "x")])
+
+    def test_short_records_and_columns_past_the_record_bind_null(self):
+        source = self.write("short.csv", "1\n2,b\n3,c,d,e\n")
+        code, _, err = self.run_loader("--import", source, "--to", self.insert())
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual(self.rows(), [(1, None, None), (2, "b", None), (3, "c", "d")])
+        self.peer.sql("DELETE FROM %s" % self.table)
+        insert = 'INSERT INTO %s VALUES (?, ?.":9", ?.":1")' % self.table
+        code, _, err = self.run_loader("--import", source, "--to", insert)
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual(self.rows(), [(1, None, "1"), (2, None, "2"), (3, None, "3")])
+
+    def test_connection_properties_reach_the_open_request(self):
+        code, _, _ = self.run_loader("--export", "SELECT 1", "--to", self.path("one.csv"), "--connection-property",
+                                     "TimeZone=UTC", "--connection-property", "timezone=Europe/Paris")
+        self.assertEqual(code, 0)
+        values = self.peer.requests("OpenDatabase")[-1]
+        pairs = values[4:4 + 2 * values[3]]
+        properties = dict(zip(pairs[0::2], pairs[1::2]))
+        # --schema not given: the schema is the text "user".
+        self.assertEqual(properties["schema"], "user")
+        self.assertEqual(properties["user"], "scott")
+        self.assertEqual({k: v for k, v in properties.items() if k.lower() == "timezone"},
+                         {"timezone": "Europe/Paris"})
 
     def test_missing_file_then_good_export(self):
         code, out, err = self.run_loader("--import", self.path("nope.csv"), "--to", self.insert(),

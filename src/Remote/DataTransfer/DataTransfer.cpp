@@ -37,7 +37,7 @@ void DataTransfer::bindField(Kelvo::PreparedStatement* statement, Kelvo::Paramet
         statement->setNull(index, parameters->getParameterType(index));
 }
 
-void DataTransfer::importData(Kelvo::PreparedStatement* statement, DataFile* file)
+void DataTransfer::begin(Kelvo::PreparedStatement* statement, DataFile* file)
 {
     ASSERT_MSG(statement, "p");
     ASSERT_MSG(file, "df");
@@ -46,6 +46,11 @@ void DataTransfer::importData(Kelvo::PreparedStatement* statement, DataFile* fil
     acceptedRows = 0;
     rejectedRows = 0;
     totalBytes = 0;
+}
+
+void DataTransfer::importData(Kelvo::PreparedStatement* statement, DataFile* file)
+{
+    begin(statement, file);
 
     Kelvo::ParameterMetaData* parameters = statement->getParameterMetaData();
     const int parameterCount = parameters->getParameterCount();
@@ -117,13 +122,7 @@ void DataTransfer::executeBatch(uint32_t batch, uint32_t rows, uint64_t bytes)
 
 void DataTransfer::exportData(Kelvo::PreparedStatement* statement, DataFile* file, bool titles)
 {
-    ASSERT_MSG(statement, "p");
-    ASSERT_MSG(file, "df");
-    this->statement = statement;
-    this->file = file;
-    acceptedRows = 0;
-    rejectedRows = 0;
-    totalBytes = 0;
+    begin(statement, file);
 
     std::unique_ptr<Kelvo::ResultSet, CloseResultSet> resultSet(statement->executeQuery());
     Kelvo::ResultSetMetaData* metaData = resultSet->getMetaData();

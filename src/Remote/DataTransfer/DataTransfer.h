@@ -63,4 +63,8 @@ public:
     uint64_t totalBytes = 0;
     // Optional; not owned.
     Listener* listener = nullptr;
+
+private:
+    // Takes the statement and file of a transfer and resets the counters.
+    void begin(Kelvo::PreparedStatement* statement, DataFile* file);
 };

@@ -278,7 +278,7 @@ class Session:
     def parameter_types(self, sql, count):
         """Types of the parameters of a simple INSERT, VARCHAR elsewhere."""
         types = [ColumnType("VARCHAR")] * count
-        target = sqltext.insert_target(sql)
+        target = sqltext.insert_target(sqltext.unnamed_markers(sql))
         if not target:
             return types
         table, cols, values = target
