@@ -245,6 +245,11 @@ void RemPreparedStatement::discardBatch() noexcept
     pendingBatch = nullptr;
 }
 
+uint64_t RemPreparedStatement::getPendingBatchLength() const noexcept
+{
+    return pendingBatch ? pendingBatch->getBufferStream().getLength() : 0;
+}
+
 void RemPreparedStatement::addBatch()
 {
     RemConnection* owner = requireConnection();

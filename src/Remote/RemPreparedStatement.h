@@ -67,6 +67,8 @@ public:
     int getBatchCount() override;
 
     int32_t getParameterCount() const noexcept { return parameterCount; }
+    // Bytes of the batch request built so far; 0 when none is pending.
+    uint64_t getPendingBatchLength() const noexcept;
     // Kept from the prepare reply.
     void setResultMetaData(std::unique_ptr<RemResultSetMetaData> description);
 
