@@ -1,6 +1,5 @@
 #include "KelLoader/LoaderConfiguration.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -28,19 +27,6 @@ bool named(const LoaderConfiguration::ListItem& item, const char* name)
 bool hasText(const char* value) { return value && *value; }
 
 } // namespace
-
-bool PropertyNameLess::operator()(const String& a, const String& b) const
-{
-    const unsigned char* x = reinterpret_cast<const unsigned char*>(a.getString());
-    const unsigned char* y = reinterpret_cast<const unsigned char*>(b.getString());
-    for (;; ++x, ++y) {
-        const int cx = toupper(*x), cy = toupper(*y);
-        if (cx != cy)
-            return cx < cy;
-        if (!cx)
-            return false;
-    }
-}
 
 LoaderConfiguration::LoaderConfiguration() : Configuration(LoaderOptions), buildText(buildString())
 {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Configuration/Configuration.h"
+#include "Configuration/PropertyNames.h"
 #include "Foundation/StringClass.h"
 #include "SQL/SQLParse.h"
 
@@ -67,11 +68,6 @@ struct LoaderOperation {
     bool titles = false;
     // Per statement parameter, in order, the 0-based file column bound to it.
     std::vector<int32_t> parameterMap;
-};
-
-// Orders connection-property names byte by byte with ASCII letters upper-cased.
-struct PropertyNameLess {
-    bool operator()(const String& a, const String& b) const;
 };
 
 class LoaderConfiguration : public Configuration {
