@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 
 #include "Foundation/SQLError.h"
@@ -14,6 +15,7 @@
 #include "Kelvo/Properties.h"
 #include "KelLoader/LoaderMessages.h"
 #include "Remote/DataTransfer/CSVFile.h"
+#include "Remote/DataTransfer/DataTransferErrors.h"
 
 namespace {
 
@@ -180,16 +182,35 @@ bool Loader::operationFailed(const char* format, const char* text)
     return !configuration.strict;
 }
 
-bool Loader::runImport(LoaderOperation& import)
+bool Loader::runOnFile(const String& name, const char* mode, FILE* standard, const char* failure,
+                       const std::function<void(FILE*)>& body)
 {
-    FILE* stream = import.source.isEmpty() ? stdin : std::fopen(import.source, "r");
+    FILE* stream = name.isEmpty() ? standard : std::fopen(name, mode);
     if (!stream) {
-        std::fprintf(errorStream, LoaderMessage::FailedToOpen, import.source.getString());
+        std::fprintf(errorStream, LoaderMessage::FailedToOpen, name.getString());
         exitCode = ExitOperationFailed;
         return true;
     }
-    OperationFile source(stream, stdin);
+    OperationFile file(stream, standard);
     try {
+        body(stream);
+        // Data still buffered is written by the close: a failure there is a
+        // failed operation, not a finished one.
+        if (file.close() != 0)
+            throw SQLEngine::SQLError(TransferFileError, LoaderMessage::FailedToClose, std::strerror(errno));
+    } catch (const Kelvo::SQLException& error) {
+        file.close();
+        return operationFailed(failure, error.getText());
+    } catch (const std::exception& error) {
+        file.close();
+        return operationFailed(failure, error.what());
+    }
+    return true;
+}
+
+bool Loader::runImport(LoaderOperation& import)
+{
+    return runOnFile(import.source, "r", stdin, LoaderMessage::ImportFailed, [&](FILE* stream) {
         StatementHolder statement(connection->prepareStatement(import.destination));
         CSVFile file(stream, import.separator, import.flags);
         file.skipCount = import.skip;
@@ -198,27 +219,12 @@ bool Loader::runImport(LoaderOperation& import)
         std::fprintf(reportStream, LoaderMessage::Imported, transfer.acceptedRows, transfer.rejectedRows,
                      transfer.totalBytes, secondsSinceStart(), fileName());
         connection->commit();
-        statement.reset();
-    } catch (const Kelvo::SQLException& error) {
-        source.close();
-        return operationFailed(LoaderMessage::ImportFailed, error.getText());
-    } catch (const std::exception& error) {
-        source.close();
-        return operationFailed(LoaderMessage::ImportFailed, error.what());
-    }
-    return true;
+    });
 }
 
 bool Loader::runExport(LoaderOperation& exportOperation)
 {
-    FILE* stream = exportOperation.destination.isEmpty() ? stdout : std::fopen(exportOperation.destination, "w");
-    if (!stream) {
-        std::fprintf(errorStream, LoaderMessage::FailedToOpen, exportOperation.destination.getString());
-        exitCode = ExitOperationFailed;
-        return true;
-    }
-    OperationFile destination(stream, stdout);
-    try {
+    return runOnFile(exportOperation.destination, "w", stdout, LoaderMessage::ExportFailed, [&](FILE* stream) {
         CSVFile file(stream, exportOperation.separator, exportOperation.flags);
         StatementHolder statement(connection->prepareStatement(exportOperation.source));
         transfer.exportData(statement.get(), &file, exportOperation.titles);
@@ -226,23 +232,7 @@ bool Loader::runExport(LoaderOperation& exportOperation)
             std::fprintf(reportStream, LoaderMessage::Exported, transfer.acceptedRows, transfer.totalBytes,
                          secondsSinceStart(), fileName());
         connection->commit();
-        statement.reset();
-    } catch (const Kelvo::SQLException& error) {
-        destination.close();
-        return operationFailed(LoaderMessage::ExportFailed, error.getText());
-    } catch (const std::exception& error) {
-        destination.close();
-        return operationFailed(LoaderMessage::ExportFailed, error.what());
-    }
-    // Data still buffered is written by the close: a failure there is a
-    // failed export, not a finished one.
-    if (destination.close() != 0) {
-        const SQLEngine::SQLError error(-36, LoaderMessage::FailedToClose, std::strerror(errno));
-        std::fprintf(errorStream, LoaderMessage::ExportFailed, error.getText());
-        exitCode = ExitOperationFailed;
-        return !configuration.strict;
-    }
-    return true;
+    });
 }
 
 void Loader::batchFinished(uint32_t batch, uint32_t rows, uint64_t bytes, uint32_t totalRows, uint64_t totalBytes)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 #include "KelLoader/LoaderConfiguration.h"
 #include "Remote/DataTransfer/DataTransfer.h"
@@ -56,6 +57,10 @@ public:
 
 private:
     // Each returns false when the run must stop (--strict, failed rollback).
+    // runOnFile opens the named file (or takes the standard stream), runs
+    // body over it and reports a failure with the failure format.
+    bool runOnFile(const String& name, const char* mode, FILE* standard, const char* failure,
+                   const std::function<void(FILE*)>& body);
     bool runImport(LoaderOperation& import);
     bool runExport(LoaderOperation& exportOperation);
     // Reports a failed operation, rolls back; false when the run must stop.
