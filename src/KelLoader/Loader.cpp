@@ -138,12 +138,19 @@ bool Loader::connect()
         connection->openDatabase(configuration.databaseName, properties.get());
         connection->setAutoCommit(false);
     } catch (const Kelvo::SQLException& error) {
-        std::fprintf(errorStream, LoaderMessage::ConnectionFailed, error.getText());
-        connection->release();
-        connection = nullptr;
-        return false;
+        return connectionFailed(error.getText());
+    } catch (const std::exception& error) {
+        return connectionFailed(error.what());
     }
     return true;
+}
+
+bool Loader::connectionFailed(const char* text)
+{
+    std::fprintf(errorStream, LoaderMessage::ConnectionFailed, text);
+    connection->release();
+    connection = nullptr;
+    return false;
 }
 
 void Loader::closeConnection()

@@ -66,6 +66,8 @@ private:
     // Reports a failed operation, rolls back; false when the run must stop.
     bool operationFailed(const char* format, const char* text);
     bool connect();
+    // Reports a failure to connect and drops the connection; returns false.
+    bool connectionFailed(const char* text);
     void closeConnection();
     // The file name of the operation, or the name of the standard stream.
     const char* fileName() const;

@@ -162,6 +162,20 @@ class LoaderTest(unittest.TestCase):
         self.assertGreater(batches[0][0], 1000)
         self.assertEqual(sum(rows for rows, _ in batches), 2500)
 
+    def test_both_limits_the_first_reached_ends_the_batch(self):
+        # 60 short rows (the row limit comes first), then 60 long ones (the byte limit).
+        records = sample_records(60) + [(str(i), "long%d" % i, "x" * 200) for i in range(60, 120)]
+        source = self.write("mixed.csv", csv_text(records))
+        code, out, _ = self.run_loader("--import", source, "--to", self.insert(), "--batch-count", "20",
+                                       "--batch-size", "2000", "--verbose")
+        self.assertEqual(code, 0)
+        batches = [(int(rows), int(size)) for rows, size in
+                   re.findall(r"^Batch# \d+: imported (\d+) rows (\d+) bytes", out, re.M)]
+        self.assertEqual(batches[:3], [(20, field_bytes(records[i:i + 20])) for i in (0, 20, 40)])
+        self.assertEqual(batches[3], (10, field_bytes(records[60:70])))
+        self.assertTrue(all(rows == 10 and size >= 2000 for rows, size in batches[3:]), batches)
+        self.assertEqual(sum(rows for rows, _ in batches), 120)
+
     def test_no_reports_without_verbose_and_standard_input(self):
         records = sample_records(30)
         code, out, err = self.run_loader("--to", self.insert(), stdin=csv_text(records).encode())
