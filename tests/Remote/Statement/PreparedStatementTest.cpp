@@ -263,6 +263,21 @@ TEST_F(PreparedStatementTest, QueriesCacheTheColumnNames)
     Kelvo::PreparedStatement* insert = connection->prepareStatement("insert into t values (?, ?)");
     EXPECT_EQ(nullptr, insert->getMetaData());
     insert->close();
+
+    // A later result with more columns than the first: the cached names
+    // cover the first two, the new column has none.
+    Kelvo::PreparedStatement* everything = connection->prepareStatement("select * from t where id = ?");
+    everything->setInt(1, 1);
+    everything->executeQuery()->close();
+    statement->executeUpdate("alter table t add column extra integer");
+    Kelvo::ResultSet* wider = everything->executeQuery();
+    ASSERT_NE(nullptr, wider);
+    ASSERT_TRUE(wider->next());
+    EXPECT_STREQ("a", wider->getString("name"));
+    wider->getString(3);
+    EXPECT_TRUE(wider->wasNull());
+    wider->close();
+    everything->close();
 }
 
 TEST_F(PreparedStatementTest, BatchReportsOnlyTheFailedRow)
