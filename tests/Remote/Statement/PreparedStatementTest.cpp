@@ -23,18 +23,6 @@ using SQLEngine::SQLError;
 
 namespace {
 
-template <typename Call>
-void expectSqlError(int code, const std::string& text, Call call)
-{
-    try {
-        call();
-        ADD_FAILURE() << "no error, expected " << code << " " << text;
-    } catch (const SQLError& error) {
-        EXPECT_EQ(code, error.getSqlcode());
-        EXPECT_EQ(text, error.getText());
-    }
-}
-
 // A connection that takes and returns UTF-8 unchanged, in the session zone given.
 Kelvo::Connection* loginUtf8(const PeerProcess& peer, const char* zone = nullptr)
 {
