@@ -13,22 +13,6 @@
 
 using SQLEngine::SQLError;
 
-namespace {
-
-template <typename Call>
-void expectSqlError(int code, const std::string& text, Call call)
-{
-    try {
-        call();
-        ADD_FAILURE() << "no error, expected " << code << " " << text;
-    } catch (const SQLError& error) {
-        EXPECT_EQ(code, error.getSqlcode());
-        EXPECT_EQ(text, error.getText());
-    }
-}
-
-}  // namespace
-
 // ADD_INTS(A in, B in, TOTAL out); UPPER_INOUT(TEXT in/out).
 TEST(CallableStatement, OutParametersComeBack)
 {

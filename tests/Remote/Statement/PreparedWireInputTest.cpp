@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "Remote/RemEncodedStream.h"
 #include "Remote/RemMessage.h"
 #include "Remote/RemParameterMetaData.h"
+#include "StatementPeer.h"
 
 using SQLEngine::SQLError;
 
@@ -33,17 +33,6 @@ struct Reply {
     std::vector<unsigned char> bytes;
     RemMessage message{nullptr, 24, 0};
 };
-
-void expectSqlError(int code, const std::string& text, const std::function<void()>& call)
-{
-    try {
-        call();
-        ADD_FAILURE() << "no error, expected " << code << " " << text;
-    } catch (const SQLError& error) {
-        EXPECT_EQ(code, error.getSqlcode());
-        EXPECT_EQ(text, error.getText());
-    }
-}
 
 }  // namespace
 
