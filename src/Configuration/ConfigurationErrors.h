@@ -2,6 +2,8 @@
 // The texts the option-table parser reports, as the user sees them. Some end
 // with a line feed and some do not; reportError receives them unchanged.
 
+#include "Foundation/ErrorCodes.h"
+
 // X(identifier, format)
 #define KELVO_CONFIGURATION_MESSAGES(X) \
     X(UnknownSwitch, "don't recognize switch \"%s\"\n") \
@@ -25,7 +27,7 @@ KELVO_CONFIGURATION_MESSAGES(KELVO_CONFIGURATION_MESSAGE_CONSTANT)
 }  // namespace ConfigurationMessage
 
 // PlatformException kind of a bad size text.
-inline constexpr int ConfigurationErrorKind = 13;
+inline constexpr int ConfigurationErrorKind = PlatformKind::Configuration;
 // Texts thrown by Configuration::parseSize.
 inline constexpr const char* SizeEmptyText = "empty string provided for size";
 inline constexpr const char* SizeNegativeText = "size %s is negative";

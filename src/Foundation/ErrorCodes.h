@@ -16,7 +16,7 @@
     X(ConversionError, -8, "22000")            /* conversions between types, dates and times */ \
     X(Truncation, -9, "22000")                 /* a string that does not fit its target */ \
     X(DatabaseOpenFailed, -10, "08000")        /* opening a database */ \
-    X(SqlOnPreparedStatement, -12, "58000")    /* SQL text given to a prepared statement */ \
+    X(InvalidCall, -12, "58000")               /* SQL text to a prepared statement, bad argument kinds */ \
     X(AuthenticationFailed, -13, "58000")      /* login refused or cipher unusable */ \
     X(InternalError, -17, "58000")             /* failed internal checks and states */ \
     X(InvalidTableReference, -25, "42000")     /* a table reference that does not resolve */ \
@@ -25,22 +25,23 @@
     X(ConfigurationError, -38, "58000")        /* missing or invalid settings */ \
     X(InvalidUtf8, -44, "58000")               /* an invalid UTF-8 code sequence */ \
     X(CharacterConversionFailed, -47, "58000") /* text that does not convert between encodings */ \
+    X(ConflictingOptions, -49, "58000")        /* execute flags that exclude each other */ \
     X(ShuttingDown, -50, "58000")              /* the process is shutting down */ \
-    X(UnterminatedConstruct, -51, "58000")     /* an SQL construct left open at the end of the text */
+    X(UnterminatedConstruct, -51, "58000")     /* an SQL construct left open at the end of the text */ \
+    X(BatchFailed, -52, "58000")               /* at least one row of a batch failed */ \
+    X(InvalidFetchSize, -56, "58000")          /* a negative fetch size */
 
 // Y(code, sqlState) for the other codes from -65 to -1: this client never
 // raises them, a server's error reply may carry them. With the list above they
 // cover that range exactly once; every code outside it is "HY000".
 #define KELVO_OTHER_SQL_ERROR_CODES(Y) \
-    Y(-4, "42000") Y(-6, "08000") Y(-11, "42000") Y(-14, "58000") Y(-15, "58000") \
-    Y(-16, "58000") Y(-18, "58000") Y(-19, "22000") Y(-20, "22000") Y(-21, "22000") \
-    Y(-22, "58000") Y(-23, "58000") Y(-24, "40002") Y(-26, "58000") Y(-27, "23000") \
-    Y(-28, "58000") Y(-29, "40001") Y(-30, "58000") Y(-31, "58000") Y(-33, "HY000") \
-    Y(-34, "HY000") Y(-35, "HY000") Y(-37, "58000") Y(-39, "58000") Y(-40, "58000") \
-    Y(-41, "58000") Y(-42, "01000") Y(-43, "0A000") Y(-45, "23001") Y(-46, "58000") \
-    Y(-48, "HY008") Y(-49, "58000") Y(-52, "58000") Y(-53, "58000") Y(-54, "58000") \
-    Y(-55, "58000") Y(-56, "58000") Y(-57, "58000") Y(-58, "58000") Y(-59, "HYT00") \
-    Y(-60, "42S12") Y(-61, "HY101") Y(-62, "HY102") Y(-63, "HYZZZ") Y(-64, "40003") \
+    Y(-4, "42000") Y(-6, "08000") Y(-11, "42000") Y(-14, "58000") Y(-15, "58000") Y(-16, "58000") \
+    Y(-18, "58000") Y(-19, "22000") Y(-20, "22000") Y(-21, "22000") Y(-22, "58000") Y(-23, "58000") \
+    Y(-24, "40002") Y(-26, "58000") Y(-27, "23000") Y(-28, "58000") Y(-29, "40001") Y(-30, "58000") \
+    Y(-31, "58000") Y(-33, "HY000") Y(-34, "HY000") Y(-35, "HY000") Y(-37, "58000") Y(-39, "58000") \
+    Y(-40, "58000") Y(-41, "58000") Y(-42, "01000") Y(-43, "0A000") Y(-45, "23001") Y(-46, "58000") \
+    Y(-48, "HY008") Y(-53, "58000") Y(-54, "58000") Y(-55, "58000") Y(-57, "58000") Y(-58, "58000") \
+    Y(-59, "HYT00") Y(-60, "42S12") Y(-61, "HY101") Y(-62, "HY102") Y(-63, "HYZZZ") Y(-64, "40003") \
     Y(-65, "08007")
 
 // X(name, kind, codeName) for the PlatformException kinds this client raises,

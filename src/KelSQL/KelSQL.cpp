@@ -99,12 +99,12 @@ void KelSQL::closeConnection() {
 bool KelSQL::connect(const char* schema) {
     try {
         if (configuration.databaseName.isEmpty())
-            throw SQLEngine::SQLError(-38, "No database name specified");
+            throw SQLEngine::SQLError(SqlCode::ConfigurationError, "No database name specified");
         PropertiesHolder holder{connection->allocProperties()};
         if (configuration.user.isEmpty())
-            throw SQLEngine::SQLError(-38, "No database user specified");
+            throw SQLEngine::SQLError(SqlCode::ConfigurationError, "No database user specified");
         if (configuration.password.isEmpty())
-            throw SQLEngine::SQLError(-38, "No database password specified");
+            throw SQLEngine::SQLError(SqlCode::ConfigurationError, "No database password specified");
         Kelvo::Properties* properties = holder.properties;
         properties->putValue("user", configuration.user);
         properties->putValue("password", configuration.password);

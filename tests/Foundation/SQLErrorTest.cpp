@@ -99,12 +99,13 @@ TEST(SQLError, CodeTableMatchesThePreviousMaps) {
         {SqlCode::WrongType, -3},            {SqlCode::InvalidValue, -5},
         {SqlCode::NotConnected, -7},         {SqlCode::ConversionError, -8},
         {SqlCode::Truncation, -9},           {SqlCode::DatabaseOpenFailed, -10},
-        {SqlCode::SqlOnPreparedStatement, -12}, {SqlCode::AuthenticationFailed, -13},
+        {SqlCode::InvalidCall, -12}, {SqlCode::AuthenticationFailed, -13},
         {SqlCode::InternalError, -17},       {SqlCode::InvalidTableReference, -25},
         {SqlCode::Timeout, -32},             {SqlCode::PlatformError, -36},
         {SqlCode::ConfigurationError, -38},  {SqlCode::InvalidUtf8, -44},
-        {SqlCode::CharacterConversionFailed, -47}, {SqlCode::ShuttingDown, -50},
-        {SqlCode::UnterminatedConstruct, -51},
+        {SqlCode::CharacterConversionFailed, -47}, {SqlCode::ConflictingOptions, -49},
+        {SqlCode::ShuttingDown, -50},        {SqlCode::UnterminatedConstruct, -51},
+        {SqlCode::BatchFailed, -52},         {SqlCode::InvalidFetchSize, -56},
     };
     for (const auto& [name, code] : codeNames)
         EXPECT_EQ(name, code);
