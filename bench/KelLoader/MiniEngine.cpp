@@ -31,37 +31,14 @@
 #include "Platform/CryptoSocket.h"
 #include "Remote/Encoding/EncodedInputStream.h"
 #include "Remote/Encoding/EncodedOutputStream.h"
+#include "Remote/Protocol.h"
 #include "TransformLib/RemotePassword.h"
 
 namespace {
 
-// Request codes served; the numbers are the client's.
-enum Request : int {
-    OpenDatabase = 3,
-    CloseConnection = 5,
-    Commit = 7,
-    Rollback = 8,
-    PrepareStatement = 9,
-    CloseStatement = 15,
-    ExecutePreparedQuery = 23,
-    GetResultSetMetaData = 26,
-    Next = 27,
-    CloseResultSet = 28,
-    GetDatabaseMetaData = 33,
-    Ping = 48,
-    GetAutoCommit = 59,
-    SetAutoCommit = 60,
-    SetReadOnly = 62,
-    GetTransactionIsolation = 63,
-    SetTransactionIsolation = 64,
-    ExecuteBatch = 84,
-    GetParameterMetaData = 85,
-    Authenticate = 86,
-    SetFetchSize = 123,
-    SetStatementFetchSize = 124,
-};
+using namespace Protocol;
 
-constexpr int ProtocolVersion = 24;
+constexpr int ProtocolVersion = ClientProtocolVersion;
 constexpr int VarcharType = 12;
 constexpr size_t ReplyBytes = 64 * 1024;  // a result reply stops after this many bytes of rows
 

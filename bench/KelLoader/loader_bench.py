@@ -8,12 +8,16 @@ one go:
     batch limits, and kelloader --export of generated rows of the same shape;
   - psql's \\copy of the same files into, and out of, a throwaway PostgreSQL
     cluster on a loopback port (Debian's postgresql is installed when missing).
+  - the same imports, of fewer rows, into the Python test peer: there only the
+    client's CPU counts (the peer's wall time is Python's and SQLite's).
 Each run reports rows/s and MB/s of wall time and of the client's own CPU
 (user + system of the kelloader or psql child), and the engine's CPU for the
-mini engine. A table and the ratios are printed at the end.
+mini engine and the peer. A table and the ratios are printed at the end.
 
-Usage: loader_bench.py [--build DIR] [--rows N] [--batches LIST] [--json FILE]
-       [--keep-files] [--no-postgres]
+Each case runs --repeat times (3) and the run of median wall time is kept.
+
+Usage: loader_bench.py [--build DIR] [--rows N] [--batches LIST] [--peer-rows N]
+       [--repeat N] [--json FILE] [--keep-files] [--no-postgres]
 
 Everything it starts is stopped, and every temporary file removed, on any exit.
 """
@@ -27,6 +31,7 @@ import resource
 import shutil
 import signal
 import socket
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -120,18 +125,21 @@ def process_cpu(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-class MiniEngine:
-    def __init__(self, binary, work):
-        port_file = os.path.join(work, "engine.json")
-        self.log = open(os.path.join(work, "engine.err"), "w+")
-        self.process = subprocess.Popen([binary, "--database", DATABASE, "--user", "%s:%s" % (USER, PASSWORD),
-                                         "--port-file", port_file],
+class Server:
+    """A broker and engine process on free loopback ports: started with the
+    bench's account, read from its ready line, stopped by SIGTERM."""
+
+    def __init__(self, command, directory, what):
+        port_file = os.path.join(directory, "ready.json")
+        self.log = open(os.path.join(directory, "server.err"), "w+")
+        self.process = subprocess.Popen(command + ["--database", DATABASE, "--user", "%s:%s" % (USER, PASSWORD),
+                                                   "--port-file", port_file],
                                         stdout=subprocess.DEVNULL, stderr=self.log)
         CLEANUP.add(self.stop)
-        deadline = time.time() + 20
+        deadline = time.time() + 30
         while not os.path.exists(port_file):
             if time.time() > deadline or self.process.poll() is not None:
-                raise RuntimeError("the mini engine did not start")
+                raise RuntimeError("%s did not start" % what)
             time.sleep(0.02)
         with open(port_file) as ready:
             self.connect = "%s@127.0.0.1:%d" % (DATABASE, json.load(ready)["broker_port"])
@@ -143,11 +151,31 @@ class MiniEngine:
         if self.process.poll() is None:
             self.process.send_signal(signal.SIGTERM)
             try:
-                self.process.wait(timeout=10)
+                self.process.wait(timeout=30)
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
         self.log.close()
+
+
+def mini_engine(binary, work):
+    directory = os.path.join(work, "engine")
+    os.makedirs(directory)
+    return Server([binary], directory, "the mini engine")
+
+
+def python_peer(work):
+    """The test peer (Python over SQLite) with the bench's tables: only the
+    client's CPU is of interest there, its wall time is the peer's."""
+    directory = os.path.join(work, "peer")
+    os.makedirs(directory)
+    db_path = os.path.join(directory, "db.sqlite")
+    with sqlite3.connect(db_path) as db:
+        for columns in WIDTHS:
+            db.execute("CREATE TABLE t%d (%s)" % (columns, ", ".join("c%d VARCHAR(40)" % c
+                                                                     for c in range(1, columns + 1))))
+    return Server([sys.executable, os.path.join(ROOT, "tests", "peer", "peer.py"), "--db-path", db_path],
+                  directory, "the test peer")
 
 
 class Postgres:
@@ -207,6 +235,20 @@ class Postgres:
 
 # ------------------------------------------------------------------ runs
 
+REPEATS = 3
+
+
+def median_run(run):
+    """The run of median wall time out of REPEATS; run() gives (outcome, engine CPU)."""
+    runs = []
+    for _ in range(REPEATS):
+        runs.append(run())
+        if runs[-1][0][0] != 0:
+            return runs[-1]
+    runs.sort(key=lambda r: r[0][1])
+    return runs[len(runs) // 2]
+
+
 def record(results, system, operation, columns, quoting, batch, rows, size, outcome, engine_cpu=None):
     code, wall, cpu, out, err = outcome
     if code != 0:
@@ -218,27 +260,33 @@ def record(results, system, operation, columns, quoting, batch, rows, size, outc
           (system, operation, columns, quoting, batch, wall, cpu), file=sys.stderr)
 
 
-def kelloader_runs(results, kelloader, engine, files, rows, batches, work):
+def kelloader_runs(results, kelloader, engine, files, rows, batches, work, system="kelloader", exports=True):
     for (columns, quoting), (path, size) in files.items():
         insert = "INSERT INTO t%d VALUES (%s)" % (columns, ", ".join("?" * columns))
         for batch in batches:
             option = ["--batch-size", batch[:-1]] if batch.endswith("B") else ["--batch-count", batch]
-            before = engine.cpu()
-            outcome = timed([kelloader, engine.connect, "--user", USER, "--password", PASSWORD, "--import", path,
-                             "--to", insert] + option, env=ENVIRONMENT, cwd=work)
-            if outcome[0] == 0 and "Imported %d rows, failed 0 rows" % rows not in outcome[3]:
-                outcome = (1,) + outcome[1:]
-            record(results, "kelloader", "import", columns, quoting, " ".join(option), rows, size, outcome,
-                   engine.cpu() - before)
-    for columns in WIDTHS:
+            def run():
+                before = engine.cpu()
+                outcome = timed([kelloader, engine.connect, "--user", USER, "--password", PASSWORD, "--import",
+                                 path, "--to", insert] + option, env=ENVIRONMENT, cwd=work)
+                if outcome[0] == 0 and "Imported %d rows, failed 0 rows" % rows not in outcome[3]:
+                    outcome = (1,) + outcome[1:]
+                return outcome, engine.cpu() - before
+            outcome, engine_cpu = median_run(run)
+            record(results, system, "import", columns, quoting, " ".join(option), rows, size, outcome, engine_cpu)
+    for columns in WIDTHS if exports else ():
         for quoting in QUOTINGS:
             target = os.path.join(work, "export-%d-%s.csv" % (columns, quoting))
-            before = engine.cpu()
-            outcome = timed([kelloader, engine.connect, "--user", USER, "--password", PASSWORD, "--export",
-                             "SELECT * FROM gen_%d_%d" % (columns, rows),
-                             "--to", target + (",enclose" if quoting == "quoted" else "")], env=ENVIRONMENT, cwd=work)
+            def run():
+                before = engine.cpu()
+                outcome = timed([kelloader, engine.connect, "--user", USER, "--password", PASSWORD, "--export",
+                                 "SELECT * FROM gen_%d_%d" % (columns, rows),
+                                 "--to", target + (",enclose" if quoting == "quoted" else "")],
+                                env=ENVIRONMENT, cwd=work)
+                return outcome, engine.cpu() - before
+            outcome, engine_cpu = median_run(run)
             size = os.path.getsize(target) if os.path.exists(target) else 0
-            record(results, "kelloader", "export", columns, quoting, "-", rows, size, outcome, engine.cpu() - before)
+            record(results, "kelloader", "export", columns, quoting, "-", rows, size, outcome, engine_cpu)
             os.unlink(target)
 
 
@@ -246,14 +294,21 @@ def postgres_runs(results, pg, files, rows, work):
     for columns in WIDTHS:
         pg.sql("CREATE TABLE t%d (%s)" % (columns, ", ".join("c%d varchar(40)" % c for c in range(1, columns + 1))))
     for (columns, quoting), (path, size) in files.items():
-        pg.sql("TRUNCATE t%d" % columns)
-        outcome = pg.copy("\\copy t%d FROM '%s' WITH (FORMAT csv)" % (columns, path))
+        def run():
+            pg.sql("TRUNCATE t%d" % columns)
+            return pg.copy("\\copy t%d FROM '%s' WITH (FORMAT csv)" % (columns, path)), None
+        outcome, _ = median_run(run)
         record(results, "postgres", "import", columns, quoting, "-", rows, size, outcome)
+    # Exports read the plain files' rows, as the mini engine generates them.
+    for columns in WIDTHS:
+        pg.sql("TRUNCATE t%d" % columns)
+        pg.copy("\\copy t%d FROM '%s' WITH (FORMAT csv)" % (columns, files[(columns, "plain")][0]))
     for columns in WIDTHS:
         for quoting in QUOTINGS:
             target = os.path.join(work, "pg-export-%d-%s.csv" % (columns, quoting))
-            outcome = pg.copy("\\copy t%d TO '%s' WITH (FORMAT csv%s)" %
-                              (columns, target, ", FORCE_QUOTE *" if quoting == "quoted" else ""))
+            command = "\\copy t%d TO '%s' WITH (FORMAT csv%s)" % (columns, target,
+                                                                ", FORCE_QUOTE *" if quoting == "quoted" else "")
+            outcome, _ = median_run(lambda: (pg.copy(command), None))
             size = os.path.getsize(target) if os.path.exists(target) else 0
             record(results, "postgres", "export", columns, quoting, "-", rows, size, outcome)
             os.unlink(target)
@@ -280,6 +335,17 @@ def report(results):
         print("  ".join(text.rjust(widths[i]) if i >= 5 or i == 2 else text.ljust(widths[i])
                         for i, text in enumerate(line)).rstrip())
 
+    mini = {(r["columns"], r["quoting"]): r for r in results
+            if r["system"] == "kelloader" and r["operation"] == "import" and r["batch"] == "--batch-count 1000"}
+    peer_runs = [r for r in results if r["system"] == "peer (py)" and (r["columns"], r["quoting"]) in mini]
+    if peer_runs:
+        print("\nClient CPU per imported row, --batch-count 1000 (microseconds):")
+        print("  cols quoting  mini engine  Python peer  peer/mini")
+        for r in peer_runs:
+            m = mini[(r["columns"], r["quoting"])]
+            a, b = 1e6 * m["client_cpu"] / m["rows"], 1e6 * r["client_cpu"] / r["rows"]
+            print("  %4d %-8s %11.2f  %11.2f  %9.2f" % (r["columns"], r["quoting"], a, b, b / a if a else 0))
+
     postgres = {(r["operation"], r["columns"], r["quoting"]): r for r in results if r["system"] == "postgres"}
     if not postgres:
         return
@@ -300,14 +366,19 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build"), help="build tree with kelloader and "
                         "kelvo_mini_engine")
-    parser.add_argument("--rows", type=int, default=200000)
+    parser.add_argument("--rows", type=int, default=300000)
+    parser.add_argument("--repeat", type=int, default=3, help="runs of each case; the median wall is kept")
     parser.add_argument("--batches", default="100,1000,10000,1048576B",
                         help="row limits, or byte limits ending in B")
+    parser.add_argument("--peer-rows", type=int, default=20000,
+                        help="rows per file imported into the Python test peer (client CPU only; 0: none)")
     parser.add_argument("--json", help="write the results here as well")
     parser.add_argument("--no-postgres", action="store_true")
     parser.add_argument("--keep-files", action="store_true", help="leave the work directory in place")
     args = parser.parse_args()
 
+    global REPEATS
+    REPEATS = max(1, args.repeat)
     kelloader = os.path.join(args.build, "src", "KelLoader", "kelloader")
     engine_binary = os.path.join(args.build, "bench", "KelLoader", "kelvo_mini_engine")
     for binary in (kelloader, engine_binary):
@@ -327,9 +398,19 @@ def main():
                 files[(columns, quoting)] = (path, write_file(path, args.rows, columns, quoting == "quoted"))
                 os.chmod(path, 0o644)
         results = []
-        engine = MiniEngine(engine_binary, work)
+        engine = mini_engine(engine_binary, work)
         kelloader_runs(results, kelloader, engine, files, args.rows, args.batches.split(","), work)
         engine.stop()
+        if args.peer_rows > 0:
+            peer_files = {}
+            for columns in WIDTHS:
+                for quoting in QUOTINGS:
+                    path = os.path.join(work, "peer-%d-%s.csv" % (columns, quoting))
+                    peer_files[(columns, quoting)] = (path, write_file(path, args.peer_rows, columns,
+                                                                       quoting == "quoted"))
+            peer = python_peer(work)
+            kelloader_runs(results, kelloader, peer, peer_files, args.peer_rows, ["1000"], work, "peer (py)", False)
+            peer.stop()
         if not args.no_postgres:
             postgres_runs(results, Postgres(work), files, args.rows, work)
         print("%d rows per file; CPU: %s\n" % (args.rows, os.uname().machine))
