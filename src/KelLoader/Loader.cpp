@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "Foundation/SQLError.h"
 #include "Foundation/Thread.h"
@@ -18,9 +19,6 @@
 #include "Remote/DataTransfer/DataTransferErrors.h"
 
 namespace {
-
-constexpr uint64_t DefaultBatchSize = 1000000;
-constexpr uint64_t DefaultBatchCount = 1000;
 
 // Closing a statement gives it back to its connection.
 struct CloseStatement {
@@ -93,11 +91,13 @@ int Loader::run(int argc, char** argv)
     }
 
     // Giving only one of the two limits makes it the only one.
+    const uint64_t defaultBytes = Configuration::parseSize(LoaderOptions[LoaderOptionBatchSize].defaultValue);
+    const uint64_t defaultRows = Configuration::parseSize(LoaderOptions[LoaderOptionBatchCount].defaultValue);
     uint64_t byteLimit = configuration.batchSize;
     uint64_t rowLimit = configuration.batchCount;
-    if (byteLimit == DefaultBatchSize && rowLimit != DefaultBatchCount)
+    if (byteLimit == defaultBytes && rowLimit != defaultRows)
         byteLimit = 0;
-    else if (byteLimit != DefaultBatchSize && rowLimit == DefaultBatchCount)
+    else if (byteLimit != defaultBytes && rowLimit == defaultRows)
         rowLimit = 0;
 
     if (!connect())
@@ -184,6 +184,9 @@ bool Loader::operationFailed(const char* format, const char* text)
         connection->rollback();
     } catch (const Kelvo::SQLException& error) {
         std::fprintf(errorStream, LoaderMessage::CriticalError, error.getText());
+        return false;
+    } catch (const std::exception& error) {
+        std::fprintf(errorStream, LoaderMessage::CriticalError, error.what());
         return false;
     }
     return !configuration.strict;
