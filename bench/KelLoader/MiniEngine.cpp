@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -174,17 +175,21 @@ void columnDescriptions(Reply& reply, int columns)
 // padded to 10 characters.
 void rows(Reply& reply, Result& result)
 {
-    char cell[32];
+    // The row number is formatted once per row; the engine's own cost should
+    // stay well below the client's.
+    char cell[48] = {'v'};
     int64_t sent = 0;
     while (result.next < result.rows) {
         if (result.fetchSize > 0 ? sent >= result.fetchSize : reply.buffer.getLength() >= ReplyBytes)
             return;
         reply.integer(1);
+        char* afterRow = std::to_chars(cell + 1, cell + 24, result.next).ptr;
+        *afterRow++ = '_';
         for (int c = 1; c <= result.columns; ++c) {
-            int n = std::snprintf(cell, sizeof cell, "v%lld_%d", static_cast<long long>(result.next), c);
-            while (n < 10)
-                cell[n++] = 'x';
-            reply.out.encodeString(static_cast<uint64_t>(n), cell);
+            char* end = std::to_chars(afterRow, cell + 36, c).ptr;
+            while (end < cell + 10)
+                *end++ = 'x';
+            reply.out.encodeString(static_cast<uint64_t>(end - cell), cell);
         }
         ++result.next;
         ++sent;
