@@ -161,8 +161,10 @@ void batchInsertRows(benchmark::State& state) { guarded(state, batchInsert); }
 void batchMemoryRows(benchmark::State& state) { guarded(state, batchMemory); }
 
 // Arguments: rows per batch. Each iteration waits for the peer to insert them.
-BENCHMARK(batchInsertRows)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(batchMemoryRows)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(batchInsertRows)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(5)->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(batchMemoryRows)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -95,7 +95,9 @@ TEST_F(StatementTest, GeneratedKeys)
     EXPECT_EQ(4, keys->getInt(1));
     keys->close();
 
-    // Bad flags fail before anything is sent.
+    // Bad flags fail before anything is sent. (The closes above go without a
+    // reply; once a ping is answered the peer has logged them.)
+    connection->ping();
     size_t sent = peer.transcript({"\"dir\": \"request\""}).size();
     for (int flag : {0, 3, -1}) {
         std::string text = "Unsupported auto generated key value: " + std::to_string(flag);
