@@ -229,6 +229,54 @@ TEST_F(PreparedStatementTest, ParameterNumbersAndTextForms)
     rows->close();
 }
 
+TEST_F(PreparedStatementTest, GeneratedKeysOfEachPrepareForm)
+{
+    const char* names[] = {"ID"};
+    const int columns[] = {1};
+    Kelvo::PreparedStatement* forms[] = {
+        connection->prepareStatement("insert into t (name) values (?)", 1),
+        connection->prepareStatement("insert into t (name) values (?)", names, 1),
+        connection->prepareStatement("insert into t (name) values (?)", columns, 1),
+    };
+    int expected = 0;
+    for (Kelvo::PreparedStatement* insert : forms) {
+        insert->setString(1, "k");
+        EXPECT_EQ(1, insert->executeUpdate());
+        Kelvo::ResultSet* keys = insert->getGeneratedKeys();
+        ASSERT_TRUE(keys->next());
+        EXPECT_EQ(++expected, keys->getInt(1));
+        keys->close();
+        insert->close();
+    }
+    // Flag 2 reads no keys: an empty result set stands in.
+    Kelvo::PreparedStatement* plain = connection->prepareStatement("insert into t (name) values (?)", 2);
+    plain->setString(1, "k");
+    EXPECT_FALSE(plain->execute());
+    Kelvo::ResultSet* none = plain->getGeneratedKeys();
+    EXPECT_FALSE(none->next());
+    none->close();
+    plain->close();
+
+    // A batch's keys follow its counts.
+    Kelvo::PreparedStatement* batch = connection->prepareStatement("insert into t (name) values (?)", 1);
+    for (const char* name : {"x", "y"}) {
+        batch->setString(1, name);
+        batch->addBatch();
+    }
+    batch->executeBatch();
+    Kelvo::ResultSet* keys = batch->getGeneratedKeys();
+    for (int id : {5, 6}) {
+        ASSERT_TRUE(keys->next());
+        EXPECT_EQ(id, keys->getInt(1));
+    }
+    EXPECT_FALSE(keys->next());
+    keys->close();
+    batch->close();
+    EXPECT_EQ(3u, requestCount(peer, "PrepareStatementKeysFlag"));
+    EXPECT_EQ(1u, requestCount(peer, "PrepareStatementKeyNames"));
+    EXPECT_EQ(1u, requestCount(peer, "PrepareStatementKeyColumns"));
+}
+
 TEST_F(PreparedStatementTest, QueriesCacheTheColumnNames)
 {
     statement->executeUpdate("insert into t values (1, 'a'), (2, 'b')");
