@@ -171,7 +171,8 @@ public:
     bool isConnected() override { return connected; }
     const char* getSchema() override { return "USER"; }
     char* convertString(const char* utf8) override { return strdup(utf8); }
-    int getEffectiveVersion() override { return 0x00010002; }
+    int effectiveVersion = 0x00010002;
+    int getEffectiveVersion() override { return effectiveVersion; }
     int getProtocolVersion() override { return protocolVersion; }
 
     // Runs one text: records it and returns the scripted answer, throwing

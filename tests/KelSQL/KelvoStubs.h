@@ -13,6 +13,10 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 
+// The interfaces name their types unqualified.
+namespace kelvo_stubs {
+using namespace Kelvo;
+
 class StubConnection : public Kelvo::Connection {
 public:
     void close() override {
@@ -803,5 +807,12 @@ public:
         throw SQLEngine::SQLError(-2, "Blob::appendBytes is not implemented");
     }
 };
+
+}  // namespace kelvo_stubs
+using kelvo_stubs::StubConnection;
+using kelvo_stubs::StubStatement;
+using kelvo_stubs::StubResultSet;
+using kelvo_stubs::StubResultSetMetaData;
+using kelvo_stubs::StubBlob;
 
 #pragma GCC diagnostic pop

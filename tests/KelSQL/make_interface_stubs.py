@@ -28,7 +28,9 @@ def main():
     out += ['#include "Kelvo/%s.h"' % n for n in names]
     out += ['#include "Foundation/SQLError.h"', '',
             '#pragma GCC diagnostic push',
-            '#pragma GCC diagnostic ignored "-Wunused-parameter"', '']
+            '#pragma GCC diagnostic ignored "-Wunused-parameter"', '',
+            '// The interfaces name their types unqualified.',
+            'namespace kelvo_stubs {', 'using namespace Kelvo;', '']
     for name in names:
         out.append('class Stub%s : public Kelvo::%s {' % (name, name))
         out.append('public:')
@@ -41,6 +43,9 @@ def main():
             out.append('    }')
         out.append('};')
         out.append('')
+    out.append('}  // namespace kelvo_stubs')
+    out += ['using kelvo_stubs::Stub%s;' % n for n in names]
+    out.append('')
     out.append('#pragma GCC diagnostic pop')
     print('\n'.join(out))
 
