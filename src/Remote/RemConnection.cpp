@@ -8,6 +8,7 @@
 #include "Platform/TLSContext.h"
 #include "ProcessConnection.h"
 #include "Protocol.h"
+#include "RemDatabaseMetaData.h"
 #include "RemI18n.h"
 #include "RemMessage.h"
 
@@ -23,6 +24,7 @@ RemConnection::RemConnection(bool utf8)
 
 RemConnection::~RemConnection()
 {
+    metaData.reset();
     dropSocket();
 }
 

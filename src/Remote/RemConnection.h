@@ -17,6 +17,7 @@
 class CryptoSocket;
 class EncodedOutputStream;
 class ProcessConnection;
+class RemDatabaseMetaData;
 class RemI18n;
 class RemMessage;
 class RemResultSet;
@@ -130,6 +131,8 @@ public:
     const PropertiesImpl& getProperties() const noexcept { return properties; }
     int32_t getServerValue15() const noexcept { return serverValue15; }
     int32_t getServerValue17() const noexcept { return serverValue17; }
+    // The connect-string piece of the last open attempt; empty before any.
+    const String& getConnectString() const noexcept { return connectString; }
 
     [[noreturn]] static void notImplemented(const char* name);
 
@@ -160,6 +163,7 @@ private:
     String schema;                            // last getSchema answer
     SyncObject lock{static_cast<SyncTrace::TraceType>(21)};  // serialises requests and the login
     PropertiesImpl properties;                // the connection properties
+    std::unique_ptr<RemDatabaseMetaData> metaData;  // made by the first getMetaData
     ProcessConnection* lastCommits = nullptr;  // the database's table; not owned
     String user;                              // user name of the login
     int32_t serverValue15 = 0;                // open reply value from version 15

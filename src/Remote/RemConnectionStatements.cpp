@@ -8,4 +8,3 @@ Kelvo::PreparedStatement* RemConnection::prepareStatement(const char*, const int
 Kelvo::PreparedStatement* RemConnection::prepareStatement(const char*, int) { notImplemented("prepareStatement"); }
 Kelvo::PreparedStatement* RemConnection::prepareStatement(const char*) { notImplemented("prepareStatement"); }
 Kelvo::CallableStatement* RemConnection::prepareCall(const char*) { notImplemented("prepareCall"); }
-Kelvo::DatabaseMetaData* RemConnection::getMetaData() { notImplemented("getMetaData"); }

@@ -48,6 +48,21 @@ class ReplyFaults(unittest.TestCase):
                 finally:
                     self.assertEqual(peer.stop(), 0)
 
+    def test_bad_count_and_metadata_items(self):
+        # The column count of the first reply's result block is rewritten;
+        # the metadata reply carries exactly the items given.
+        peer = PeerProcess("--fault", "bad-count:1:2147483647", "--metadata-items", "1:Name,9:7,4:3")
+        try:
+            c = login(peer)
+            d = c.request(44)
+            self.assertEqual(d.decode().value, 1)             # result handle
+            self.assertEqual(d.decode().value, 2147483647)    # the count as rewritten
+            self.assertEqual(d.decode().value, "TABLE_TYPE")  # the rest as served
+            self.assertEqual([i.value for i in c.request(33).decode_all()], [1, "Name", 9, 7, 4, 3, 0])
+            c.close()
+        finally:
+            self.assertEqual(peer.stop(), 0)
+
     def test_delay_and_faulty_connection_count(self):
         peer = PeerProcess("--fault", "delay:1:300", "--fault", "malformed:0", "--fault-connections", "1")
         try:

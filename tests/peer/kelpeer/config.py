@@ -13,7 +13,7 @@ DEFAULT_CIPHERS = "AES-256-CTR,AES-128-CTR,RC4"
 OLDEST_VERSION = 1
 NEWEST_VERSION = 24
 
-FAULT_KINDS = ("close-mid-frame", "malformed", "truncated", "oversized", "drop", "delay",
+FAULT_KINDS = ("close-mid-frame", "malformed", "truncated", "oversized", "drop", "delay", "bad-count",
                "fail-srp", "refuse-broker", "hangup-broker", "no-engine-broker")
 BROKER_FAULTS = ("refuse-broker", "hangup-broker", "no-engine-broker")
 
@@ -37,6 +37,19 @@ class Fault:
         return "%s:%d:%d" % (self.kind, self.at, self.arg)
 
 
+def _metadata_items(text):
+    """[(tag, int or text)] of TAG:VALUE,...; None when not given."""
+    if text is None:
+        return None
+    items = []
+    for pair in text.split(","):
+        tag, sep, value = pair.partition(":")
+        if not sep:
+            raise ValueError(pair)
+        items.append((int(tag), int(value) if value.lstrip("-").isdigit() else value))
+    return items
+
+
 def parser():
     p = argparse.ArgumentParser(
         prog="kelpeer", description="Loopback broker and engine over SQLite for tests.",
@@ -47,7 +60,9 @@ def parser():
       default 1); malformed sends an invalid code byte, truncated the reply
       without its last byte, oversized a length of 0xFFFFFFF0 and closes,
       close-mid-frame half the reply and closes; drop closes instead of
-      replying; delay waits ARG ms (default 500) before replying.
+      replying; delay waits ARG ms (default 500) before replying;
+      bad-count rewrites the reply's third item (the column count of a
+      result block) as the integer ARG.
   fail-srp            the login proof is refused.
   refuse-broker:I     broker I (from 0) refuses connections.
   hangup-broker:I     broker I closes without answering.
@@ -88,6 +103,9 @@ SIGTERM or SIGINT ends the peer with exit code 0.""")
     p.add_argument("--transcript", help="JSON-lines file of every decoded request and reply")
     p.add_argument("--srp-b", help="fixed private SRP value of the engine, hex (reproducible logins)")
     p.add_argument("--srp-salt", help="fixed salt for every account, hex")
+    p.add_argument("--metadata-items", metavar="TAG:VALUE,...",
+                   help="tagged items of the database-metadata reply in place of the usual five "
+                        "(a VALUE of digits is an integer, else a text), e.g. 1:Name,9:7,4:3")
     p.add_argument("--max-frame", type=int, default=64 << 20, help="largest request frame accepted")
     return p
 
@@ -149,6 +167,10 @@ def parse(argv):
             int(cfg.srp_b, 16)
         except ValueError:
             p.error("--srp-b takes hex digits")
+    try:
+        cfg.metadata_items = _metadata_items(cfg.metadata_items)
+    except ValueError:
+        p.error("--metadata-items takes TAG:VALUE pairs separated by commas")
     if cfg.rows_per_reply < 1:
         p.error("--rows-per-reply must be at least 1")
     if not cfg.broker_port:

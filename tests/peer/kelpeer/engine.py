@@ -64,7 +64,8 @@ class EngineConnection:
         if not self.faulty:
             return None
         for f in self.config.faults:
-            if f.at == at and f.kind in ("close-mid-frame", "malformed", "truncated", "oversized", "drop", "delay"):
+            if f.at == at and f.kind in ("close-mid-frame", "malformed", "truncated", "oversized", "drop", "delay",
+                                      "bad-count"):
                 return f
         return None
 
@@ -94,6 +95,13 @@ class EngineConnection:
             raise Dropped()
         elif f.kind == "drop":
             raise Dropped()
+        elif f.kind == "bad-count":
+            d = Decoder(payload)
+            d.decode()
+            d.decode()
+            start = d.pos
+            d.decode()
+            self.ch.write_frame(payload[:start] + Encoder().int(f.arg).bytes() + payload[d.pos:])
 
     def read_request(self):
         payload = self.ch.read_frame()

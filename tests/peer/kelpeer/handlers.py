@@ -580,6 +580,11 @@ def set_fetch_size(conn, a):
 @handles(33)
 def database_metadata(conn, a):
     enc = Encoder()
+    if conn.config.metadata_items is not None:
+        for tag, value in conn.config.metadata_items:
+            enc.int(tag)
+            enc.int(value) if isinstance(value, int) else enc.string(value)
+        return enc.int(0)
     enc.int(1).string(PRODUCT_NAME)
     enc.int(2).string(RELEASE_VERSION)
     enc.int(3).int(0)
