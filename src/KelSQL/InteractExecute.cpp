@@ -234,7 +234,7 @@ void Interact::queryPlatformVersion(Syntax*) {
         if (resultSet)
             resultSet->release();
     }
-    if (show->getType() == SyntaxType::ShowName && show->getCount() == 0)
+    if (show->getType() == SyntaxType::ShowName && !childAt(show, 0))
         printSettingsAfter = true;
 }
 
