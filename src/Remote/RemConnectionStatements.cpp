@@ -3,8 +3,3 @@
 // the not-implemented error.
 #include "RemConnection.h"
 
-Kelvo::PreparedStatement* RemConnection::prepareStatement(const char*, const char* const*, int) { notImplemented("prepareStatement"); }
-Kelvo::PreparedStatement* RemConnection::prepareStatement(const char*, const int*, int) { notImplemented("prepareStatement"); }
-Kelvo::PreparedStatement* RemConnection::prepareStatement(const char*, int) { notImplemented("prepareStatement"); }
-Kelvo::PreparedStatement* RemConnection::prepareStatement(const char*) { notImplemented("prepareStatement"); }
-Kelvo::CallableStatement* RemConnection::prepareCall(const char*) { notImplemented("prepareCall"); }

@@ -240,7 +240,7 @@ TEST(StatementConnectionGone, CloseAfterTheLinkIsLostSendsNothing)
 {
     PeerProcess peer({"--fault", "drop:2"});
     RemConnection* connection = login(peer);
-    auto* statement = static_cast<RemStatement*>(connection->createStatement());
+    auto* statement = dynamic_cast<RemStatement*>(connection->createStatement());
     EXPECT_THROW(statement->executeUpdate("create table q (a integer)"), SQLError);
     ASSERT_FALSE(connection->isConnected());
     statement->addRef();
