@@ -8,7 +8,7 @@ packages=(
   libssl-dev openssl libgmp-dev libtommath-dev libicu-dev libfmt-dev
   libroaring-dev libconcurrentqueue-dev libxxhash-dev libedit-dev
   bison flex libfl-dev libgtest-dev libgmock-dev libbenchmark-dev
-  ninja-build python3 libpython3.11-testsuite
+  ninja-build python3 libpython3.11-testsuite tmux
 )
 
 missing=()

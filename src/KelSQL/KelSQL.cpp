@@ -1,0 +1,150 @@
+#include "KelSQL/KelSQL.h"
+
+#include <cstdlib>
+
+#include "Foundation/Exception.h"
+#include "Foundation/Log.h"
+#include "Foundation/ProcessIds.h"
+#include "Foundation/SQLError.h"
+#include "KelSQL/ExitCodes.h"
+#include "KelSQL/SessionEntry.h"
+#include "Kelvo/Connection.h"
+
+namespace {
+
+// Gives the property set back however connecting ends.
+struct PropertiesHolder {
+    Kelvo::Properties* properties;
+    ~PropertiesHolder() {
+        if (properties)
+            properties->release();
+    }
+};
+
+}  // namespace
+
+KelSQL::KelSQL(Console& console, const char* settingsFolder)
+    : console(console), settingsFolder(settingsFolder), processId(getCurrentProcessId()) {}
+
+KelSQL::~KelSQL() {
+    lineEditor.reset();
+    closeConnection();
+    closeLog();
+}
+
+String KelSQL::userFolder() {
+    const char* home = getenv("HOME");
+    return String(home ? home : "");
+}
+
+String KelSQL::settingsFile(const char* name) const {
+    if (settingsFolder.isEmpty())
+        return String();
+    String path = settingsFolder;
+    if (path.getString()[path.length() - 1] != '/')
+        path += "/";
+    path += name;
+    return path;
+}
+
+int KelSQL::run(int argc, char** argv) {
+    if (!settingsFolder.isEmpty())
+        configuration.readIfExists(settingsFile(ConfigFileName));
+    // Only the command line (and files it names) may change these two.
+    configuration.semicolonRequired = true;
+    configuration.verticalOutput = false;
+    configuration.parseArgs(argc, argv);
+    if (!configuration.hasProperty("clientInfo"))
+        configuration.connectionProperties[String("clientInfo")] = DefaultClientInfo;
+    Log::initTimeZone();
+    interactive = configuration.commandFile.isEmpty() && console.isTerminal(stdin);
+
+    createConnection(false);
+    try {
+        setupLogging();
+    } catch (const PlatformException& e) {
+        fprintf(stderr, "%s\n", e.getMessage());
+        return ExitOptionError;
+    }
+    Log::debug(EncodingCategory, "** Active Encoding: \"%s\"\n", connection->getActiveEncoding());
+    Log::debug(EncodingCategory, "** Default Encoding: \"%s\"\n", connection->getDefaultEncoding());
+
+    if (!configuration.runnable)
+        return configuration.failed ? ExitOptionError : ExitSuccess;
+    if (!connect(nullptr))
+        return ExitConnectionFailed;
+
+    primaryPrompt = DefaultPrompt;
+    if (!configuration.prompt.isEmpty())
+        primaryPrompt = configuration.prompt + "> ";
+    if (interactive)
+        lineEditor = console.createLineEditor();
+    return runSession(*this);
+}
+
+Kelvo::Connection* KelSQL::createConnection(bool utf8) {
+    connection = utf8 ? Kelvo::Connection::createUtf8() : Kelvo::Connection::create();
+    return connection;
+}
+
+void KelSQL::closeConnection() {
+    if (!connection)
+        return;
+    // close() also drops the reference the factory gave us.
+    Kelvo::Connection* closing = connection;
+    connection = nullptr;
+    closing->close();
+}
+
+bool KelSQL::connect(const char* schema) {
+    try {
+        if (configuration.databaseName.isEmpty())
+            throw SQLEngine::SQLError(-38, "No database name specified");
+        PropertiesHolder holder{connection->allocProperties()};
+        if (configuration.user.isEmpty())
+            throw SQLEngine::SQLError(-38, "No database user specified");
+        if (configuration.password.isEmpty())
+            throw SQLEngine::SQLError(-38, "No database password specified");
+        Kelvo::Properties* properties = holder.properties;
+        properties->putValue("user", configuration.user);
+        properties->putValue("password", configuration.password);
+        properties->putValue("schema", schema ? schema : configuration.schema.getString());
+        for (const auto& [name, value] : configuration.connectionProperties)
+            properties->putValue(name, value);
+        connection->openDatabase(configuration.databaseName, properties);
+        return true;
+    } catch (const Kelvo::SQLException& e) {
+        fprintf(stderr, "Connection failed: %s\n", e.getText());
+        return false;
+    }
+}
+
+void KelSQL::setupLogging() {
+    uint64_t mask = 0;
+    Log::parseOptions(mask, configuration.verbose);
+    Log::addListener(mask, &KelSQL::logCallback, this);
+    listening = true;
+    if (!configuration.logFile.isEmpty())
+        logFile = fopen(configuration.logFile, "w");
+}
+
+void KelSQL::closeLog() {
+    if (listening)
+        Log::removeListener(&KelSQL::logCallback, this);
+    listening = false;
+    if (logFile)
+        fclose(logFile);
+    logFile = nullptr;
+}
+
+void KelSQL::logCallback(LogMessage* message, void* context) {
+    static_cast<KelSQL*>(context)->logLine(message);
+}
+
+void KelSQL::logLine(LogMessage* message) {
+    char stamp[32];
+    Log::timestamp(stamp);
+    FILE* out = logFile ? logFile : stdout;
+    fprintf(out, "%s [%d] %s\n", stamp, processId, message->text.getString());
+    fflush(out);
+}

@@ -1,0 +1,87 @@
+#pragma once
+// KelSQL: the application object of kelsql and its start-up. It reads the
+// default configuration file and the command line, sets up logging, creates
+// the connection and opens the database, then hands over to the session
+// (runSession), which runs the init file and the input. run() gives the
+// process exit code.
+
+#include <cstdio>
+#include <memory>
+
+#include "Foundation/LogMessage.h"
+#include "Foundation/StringClass.h"
+#include "KelSQL/ClientConfiguration.h"
+#include "KelSQL/Console.h"
+#include "KelSQL/Readline.h"
+
+namespace Kelvo {
+class Connection;
+}
+
+class KelSQL {
+public:
+    static constexpr const char* ThreadName = "KelSQL::main";
+    static constexpr const char* ConfigFileName = ".kelsql.config";
+    static constexpr const char* InitFileName = ".kelsql.init";
+    // The "clientInfo" connection property when none is given.
+    static constexpr const char* DefaultClientInfo = "kelsql";
+    static constexpr const char* DefaultPrompt = "SQL> ";
+    static constexpr const char* ContinuationPrompt = "   > ";
+    // Log category numbers of the statement and the encoding messages.
+    static constexpr int SqlCategory = 14;
+    static constexpr int EncodingCategory = 19;
+
+    // settingsFolder holds .kelsql.config and .kelsql.init; empty: neither is used.
+    KelSQL(Console& console, const char* settingsFolder);
+    ~KelSQL();
+    KelSQL(const KelSQL&) = delete;
+    KelSQL& operator=(const KelSQL&) = delete;
+
+    // The user's folder for the default files: HOME, or empty without it.
+    static String userFolder();
+
+    // The start-up sequence over the arguments after the program name;
+    // returns the exit code.
+    int run(int argc, char** argv);
+
+    // A fresh connection object (UTF-8 or local code-page mode), kept as `connection`.
+    Kelvo::Connection* createConnection(bool utf8);
+    // Closes and drops the connection, if any.
+    void closeConnection();
+    // Opens the database with the configured user, password, schema (the
+    // argument, when given, wins over --schema) and connection properties.
+    // Prints "Connection failed: ..." to standard error and gives false on failure.
+    bool connect(const char* schema);
+
+    // Registers the log listener with the --verbose mask and opens --log.
+    // Throws PlatformException for a bad --verbose text.
+    void setupLogging();
+    void closeLog();
+    static void logCallback(LogMessage* message, void* context);
+    // "%s [%d] %s\n": timestamp, process id, text; flushed.
+    void logLine(LogMessage* message);
+
+    // The path of a file in the settings folder; empty without a folder.
+    String settingsFile(const char* name) const;
+
+    // The open (or opening) connection; owned.
+    Kelvo::Connection* connection = nullptr;
+    // The options.
+    ClientConfiguration configuration;
+    // --log, once logging is set up; null means standard output.
+    FILE* logFile = nullptr;
+    // Terminal test and line editor.
+    Console& console;
+    // Holds the default configuration and init files; empty when unknown.
+    String settingsFolder;
+    // No --file and standard input is a terminal.
+    bool interactive = false;
+    // "SQL> ", or the --prompt text and "> ".
+    String primaryPrompt;
+    // The line editor of an interactive session; null otherwise.
+    std::unique_ptr<Readline> lineEditor;
+    // Our process id, asked once for the log lines.
+    int processId;
+    // logCallback is registered.
+    bool listening = false;
+};

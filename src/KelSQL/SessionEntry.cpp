@@ -1,0 +1,8 @@
+#include "KelSQL/SessionEntry.h"
+
+#include "KelSQL/ExitCodes.h"
+#include "KelSQL/KelSQL.h"
+
+int runSession(KelSQL& /*app*/) {
+    return ExitSuccess;
+}
