@@ -1,8 +1,9 @@
 #include "LineEditorCalls.h"
 
-// No line editor is linked yet: every session runs without one.
-char* editorReadLine(Readline*, const char*) { return nullptr; }
-void editorAddHistory(Readline*, const char*) {}
-int editorLastEventNumber(Readline*) { return 0; }
-const char* editorGetEvent(Readline*, int) { return nullptr; }
-void editorPrintHistory(Readline*, FILE*) {}
+#include "KelSQL/Readline.h"
+
+char* editorReadLine(Readline* editor, const char* prompt) { return editor->readLine(prompt); }
+void editorAddHistory(Readline* editor, const char* line) { editor->addHistory(line); }
+int editorLastEventNumber(Readline* editor) { return editor->lastEventNumber(); }
+const char* editorGetEvent(Readline* editor, int number) { return editor->getEvent(number); }
+void editorPrintHistory(Readline* editor, FILE* out) { editor->printHistory(out); }

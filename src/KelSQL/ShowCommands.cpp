@@ -237,14 +237,12 @@ const RoutineKind procedureKind = {
      "\t\t[OUT]    %s %s\n", nullptr},
     false};
 
-// Closes and releases a metadata result set when it goes.
+// Releases (and so closes) a metadata result set when it goes.
 struct OwnedResult {
     Kelvo::ResultSet* resultSet;
     ~OwnedResult() {
-        if (resultSet) {
-            resultSet->close();
+        if (resultSet)
             resultSet->release();
-        }
     }
 };
 
