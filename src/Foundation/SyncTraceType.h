@@ -5,1550 +5,1560 @@
 
 namespace SyncTrace {
 
+// X(name) for every lock site, in value order: a site's value is its
+// position and its name text is the identifier. Never insert or reorder.
+#define KELVO_SYNC_TRACE_TYPES(X) \
+    X(NoTrace) \
+    X(AgentListenerSendMessage) \
+    X(AgentListenerServiceRequest) \
+    X(AgentListenerUpdateAddress) \
+    X(AgingDataFlushIndexStatsLeaf) \
+    X(AgingDataFlushIndexStatsRoot) \
+    X(AgingDataGarbageCollect) \
+    X(ActionInjector) \
+    X(ActivityStatusGetMessage) \
+    X(ActivityStatusGetStatus) \
+    X(ActivityStatusMarkStarted) \
+    X(ActivityStatusMarkCompleted) \
+    X(ActivityStatusMarkCancelled) \
+    X(ActivityStatusMarkFailed) \
+    X(ActivityStatusSetMessage) \
+    X(ActivityStatusToXml) \
+    X(ArchiveAbandonDirtyList) \
+    X(ArchiveAgingCycle) \
+    X(ArchiveCountDirtyList) \
+    X(ArchiveFlushDirtyList) \
+    X(ArchiveFrozen) \
+    X(ArchiveHotCopyRunning) \
+    X(ArchiveHotCopyPassedOver) \
+    X(ArchiveHotCopyStep) \
+    X(ArchiveHotCopyJournalStep) \
+    X(ArchiveHotCopyHasReached) \
+    X(ArchiveHotCopySetReached) \
+    X(ArchiveHotCopySetDirtyAtom) \
+    X(ArchiveHotCopySwapDirtyAtoms) \
+    X(ArchiveIdentityAddXml) \
+    X(ArchiveIdentitySetBackup) \
+    X(ArchiveIdentitySetBackupSequence) \
+    X(ArchiveObjectDirtied) \
+    X(ArchivePostDirty) \
+    X(ArchiveRemoveAll) \
+    X(ArchiveSaveFrozenCopies) \
+    X(ArchiveStateAddLeaderCandidate) \
+    X(ArchiveStateClearLeaderCandidates) \
+    X(ArchiveStateGetFinalSgState) \
+    X(ArchiveStateIsLeaderCandidate) \
+    X(ArchiveStateLoad) \
+    X(ArchiveStateRemoveLeaderCandidate) \
+    X(ArchiveStateSave) \
+    X(ArchiveStateSetArchiveUUId) \
+    X(ArchiveStateSetDbUUId) \
+    X(ArchiveStateSetElementType) \
+    X(ArchiveStateSetJournalDirty) \
+    X(ArchiveStateSetLeaderCandidates) \
+    X(ArchiveStateSetLeaderConfigurationEpoch) \
+    X(ArchiveStateResetStartupHistory) \
+    X(ArchiveStateSetVersion) \
+    X(ArchiveStateShutdown) \
+    X(ArchiveStateStartup) \
+    X(ArchiveStateUpdateSgState) \
+    X(ArchiveStateUpdateState) \
+    X(ArchiveStateXml) \
+    X(ArchiveStorageListenerContext) \
+    X(ArchiveQueueAbandonDirtyList) \
+    X(ArchiveQueueActive) \
+    X(ArchiveQueueArchiveObject) \
+    X(ArchiveQueueArchiver) \
+    X(ArchiveQueueArchiverExit) \
+    X(ArchiveQueueCountDirtyList) \
+    X(ArchiveQueuePostDirty) \
+    X(ArchiveQueueFlushDirtyList) \
+    X(ArchiveQueueShutdown) \
+    X(AtomEntryPoint) \
+    X(AutoDrainTestCheckOpen) \
+    X(AutoDrainTestCheckComplete) \
+    X(AutoDrainTestEstablishObject) \
+    X(BroadcastChorusActionBroadcast) \
+    X(BroadcastChorusActionFailover) \
+    X(BroadcastChorusActionShutdown) \
+    X(BroadcastChorusActionProcessResponse) \
+    X(BroadcastInit) \
+    X(BroadcastBroadcast) \
+    X(CommitAckTrackerDetermineRequiredAcks) \
+    X(CommitAckTrackerFailover) \
+    X(CommitAckTrackerGetExclusionList) \
+    X(CommitAckTrackerIsAckComplete) \
+    X(CommitAckTrackerNoteDurableStorageGroups) \
+    X(CommitAckTrackerScopedSetup) \
+    X(CommitAckTrackerSetup) \
+    X(CompiledStatementRefSetStatement) \
+    X(CompiledStatementRefGetRecompile) \
+    X(ConfigurationAddChangeListener) \
+    X(ConfigurationNotifyChangeListeners) \
+    X(ConfigurationRemoveChangeListener) \
+    X(ConnectionAddResultSet) \
+    X(ConnectionAddStatement) \
+    X(ConnectionCheckResultSet) \
+    X(ConnectionClearResultSets) \
+    X(ConnectionClearStatements) \
+    X(ConnectionDeleteResultSet) \
+    X(ConnectionDeleteStatement) \
+    X(ConnectionFindResultSet) \
+    X(ConnectionFindStatement) \
+    X(ConnectionGetConnectionStatus) \
+    X(ConnectionGetInfoString) \
+    X(ConnectionGetOpenResultSets) \
+    X(ConnectionIndexPurged) \
+    X(ConnectionKillStatement) \
+    X(ConnectionManagerAddService) \
+    X(ConnectionManagerAuthHandler) \
+    X(ConnectionManagerIterateServices) \
+    X(ConnectionManagerNewConnection) \
+    X(ConnectionManagerNewPlatformNode) \
+    X(ConnectionManagerQuiesce) \
+    X(ConnectionManagerQuiesced) \
+    X(ConnectionManagerShutdown) \
+    X(ConnectionManagerForceShutdown) \
+    X(ConnectionManagerStop) \
+    X(ConnectionManagerUnquiesce) \
+    X(ConnectionManagerUnquiesced) \
+    X(ConnectionPrepareStatement) \
+    X(ConnectionResetStatements) \
+    X(ConnectionSetDatabase) \
+    X(ConnectionSetUser) \
+    X(ConnectionSwapActiveUser) \
+    X(ConnectionTransactionEnded) \
+    X(ConnectionToggleSoftShutdown) \
+    X(ConnectionGetTransaction) \
+    X(ConnectionVisitStatements) \
+    X(ConnectionInterruptTransaction) \
+    X(CoordinatedBroadcastDestructor) \
+    X(CoordinatedBroadcastWait) \
+    X(DatabaseCreateDatabase) \
+    X(DatabaseContextCheckPrivObjectIsLoaded) \
+    X(DatabaseContextDropSchema) \
+    X(DatabaseContextFindTable) \
+    X(DatabaseContextGetSchema) \
+    X(DatabaseContextLoadTableTriggers) \
+    X(DatabaseContextManagerGetContexts) \
+    X(DatabaseContextManagerRegisterContext) \
+    X(DatabaseContextManagerUnregisterContext) \
+    X(DatabaseFindJVM) \
+    X(DatabaseGetJVM) \
+    X(DatabaseGetSchema) \
+    X(DatabaseOpenDatabase) \
+    X(DatabaseRenameTable) \
+    X(DestructiveMessageSyncLock) \
+    X(DynamicStatementCacheFind) \
+    X(DynamicStatementCacheInvalidate) \
+    X(DynamicStatementCacheRegister) \
+    X(DynamicStatementCacheUnregister) \
+    X(DynamicStatementCacheClear) \
+    X(DynamicStatementCacheShrink) \
+    X(ErrorListener) \
+    X(EventManagerPostEventSynchronous) \
+    X(EventManagerRegisterEventHandler) \
+    X(EventManagerShutdown) \
+    X(ExecContextPreExecutionReset) \
+    X(ExecStackPushItem) \
+    X(ExecStackPopItem) \
+    X(ExecStackPushPrefixProvider) \
+    X(ExecStackPopPrefixProvider) \
+    X(ExecStackGetStackString) \
+    X(FailureDetectionProcessAddListener) \
+    X(FailureDetectionProcessNotifyFailedNodes) \
+    X(FailureDetectionProcessNotifyInMinority) \
+    X(FailureDetectionServiceCloseListener) \
+    X(FailureDetectionServiceNewListener) \
+    X(FailureDetectionServiceShutdown) \
+    X(FailureInformerAddSuspects) \
+    X(FailureInformerCheckPendingLeaderReqAck) \
+    X(FailureInformerCheckPendingSuspects) \
+    X(FailureInformerGetToSendCount) \
+    X(FailureInformerHandleMessage) \
+    X(FailureInformerSendLeaderReqAck) \
+    X(FailureInformerSendSuspects) \
+    X(FailureLeaderAddSuspects) \
+    X(FailureLeaderCheckPendingNotify) \
+    X(FailureLeaderClearPendingNotify) \
+    X(FailureLeaderGetMajorityCount) \
+    X(FailureLeaderGetNonSuspectCount) \
+    X(FailureLeaderHandleFailures) \
+    X(FailureLeaderHandleMessage) \
+    X(FailureLeaderIsMajoritySuspected) \
+    X(FailureLeaderNumFailed) \
+    X(FailureLeaderSendToInformers) \
+    X(FailureLeaderSelectorFindValidLeader) \
+    X(FailureLeaderSelectorReset) \
+    X(FailureLeaderSelectorRotateLeader) \
+    X(FailureMonitorProcessCheckNodes) \
+    X(FieldUpdate) \
+    X(FileArchiveStorageCreateDirectory) \
+    X(FileArchiveStorageRemoveDirectory) \
+    X(FileServiceNotifyDiskSpill) \
+    X(FileServiceGetMaxDiskSpill) \
+    X(FileServiceSetMaxDiskSpill) \
+    X(FingerprintBlockClear) \
+    X(FingerprintBlockDeserialize) \
+    X(FingerprintBlockGet) \
+    X(FingerprintBlockSerialize) \
+    X(FingerprintBlockSwap) \
+    X(FingerprintBlocksClearChangedDueToDeleted) \
+    X(FingerprintBlocksDeserializeBlock) \
+    X(FingerprintBlocksDumpBlock) \
+    X(FingerprintBlocksFind) \
+    X(FingerprintBlocksGet) \
+    X(FingerprintBlocksGetAndSerializeBlock) \
+    X(FingerprintBlocksGetChangeNumber) \
+    X(FingerprintBlocksGetLastWritten) \
+    X(FingerprintBlocksGetPathName) \
+    X(FingerprintBlocksHasDirtyMessages) \
+    X(FingerprintBlocksIsSet) \
+    X(FingerprintBlocksIsBlockDirty) \
+    X(FingerprintBlocksNextBlockId) \
+    X(FingerprintBlocksPrune) \
+    X(FingerprintBlocksReportUnreapableMessages) \
+    X(FingerprintBlocksSaveDone) \
+    X(FingerprintBlocksSet) \
+    X(FingerprintBlocksSerializeBlock) \
+    X(FingerprintBlocksUnset) \
+    X(ForeignKeyBind) \
+    X(GlobalNodeListenerPortActionProcessResults) \
+    X(HotCopyCompleteCoordinatorProtocol) \
+    X(HotCopyConstruct) \
+    X(HotCopyCopyCachedObject) \
+    X(HotCopyDestruct) \
+    X(HotCopyEarly) \
+    X(HotCopyRecordResponse) \
+    X(HotCopyRun) \
+    X(HotCopyStart) \
+    X(HotCopyStatus) \
+    X(HotCopyEnd) \
+    X(HotCopyStage2) \
+    X(HotCopySendInitiateHotCopyMessage) \
+    X(HotCopyWaitForResponses) \
+    X(HttpArchiveStorageAcquireConnection) \
+    X(HttpArchiveStorageGetThread) \
+    X(HttpArchiveStorageUpdateStats) \
+    X(HttpStorageThreadPostObject) \
+    X(HttpStorageThreadPostFingerprints) \
+    X(HttpStorageThreadRun) \
+    X(IdManagerConsumed) \
+    X(IdManagerBlockingStall) \
+    X(IdManagerNonBlockingStall) \
+    X(SocketPollerAddListener) \
+    X(SocketPollerPoll) \
+    X(SocketPollerListenerChange) \
+    X(SocketPollerShutdown) \
+    X(IndexLoadFields) \
+    X(IndexKeyAppenderAppendSource) \
+    X(IndexPopulatorCheckMCForSyncingSM) \
+    X(IndexPopulatorCreatedFull) \
+    X(IndexPopulatorDiskSpilloverOnSMFinishRoot) \
+    X(IndexPopulatorDiskSpilloverOnSMFinishRootWatcher) \
+    X(IndexRangeRebuilderApplyNodeAddOrRemove) \
+    X(IndexRangeRebuilderInsertLeaf) \
+    X(IndexRebuildIndex) \
+    X(IndexSave) \
+    X(IndexSplitManagerOneStageDeserialize) \
+    X(IndexSplitManagerTwoStageAbortMessageTarget) \
+    X(IndexSplitManagerTwoStageApplyIndexNodeAddOrRemove) \
+    X(IndexSplitManagerTwoStageApplyInsertSource) \
+    X(IndexSplitManagerTwoStageApplyInsertTarget) \
+    X(IndexSplitManagerTwoStageBeforeMarkPopulated) \
+    X(IndexSplitManagerTwoStageGetBroadcastIndex) \
+    X(IndexSplitManagerTwoStageInsertTreeLevelRoot) \
+    X(IndexSplitManagerTwoStageInsertTreeLevelChild) \
+    X(IndexSplitManagerTwoStageProcessIndexSplit) \
+    X(IndexSplitManagerTwoStageProcessIndexSplitTarget) \
+    X(IndexSplitManagerTwoStageProcessIndexSplitTargetRecovery) \
+    X(IndexSplitManagerTwoStageRecoverSplitRoot) \
+    X(IndexSplitManagerTwoStageRecoverSplitSource) \
+    X(IndexSplitManagerTwoStageRecoverSplitTarget) \
+    X(IndexSplitManagerTwoStageSerializeTarget) \
+    X(IndexSplitManagerTwoStageSetStateComplete) \
+    X(IndexSplitManagerTwoStageSetStateNoneRoot) \
+    X(IndexSplitManagerTwoStageSetStateNoneTarget) \
+    X(IndexSplitManagerTwoStageSetStateWaitForCompleteAsync) \
+    X(IndexSplitManagerTwoStageShouldTransitionToNone) \
+    X(IndexSplitManagerTwoStageSplitIndex) \
+    X(IndexSplitManagerTwoStageSplitIndexTarget) \
+    X(IndexSplitManagerTwoStageBeforeMarkCompleteSource) \
+    X(IndexSplitManagerTwoStageTargetLocalNodes) \
+    X(IndexStatsV2ManagerApplyIndexStatsUpdate) \
+    X(IndexStatsV2ManagerForceStats) \
+    X(IndexStatsV2ManagerForceStatsLeaf) \
+    X(IndexStatsV2ManagerForceStatsStall) \
+    X(IndexStatsV2ManagerRecomputeStats) \
+    X(IndexStatsV2ManagerRecomputeStatsLeaf) \
+    X(IndexWardenScanFinished) \
+    X(IndexSplitManagerOneStageJournalRightHalf) \
+    X(JavaClassLoadWait) \
+    X(JournalDrain) \
+    X(ProcMgrInsert) \
+    X(ProcMgrProcedureInvalidated) \
+    X(ProcMgrFind) \
+    X(SynchronizedPool) \
+    X(LocalStatementsTableInit) \
+    X(LastCommitInfoSet) \
+    X(LastCommitInfoEncode) \
+    X(LogAddListener) \
+    X(LogAdjustOldestListener) \
+    X(LogDeleteListener) \
+    X(LogLog) \
+    X(LogSetActive) \
+    X(LDAPClientIsConfigured) \
+    X(LDAPClientUpdate) \
+    X(LDAPClientTestAuthorize) \
+    X(LDAPClientAuthorize) \
+    X(MasterCatalogAbandonFingerprints) \
+    X(MasterCatalogAbortDeferredMessages) \
+    X(MasterCatalogActiveRelays) \
+    X(MasterCatalogAddFailureDecisionListener) \
+    X(MasterCatalogAnyTablePartitionMappedToStorageGroup) \
+    X(MasterCatalogDelFailureDecisionListener) \
+    X(MasterCatalogAddValidationTracker) \
+    X(MasterCatalogApplyChairmanRegisterObjectRequest) \
+    X(MasterCatalogApplyDelegation) \
+    X(MasterCatalogApplyFailoverStarted) \
+    X(MasterCatalogApplyHotCopyStatus) \
+    X(MasterCatalogApplyInitiateHotCopy) \
+    X(MasterCatalogApplyMigrationBuried) \
+    X(MasterCatalogApplyMigrationEnd) \
+    X(MasterCatalogApplyMigrationEndAck) \
+    X(MasterCatalogApplyMigrationStart) \
+    X(MasterCatalogApplyMigrationStartAck) \
+    X(MasterCatalogApplyMigrationSyncAck) \
+    X(MasterCatalogApplyNewNode) \
+    X(MasterCatalogApplyNodeFailureV2) \
+    X(MasterCatalogApplyNodeState) \
+    X(MasterCatalogApplyObject) \
+    X(MasterCatalogApplyPendingDiedMessages) \
+    X(MasterCatalogApplyRegisterObject) \
+    X(MasterCatalogApplyRequestIds) \
+    X(MasterCatalogApplyStorageGroupLeaderConfigurationEpoch) \
+    X(MasterCatalogApplyStorageGroupLeaderConfigurationEpochAck) \
+    X(MasterCatalogApplyStorageGroupRemoveLeaderCandidate) \
+    X(MasterCatalogApplyStorageGroupAddLeaderCandidate) \
+    X(MasterCatalogApplyStorageGroupAddLeaderCandidateAck) \
+    X(MasterCatalogApplyUnregisterObject) \
+    X(MasterCatalogApplyNewArchive) \
+    X(MasterCatalogApplyQuiesceState) \
+    X(MasterCatalogApplyRebroadcastComplete) \
+    X(MasterCatalogApplyRebroadcastStart) \
+    X(MasterCatalogApplyReconciliationComplete) \
+    X(MasterCatalogApplyWelcome) \
+    X(MasterCatalogBackgroundFinishTableMigration) \
+    X(MasterCatalogBuryTableMigration) \
+    X(MasterCatalogCancelFailureMsg) \
+    X(MasterCatalogCatalogMissing) \
+    X(MasterCatalogCatalogSyncDone) \
+    X(MasterCatalogCheckReady) \
+    X(MasterCatalogCheckLeaderSync) \
+    X(MasterCatalogCleanupTableMigration) \
+    X(MasterCatalogCleanedUpTableMigration) \
+    X(MasterCatalogComputeIndexStats) \
+    X(MasterCatalogCreateArchive) \
+    X(MasterCatalogCtorSetObject) \
+    X(MasterCatalogCycleManager) \
+    X(MasterCatalogDeserializeCatalogNodes) \
+    X(MasterCatalogDoTableMigration) \
+    X(MasterCatalogDumpMessageProfile) \
+    X(MasterCatalogFailover) \
+    X(MasterCatalogFetchTransInfo) \
+    X(MasterCatalogFetchTransactionalLockInfo) \
+    X(MasterCatalogFindMaxVersion) \
+    X(MasterCatalogFindObjectId) \
+    X(MasterCatalogFinishFailover) \
+    X(MasterCatalogFinishTableMigration) \
+    X(MasterCatalogFinishTableMigrationSync) \
+    X(MasterCatalogFreezeLatestState) \
+    X(MasterCatalogFreezeObject) \
+    X(MasterCatalogGenerateResponsivenessInfo) \
+    X(MasterCatalogGetMessageBacklog) \
+    X(MasterCatalogGetNode) \
+    X(MasterCatalogGetObjectStorageGroup) \
+    X(MasterCatalogGetFrozenTransactionManager) \
+    X(MasterCatalogGetStorageGroupStatus) \
+    X(MasterCatalogHandleNodeFailure) \
+    X(MasterCatalogIncrementArchiveLatch) \
+    X(MasterCatalogInitiateHotCopy) \
+    X(MasterCatalogInitiateStorageGroupSync) \
+    X(MasterCatalogInitiateTableMigrationSync) \
+    X(MasterCatalogInitiateNodesEviction) \
+    X(MasterCatalogIsCleaningUpTableMigration) \
+    X(MasterCatalogIsNodeDead) \
+    X(MasterCatalogIsNodeEvictionResistant) \
+    X(MasterCatalogIsStorageGroupDead) \
+    X(MasterCatalogIsTableMigrationSyncing) \
+    X(MasterCatalogJournalMessageForFreeze) \
+    X(MasterCatalogLazyAtomDeletion) \
+    X(MasterCatalogLoad) \
+    X(MasterCatalogMarkCompleteSyncStorageGroup) \
+    X(MasterCatalogMarkCompleteCloseAlbum) \
+    X(MasterCatalogMarkNodeFinishedFailover) \
+    X(MasterCatalogMasterCatalog) \
+    X(MasterCatalogMaybeSetRunning) \
+    X(MasterCatalogMaybeValidationFailover) \
+    X(MasterCatalogMemoryThrottle) \
+    X(MasterCatalogMigrationStartWorker) \
+    X(MasterCatalogNewConnectionNodes) \
+    X(MasterCatalogNewConnectionNewNodeNodes) \
+    X(MasterCatalogNewConnectionNewNodeNodes2) \
+    X(MasterCatalogNewConnectionNewNode) \
+    X(MasterCatalogNodeDied) \
+    X(MasterCatalogNotifyFailedNodes) \
+    X(MasterCatalogNotifyInMinority) \
+    X(MasterCatalogNumTableMigrations) \
+    X(MasterCatalogPing) \
+    X(MasterCatalogPostCompleteInit) \
+    X(MasterCatalogQuiescing) \
+    X(MasterCatalogRegisterActiveIndexBuild) \
+    X(MasterCatalogRegisterObject) \
+    X(MasterCatalogRegisterShard) \
+    X(MasterCatalogRegisterTableForCatalogId) \
+    X(MasterCatalogRejectStorageGroupLeaderCandidate) \
+    X(MasterCatalogRemoveValidationTracker) \
+    X(MasterCatalogRequestFromNode) \
+    X(MasterCatalogResetVersion) \
+    X(MasterCatalogRunFullLocalGC) \
+    X(MasterCatalogPrepareForShutdown) \
+    X(MasterCatalogRemoveNode) \
+    X(MasterCatalogResolveStrandedTableMigrations) \
+    X(MasterCatalogRollbackTableMigration) \
+    X(MasterCatalogSaveFingerprintsForShutdown) \
+    X(MasterCatalogSendFailureMsg) \
+    X(MasterCatalogSendNodeDied) \
+    X(MasterCatalogSerializeChangeNumbers) \
+    X(MasterCatalogSetObjectStorageGroup) \
+    X(MasterCatalogShutdown) \
+    X(MasterCatalogShutdownNodesAndWaitForMessageReconciliation) \
+    X(MasterCatalogShutdownPhaseOne) \
+    X(MasterCatalogShutdownValidationTrackers) \
+    X(MasterCatalogStart) \
+    X(MasterCatalogStopCatalogSync) \
+    X(MasterCatalogSyncCatalogStart) \
+    X(MasterCatalogSyncCatalogStartState) \
+    X(MasterCatalogSyncCatalogStartTable) \
+    X(MasterCatalogStartTableMigrationSync) \
+    X(MasterCatalogStartTableMigrationSync2) \
+    X(MasterCatalogStartV2FailureResolution) \
+    X(MasterCatalogSyncCatalogThread) \
+    X(MasterCatalogWaitForDatabase) \
+    X(MasterCatalogUnregisterActiveIndexBuild) \
+    X(MasterCatalogUnregisterArchiveLatch) \
+    X(MasterCatalogUnregisterShard) \
+    X(MasterCatalogUpdateFailoversWithNewPeer) \
+    X(MasterCatalogUpdateLocalState) \
+    X(MasterCatalogUpdateState) \
+    X(MasterCatalogApplySnapshotAlbumId) \
+    X(MasterCatalogFindTransactionManager) \
+    X(MasterCatalogFindTableByCatalogId) \
+    X(MasterCatalogFindTableByCatalogIdTable) \
+    X(MasterCatalogProcessDestructiveMessage) \
+    X(MasterCatalogValidateMCPreparedForBorrow) \
+    X(MasterCatalogVisitRegistry) \
+    X(MasterCatalogWaitForDatabaseStall) \
+    X(MasterCatalogWaitForIndexStatsComplete) \
+    X(MasterCatalogHasNodes) \
+    X(MasterCatalogHasSSM) \
+    X(MasterCatalogValidatePeers) \
+    X(MasterCatalogValidateResponse) \
+    X(MasterCatalogFetchAtomInfo) \
+    X(MasterCatalogVisitObject) \
+    X(MasterCatalogIsLeaderCandidateForAllStorageGroups) \
+    X(MasterCatalogApplySetSystemSchemaVersion) \
+    X(MasterCatalogSetSystemSchemaVersion) \
+    X(MemoryHistoryCapture) \
+    X(MemoryHistoryIterator) \
+    X(MessageQueuePutMessage) \
+    X(MessageQueueGetMessage) \
+    X(MessageReconciliation1) \
+    X(MessageReconciliation2) \
+    X(MessageReconciliationApplyFailoverStarted) \
+    X(MessageReconciliationApplyMessageCatalog) \
+    X(MessageReconciliationApplyMessageObject) \
+    X(MessageReconciliationApplyRebroadcastStart) \
+    X(MessageReconciliationApplyRebroadcastComplete) \
+    X(MessageReconciliationApplyReconciliationComplete) \
+    X(MessageReconciliationCanStart) \
+    X(MessageReconciliationDeathNoticeReceived) \
+    X(MessageReconciliationFailover) \
+    X(MessageReconciliationGetRebroadcastState) \
+    X(MessageReconciliationIsFinished) \
+    X(MessageReconciliationRepost) \
+    X(MessageReconciliationResend) \
+    X(MessageReconciliationSetFinished) \
+    X(MessageReconciliationShutdown) \
+    X(MessageReconciliationStart) \
+    X(MessageReconciliationStart1) \
+    X(MessageReconciliationStart2) \
+    X(MessageReconciliationStart3) \
+    X(MessageSequencerQueueMessage) \
+    X(MessageSequencerReset) \
+    X(MessageSequencerUpdateStats) \
+    X(MonitorReporterEnding) \
+    X(MonitorReporterWakeup) \
+    X(MonitorShutdown) \
+    X(MonitorServiceNewConnection) \
+    X(MonitorServiceShutdown) \
+    X(MonitorServiceSetup) \
+    X(MsgSplitIndexOnKey) \
+    X(MsgplitAppliedAllAck) \
+    X(MsgIndexDataApply) \
+    X(MsgInsertLeaf) \
+    X(MsgRecoverSplit) \
+    X(MsgBodyDoPostChairmanGuard) \
+    X(NodeConnect) \
+    X(NodeGCReplicationMessages) \
+    X(NodeSetConnected) \
+    X(NodeDisconnect) \
+    X(NodeEncryptAndSend) \
+    X(NodeJoinDatabase) \
+    X(NodeMarkReady) \
+    X(NodeSend) \
+    X(NodeListener) \
+    X(NodeListTestsChairmanGuard) \
+    X(NodeListTestsChairmanAcknowledged) \
+    X(NodeCancelFailureMsg) \
+    X(NodePing) \
+    X(NodeSetPingNumber) \
+    X(NodeSetPingNumber1) \
+    X(NodeSendFailureMsg) \
+    X(NodeShutdown) \
+    X(NodeWaitForClose) \
+    X(NodeCancelMessageReconciliation) \
+    X(NodeNextMessage) \
+    X(NodeReadMessage) \
+    X(ObjectAckWrapper) \
+    X(ObjectChangeNumbers) \
+    X(ObjectChangeNumbersInitializeObject) \
+    X(LoaderQueue) \
+    X(LoaderRun) \
+    X(LoaderLoadOne) \
+    X(LoaderWorkSteal) \
+    X(ObjectRequestor) \
+    X(ObjectStateDiscardChairmanMessages) \
+    X(ObjectStateDiscardPendingMessages) \
+    X(ObjectStateDump) \
+    X(ObjectStateEnqueueMessage) \
+    X(ObjectStateHasPendingMessages) \
+    X(ObjectStateNumPendingMessages) \
+    X(ObjectStateInitialize) \
+    X(ObjectStateRequestingTakeSomeAndDiscardOthers) \
+    X(ObjectStateTakeMessages) \
+    X(ObjectStateTakeSomeMessages) \
+    X(ObjectStateTakeMessagesAndDiscardOthers) \
+    X(ObjectStateTakeOrderedMessages) \
+    X(ObjectStateTransitionToState) \
+    X(ObjectStateUnavailable) \
+    X(PartitionedTableComplete) \
+    X(PlatformBlobsAgingCycle) \
+    X(PlatformBlobsApplyBlobsBlob) \
+    X(PlatformBlobsApplyDataObjects) \
+    X(PlatformBlobsDeleteBlob) \
+    X(PlatformBlobsGetBlob) \
+    X(PlatformBlobsSetBlob) \
+    X(PlatformCatalogAbandonObject) \
+    X(PlatformCatalogAbortDeferredMessages) \
+    X(PlatformCatalogAbort) \
+    X(PlatformCatalogAcknowledgeObjectNotInstantiated) \
+    X(PlatformCatalogAgingCycle) \
+    X(PlatformCatalogAnnounceObject) \
+    X(PlatformCatalogApplyBounce) \
+    X(PlatformCatalogApplyCatalogFingerprints) \
+    X(PlatformCatalogApplyCatalogObject) \
+    X(PlatformCatalogApplyCatalogObjectRelayedPush) \
+    X(PlatformCatalogApplyCatalogObjectAvailable) \
+    X(PlatformCatalogApplyCatalogObjectUnavailable) \
+    X(PlatformCatalogApplyObjectDelete) \
+    X(PlatformCatalogApplyObjectDeleteObject) \
+    X(PlatformCatalogApplyObjectLocation) \
+    X(PlatformCatalogApplyObjectRequest) \
+    X(PlatformCatalogBroadcastObjectNotInstantiated) \
+    X(PlatformCatalogCheckPushedObjectSync) \
+    X(PlatformCatalogClearCachedChangeNumbers) \
+    X(PlatformCatalogClearObjectPresent) \
+    X(PlatformCatalogCreateObject) \
+    X(PlatformCatalogCreatePushedObject) \
+    X(PlatformCatalogDeleteObject) \
+    X(PlatformCatalogDeleteObjectFromCatalog) \
+    X(PlatformCatalogDeleteObjectFromCatalogObject) \
+    X(PlatformCatalogObjectArrived) \
+    X(PlatformCatalogObjectPushed) \
+    X(PlatformCatalogDecSyncCount) \
+    X(PlatformCatalogDeregisterTask) \
+    X(PlatformCatalogDeserialize) \
+    X(PlatformCatalogDropConditional) \
+    X(PlatformCatalogDtorPlatformCatalog) \
+    X(PlatformCatalogFetchObjectFromMessageForRecovery) \
+    X(PlatformCatalogFindFrozenObject) \
+    X(PlatformCatalogFindObject) \
+    X(PlatformCatalogForgetFrozenObject) \
+    X(PlatformCatalogFreezeOnSync) \
+    X(PlatformCatalogGetFrozenObject) \
+    X(PlatformCatalogGetFetchCount) \
+    X(PlatformCatalogGetObject) \
+    X(PlatformCatalogGetObjectSlow) \
+    X(PlatformCatalogGetTask) \
+    X(PlatformCatalogHollowConditional) \
+    X(PlatformCatalogObjectMissing) \
+    X(PlatformCatalogIsArchiveDroppable) \
+    X(PlatformCatalogIsInAnyTEsMemory) \
+    X(PlatformCatalogMarkOpen) \
+    X(PlatformCatalogProcessObjectRequest) \
+    X(PlatformCatalogPurgeConditional) \
+    X(PlatformCatalogApplyPushNotification) \
+    X(PlatformCatalogApplyPushNotification2) \
+    X(PlatformCatalogRequestFrozenObject) \
+    X(PlatformCatalogSetObject) \
+    X(PlatformCatalogRegisterTask) \
+    X(PlatformCatalogRememberFrozenObject) \
+    X(PlatformCatalogRequestObject) \
+    X(PlatformCatalogResendQueuedRequests) \
+    X(PlatformCatalogRetryRequestObject) \
+    X(PlatformCatalogSetObjectPresent1) \
+    X(PlatformCatalogSetObjectPresent2) \
+    X(PlatformCatalogSetObjectPresent3) \
+    X(PlatformCatalogPendingDeletion) \
+    X(PlatformCatalogPrepareForShutdown) \
+    X(PlatformCatalogQueueRequestObject) \
+    X(PlatformCatalogQueueRequestObjectMaster) \
+    X(PlatformCatalogShutdown) \
+    X(PlatformCatalogSyncCatalog) \
+    X(PlatformCatalogSyncFingerprintsStall) \
+    X(PlatformCatalogTakeInventory) \
+    X(PlatformCatalogTaskDone) \
+    X(PlatformCatalogTruncateTransient) \
+    X(PlatformCatalogValidateKnownObject) \
+    X(PlatformCatalogValidatePeers) \
+    X(PlatformCollationManagerGetCollation) \
+    X(PlatformCollationManagerLoadCollation) \
+    X(PlatformDatabaseApplyChairmanRegisterObjectRequest) \
+    X(PlatformDataApplyDataRecord) \
+    X(PlatformDatabaseApplyRegisterObject) \
+    X(PlatformDatabaseApplyUnregisterObject) \
+    X(PlatformDatabaseCreateSchema) \
+    X(PlatformDatabaseDeserialize) \
+    X(PlatformDatabaseDropSchema) \
+    X(PlatformDatabaseFindSchema) \
+    X(PlatformDatabaseGetSchema) \
+    X(PlatformDatabaseGetNextId) \
+    X(PlatformDatabaseApplyNextId) \
+    X(PlatformDatabaseUnregisterSchema) \
+    X(PlatformDatabaseVisitRegistry) \
+    X(PlatformDataCheckData) \
+    X(PlatformDataDeleteData) \
+    X(PlatformDataDeleteBlobData) \
+    X(PlatformDataGetDataStream) \
+    X(PlatformDataInsertData) \
+    X(PlatformDataInsertDataStream) \
+    X(PlatformDataMaybeRehash) \
+    X(PlatformDataPrepareForShutdown) \
+    X(PlatformDataUnlockData) \
+    X(PlatformIdsApplyChangeFloor) \
+    X(PlatformIdsApplyChangeQuantum) \
+    X(PlatformIdsApplyIdConsumed) \
+    X(PlatformIdsApplyIdGeneratorState) \
+    X(PlatformIdsApplyIdGeneratorStateRequest) \
+    X(PlatformIdsDeserialize) \
+    X(PlatformIdsPrepareForShutdown) \
+    X(PlatformIdsGetId) \
+    X(PlatformIdsSetGeneratorState) \
+    X(PlatformIdsInitializeIds) \
+    X(PlatformIndexAbort) \
+    X(PlatformIndexAbortMessage) \
+    X(PlatformIndexAfterMessageProcessing) \
+    X(PlatformIndexAgingCycle) \
+    X(PlatformIndexAgingCycleLeaf) \
+    X(PlatformIndexAnnounce) \
+    X(PlatformIndexAnnounceLeaf) \
+    X(PlatformIndexAnnounceLeaves) \
+    X(PlatformIndexFastLoadLeaves) \
+    X(PlatformIndexApplyIndexConstraintCheck) \
+    X(PlatformIndexApplyIndexFastLoad) \
+    X(PlatformIndexApplyIndexInsertNode) \
+    X(PlatformIndexApplyIndexLeftSibling) \
+    X(PlatformIndexApplyIndexNodeAdded) \
+    X(PlatformIndexApplyIndexNodeAddedAlbum) \
+    X(PlatformIndexApplyIndexNodeAddedGroup) \
+    X(PlatformIndexApplyIndexNodeRemoved) \
+    X(PlatformIndexApplyIndexNodeRemovedAlbum) \
+    X(PlatformIndexApplyIndexNodeRemovedGroup) \
+    X(PlatformIndexIndexNodeRangeStream) \
+    X(PlatformIndexInsertLeaf) \
+    X(PlatformIndexInsertLeafChild) \
+    X(PlatformIndexIsArchiveDroppable) \
+    X(PlatformStatsManagerReceiveStatsUpdate) \
+    X(PlatformGetAtomIndexStats) \
+    X(PlatformIndexApplyIndexSplitPrunedNodes) \
+    X(PlatformIndexMinTracker) \
+    X(PlatformIndexMaxTracker) \
+    X(PlatformIndexStats) \
+    X(PlatformIndexHistoTracker) \
+    X(PlatformIndexApplyIndexSplit) \
+    X(PlatformIndexApplyIndexSplitRequest) \
+    X(PlatformIndexApplyIndexTruncate) \
+    X(PlatformIndexApplyStatistics) \
+    X(PlatformIndexChairmanChangedUnlocked) \
+    X(PlatformIndexCompleteSplit) \
+    X(PlatformIndexComputeStats) \
+    X(PlatformIndexCopyStats) \
+    X(PlatformIndexIndexConstraintBackout) \
+    X(PlatformIndexIsSplitDone) \
+    X(PlatformIndexExecuteIndexSplit) \
+    X(PlatformIndexExecuteIndexSplitLeft) \
+    X(PlatformIndexExecuteIndexSplitLeftChild) \
+    X(PlatformIndexExecuteIndexSplitRight) \
+    X(PlatformIndexFinishSplit) \
+    X(PlatformIndexFinishWithSplit) \
+    X(PlatformIndexFullScanIndex) \
+    X(PlatformIndexObjectsToDelete) \
+    X(PlatformIndexProcessIndexSplits) \
+    X(PlatformIndexPrintAll) \
+    X(PlatformIndexPruneTaskBeforePopulating) \
+    X(PlatformIndexDeleteContent) \
+    X(PlatformIndexDeserialize) \
+    X(PlatformIndexSerialize) \
+    X(PlatformIndexFailover) \
+    X(PlatformIndexGrabSplitAtoms) \
+    X(PlatformIndexGetRootChairman) \
+    X(PlatformIndexInsert) \
+    X(PlatformIndexInsertNode) \
+    X(PlatformIndexInsert2) \
+    X(PlatformIndexMarkForDelete) \
+    X(PlatformIndexMarkOpen) \
+    X(PlatformIndexMarkOpenLeaf) \
+    X(PlatformIndexPartialAnnounce) \
+    X(PlatformIndexPrepareForShutdown) \
+    X(PlatformIndexPruneOnArchive) \
+    X(PlatformIndexPruneRoot) \
+    X(PlatformIndexRegisterAfterCompleteTask) \
+    X(PlatformIndexRemoveNode) \
+    X(PlatformIndexRemovePending) \
+    X(PlatformIndexRemoveSibling) \
+    X(PlatformIndexIsRescoreable) \
+    X(PlatformIndexRootHasRef) \
+    X(PlatformIndexScanAndPrune) \
+    X(PlatformIndexSetRoot) \
+    X(PlatformIndexSplitIndexRoot) \
+    X(PlatformIndexSplitIndexLeft) \
+    X(PlatformIndexSplitIndexRight) \
+    X(PlatformIndexSplitIndexOldRight) \
+    X(PlatformIndexSplitIndexRequest) \
+    X(PlatformIndexSplitRoot) \
+    X(PlatformIndexStatisticsForce) \
+    X(PlatformIndexTriggerSplitIfNeeded) \
+    X(PlatformIndexUpdateNode) \
+    X(PlatformIndexWaitForSplit) \
+    X(PlatformIndexWaitForSplitInProgress) \
+    X(PlatformIndexWaitOnContentSize) \
+    X(PlatformIndexWaitOnActiveSplit) \
+    X(PlatformIndexApplyIndexConstraintCheckRequest) \
+    X(PlatformIndexApplyIndexStatsV2Update) \
+    X(StatHistogramAggregateWithSweep) \
+    X(StatHistogramAggregateIncrementally) \
+    X(PruneTaskBeforePopulating) \
+    X(PrunePendingInserts) \
+    X(PlatformIndexValidate) \
+    X(PlatformIndexLocalScanIndex) \
+    X(PlatformIndexScanBackward) \
+    X(PlatformIndexGetSiblings) \
+    X(PlatformIndexAwaitSplit) \
+    X(PlatformIndexSplitDone) \
+    X(PlatformIndexSplitStart) \
+    X(PlatformIndexInitAwaitMap) \
+    X(PlatformIndexNodeAdded) \
+    X(PlatformIndexFinishSplitThread) \
+    X(PlatformIndexMarkComplete) \
+    X(PlatformIndexMarkPopulated) \
+    X(PlatformIndexMarkPopulatedRoot) \
+    X(PlatformIndexProcessDeferredStats) \
+    X(PlatformIndexApplyObject) \
+    X(PlatformIndexApplyObjectComplete) \
+    X(PlatformIndexApplyIncarnationAck) \
+    X(PlatformIndexCreated) \
+    X(PlatformIndexReload) \
+    X(PlatformObjectAbort) \
+    X(PlatformObjectApplyDelegation) \
+    X(PlatformObjectApplyHollowState) \
+    X(PlatformObjectApplyHollowStateNodes) \
+    X(PlatformObjectApplyIdCeiling) \
+    X(PlatformObjectApplyIncarnationAck) \
+    X(PlatformObjectApplyObject) \
+    X(PlatformObjectApplyFrozenObject) \
+    X(PlatformObjectApplyObjectAck) \
+    X(PlatformObjectApplyObjectAvailable) \
+    X(PlatformObjectApplyObjectComplete) \
+    X(PlatformObjectApplyObjectDump) \
+    X(PlatformObjectApplyObjectIncarnation) \
+    X(PlatformObjectApplyObjectUnavailable) \
+    X(PlatformObjectApplyObjectUnavailableNodes) \
+    X(PlatformObjectApplyObjectValidate) \
+    X(PlatformObjectApplyRequestIds) \
+    X(PlatformObjectApplyRequest) \
+    X(PlatformObjectApplyRequestAck) \
+    X(PlatformObjectApplyRescore) \
+    X(PlatformObjectApplyRescoreNodes) \
+    X(PlatformObjectApplyRescoreAck) \
+    X(PlatformObjectAreOtherChairmanCandidates) \
+    X(PlatformObjectExecuteApplyObject) \
+    X(PlatformObjectExecuteApplyObjectNodes) \
+    X(PlatformObjectFailover) \
+    X(PlatformObjectFindInstance) \
+    X(PlatformObjectFinishSplitBrain) \
+    X(PlatformObjectFreeze) \
+    X(PlatformObjectBroadcast) \
+    X(PlatformObjectCheckAcknowledged) \
+    X(PlatformObjectCheckComplete) \
+    X(PlatformObjectCheckOpen) \
+    X(PlatformObjectCheckPopulated) \
+    X(PlatformObjectCleanup) \
+    X(PlatformObjectCopyFrozenSnapshots) \
+    X(PlatformObjectDeserializeNodes) \
+    X(PlatformObjectDropConditional) \
+    X(PlatformObjectDump) \
+    X(PlatformObjectDumpAll) \
+    X(PlatformObjectGetIncarnationNumber) \
+    X(PlatformObjectGetOldestFrozenSnapshotAlbumId) \
+    X(PlatformObjectHollowConditional) \
+    X(PLatformObjectInitiateSync) \
+    X(PlatformObjectIsArchiveDroppable) \
+    X(PlatformObjectJournalPendingMessage) \
+    X(PlatformObjectMarkAcknowledged) \
+    X(PlatformObjectMarkAcknowledgedWithChecks) \
+    X(PlatformObjectMarkComplete) \
+    X(PlatformObjectMarkOpen) \
+    X(PlatformObjectMarkOrdered) \
+    X(PlatformObjectMarkPopulated) \
+    X(PlatformObjectMaybeRescore) \
+    X(PlatformObjectNodeListContainsSM) \
+    X(PlatformObjectNodeListContainsTE) \
+    X(PlatformObjectBecameChairman) \
+    X(PlatformObjectObjectPush) \
+    X(PlatformObjectObjectRequest) \
+    X(PlatformObjectObjectRequestSenderHelper) \
+    X(PlatformObjectObjectRequestSenderHelperNodes) \
+    X(PlatformObjectObjectFetchRequest) \
+    X(PlatformObjectObjectLocalRequest) \
+    X(PlatformObjectObjectRequestComplete) \
+    X(PlatformObjectPopFrozenSnapshot) \
+    X(PlatformObjectPostPendingChairman) \
+    X(PlatformObjectPostPendingMessage) \
+    X(PlatformObjectPostPendingOrdered) \
+    X(PlatformObjectPrepareForShutdown) \
+    X(PlatformObjectPurgeConditional) \
+    X(PlatformObjectRebuildArchiveNodes) \
+    X(PlatformObjectReceiveDeferredMessages) \
+    X(PlatformObjectReload) \
+    X(PlatformObjectReloadOpen) \
+    X(PlatformObjectRemoveNode) \
+    X(PlatformObjectRescore) \
+    X(PlatformObjectRescoreNodes) \
+    X(PlatformObjectRescoreStressTest) \
+    X(PlatformObjectRescoreStressTestNodes) \
+    X(PlatformObjectResetConditional) \
+    X(PlatformObjectResetHollow) \
+    X(PlatformObjectResetLocked) \
+    X(PlatformObjectSerializeNodes) \
+    X(PlatformObjectSend) \
+    X(PlatformObjectSetChanged) \
+    X(PlatformObjectSplitBrainSetup) \
+    X(PlatformObjectTryMarkAcknowledged) \
+    X(PlatformObjectUpdateChangeNumber) \
+    X(PlatformObjectValidatePeers) \
+    X(PlatformObjectValidateResponse) \
+    X(PlatformObjectWritten) \
+    X(PlatformObjectMarkBouncedForDeletion) \
+    X(PlatformRecordsAgingCycle) \
+    X(PlatformRecordsAgingRecords) \
+    X(PlatformRecordsApplyBackoutRecord) \
+    X(PlatformRecordsApplyDataObjects) \
+    X(PlatformRecordsApplyObjectUnavailable) \
+    X(PlatformRecordsApplyRecordsPrune) \
+    X(PlatformRecordsApplyRecordsRecord) \
+    X(PlatformRecordsApplyRecordsUpdate) \
+    X(PlatformRecordsApplyRecordsUpdateRequest) \
+    X(PlatformRecordsApplyRecordsUpdateResponse) \
+    X(PlatformRecordsBackoutPendingUpdate) \
+    X(PlatformRecordsBackoutRecord) \
+    X(PlatformRecordsChairmanChanged) \
+    X(PlatformRecordsGetBackoutVersions) \
+    X(PlatformRecordsCancelPendingUpdates) \
+    X(PlatformRecordsRetryPendingUpdates) \
+    X(PlatformRecordsCompletePendingUpdate) \
+    X(PlatformRecordsExpungeFailedRecords) \
+    X(PlatformRecordsExpungeRecordVersions) \
+    X(PlatformRecordsFetch) \
+    X(PlatformRecordsBatchFetchExhaustive) \
+    X(PlatformRecordsBatchScan) \
+    X(PlatformRecordsFetchNext) \
+    X(PlatformRecordsForceStats) \
+    X(PlatformRecordsGarbageCollect) \
+    X(PlatformRecordsGetNext) \
+    X(PlatformRecordsGetRecordData) \
+    X(PlatformRecordsGetRecord) \
+    X(PlatformRecordsInsert) \
+    X(PlatformRecordsMarkForDelete) \
+    X(PlatformRecordsPopulate) \
+    X(PlatformRecordsPopulateIndex) \
+    X(PlatformRecordsRemovePendingUpdate) \
+    X(PlatformRecordsResetRecordsDelta) \
+    X(PlatformRecordsRetryPendingUpdate) \
+    X(PlatformRecordsSetFormats) \
+    X(PlatformRecordsUnlock) \
+    X(PlatformRecordsUpdateRecord) \
+    X(PlatformRecordsValidate) \
+    X(PlatformRecordsValidateRecordVersions) \
+    X(PlatformRecordsNotifyAvailableRecords) \
+    X(PlatformSchemaApplyChairmanRegisterObjectRequest) \
+    X(PlatformSchemaApplyRegisterObject) \
+    X(PlatformSchemaApplyUnregisterObject) \
+    X(PlatformSchemaCreateSequence) \
+    X(PlatformSchemaCreateTable) \
+    X(PlatformSchemaDeserialize) \
+    X(PlatformSchemaDropSequence) \
+    X(PlatformSchemaDropTable) \
+    X(PlatformSchemaFindSequence) \
+    X(PlatformSchemaFindTable) \
+    X(PlatformSchemaRenameSequence) \
+    X(PlatformSchemaRenameTable) \
+    X(PlatformSchemaTruncateTable) \
+    X(PlatformSchemaUnregisterTable) \
+    X(PlatformSchemaUnregisterSequence) \
+    X(PlatformSchemaVisitRegistry) \
+    X(PlatformTableAddField) \
+    X(PlatformTableRemoveField) \
+    X(PlatformTableRenameField) \
+    X(PlatformTableRepairRecordIndexes) \
+    X(PlatformTableCloneTable) \
+    X(PlatformTableChangeFieldType) \
+    X(PlatformTableAgingCycle) \
+    X(PlatformTableAllocateFormat) \
+    X(PlatformTableAllocateIndexFormat) \
+    X(PlatformTableInformNewestIndexFormatSeen) \
+    X(PlatformTableAllocateSubType) \
+    X(PlatformTableApplyDelegation) \
+    X(PlatformTableApplyFieldAdded) \
+    X(PlatformTableApplyFieldDeleted) \
+    X(PlatformTableApplyFieldChanged) \
+    X(PlatformTableApplyFormat) \
+    X(PlatformTableApplyIdCeiling) \
+    X(PlatformTableApplyPartition) \
+    X(PlatformTableApplyRequestIds) \
+    X(PlatformTableApplyStatistics) \
+    X(PlatformTableApplyTableBlob) \
+    X(PlatformTableApplyTableBlobsObject) \
+    X(PlatformTableApplyTableEvent) \
+    X(PlatformTableApplyTableEventAdded) \
+    X(PlatformTableApplyTableIndexDeleted) \
+    X(PlatformTableApplyTableIndexReady) \
+    X(PlatformTableApplyTableIndexRenamed) \
+    X(PlatformTableApplyTableRecord) \
+    X(PlatformTableApplyTableRecords) \
+    X(PlatformTableApplyTableRecordSlotsAvailable) \
+    X(PlatformTableApplyTableRecordSlotsUnavailable) \
+    X(PlatformTableApplyTableRequestBlobs) \
+    X(PlatformTableApplyTableType) \
+    X(PlatformTableApplyTableIndexFormatAdded) \
+    X(PlatformTableApplyTableIndexFormatDeleted) \
+    X(PlatformTableBackoutRecord) \
+    X(PlatformTableBackoutRecordAlbum) \
+    X(PlatformTableBackoutRecordSyncOp) \
+    X(PlatformTableBackoutIndexFormats) \
+    X(PlatformTableBackoutIndexUnderConstruction) \
+    X(PlatformTableCheckDuplicate) \
+    X(PlatformTableCheckDuplicateRecordId) \
+    X(PlatformTableCreateEvent) \
+    X(PlatformTableCreateIndex) \
+    X(PlatformTableRenameIndex) \
+    X(PlatformTableDeleteObject) \
+    X(PlatformTableDeleteRecord) \
+    X(PlatformTableDropIndex) \
+    X(PlatformTableDeserialize) \
+    X(PlatformTableDropRecords) \
+    X(PlatformTableExpungeBlobs) \
+    X(PlatformTableFetchBlob) \
+    X(PlatformTableFetch) \
+    X(PlatformTableFetchNext) \
+    X(PlatformTableFindField) \
+    X(PlatformTableFindIndex) \
+    X(PlatformTableFindIndexFormat) \
+    X(PlatformTableFindPlatformBlobs) \
+    X(PlatformTableFindPlatformRecords) \
+    X(PlatformTableFindPlatformRecordsId) \
+    X(PlatformTableFindPlatformRecordsLocking) \
+    X(PlatformTableForceStats) \
+    X(PlatformTableGarbageCollect) \
+    X(PlatformTableGarbageCollectRecordsChairman) \
+    X(PlatformTableGetFormat) \
+    X(PlatformTableGetPlatformRecordsRecordsChairman) \
+    X(PlatformTableGetObjectStall) \
+    X(PlatformTableGetTableCatalog) \
+    X(PlatformTableGetTopCommittedForPopulateOnline) \
+    X(PlatformTableInsertBlob) \
+    X(PlatformTableInsertRecord) \
+    X(PlatformTableInsertRecordRecordsChairman) \
+    X(PlatformTableNewestRecordVersion) \
+    X(PlatformTableMarkForDelete) \
+    X(PlatformTableChairmanChanged) \
+    X(PlatformTablePartition) \
+    X(PlatformTableProcessTableRequestBlobs) \
+    X(PlatformTablePostTableEvent) \
+    X(PlatformTableSerialize) \
+    X(PlatformTablePrepareForShutdown) \
+    X(PlatformTableSlotsAvailable) \
+    X(PlatformTableSlotsUnavailable) \
+    X(PlatformTableSyncIndexRoots) \
+    X(PlatformTableTruncateTransient) \
+    X(PlatformTableUpdateRecord) \
+    X(PlatformTableIndexAdded) \
+    X(PlatformTableVisitIndexes) \
+    X(PlatformTableValidateContent) \
+    X(PlatformTableValidateId) \
+    X(PlatformTableUnlockRecord) \
+    X(PlatformTransactionabortAllPendingOperations) \
+    X(PlatformTransactionAddDurableStorageGroups) \
+    X(PlatformTransactionAddEvent) \
+    X(PlatformTransactionAddRecord) \
+    X(PlatformTransactionAddTableWithNewIndexFormat) \
+    X(PlatformTransactionAllocPendingUpdate) \
+    X(PlatformTransactionApplyCommitAck) \
+    X(PlatformTransactionApplyIndexConstraintCheck) \
+    X(PlatformTransactionApplyIndexFailover) \
+    X(PlatformTransactionCheckForFailedInsertTableRef) \
+    X(PlatformTransactionClearTransientTables) \
+    X(PlatformTransactionCommitTableRef) \
+    X(PlatformTransactionContainsOp) \
+    X(PlatformTransactionDeleteRecords) \
+    X(PlatformTransactionDeleteIndexFormats) \
+    X(PlatformTransactionFailover) \
+    X(PlatformTransactionFindPendingOperation) \
+    X(PlatformTransactionFindPendingUpdate) \
+    X(PlatformTransactionFinishCommitAfterEvents) \
+    X(PlatformTransactionFinishLocalPrepare) \
+    X(PlatformTransactionFinishRemoteCommit) \
+    X(PlatformTransactionGetChangedOps) \
+    X(PlatformTransactionHasActivePendingUpdate) \
+    X(PlatformTransactionPostEvents) \
+    X(PlatformTransactionReleaseEvents) \
+    X(PlatformTransactionRemovePendingOperation) \
+    X(PlatformTransactionPrepareForShutdown) \
+    X(PlatformTransactionPrint) \
+    X(PlatformTransactionRollback) \
+    X(PlatformTransactionRollbackEvents) \
+    X(PlatformTransactionSerialize) \
+    X(PlatformTransactionSetModifiedStorageGroup) \
+    X(PlatformTransactionSetModifiedStorageGroups) \
+    X(PlatformTransactionUndoTransaction) \
+    X(PlatformTransactionValidateOperationFailed) \
+    X(PlatformTransactionWaitForTransaction) \
+    X(PlatformTransactionManagerAdvanceLastCommitSequence) \
+    X(PlatformTransactionManagerAckAllLeaderCandidatesPossible) \
+    X(PlatformTransactionManagerCatchUpAndAckLeaderCandidate) \
+    X(PlatformTransactionManagerFetchTransactionInfo) \
+    X(PlatformTransactionManagerFetchLocalTransactionalLockInfo) \
+    X(PlatformTransactionManagerFindTransactionAddRef) \
+    X(PlatformTransactionManagerGetTransactionalLockObject) \
+    X(PlatformTransactionManagerAddTransactionRecord) \
+    X(PlatformTransactionManagerAddDroppedItem) \
+    X(PlatformTransactionManagerAddLeaderCandidate) \
+    X(PlatformTransactionManagerAgingCycle) \
+    X(PlatformTransactionManagerApplyCommit) \
+    X(PlatformTransactionManagerApplyFailed) \
+    X(PlatformTransactionManagerApplyPreCommit) \
+    X(PlatformTransactionManagerApplyPrepare) \
+    X(PlatformTransactionManagerApplyPrepareFinished) \
+    X(PlatformTransactionManagerApplyCommitAck) \
+    X(PlatformTransactionManagerApplyCloseSnapshotAlbum) \
+    X(PlatformTransactionManagerApplyDeadlockCandidate) \
+    X(PlatformTransactionManagerApplyRollback) \
+    X(PlatformTransactionManagerApplyShardBusy) \
+    X(PlatformTransactionManagerApplyShardBusyAck) \
+    X(PlatformTransactionManagerApplyTransactionBlockage) \
+    X(PlatformTransactionManagerApplyTransactionDredged) \
+    X(PlatformTransactionManagerApplyTransactionDredgingComplete) \
+    X(PlatformTransactionManagerApplyTransactionMigrating) \
+    X(PlatformTransactionManagerApplyTransactionStart) \
+    X(PlatformTransactionManagerApplyTransactionStorageGroupModified) \
+    X(PlatformTransactionManagerApplyTransactionConfirm) \
+    X(PlatformTransactionManagerApplyTransactionFinishRequest) \
+    X(PlatformTransactionManagerApplyTransactionFinishResponse) \
+    X(PlatformTransactionManagerApplyTransactionVisibilityHasAdvanced) \
+    X(PlatformTransactionManagerApplyXLockRequest) \
+    X(PlatformTransactionManagerApplyXLockResponse) \
+    X(PlatformTransactionManagerApplyXLockBlockingTransactions) \
+    X(PlatformTransactionManagerAutoStartTransactionIfNecessary) \
+    X(PlatformTransactionManagerBorrowShard) \
+    X(PlatformTransactionManagerBroadcastTableEvents) \
+    X(PlatformTransactionManagerBusyShard) \
+    X(PlatformTransactionManagerCheckDependentTransactions) \
+    X(PlatformTransactionManagerClearTransaction) \
+    X(PlatformTransactionManagerCollectableCommitSequence) \
+    X(PlatformTransactionManagerCommit) \
+    X(PlatformTransactionManagerCommitIsDurable) \
+    X(PlatformTransactionManagerComputeTransactionGroups) \
+    X(PlatformTransactionManagerDeadlockScan) \
+    X(PlatformTransactionManagerDeserialize) \
+    X(PlatformTransactionManagerDestructContent) \
+    X(PlatformTransactionManagerDrainDependentTransactions) \
+    X(PlatformTransactionManagerDredgeArchive) \
+    X(PlatformTransactionManagerFail) \
+    X(PlatformTransactionManagerFailover) \
+    X(PlatformTransactionManagerGarbageCollectTransactionalLocks) \
+    X(PlatformTransactionManagerRecoverPreparedTransaction) \
+    X(PlatformTransactionManagerFreeze) \
+    X(PlatformTransactionManagerCountArchiveNodes) \
+    X(PlatformTransactionManagerFailoverManager) \
+    X(PlatformTransactionManagerFailoverManagerLock) \
+    X(PlatformTransactionManagerGetOldestAlbumId) \
+    X(PlatformTransactionManagerGetPreparedTransactions) \
+    X(PlatformTransactionManagerGetTransactionInfo) \
+    X(PlatformTransactionManagerGetTransactionState) \
+    X(PlatformTransactionManagerFindCommittedTransactionGroup) \
+    X(PlatformTransactionManagerFinishCommitOutgoing) \
+    X(PlatformTransactionManagerIsFailoverManager) \
+    X(PlatformTransactionManagerLoad) \
+    X(PlatformTransactionManagerMarkComplete) \
+    X(PlatformTransactionManagerMaybeResolveStrandedTransactions) \
+    X(PlatformTransactionManagerPostEvent) \
+    X(PlatformTransactionManagerPrint) \
+    X(PlatformTransactionManagerPrepareForShutdown) \
+    X(PlatformTransactionManagerPurgeFailedTransactions) \
+    X(PlatformTransactionManagerQueuePreCommitMsg) \
+    X(PlatformTransactionManagerReconcilePrecommittedTransactions) \
+    X(PlatformTransactionManagerRecalculateVisibility) \
+    X(PlatformTransactionManagerRefactorTransactionQueues) \
+    X(PlatformTransactionManagerRemoveLeaderCandidate) \
+    X(PlatformTransactionManagerResolveStrandedTransactions) \
+    X(PlatformTransactionManagerStorageGroupDeleted) \
+    X(PlatformTransactionManagerResetConditional) \
+    X(PlatformTransactionManagerRollback) \
+    X(PlatformTransactionManagerSendAcksToQueuedPreCommitMsgs) \
+    X(PlatformTransactionManagerSendTransactionConfirm) \
+    X(PlatformTransactionManagerSendXLockRequest) \
+    X(PlatformTransactionManagerStartTableMigration) \
+    X(PlatformTransactionManagerStartTransaction) \
+    X(PlatformTransactionManagerSerialize) \
+    X(PlatformTransactionManagerShutdown) \
+    X(PlatformTransactionManagerWaitForFailoverManager) \
+    X(PlatformTransactionManagerWaitForPendingCommit) \
+    X(PlatformTransactionManagerWaitForTransaction) \
+    X(PlatformTransactionManagerWaitForXaResponse) \
+    X(PlatformTransactionManagerTest) \
+    X(PlatformTransactionRemovePendingUpdate) \
+    X(PlatformTransactionAddPendingInserts) \
+    X(PlatformTransactionAddDelayedInserts) \
+    X(PlatformTransactionAbortPendingInserts) \
+    X(PlatformTransactionApplyPrepare) \
+    X(PlatformTransactionCompletePendingOperations) \
+    X(PlatformTransactionDeleteXaPrepareIds) \
+    X(PlatformTransactionFinishRollback) \
+    X(PlatformTransactionForceRollback) \
+    X(PlatformTransactionPartialRollback) \
+    X(PlatformTransactionPrepare) \
+    X(PlatformTransactionReleaseTransactionalLocks) \
+    X(PlatformTransactionStatusChanged) \
+    X(PlatformTransactionReleaseAllPendingOps) \
+    X(PlatformObjectGetNodeListInfo) \
+    X(PlatformObjectApplyChairmanAck) \
+    X(PlatformObjectSetupChairmanAcks) \
+    X(PlatformObjectCheckChairmanAcknowledged) \
+    X(PendingOperationNotifyInsert) \
+    X(PendingOperationNotifyUpdate) \
+    X(PendingOperationFail) \
+    X(PendingOperationSetPendingUpdate) \
+    X(PendingOperationCheckInserts) \
+    X(PendingOperationShutdown) \
+    X(PendingInsertCompletePendingInsert) \
+    X(PendingInsertMarkForPrune) \
+    X(PendingInsertStall) \
+    X(PendingUpdateStall) \
+    X(PendingOperationUpdateSequence) \
+    X(PendingOperationCleanup) \
+    X(PriorityQueueAdd) \
+    X(PriorityQueueEmpty) \
+    X(PriorityQueuePop) \
+    X(PriorityQueueRemove) \
+    X(PriorityQueueSize) \
+    X(PriorityQueueTop) \
+    X(PriorityQueueUpdate) \
+    X(PriorityQueueVerify) \
+    X(ProbeAdd) \
+    X(ProbeDump) \
+    X(ProbePurge) \
+    X(ProcessConnectionGet) \
+    X(ProcessConnectionGetCI) \
+    X(ProcessConnectionEncode) \
+    X(PruneSnapshotsStatus) \
+    X(RegistryAddListener) \
+    X(RegistryNotifyListeners) \
+    X(RegistryRemoveListener) \
+    X(RegistryRequestChairmanRegisterObject) \
+    X(RegistryRequestChairmanUnregisterObject) \
+    X(NodeSequence) \
+    X(RegionAckTracker) \
+    X(RemConnectionOpenDatabase) \
+    X(RemConnectionSendAndReceive) \
+    X(RemConnectionSendAsync) \
+    X(RemResultSetClose) \
+    X(RemStatementClose) \
+    X(ResultSetClearConnection) \
+    X(RoleDropObject) \
+    X(RoleGetPrivilege) \
+    X(RoleModelAddUserRole) \
+    X(RoleModelChangePassword) \
+    X(RoleModelCreateRole) \
+    X(RoleModelCreateUser) \
+    X(RoleModelDropRole) \
+    X(RoleModelDropUser) \
+    X(RoleModelFindRole) \
+    X(RoleModelFindUser) \
+    X(RoleModelInsertPrivilege) \
+    X(RoleModelRevokeUserRole) \
+    X(RoleModelUpdatePrivilege) \
+    X(SchemaAddDomain) \
+    X(SchemaFindDomain) \
+    X(SchemaRemoveDomain) \
+    X(SemaphoreSetCount) \
+    X(SemaphoreSignal) \
+    X(SemaphoreWait) \
+    X(SequenceIdManagerSetFloor) \
+    X(SequenceIdManagerSetQuantum) \
+    X(SequenceManagerFindSequence) \
+    X(SequenceManagerRenameSequence) \
+    X(SessionAddLine) \
+    X(SessionExecute) \
+    X(SessionStall) \
+    X(SessionStallWake) \
+    X(SessionWait) \
+    X(SessionCloseConnection) \
+    X(SessionOpenConnection) \
+    X(SocketBufferFlush) \
+    X(SocketBufferPutMessage) \
+    X(SocketBufferPutQueuedMessage) \
+    X(SocketBufferReset) \
+    X(SocketBufferWriteMessage) \
+    X(SocketListenerListener) \
+    X(SocketListenerSend) \
+    X(SocketListenerShutdownAndWait) \
+    X(SystemConnectionPoolCheckin) \
+    X(SystemConnectionPoolCheckout) \
+    X(SystemConnectionShutdown) \
+    X(SysPropertyUpdate) \
+    X(SQL2ServiceAgeConnections) \
+    X(SQL2ServiceConnectionClosed) \
+    X(SQL2ServiceToggleSoftShutdown) \
+    X(SQL2ServiceKillStatement) \
+    X(SQL2ServiceKillConnection) \
+    X(SQL2ServiceForceShutdown) \
+    X(SQL2ServiceNewConnection) \
+    X(SQL2ServiceDatabaseReady) \
+    X(SQL2ServiceQueryConnections) \
+    X(SQL2ServiceQueryOpenResultSets) \
+    X(SQL2ServiceWalker) \
+    X(SQL2ServiceAddListener) \
+    X(SQL2ServiceRemoveListener) \
+    X(SQL2ServiceRegisterConnection) \
+    X(SQL2ServiceDeregisterConnection) \
+    X(SQLStrings) \
+    X(QueryListenerQueryVersions) \
+    X(QueryServiceNewConnection) \
+    X(QueryServiceShutdown) \
+    X(QueryServiceListenerEnded) \
+    X(QueryTimeoutManagerAddStatement) \
+    X(QueryTimeoutManagerLoadPseudoTable) \
+    X(QueryTimeoutManagerRemoveStatement) \
+    X(QueryTimeoutManagerShutdown) \
+    X(QueryTimeoutManagerTimeoutRunner) \
+    X(StallPointFailover) \
+    X(StatementClearParameters) \
+    X(StatementClose) \
+    X(StatementCheckKilled) \
+    X(StatementDeleteResultSet) \
+    X(StatementEvictResultSet) \
+    X(StatementKill) \
+    X(StatementInvalidate) \
+    X(StatementIsInvalidated) \
+    X(StatementReferences) \
+    X(StatementCacheGet) \
+    X(StatementCacheAdd) \
+    X(StatementCacheRemove) \
+    X(StatementGetSQLString) \
+    X(StatisticsInfoInitialize) \
+    X(StatisticsInfoCompareBucket) \
+    X(StatisticsInfoFindHistogram) \
+    X(StatisticsInfoComputeEstimate) \
+    X(StorageGroupContainerAddLocal) \
+    X(StorageGroupContainerApplyRemoveStorageGroupOp) \
+    X(StorageGroupContainerApplyRemoteDied) \
+    X(StorageGroupContainerApplyRemoteMerge) \
+    X(StorageGroupContainerApplyRemoteMsg) \
+    X(StorageGroupContainerBroadcastLocal) \
+    X(StorageGroupContainerDeserialize) \
+    X(StorageGroupContainerClear) \
+    X(StorageGroupContainerGetState) \
+    X(StorageGroupContainerGetStorageGroupIds) \
+    X(StorageGroupContainerHasStorageGroup) \
+    X(StorageGroupContainerInitReserved) \
+    X(StorageGroupContainerIsAnyStorageGroupRunning) \
+    X(StorageGroupContainerMarkStorageGroupDurable) \
+    X(StorageGroupContainerMarkStorageGroupNonDurable) \
+    X(StorageGroupContainerRemoveLocal) \
+    X(StorageGroupContainerRecoverNodeStorageGroupOp) \
+    X(StorageGroupContainerSerialize) \
+    X(StorageGroupContainerStorageGroupDurable) \
+    X(StorageGroupContainerUpdateLocalState) \
+    X(StorageGroupContainerUpdateRemoveState) \
+    X(StorageGroupMgrAddLeaderCandidate) \
+    X(StorageGroupMgrAddObserver) \
+    X(StorageGroupMgrAddStorageGroup) \
+    X(StorageGroupMgrAddStorageGroupToNode) \
+    X(StorageGroupMgrAddStorageGroupsToNode) \
+    X(StorageGroupMgrApplyCreateResponse) \
+    X(StorageGroupMgrApplyDeleteResponse) \
+    X(StorageGroupMgrApplyNodeStorageGroupOp) \
+    X(StorageGroupMgrApplyStorageGroupAddLeaderCandidateAck) \
+    X(StorageGroupMgrApplyStorageGroupOpRequest) \
+    X(StorageGroupMgrBecomeLeaderCandidate) \
+    X(StorageGroupMgrCheckConfigAgainstLoaded) \
+    X(StorageGroupMgrCheckNominations) \
+    X(StorageGroupMgrCreateConfiguredGroupsInternal) \
+    X(StorageGroupMgrCreateStorageGroup) \
+    X(StorageGroupMgrDecideLeaderlessLeaders) \
+    X(StorageGroupMgrDeleteEntry) \
+    X(StorageGroupMgrDeleteStorageGroup) \
+    X(StorageGroupMgrFailover) \
+    X(StorageGroupMgrFindStorageGroupId) \
+    X(StorageGroupMgrGetLeaderOf) \
+    X(StorageGroupMgrGetMinLeaders) \
+    X(StorageGroupMgrGetNodePseudoTableData) \
+    X(StorageGroupMgrGetPseudoTableData) \
+    X(StorageGroupMgrGetStorageGroupIds) \
+    X(StorageGroupMgrGetStorageGroupName) \
+    X(StorageGroupMgrGetStorageGroupNodes) \
+    X(StorageGroupMgrInitConfiguredGroups) \
+    X(StorageGroupMgrInitInitialized) \
+    X(StorageGroupMgrInitObserverStorageGroups) \
+    X(StorageGroupMgrInitReservedGroups) \
+    X(StorageGroupMgrInitStorageGroupLeader) \
+    X(StorageGroupMgrInsertEntry) \
+    X(StorageGroupMgrIsAnyLeader) \
+    X(StorageGroupMgrIsLeader) \
+    X(StorageGroupMgrIsLeaderCandidate) \
+    X(StorageGroupMgrIsNominationComplete) \
+    X(StorageGroupMgrIsObserver) \
+    X(StorageGroupMgrJournalHasWritten) \
+    X(StorageGroupMgrMarkNominationComplete) \
+    X(StorageGroupMgrMaybeNominate) \
+    X(StorageGroupMgrNominate) \
+    X(StorageGroupMgrNominateWorker) \
+    X(StorageGroupMgrProcessStorageGroupOpLocked) \
+    X(StorageGroupMgrRemoveLeaderCandidate) \
+    X(StorageGroupMgrRemoveObserver) \
+    X(StorageGroupMgrRemoveStorageGroup) \
+    X(StorageGroupMgrSetMinLeaders) \
+    X(StorageGroupMgrSyncUpgradeToPartition) \
+    X(StorageGroupMgrUpgradeToLeadersVersion) \
+    X(StorageGroupOpStall) \
+    X(SyntaxInitializeStaticData) \
+    X(SyntaxAnalysisInitializeStaticData) \
+    X(SyntaxAnalysisIncrementalBuild) \
+    X(SystemConnectionSystemConnection) \
+    X(SystemConnectionPooled) \
+    X(SystemConnectionDDL) \
+    X(SystemConnectionClientPooled) \
+    X(SystemConnectionClientDDL) \
+    X(SystemPropertiesAddProperty) \
+    X(SystemPropertiesGetProperty) \
+    X(SystemPropertiesGetException) \
+    X(SystemPropertiesVisit) \
+    X(TableAddTrigger) \
+    X(TableCacheAdd) \
+    X(TableCacheLookup) \
+    X(TableCacheRemove) \
+    X(TableDropTrigger) \
+    X(TableDropTriggers) \
+    X(TableEnsureTriggersLoaded) \
+    X(TableFindTrigger) \
+    X(TableFireTriggers) \
+    X(TableGetFormat) \
+    X(TableIndexAgingCycle) \
+    X(TableIndexGetIndex) \
+    X(TableIndexGetIndexStats) \
+    X(TableIndexForceStatistics) \
+    X(TableIndexUpdateStats) \
+    X(TableIndexScanIndex) \
+    X(TableIndexSerialize) \
+    X(TableIndexSerializeStats) \
+    X(TableIndexTableCatalog) \
+    X(TableIndexBuildManagerWait) \
+    X(TableIndexBuildManagerAppendIndex) \
+    X(TableIndexBuildManagerAppendIndexRoot) \
+    X(BuildIndexOperationStatusCheckKilled) \
+    X(BuildIndexOperationStatusIsKilled) \
+    X(PlatformTableApplyIndexBuildComplete) \
+    X(PlatformTableApplyIndexBuildStart) \
+    X(PlatformTableApplyIndexBuildFinished) \
+    X(PlatformTableApplyIndexBuildIndexAdded) \
+    X(PlatformBuildIndexesOnSM) \
+    X(TableInfo) \
+    X(TableLoadIndexes) \
+    X(TableRecordVersionFindData) \
+    X(TableReorderTrigger) \
+    X(TestBase) \
+    X(TesterGetConnection) \
+    X(TesterLog) \
+    X(ThreadPoolClientStalled) \
+    X(ThreadPoolExitting) \
+    X(ThreadPoolInactive) \
+    X(ThreadPoolStart) \
+    X(ThreadPoolStartClient) \
+    X(ThreadQueueQueueThread) \
+    X(ThreadQueueWakeThread) \
+    X(ThreadQueueWakeFirstThread) \
+    X(ThreadQueueRemoveThread) \
+    X(ThreadQueueWait) \
+    X(TransactionCommit) \
+    X(TransactionManagerFindTransaction) \
+    X(TransientTablesAdd) \
+    X(TransientTablesIterator) \
+    X(TransientTablesGet) \
+    X(TransientTablesRemove) \
+    X(TransportAdd) \
+    X(TransportRemove) \
+    X(JournalHotCopySync) \
+    X(JournalThread) \
+    X(JournalReaper) \
+    X(JournalShutdown) \
+    X(JournalCheckpointGetJournalAge) \
+    X(JournalCheckpointOpen) \
+    X(JournalCheckpointCollectReapableFiles) \
+    X(JournalCheckpointNeedsNewSegment) \
+    X(JournalCheckpointUpdateFileMarks) \
+    X(JournalSummarizeJournal) \
+    X(PendingInsertWait) \
+    X(TestMessaging) \
+    X(TestPlatformCatalog) \
+    X(TestPlatformIndex) \
+    X(TestPlatformTable) \
+    X(RendezvousFind) \
+    X(RendezvousRemove) \
+    X(RendezvousInsert) \
+    X(RendezvousShutdown) \
+    X(RoundtripMsgDataWait) \
+    X(ConnectionMsgDataProcessBroadcastResponse) \
+    X(RendezvousHandleFailover) \
+    X(ConnectionMsgDataHandleFailover) \
+    X(QueryBufferStatsSetCount) \
+    X(QueryBufferStatsGetCount) \
+    X(QueryBufferStatsAdd) \
+    X(QueryBufferStatsProcess) \
+    X(QueryLogDataInsert) \
+    X(QueryLogDataUpdateMaxQueryCount) \
+    X(QueryLogDataToXML) \
+    X(QueryLogDataCtor) \
+    X(DatabaseTriggerStatements) \
+    X(AlignedIdManagerTests) \
+    X(BitmapTest) \
+    X(DataTests) \
+    X(DeleteObjectTests) \
+    X(DestructiveReplicationMessageJournal) \
+    X(DestructiveReplicationMessageJournalInterlocked) \
+    X(InterlockedMessageSyncLock) \
+    X(MessageSyncLock) \
+    X(DynamicHashTableTest) \
+    X(PlatformIndexTest) \
+    X(PlatformRecordsTest) \
+    X(StallPointTest) \
+    X(ThreadPoolTest) \
+    X(TraceLogs) \
+    X(ClientDateUtilsTest) \
+    X(NodeListSnapshotIterator) \
+    X(NodeListHasAllVisibleTransactions) \
+    X(PlatformDatabaseFindTransientSchema) \
+    X(PreparedStatementGetParameters) \
+    X(ValidateDB) \
+    X(SchedulerThreadShutdown) \
+    X(SchedulerThreadAddTask) \
+    X(SchedulerThreadRunManage) \
+    X(ManagedStatementCacheAdd) \
+    X(ManagedStatementCacheInvalidStatements) \
+    X(ManagedStatementCacheInactiveStatements) \
+    X(ManagedStatementCacheKillStatements) \
+    X(ManagedStatementCacheTableUpdates) \
+    X(RecordChangedNodes) \
+    X(ValidationTrackerFailover) \
+    X(ValidationTrackerHasErrors) \
+    X(ValidationTrackerRequestSent) \
+    X(ValidationTrackerResponseReceived) \
+    X(ValidationTrackerToXML) \
+    X(ValidationTrackerUnavailable) \
+    X(ValidationTrackerWaitForResult) \
+    X(VersionMsgDataProcessResponse) \
+    X(StatsCacheAdd) \
+    X(StatsCacheGet) \
+    X(StatsCacheIterate) \
+    X(StatsCacheRelease) \
+    X(StatsCacheRemove) \
+    X(UserAddRole) \
+    X(TLSContextAddTrustedCerts) \
+    X(TLSContextDump) \
+    X(TLSContextGenState) \
+    X(TLSContextGetSSL) \
+    X(TLSContextLoadLocation) \
+    X(TransactionalLockShared) \
+    X(TransactionalLockExclusive) \
+    X(TransactionalLockPromote) \
+    X(TransactionalLockGrant) \
+    X(TransactionalLockMarkGranted) \
+    X(TransactionalLockDtor) \
+    X(TransactionalLockObjectApplyXLockResponse) \
+    X(TransactionalLockObjectApplyXLockBlockingTransactions) \
+    X(TransactionalLockObjectFailover) \
+    X(TransactionalLockObjectGetExclusiveHolder) \
+    X(TransactionalLockObjectFetchTransactionalLockInfo) \
+    X(TransactionalLockObjectHasSharedLocks) \
+    X(TransactionalLockObjectIsSharedLockedByTxn) \
+    X(TransactionalLockObjectSetLockCollector) \
+    X(TransactionalLockObjectShutdown) \
+    X(DistributedSharedLockCollectorFailover) \
+    X(DistributedSharedLockCollectorNodeAnswered) \
+    X(UserUpdateRole) \
+    X(UserFindRole) \
+    X(UserRevokeRole) \
+    X(CreateConstantMatchers) \
+    X(V2FailureResolutionPopulateSuspectsAndNeighbors) \
+    X(V2FailureResolutionRun) \
+    X(WaitPointRemoveThread) \
+    X(WriteSequenceDataSetWriteData) \
+    X(WriteSequenceDataClearFingerprintCheckpoints) \
+    X(WriteSequenceDataFindFingerprintChange) \
+    X(WriteThrottleNodeDataThrottleWrite) \
+    X(XaTestsTestReadOnlyCleanup) \
+    X(EngineAddListener) \
+    X(EngineDelListener) \
+    X(EngineInvokeListener) \
+    X(EngineIterateListeners) \
+    X(ConnectionSetSqlStringOverride) \
+    X(ConnectionGetSqlStringOverride) \
+    X(ContextClassLoaderCache) \
+    X(MasterCatalogLogNodeChange) \
+    X(Total) \
+    X(FailureLeaderLogPostamble) \
+    X(MasterCatalogFetchNodeListenerPorts) \
+    X(Max)
+
 enum TraceType : int32_t {
-    NoTrace = 0,
-    AgentListenerSendMessage = 1,
-    AgentListenerServiceRequest = 2,
-    AgentListenerUpdateAddress = 3,
-    AgingDataFlushIndexStatsLeaf = 4,
-    AgingDataFlushIndexStatsRoot = 5,
-    AgingDataGarbageCollect = 6,
-    ActionInjector = 7,
-    ActivityStatusGetMessage = 8,
-    ActivityStatusGetStatus = 9,
-    ActivityStatusMarkStarted = 10,
-    ActivityStatusMarkCompleted = 11,
-    ActivityStatusMarkCancelled = 12,
-    ActivityStatusMarkFailed = 13,
-    ActivityStatusSetMessage = 14,
-    ActivityStatusToXml = 15,
-    ArchiveAbandonDirtyList = 16,
-    ArchiveAgingCycle = 17,
-    ArchiveCountDirtyList = 18,
-    ArchiveFlushDirtyList = 19,
-    ArchiveFrozen = 20,
-    ArchiveHotCopyRunning = 21,
-    ArchiveHotCopyPassedOver = 22,
-    ArchiveHotCopyStep = 23,
-    ArchiveHotCopyJournalStep = 24,
-    ArchiveHotCopyHasReached = 25,
-    ArchiveHotCopySetReached = 26,
-    ArchiveHotCopySetDirtyAtom = 27,
-    ArchiveHotCopySwapDirtyAtoms = 28,
-    ArchiveIdentityAddXml = 29,
-    ArchiveIdentitySetBackup = 30,
-    ArchiveIdentitySetBackupSequence = 31,
-    ArchiveObjectDirtied = 32,
-    ArchivePostDirty = 33,
-    ArchiveRemoveAll = 34,
-    ArchiveSaveFrozenCopies = 35,
-    ArchiveStateAddLeaderCandidate = 36,
-    ArchiveStateClearLeaderCandidates = 37,
-    ArchiveStateGetFinalSgState = 38,
-    ArchiveStateIsLeaderCandidate = 39,
-    ArchiveStateLoad = 40,
-    ArchiveStateRemoveLeaderCandidate = 41,
-    ArchiveStateSave = 42,
-    ArchiveStateSetArchiveUUId = 43,
-    ArchiveStateSetDbUUId = 44,
-    ArchiveStateSetElementType = 45,
-    ArchiveStateSetJournalDirty = 46,
-    ArchiveStateSetLeaderCandidates = 47,
-    ArchiveStateSetLeaderConfigurationEpoch = 48,
-    ArchiveStateResetStartupHistory = 49,
-    ArchiveStateSetVersion = 50,
-    ArchiveStateShutdown = 51,
-    ArchiveStateStartup = 52,
-    ArchiveStateUpdateSgState = 53,
-    ArchiveStateUpdateState = 54,
-    ArchiveStateXml = 55,
-    ArchiveStorageListenerContext = 56,
-    ArchiveQueueAbandonDirtyList = 57,
-    ArchiveQueueActive = 58,
-    ArchiveQueueArchiveObject = 59,
-    ArchiveQueueArchiver = 60,
-    ArchiveQueueArchiverExit = 61,
-    ArchiveQueueCountDirtyList = 62,
-    ArchiveQueuePostDirty = 63,
-    ArchiveQueueFlushDirtyList = 64,
-    ArchiveQueueShutdown = 65,
-    AtomEntryPoint = 66,
-    AutoDrainTestCheckOpen = 67,
-    AutoDrainTestCheckComplete = 68,
-    AutoDrainTestEstablishObject = 69,
-    BroadcastChorusActionBroadcast = 70,
-    BroadcastChorusActionFailover = 71,
-    BroadcastChorusActionShutdown = 72,
-    BroadcastChorusActionProcessResponse = 73,
-    BroadcastInit = 74,
-    BroadcastBroadcast = 75,
-    CommitAckTrackerDetermineRequiredAcks = 76,
-    CommitAckTrackerFailover = 77,
-    CommitAckTrackerGetExclusionList = 78,
-    CommitAckTrackerIsAckComplete = 79,
-    CommitAckTrackerNoteDurableStorageGroups = 80,
-    CommitAckTrackerScopedSetup = 81,
-    CommitAckTrackerSetup = 82,
-    CompiledStatementRefSetStatement = 83,
-    CompiledStatementRefGetRecompile = 84,
-    ConfigurationAddChangeListener = 85,
-    ConfigurationNotifyChangeListeners = 86,
-    ConfigurationRemoveChangeListener = 87,
-    ConnectionAddResultSet = 88,
-    ConnectionAddStatement = 89,
-    ConnectionCheckResultSet = 90,
-    ConnectionClearResultSets = 91,
-    ConnectionClearStatements = 92,
-    ConnectionDeleteResultSet = 93,
-    ConnectionDeleteStatement = 94,
-    ConnectionFindResultSet = 95,
-    ConnectionFindStatement = 96,
-    ConnectionGetConnectionStatus = 97,
-    ConnectionGetInfoString = 98,
-    ConnectionGetOpenResultSets = 99,
-    ConnectionIndexPurged = 100,
-    ConnectionKillStatement = 101,
-    ConnectionManagerAddService = 102,
-    ConnectionManagerAuthHandler = 103,
-    ConnectionManagerIterateServices = 104,
-    ConnectionManagerNewConnection = 105,
-    ConnectionManagerNewPlatformNode = 106,
-    ConnectionManagerQuiesce = 107,
-    ConnectionManagerQuiesced = 108,
-    ConnectionManagerShutdown = 109,
-    ConnectionManagerForceShutdown = 110,
-    ConnectionManagerStop = 111,
-    ConnectionManagerUnquiesce = 112,
-    ConnectionManagerUnquiesced = 113,
-    ConnectionPrepareStatement = 114,
-    ConnectionResetStatements = 115,
-    ConnectionSetDatabase = 116,
-    ConnectionSetUser = 117,
-    ConnectionSwapActiveUser = 118,
-    ConnectionTransactionEnded = 119,
-    ConnectionToggleSoftShutdown = 120,
-    ConnectionGetTransaction = 121,
-    ConnectionVisitStatements = 122,
-    ConnectionInterruptTransaction = 123,
-    CoordinatedBroadcastDestructor = 124,
-    CoordinatedBroadcastWait = 125,
-    DatabaseCreateDatabase = 126,
-    DatabaseContextCheckPrivObjectIsLoaded = 127,
-    DatabaseContextDropSchema = 128,
-    DatabaseContextFindTable = 129,
-    DatabaseContextGetSchema = 130,
-    DatabaseContextLoadTableTriggers = 131,
-    DatabaseContextManagerGetContexts = 132,
-    DatabaseContextManagerRegisterContext = 133,
-    DatabaseContextManagerUnregisterContext = 134,
-    DatabaseFindJVM = 135,
-    DatabaseGetJVM = 136,
-    DatabaseGetSchema = 137,
-    DatabaseOpenDatabase = 138,
-    DatabaseRenameTable = 139,
-    DestructiveMessageSyncLock = 140,
-    DynamicStatementCacheFind = 141,
-    DynamicStatementCacheInvalidate = 142,
-    DynamicStatementCacheRegister = 143,
-    DynamicStatementCacheUnregister = 144,
-    DynamicStatementCacheClear = 145,
-    DynamicStatementCacheShrink = 146,
-    ErrorListener = 147,
-    EventManagerPostEventSynchronous = 148,
-    EventManagerRegisterEventHandler = 149,
-    EventManagerShutdown = 150,
-    ExecContextPreExecutionReset = 151,
-    ExecStackPushItem = 152,
-    ExecStackPopItem = 153,
-    ExecStackPushPrefixProvider = 154,
-    ExecStackPopPrefixProvider = 155,
-    ExecStackGetStackString = 156,
-    FailureDetectionProcessAddListener = 157,
-    FailureDetectionProcessNotifyFailedNodes = 158,
-    FailureDetectionProcessNotifyInMinority = 159,
-    FailureDetectionServiceCloseListener = 160,
-    FailureDetectionServiceNewListener = 161,
-    FailureDetectionServiceShutdown = 162,
-    FailureInformerAddSuspects = 163,
-    FailureInformerCheckPendingLeaderReqAck = 164,
-    FailureInformerCheckPendingSuspects = 165,
-    FailureInformerGetToSendCount = 166,
-    FailureInformerHandleMessage = 167,
-    FailureInformerSendLeaderReqAck = 168,
-    FailureInformerSendSuspects = 169,
-    FailureLeaderAddSuspects = 170,
-    FailureLeaderCheckPendingNotify = 171,
-    FailureLeaderClearPendingNotify = 172,
-    FailureLeaderGetMajorityCount = 173,
-    FailureLeaderGetNonSuspectCount = 174,
-    FailureLeaderHandleFailures = 175,
-    FailureLeaderHandleMessage = 176,
-    FailureLeaderIsMajoritySuspected = 177,
-    FailureLeaderNumFailed = 178,
-    FailureLeaderSendToInformers = 179,
-    FailureLeaderSelectorFindValidLeader = 180,
-    FailureLeaderSelectorReset = 181,
-    FailureLeaderSelectorRotateLeader = 182,
-    FailureMonitorProcessCheckNodes = 183,
-    FieldUpdate = 184,
-    FileArchiveStorageCreateDirectory = 185,
-    FileArchiveStorageRemoveDirectory = 186,
-    FileServiceNotifyDiskSpill = 187,
-    FileServiceGetMaxDiskSpill = 188,
-    FileServiceSetMaxDiskSpill = 189,
-    FingerprintBlockClear = 190,
-    FingerprintBlockDeserialize = 191,
-    FingerprintBlockGet = 192,
-    FingerprintBlockSerialize = 193,
-    FingerprintBlockSwap = 194,
-    FingerprintBlocksClearChangedDueToDeleted = 195,
-    FingerprintBlocksDeserializeBlock = 196,
-    FingerprintBlocksDumpBlock = 197,
-    FingerprintBlocksFind = 198,
-    FingerprintBlocksGet = 199,
-    FingerprintBlocksGetAndSerializeBlock = 200,
-    FingerprintBlocksGetChangeNumber = 201,
-    FingerprintBlocksGetLastWritten = 202,
-    FingerprintBlocksGetPathName = 203,
-    FingerprintBlocksHasDirtyMessages = 204,
-    FingerprintBlocksIsSet = 205,
-    FingerprintBlocksIsBlockDirty = 206,
-    FingerprintBlocksNextBlockId = 207,
-    FingerprintBlocksPrune = 208,
-    FingerprintBlocksReportUnreapableMessages = 209,
-    FingerprintBlocksSaveDone = 210,
-    FingerprintBlocksSet = 211,
-    FingerprintBlocksSerializeBlock = 212,
-    FingerprintBlocksUnset = 213,
-    ForeignKeyBind = 214,
-    GlobalNodeListenerPortActionProcessResults = 215,
-    HotCopyCompleteCoordinatorProtocol = 216,
-    HotCopyConstruct = 217,
-    HotCopyCopyCachedObject = 218,
-    HotCopyDestruct = 219,
-    HotCopyEarly = 220,
-    HotCopyRecordResponse = 221,
-    HotCopyRun = 222,
-    HotCopyStart = 223,
-    HotCopyStatus = 224,
-    HotCopyEnd = 225,
-    HotCopyStage2 = 226,
-    HotCopySendInitiateHotCopyMessage = 227,
-    HotCopyWaitForResponses = 228,
-    HttpArchiveStorageAcquireConnection = 229,
-    HttpArchiveStorageGetThread = 230,
-    HttpArchiveStorageUpdateStats = 231,
-    HttpStorageThreadPostObject = 232,
-    HttpStorageThreadPostFingerprints = 233,
-    HttpStorageThreadRun = 234,
-    IdManagerConsumed = 235,
-    IdManagerBlockingStall = 236,
-    IdManagerNonBlockingStall = 237,
-    SocketPollerAddListener = 238,
-    SocketPollerPoll = 239,
-    SocketPollerListenerChange = 240,
-    SocketPollerShutdown = 241,
-    IndexLoadFields = 242,
-    IndexKeyAppenderAppendSource = 243,
-    IndexPopulatorCheckMCForSyncingSM = 244,
-    IndexPopulatorCreatedFull = 245,
-    IndexPopulatorDiskSpilloverOnSMFinishRoot = 246,
-    IndexPopulatorDiskSpilloverOnSMFinishRootWatcher = 247,
-    IndexRangeRebuilderApplyNodeAddOrRemove = 248,
-    IndexRangeRebuilderInsertLeaf = 249,
-    IndexRebuildIndex = 250,
-    IndexSave = 251,
-    IndexSplitManagerOneStageDeserialize = 252,
-    IndexSplitManagerTwoStageAbortMessageTarget = 253,
-    IndexSplitManagerTwoStageApplyIndexNodeAddOrRemove = 254,
-    IndexSplitManagerTwoStageApplyInsertSource = 255,
-    IndexSplitManagerTwoStageApplyInsertTarget = 256,
-    IndexSplitManagerTwoStageBeforeMarkPopulated = 257,
-    IndexSplitManagerTwoStageGetBroadcastIndex = 258,
-    IndexSplitManagerTwoStageInsertTreeLevelRoot = 259,
-    IndexSplitManagerTwoStageInsertTreeLevelChild = 260,
-    IndexSplitManagerTwoStageProcessIndexSplit = 261,
-    IndexSplitManagerTwoStageProcessIndexSplitTarget = 262,
-    IndexSplitManagerTwoStageProcessIndexSplitTargetRecovery = 263,
-    IndexSplitManagerTwoStageRecoverSplitRoot = 264,
-    IndexSplitManagerTwoStageRecoverSplitSource = 265,
-    IndexSplitManagerTwoStageRecoverSplitTarget = 266,
-    IndexSplitManagerTwoStageSerializeTarget = 267,
-    IndexSplitManagerTwoStageSetStateComplete = 268,
-    IndexSplitManagerTwoStageSetStateNoneRoot = 269,
-    IndexSplitManagerTwoStageSetStateNoneTarget = 270,
-    IndexSplitManagerTwoStageSetStateWaitForCompleteAsync = 271,
-    IndexSplitManagerTwoStageShouldTransitionToNone = 272,
-    IndexSplitManagerTwoStageSplitIndex = 273,
-    IndexSplitManagerTwoStageSplitIndexTarget = 274,
-    IndexSplitManagerTwoStageBeforeMarkCompleteSource = 275,
-    IndexSplitManagerTwoStageTargetLocalNodes = 276,
-    IndexStatsV2ManagerApplyIndexStatsUpdate = 277,
-    IndexStatsV2ManagerForceStats = 278,
-    IndexStatsV2ManagerForceStatsLeaf = 279,
-    IndexStatsV2ManagerForceStatsStall = 280,
-    IndexStatsV2ManagerRecomputeStats = 281,
-    IndexStatsV2ManagerRecomputeStatsLeaf = 282,
-    IndexWardenScanFinished = 283,
-    IndexSplitManagerOneStageJournalRightHalf = 284,
-    JavaClassLoadWait = 285,
-    JournalDrain = 286,
-    ProcMgrInsert = 287,
-    ProcMgrProcedureInvalidated = 288,
-    ProcMgrFind = 289,
-    SynchronizedPool = 290,
-    LocalStatementsTableInit = 291,
-    LastCommitInfoSet = 292,
-    LastCommitInfoEncode = 293,
-    LogAddListener = 294,
-    LogAdjustOldestListener = 295,
-    LogDeleteListener = 296,
-    LogLog = 297,
-    LogSetActive = 298,
-    LDAPClientIsConfigured = 299,
-    LDAPClientUpdate = 300,
-    LDAPClientTestAuthorize = 301,
-    LDAPClientAuthorize = 302,
-    MasterCatalogAbandonFingerprints = 303,
-    MasterCatalogAbortDeferredMessages = 304,
-    MasterCatalogActiveRelays = 305,
-    MasterCatalogAddFailureDecisionListener = 306,
-    MasterCatalogAnyTablePartitionMappedToStorageGroup = 307,
-    MasterCatalogDelFailureDecisionListener = 308,
-    MasterCatalogAddValidationTracker = 309,
-    MasterCatalogApplyChairmanRegisterObjectRequest = 310,
-    MasterCatalogApplyDelegation = 311,
-    MasterCatalogApplyFailoverStarted = 312,
-    MasterCatalogApplyHotCopyStatus = 313,
-    MasterCatalogApplyInitiateHotCopy = 314,
-    MasterCatalogApplyMigrationBuried = 315,
-    MasterCatalogApplyMigrationEnd = 316,
-    MasterCatalogApplyMigrationEndAck = 317,
-    MasterCatalogApplyMigrationStart = 318,
-    MasterCatalogApplyMigrationStartAck = 319,
-    MasterCatalogApplyMigrationSyncAck = 320,
-    MasterCatalogApplyNewNode = 321,
-    MasterCatalogApplyNodeFailureV2 = 322,
-    MasterCatalogApplyNodeState = 323,
-    MasterCatalogApplyObject = 324,
-    MasterCatalogApplyPendingDiedMessages = 325,
-    MasterCatalogApplyRegisterObject = 326,
-    MasterCatalogApplyRequestIds = 327,
-    MasterCatalogApplyStorageGroupLeaderConfigurationEpoch = 328,
-    MasterCatalogApplyStorageGroupLeaderConfigurationEpochAck = 329,
-    MasterCatalogApplyStorageGroupRemoveLeaderCandidate = 330,
-    MasterCatalogApplyStorageGroupAddLeaderCandidate = 331,
-    MasterCatalogApplyStorageGroupAddLeaderCandidateAck = 332,
-    MasterCatalogApplyUnregisterObject = 333,
-    MasterCatalogApplyNewArchive = 334,
-    MasterCatalogApplyQuiesceState = 335,
-    MasterCatalogApplyRebroadcastComplete = 336,
-    MasterCatalogApplyRebroadcastStart = 337,
-    MasterCatalogApplyReconciliationComplete = 338,
-    MasterCatalogApplyWelcome = 339,
-    MasterCatalogBackgroundFinishTableMigration = 340,
-    MasterCatalogBuryTableMigration = 341,
-    MasterCatalogCancelFailureMsg = 342,
-    MasterCatalogCatalogMissing = 343,
-    MasterCatalogCatalogSyncDone = 344,
-    MasterCatalogCheckReady = 345,
-    MasterCatalogCheckLeaderSync = 346,
-    MasterCatalogCleanupTableMigration = 347,
-    MasterCatalogCleanedUpTableMigration = 348,
-    MasterCatalogComputeIndexStats = 349,
-    MasterCatalogCreateArchive = 350,
-    MasterCatalogCtorSetObject = 351,
-    MasterCatalogCycleManager = 352,
-    MasterCatalogDeserializeCatalogNodes = 353,
-    MasterCatalogDoTableMigration = 354,
-    MasterCatalogDumpMessageProfile = 355,
-    MasterCatalogFailover = 356,
-    MasterCatalogFetchTransInfo = 357,
-    MasterCatalogFetchTransactionalLockInfo = 358,
-    MasterCatalogFindMaxVersion = 359,
-    MasterCatalogFindObjectId = 360,
-    MasterCatalogFinishFailover = 361,
-    MasterCatalogFinishTableMigration = 362,
-    MasterCatalogFinishTableMigrationSync = 363,
-    MasterCatalogFreezeLatestState = 364,
-    MasterCatalogFreezeObject = 365,
-    MasterCatalogGenerateResponsivenessInfo = 366,
-    MasterCatalogGetMessageBacklog = 367,
-    MasterCatalogGetNode = 368,
-    MasterCatalogGetObjectStorageGroup = 369,
-    MasterCatalogGetFrozenTransactionManager = 370,
-    MasterCatalogGetStorageGroupStatus = 371,
-    MasterCatalogHandleNodeFailure = 372,
-    MasterCatalogIncrementArchiveLatch = 373,
-    MasterCatalogInitiateHotCopy = 374,
-    MasterCatalogInitiateStorageGroupSync = 375,
-    MasterCatalogInitiateTableMigrationSync = 376,
-    MasterCatalogInitiateNodesEviction = 377,
-    MasterCatalogIsCleaningUpTableMigration = 378,
-    MasterCatalogIsNodeDead = 379,
-    MasterCatalogIsNodeEvictionResistant = 380,
-    MasterCatalogIsStorageGroupDead = 381,
-    MasterCatalogIsTableMigrationSyncing = 382,
-    MasterCatalogJournalMessageForFreeze = 383,
-    MasterCatalogLazyAtomDeletion = 384,
-    MasterCatalogLoad = 385,
-    MasterCatalogMarkCompleteSyncStorageGroup = 386,
-    MasterCatalogMarkCompleteCloseAlbum = 387,
-    MasterCatalogMarkNodeFinishedFailover = 388,
-    MasterCatalogMasterCatalog = 389,
-    MasterCatalogMaybeSetRunning = 390,
-    MasterCatalogMaybeValidationFailover = 391,
-    MasterCatalogMemoryThrottle = 392,
-    MasterCatalogMigrationStartWorker = 393,
-    MasterCatalogNewConnectionNodes = 394,
-    MasterCatalogNewConnectionNewNodeNodes = 395,
-    MasterCatalogNewConnectionNewNodeNodes2 = 396,
-    MasterCatalogNewConnectionNewNode = 397,
-    MasterCatalogNodeDied = 398,
-    MasterCatalogNotifyFailedNodes = 399,
-    MasterCatalogNotifyInMinority = 400,
-    MasterCatalogNumTableMigrations = 401,
-    MasterCatalogPing = 402,
-    MasterCatalogPostCompleteInit = 403,
-    MasterCatalogQuiescing = 404,
-    MasterCatalogRegisterActiveIndexBuild = 405,
-    MasterCatalogRegisterObject = 406,
-    MasterCatalogRegisterShard = 407,
-    MasterCatalogRegisterTableForCatalogId = 408,
-    MasterCatalogRejectStorageGroupLeaderCandidate = 409,
-    MasterCatalogRemoveValidationTracker = 410,
-    MasterCatalogRequestFromNode = 411,
-    MasterCatalogResetVersion = 412,
-    MasterCatalogRunFullLocalGC = 413,
-    MasterCatalogPrepareForShutdown = 414,
-    MasterCatalogRemoveNode = 415,
-    MasterCatalogResolveStrandedTableMigrations = 416,
-    MasterCatalogRollbackTableMigration = 417,
-    MasterCatalogSaveFingerprintsForShutdown = 418,
-    MasterCatalogSendFailureMsg = 419,
-    MasterCatalogSendNodeDied = 420,
-    MasterCatalogSerializeChangeNumbers = 421,
-    MasterCatalogSetObjectStorageGroup = 422,
-    MasterCatalogShutdown = 423,
-    MasterCatalogShutdownNodesAndWaitForMessageReconciliation = 424,
-    MasterCatalogShutdownPhaseOne = 425,
-    MasterCatalogShutdownValidationTrackers = 426,
-    MasterCatalogStart = 427,
-    MasterCatalogStopCatalogSync = 428,
-    MasterCatalogSyncCatalogStart = 429,
-    MasterCatalogSyncCatalogStartState = 430,
-    MasterCatalogSyncCatalogStartTable = 431,
-    MasterCatalogStartTableMigrationSync = 432,
-    MasterCatalogStartTableMigrationSync2 = 433,
-    MasterCatalogStartV2FailureResolution = 434,
-    MasterCatalogSyncCatalogThread = 435,
-    MasterCatalogWaitForDatabase = 436,
-    MasterCatalogUnregisterActiveIndexBuild = 437,
-    MasterCatalogUnregisterArchiveLatch = 438,
-    MasterCatalogUnregisterShard = 439,
-    MasterCatalogUpdateFailoversWithNewPeer = 440,
-    MasterCatalogUpdateLocalState = 441,
-    MasterCatalogUpdateState = 442,
-    MasterCatalogApplySnapshotAlbumId = 443,
-    MasterCatalogFindTransactionManager = 444,
-    MasterCatalogFindTableByCatalogId = 445,
-    MasterCatalogFindTableByCatalogIdTable = 446,
-    MasterCatalogProcessDestructiveMessage = 447,
-    MasterCatalogValidateMCPreparedForBorrow = 448,
-    MasterCatalogVisitRegistry = 449,
-    MasterCatalogWaitForDatabaseStall = 450,
-    MasterCatalogWaitForIndexStatsComplete = 451,
-    MasterCatalogHasNodes = 452,
-    MasterCatalogHasSSM = 453,
-    MasterCatalogValidatePeers = 454,
-    MasterCatalogValidateResponse = 455,
-    MasterCatalogFetchAtomInfo = 456,
-    MasterCatalogVisitObject = 457,
-    MasterCatalogIsLeaderCandidateForAllStorageGroups = 458,
-    MasterCatalogApplySetSystemSchemaVersion = 459,
-    MasterCatalogSetSystemSchemaVersion = 460,
-    MemoryHistoryCapture = 461,
-    MemoryHistoryIterator = 462,
-    MessageQueuePutMessage = 463,
-    MessageQueueGetMessage = 464,
-    MessageReconciliation1 = 465,
-    MessageReconciliation2 = 466,
-    MessageReconciliationApplyFailoverStarted = 467,
-    MessageReconciliationApplyMessageCatalog = 468,
-    MessageReconciliationApplyMessageObject = 469,
-    MessageReconciliationApplyRebroadcastStart = 470,
-    MessageReconciliationApplyRebroadcastComplete = 471,
-    MessageReconciliationApplyReconciliationComplete = 472,
-    MessageReconciliationCanStart = 473,
-    MessageReconciliationDeathNoticeReceived = 474,
-    MessageReconciliationFailover = 475,
-    MessageReconciliationGetRebroadcastState = 476,
-    MessageReconciliationIsFinished = 477,
-    MessageReconciliationRepost = 478,
-    MessageReconciliationResend = 479,
-    MessageReconciliationSetFinished = 480,
-    MessageReconciliationShutdown = 481,
-    MessageReconciliationStart = 482,
-    MessageReconciliationStart1 = 483,
-    MessageReconciliationStart2 = 484,
-    MessageReconciliationStart3 = 485,
-    MessageSequencerQueueMessage = 486,
-    MessageSequencerReset = 487,
-    MessageSequencerUpdateStats = 488,
-    MonitorReporterEnding = 489,
-    MonitorReporterWakeup = 490,
-    MonitorShutdown = 491,
-    MonitorServiceNewConnection = 492,
-    MonitorServiceShutdown = 493,
-    MonitorServiceSetup = 494,
-    MsgSplitIndexOnKey = 495,
-    MsgplitAppliedAllAck = 496,
-    MsgIndexDataApply = 497,
-    MsgInsertLeaf = 498,
-    MsgRecoverSplit = 499,
-    MsgBodyDoPostChairmanGuard = 500,
-    NodeConnect = 501,
-    NodeGCReplicationMessages = 502,
-    NodeSetConnected = 503,
-    NodeDisconnect = 504,
-    NodeEncryptAndSend = 505,
-    NodeJoinDatabase = 506,
-    NodeMarkReady = 507,
-    NodeSend = 508,
-    NodeListener = 509,
-    NodeListTestsChairmanGuard = 510,
-    NodeListTestsChairmanAcknowledged = 511,
-    NodeCancelFailureMsg = 512,
-    NodePing = 513,
-    NodeSetPingNumber = 514,
-    NodeSetPingNumber1 = 515,
-    NodeSendFailureMsg = 516,
-    NodeShutdown = 517,
-    NodeWaitForClose = 518,
-    NodeCancelMessageReconciliation = 519,
-    NodeNextMessage = 520,
-    NodeReadMessage = 521,
-    ObjectAckWrapper = 522,
-    ObjectChangeNumbers = 523,
-    ObjectChangeNumbersInitializeObject = 524,
-    LoaderQueue = 525,
-    LoaderRun = 526,
-    LoaderLoadOne = 527,
-    LoaderWorkSteal = 528,
-    ObjectRequestor = 529,
-    ObjectStateDiscardChairmanMessages = 530,
-    ObjectStateDiscardPendingMessages = 531,
-    ObjectStateDump = 532,
-    ObjectStateEnqueueMessage = 533,
-    ObjectStateHasPendingMessages = 534,
-    ObjectStateNumPendingMessages = 535,
-    ObjectStateInitialize = 536,
-    ObjectStateRequestingTakeSomeAndDiscardOthers = 537,
-    ObjectStateTakeMessages = 538,
-    ObjectStateTakeSomeMessages = 539,
-    ObjectStateTakeMessagesAndDiscardOthers = 540,
-    ObjectStateTakeOrderedMessages = 541,
-    ObjectStateTransitionToState = 542,
-    ObjectStateUnavailable = 543,
-    PartitionedTableComplete = 544,
-    PlatformBlobsAgingCycle = 545,
-    PlatformBlobsApplyBlobsBlob = 546,
-    PlatformBlobsApplyDataObjects = 547,
-    PlatformBlobsDeleteBlob = 548,
-    PlatformBlobsGetBlob = 549,
-    PlatformBlobsSetBlob = 550,
-    PlatformCatalogAbandonObject = 551,
-    PlatformCatalogAbortDeferredMessages = 552,
-    PlatformCatalogAbort = 553,
-    PlatformCatalogAcknowledgeObjectNotInstantiated = 554,
-    PlatformCatalogAgingCycle = 555,
-    PlatformCatalogAnnounceObject = 556,
-    PlatformCatalogApplyBounce = 557,
-    PlatformCatalogApplyCatalogFingerprints = 558,
-    PlatformCatalogApplyCatalogObject = 559,
-    PlatformCatalogApplyCatalogObjectRelayedPush = 560,
-    PlatformCatalogApplyCatalogObjectAvailable = 561,
-    PlatformCatalogApplyCatalogObjectUnavailable = 562,
-    PlatformCatalogApplyObjectDelete = 563,
-    PlatformCatalogApplyObjectDeleteObject = 564,
-    PlatformCatalogApplyObjectLocation = 565,
-    PlatformCatalogApplyObjectRequest = 566,
-    PlatformCatalogBroadcastObjectNotInstantiated = 567,
-    PlatformCatalogCheckPushedObjectSync = 568,
-    PlatformCatalogClearCachedChangeNumbers = 569,
-    PlatformCatalogClearObjectPresent = 570,
-    PlatformCatalogCreateObject = 571,
-    PlatformCatalogCreatePushedObject = 572,
-    PlatformCatalogDeleteObject = 573,
-    PlatformCatalogDeleteObjectFromCatalog = 574,
-    PlatformCatalogDeleteObjectFromCatalogObject = 575,
-    PlatformCatalogObjectArrived = 576,
-    PlatformCatalogObjectPushed = 577,
-    PlatformCatalogDecSyncCount = 578,
-    PlatformCatalogDeregisterTask = 579,
-    PlatformCatalogDeserialize = 580,
-    PlatformCatalogDropConditional = 581,
-    PlatformCatalogDtorPlatformCatalog = 582,
-    PlatformCatalogFetchObjectFromMessageForRecovery = 583,
-    PlatformCatalogFindFrozenObject = 584,
-    PlatformCatalogFindObject = 585,
-    PlatformCatalogForgetFrozenObject = 586,
-    PlatformCatalogFreezeOnSync = 587,
-    PlatformCatalogGetFrozenObject = 588,
-    PlatformCatalogGetFetchCount = 589,
-    PlatformCatalogGetObject = 590,
-    PlatformCatalogGetObjectSlow = 591,
-    PlatformCatalogGetTask = 592,
-    PlatformCatalogHollowConditional = 593,
-    PlatformCatalogObjectMissing = 594,
-    PlatformCatalogIsArchiveDroppable = 595,
-    PlatformCatalogIsInAnyTEsMemory = 596,
-    PlatformCatalogMarkOpen = 597,
-    PlatformCatalogProcessObjectRequest = 598,
-    PlatformCatalogPurgeConditional = 599,
-    PlatformCatalogApplyPushNotification = 600,
-    PlatformCatalogApplyPushNotification2 = 601,
-    PlatformCatalogRequestFrozenObject = 602,
-    PlatformCatalogSetObject = 603,
-    PlatformCatalogRegisterTask = 604,
-    PlatformCatalogRememberFrozenObject = 605,
-    PlatformCatalogRequestObject = 606,
-    PlatformCatalogResendQueuedRequests = 607,
-    PlatformCatalogRetryRequestObject = 608,
-    PlatformCatalogSetObjectPresent1 = 609,
-    PlatformCatalogSetObjectPresent2 = 610,
-    PlatformCatalogSetObjectPresent3 = 611,
-    PlatformCatalogPendingDeletion = 612,
-    PlatformCatalogPrepareForShutdown = 613,
-    PlatformCatalogQueueRequestObject = 614,
-    PlatformCatalogQueueRequestObjectMaster = 615,
-    PlatformCatalogShutdown = 616,
-    PlatformCatalogSyncCatalog = 617,
-    PlatformCatalogSyncFingerprintsStall = 618,
-    PlatformCatalogTakeInventory = 619,
-    PlatformCatalogTaskDone = 620,
-    PlatformCatalogTruncateTransient = 621,
-    PlatformCatalogValidateKnownObject = 622,
-    PlatformCatalogValidatePeers = 623,
-    PlatformCollationManagerGetCollation = 624,
-    PlatformCollationManagerLoadCollation = 625,
-    PlatformDatabaseApplyChairmanRegisterObjectRequest = 626,
-    PlatformDataApplyDataRecord = 627,
-    PlatformDatabaseApplyRegisterObject = 628,
-    PlatformDatabaseApplyUnregisterObject = 629,
-    PlatformDatabaseCreateSchema = 630,
-    PlatformDatabaseDeserialize = 631,
-    PlatformDatabaseDropSchema = 632,
-    PlatformDatabaseFindSchema = 633,
-    PlatformDatabaseGetSchema = 634,
-    PlatformDatabaseGetNextId = 635,
-    PlatformDatabaseApplyNextId = 636,
-    PlatformDatabaseUnregisterSchema = 637,
-    PlatformDatabaseVisitRegistry = 638,
-    PlatformDataCheckData = 639,
-    PlatformDataDeleteData = 640,
-    PlatformDataDeleteBlobData = 641,
-    PlatformDataGetDataStream = 642,
-    PlatformDataInsertData = 643,
-    PlatformDataInsertDataStream = 644,
-    PlatformDataMaybeRehash = 645,
-    PlatformDataPrepareForShutdown = 646,
-    PlatformDataUnlockData = 647,
-    PlatformIdsApplyChangeFloor = 648,
-    PlatformIdsApplyChangeQuantum = 649,
-    PlatformIdsApplyIdConsumed = 650,
-    PlatformIdsApplyIdGeneratorState = 651,
-    PlatformIdsApplyIdGeneratorStateRequest = 652,
-    PlatformIdsDeserialize = 653,
-    PlatformIdsPrepareForShutdown = 654,
-    PlatformIdsGetId = 655,
-    PlatformIdsSetGeneratorState = 656,
-    PlatformIdsInitializeIds = 657,
-    PlatformIndexAbort = 658,
-    PlatformIndexAbortMessage = 659,
-    PlatformIndexAfterMessageProcessing = 660,
-    PlatformIndexAgingCycle = 661,
-    PlatformIndexAgingCycleLeaf = 662,
-    PlatformIndexAnnounce = 663,
-    PlatformIndexAnnounceLeaf = 664,
-    PlatformIndexAnnounceLeaves = 665,
-    PlatformIndexFastLoadLeaves = 666,
-    PlatformIndexApplyIndexConstraintCheck = 667,
-    PlatformIndexApplyIndexFastLoad = 668,
-    PlatformIndexApplyIndexInsertNode = 669,
-    PlatformIndexApplyIndexLeftSibling = 670,
-    PlatformIndexApplyIndexNodeAdded = 671,
-    PlatformIndexApplyIndexNodeAddedAlbum = 672,
-    PlatformIndexApplyIndexNodeAddedGroup = 673,
-    PlatformIndexApplyIndexNodeRemoved = 674,
-    PlatformIndexApplyIndexNodeRemovedAlbum = 675,
-    PlatformIndexApplyIndexNodeRemovedGroup = 676,
-    PlatformIndexIndexNodeRangeStream = 677,
-    PlatformIndexInsertLeaf = 678,
-    PlatformIndexInsertLeafChild = 679,
-    PlatformIndexIsArchiveDroppable = 680,
-    PlatformStatsManagerReceiveStatsUpdate = 681,
-    PlatformGetAtomIndexStats = 682,
-    PlatformIndexApplyIndexSplitPrunedNodes = 683,
-    PlatformIndexMinTracker = 684,
-    PlatformIndexMaxTracker = 685,
-    PlatformIndexStats = 686,
-    PlatformIndexHistoTracker = 687,
-    PlatformIndexApplyIndexSplit = 688,
-    PlatformIndexApplyIndexSplitRequest = 689,
-    PlatformIndexApplyIndexTruncate = 690,
-    PlatformIndexApplyStatistics = 691,
-    PlatformIndexChairmanChangedUnlocked = 692,
-    PlatformIndexCompleteSplit = 693,
-    PlatformIndexComputeStats = 694,
-    PlatformIndexCopyStats = 695,
-    PlatformIndexIndexConstraintBackout = 696,
-    PlatformIndexIsSplitDone = 697,
-    PlatformIndexExecuteIndexSplit = 698,
-    PlatformIndexExecuteIndexSplitLeft = 699,
-    PlatformIndexExecuteIndexSplitLeftChild = 700,
-    PlatformIndexExecuteIndexSplitRight = 701,
-    PlatformIndexFinishSplit = 702,
-    PlatformIndexFinishWithSplit = 703,
-    PlatformIndexFullScanIndex = 704,
-    PlatformIndexObjectsToDelete = 705,
-    PlatformIndexProcessIndexSplits = 706,
-    PlatformIndexPrintAll = 707,
-    PlatformIndexPruneTaskBeforePopulating = 708,
-    PlatformIndexDeleteContent = 709,
-    PlatformIndexDeserialize = 710,
-    PlatformIndexSerialize = 711,
-    PlatformIndexFailover = 712,
-    PlatformIndexGrabSplitAtoms = 713,
-    PlatformIndexGetRootChairman = 714,
-    PlatformIndexInsert = 715,
-    PlatformIndexInsertNode = 716,
-    PlatformIndexInsert2 = 717,
-    PlatformIndexMarkForDelete = 718,
-    PlatformIndexMarkOpen = 719,
-    PlatformIndexMarkOpenLeaf = 720,
-    PlatformIndexPartialAnnounce = 721,
-    PlatformIndexPrepareForShutdown = 722,
-    PlatformIndexPruneOnArchive = 723,
-    PlatformIndexPruneRoot = 724,
-    PlatformIndexRegisterAfterCompleteTask = 725,
-    PlatformIndexRemoveNode = 726,
-    PlatformIndexRemovePending = 727,
-    PlatformIndexRemoveSibling = 728,
-    PlatformIndexIsRescoreable = 729,
-    PlatformIndexRootHasRef = 730,
-    PlatformIndexScanAndPrune = 731,
-    PlatformIndexSetRoot = 732,
-    PlatformIndexSplitIndexRoot = 733,
-    PlatformIndexSplitIndexLeft = 734,
-    PlatformIndexSplitIndexRight = 735,
-    PlatformIndexSplitIndexOldRight = 736,
-    PlatformIndexSplitIndexRequest = 737,
-    PlatformIndexSplitRoot = 738,
-    PlatformIndexStatisticsForce = 739,
-    PlatformIndexTriggerSplitIfNeeded = 740,
-    PlatformIndexUpdateNode = 741,
-    PlatformIndexWaitForSplit = 742,
-    PlatformIndexWaitForSplitInProgress = 743,
-    PlatformIndexWaitOnContentSize = 744,
-    PlatformIndexWaitOnActiveSplit = 745,
-    PlatformIndexApplyIndexConstraintCheckRequest = 746,
-    PlatformIndexApplyIndexStatsV2Update = 747,
-    StatHistogramAggregateWithSweep = 748,
-    StatHistogramAggregateIncrementally = 749,
-    PruneTaskBeforePopulating = 750,
-    PrunePendingInserts = 751,
-    PlatformIndexValidate = 752,
-    PlatformIndexLocalScanIndex = 753,
-    PlatformIndexScanBackward = 754,
-    PlatformIndexGetSiblings = 755,
-    PlatformIndexAwaitSplit = 756,
-    PlatformIndexSplitDone = 757,
-    PlatformIndexSplitStart = 758,
-    PlatformIndexInitAwaitMap = 759,
-    PlatformIndexNodeAdded = 760,
-    PlatformIndexFinishSplitThread = 761,
-    PlatformIndexMarkComplete = 762,
-    PlatformIndexMarkPopulated = 763,
-    PlatformIndexMarkPopulatedRoot = 764,
-    PlatformIndexProcessDeferredStats = 765,
-    PlatformIndexApplyObject = 766,
-    PlatformIndexApplyObjectComplete = 767,
-    PlatformIndexApplyIncarnationAck = 768,
-    PlatformIndexCreated = 769,
-    PlatformIndexReload = 770,
-    PlatformObjectAbort = 771,
-    PlatformObjectApplyDelegation = 772,
-    PlatformObjectApplyHollowState = 773,
-    PlatformObjectApplyHollowStateNodes = 774,
-    PlatformObjectApplyIdCeiling = 775,
-    PlatformObjectApplyIncarnationAck = 776,
-    PlatformObjectApplyObject = 777,
-    PlatformObjectApplyFrozenObject = 778,
-    PlatformObjectApplyObjectAck = 779,
-    PlatformObjectApplyObjectAvailable = 780,
-    PlatformObjectApplyObjectComplete = 781,
-    PlatformObjectApplyObjectDump = 782,
-    PlatformObjectApplyObjectIncarnation = 783,
-    PlatformObjectApplyObjectUnavailable = 784,
-    PlatformObjectApplyObjectUnavailableNodes = 785,
-    PlatformObjectApplyObjectValidate = 786,
-    PlatformObjectApplyRequestIds = 787,
-    PlatformObjectApplyRequest = 788,
-    PlatformObjectApplyRequestAck = 789,
-    PlatformObjectApplyRescore = 790,
-    PlatformObjectApplyRescoreNodes = 791,
-    PlatformObjectApplyRescoreAck = 792,
-    PlatformObjectAreOtherChairmanCandidates = 793,
-    PlatformObjectExecuteApplyObject = 794,
-    PlatformObjectExecuteApplyObjectNodes = 795,
-    PlatformObjectFailover = 796,
-    PlatformObjectFindInstance = 797,
-    PlatformObjectFinishSplitBrain = 798,
-    PlatformObjectFreeze = 799,
-    PlatformObjectBroadcast = 800,
-    PlatformObjectCheckAcknowledged = 801,
-    PlatformObjectCheckComplete = 802,
-    PlatformObjectCheckOpen = 803,
-    PlatformObjectCheckPopulated = 804,
-    PlatformObjectCleanup = 805,
-    PlatformObjectCopyFrozenSnapshots = 806,
-    PlatformObjectDeserializeNodes = 807,
-    PlatformObjectDropConditional = 808,
-    PlatformObjectDump = 809,
-    PlatformObjectDumpAll = 810,
-    PlatformObjectGetIncarnationNumber = 811,
-    PlatformObjectGetOldestFrozenSnapshotAlbumId = 812,
-    PlatformObjectHollowConditional = 813,
-    PLatformObjectInitiateSync = 814,
-    PlatformObjectIsArchiveDroppable = 815,
-    PlatformObjectJournalPendingMessage = 816,
-    PlatformObjectMarkAcknowledged = 817,
-    PlatformObjectMarkAcknowledgedWithChecks = 818,
-    PlatformObjectMarkComplete = 819,
-    PlatformObjectMarkOpen = 820,
-    PlatformObjectMarkOrdered = 821,
-    PlatformObjectMarkPopulated = 822,
-    PlatformObjectMaybeRescore = 823,
-    PlatformObjectNodeListContainsSM = 824,
-    PlatformObjectNodeListContainsTE = 825,
-    PlatformObjectBecameChairman = 826,
-    PlatformObjectObjectPush = 827,
-    PlatformObjectObjectRequest = 828,
-    PlatformObjectObjectRequestSenderHelper = 829,
-    PlatformObjectObjectRequestSenderHelperNodes = 830,
-    PlatformObjectObjectFetchRequest = 831,
-    PlatformObjectObjectLocalRequest = 832,
-    PlatformObjectObjectRequestComplete = 833,
-    PlatformObjectPopFrozenSnapshot = 834,
-    PlatformObjectPostPendingChairman = 835,
-    PlatformObjectPostPendingMessage = 836,
-    PlatformObjectPostPendingOrdered = 837,
-    PlatformObjectPrepareForShutdown = 838,
-    PlatformObjectPurgeConditional = 839,
-    PlatformObjectRebuildArchiveNodes = 840,
-    PlatformObjectReceiveDeferredMessages = 841,
-    PlatformObjectReload = 842,
-    PlatformObjectReloadOpen = 843,
-    PlatformObjectRemoveNode = 844,
-    PlatformObjectRescore = 845,
-    PlatformObjectRescoreNodes = 846,
-    PlatformObjectRescoreStressTest = 847,
-    PlatformObjectRescoreStressTestNodes = 848,
-    PlatformObjectResetConditional = 849,
-    PlatformObjectResetHollow = 850,
-    PlatformObjectResetLocked = 851,
-    PlatformObjectSerializeNodes = 852,
-    PlatformObjectSend = 853,
-    PlatformObjectSetChanged = 854,
-    PlatformObjectSplitBrainSetup = 855,
-    PlatformObjectTryMarkAcknowledged = 856,
-    PlatformObjectUpdateChangeNumber = 857,
-    PlatformObjectValidatePeers = 858,
-    PlatformObjectValidateResponse = 859,
-    PlatformObjectWritten = 860,
-    PlatformObjectMarkBouncedForDeletion = 861,
-    PlatformRecordsAgingCycle = 862,
-    PlatformRecordsAgingRecords = 863,
-    PlatformRecordsApplyBackoutRecord = 864,
-    PlatformRecordsApplyDataObjects = 865,
-    PlatformRecordsApplyObjectUnavailable = 866,
-    PlatformRecordsApplyRecordsPrune = 867,
-    PlatformRecordsApplyRecordsRecord = 868,
-    PlatformRecordsApplyRecordsUpdate = 869,
-    PlatformRecordsApplyRecordsUpdateRequest = 870,
-    PlatformRecordsApplyRecordsUpdateResponse = 871,
-    PlatformRecordsBackoutPendingUpdate = 872,
-    PlatformRecordsBackoutRecord = 873,
-    PlatformRecordsChairmanChanged = 874,
-    PlatformRecordsGetBackoutVersions = 875,
-    PlatformRecordsCancelPendingUpdates = 876,
-    PlatformRecordsRetryPendingUpdates = 877,
-    PlatformRecordsCompletePendingUpdate = 878,
-    PlatformRecordsExpungeFailedRecords = 879,
-    PlatformRecordsExpungeRecordVersions = 880,
-    PlatformRecordsFetch = 881,
-    PlatformRecordsBatchFetchExhaustive = 882,
-    PlatformRecordsBatchScan = 883,
-    PlatformRecordsFetchNext = 884,
-    PlatformRecordsForceStats = 885,
-    PlatformRecordsGarbageCollect = 886,
-    PlatformRecordsGetNext = 887,
-    PlatformRecordsGetRecordData = 888,
-    PlatformRecordsGetRecord = 889,
-    PlatformRecordsInsert = 890,
-    PlatformRecordsMarkForDelete = 891,
-    PlatformRecordsPopulate = 892,
-    PlatformRecordsPopulateIndex = 893,
-    PlatformRecordsRemovePendingUpdate = 894,
-    PlatformRecordsResetRecordsDelta = 895,
-    PlatformRecordsRetryPendingUpdate = 896,
-    PlatformRecordsSetFormats = 897,
-    PlatformRecordsUnlock = 898,
-    PlatformRecordsUpdateRecord = 899,
-    PlatformRecordsValidate = 900,
-    PlatformRecordsValidateRecordVersions = 901,
-    PlatformRecordsNotifyAvailableRecords = 902,
-    PlatformSchemaApplyChairmanRegisterObjectRequest = 903,
-    PlatformSchemaApplyRegisterObject = 904,
-    PlatformSchemaApplyUnregisterObject = 905,
-    PlatformSchemaCreateSequence = 906,
-    PlatformSchemaCreateTable = 907,
-    PlatformSchemaDeserialize = 908,
-    PlatformSchemaDropSequence = 909,
-    PlatformSchemaDropTable = 910,
-    PlatformSchemaFindSequence = 911,
-    PlatformSchemaFindTable = 912,
-    PlatformSchemaRenameSequence = 913,
-    PlatformSchemaRenameTable = 914,
-    PlatformSchemaTruncateTable = 915,
-    PlatformSchemaUnregisterTable = 916,
-    PlatformSchemaUnregisterSequence = 917,
-    PlatformSchemaVisitRegistry = 918,
-    PlatformTableAddField = 919,
-    PlatformTableRemoveField = 920,
-    PlatformTableRenameField = 921,
-    PlatformTableRepairRecordIndexes = 922,
-    PlatformTableCloneTable = 923,
-    PlatformTableChangeFieldType = 924,
-    PlatformTableAgingCycle = 925,
-    PlatformTableAllocateFormat = 926,
-    PlatformTableAllocateIndexFormat = 927,
-    PlatformTableInformNewestIndexFormatSeen = 928,
-    PlatformTableAllocateSubType = 929,
-    PlatformTableApplyDelegation = 930,
-    PlatformTableApplyFieldAdded = 931,
-    PlatformTableApplyFieldDeleted = 932,
-    PlatformTableApplyFieldChanged = 933,
-    PlatformTableApplyFormat = 934,
-    PlatformTableApplyIdCeiling = 935,
-    PlatformTableApplyPartition = 936,
-    PlatformTableApplyRequestIds = 937,
-    PlatformTableApplyStatistics = 938,
-    PlatformTableApplyTableBlob = 939,
-    PlatformTableApplyTableBlobsObject = 940,
-    PlatformTableApplyTableEvent = 941,
-    PlatformTableApplyTableEventAdded = 942,
-    PlatformTableApplyTableIndexDeleted = 943,
-    PlatformTableApplyTableIndexReady = 944,
-    PlatformTableApplyTableIndexRenamed = 945,
-    PlatformTableApplyTableRecord = 946,
-    PlatformTableApplyTableRecords = 947,
-    PlatformTableApplyTableRecordSlotsAvailable = 948,
-    PlatformTableApplyTableRecordSlotsUnavailable = 949,
-    PlatformTableApplyTableRequestBlobs = 950,
-    PlatformTableApplyTableType = 951,
-    PlatformTableApplyTableIndexFormatAdded = 952,
-    PlatformTableApplyTableIndexFormatDeleted = 953,
-    PlatformTableBackoutRecord = 954,
-    PlatformTableBackoutRecordAlbum = 955,
-    PlatformTableBackoutRecordSyncOp = 956,
-    PlatformTableBackoutIndexFormats = 957,
-    PlatformTableBackoutIndexUnderConstruction = 958,
-    PlatformTableCheckDuplicate = 959,
-    PlatformTableCheckDuplicateRecordId = 960,
-    PlatformTableCreateEvent = 961,
-    PlatformTableCreateIndex = 962,
-    PlatformTableRenameIndex = 963,
-    PlatformTableDeleteObject = 964,
-    PlatformTableDeleteRecord = 965,
-    PlatformTableDropIndex = 966,
-    PlatformTableDeserialize = 967,
-    PlatformTableDropRecords = 968,
-    PlatformTableExpungeBlobs = 969,
-    PlatformTableFetchBlob = 970,
-    PlatformTableFetch = 971,
-    PlatformTableFetchNext = 972,
-    PlatformTableFindField = 973,
-    PlatformTableFindIndex = 974,
-    PlatformTableFindIndexFormat = 975,
-    PlatformTableFindPlatformBlobs = 976,
-    PlatformTableFindPlatformRecords = 977,
-    PlatformTableFindPlatformRecordsId = 978,
-    PlatformTableFindPlatformRecordsLocking = 979,
-    PlatformTableForceStats = 980,
-    PlatformTableGarbageCollect = 981,
-    PlatformTableGarbageCollectRecordsChairman = 982,
-    PlatformTableGetFormat = 983,
-    PlatformTableGetPlatformRecordsRecordsChairman = 984,
-    PlatformTableGetObjectStall = 985,
-    PlatformTableGetTableCatalog = 986,
-    PlatformTableGetTopCommittedForPopulateOnline = 987,
-    PlatformTableInsertBlob = 988,
-    PlatformTableInsertRecord = 989,
-    PlatformTableInsertRecordRecordsChairman = 990,
-    PlatformTableNewestRecordVersion = 991,
-    PlatformTableMarkForDelete = 992,
-    PlatformTableChairmanChanged = 993,
-    PlatformTablePartition = 994,
-    PlatformTableProcessTableRequestBlobs = 995,
-    PlatformTablePostTableEvent = 996,
-    PlatformTableSerialize = 997,
-    PlatformTablePrepareForShutdown = 998,
-    PlatformTableSlotsAvailable = 999,
-    PlatformTableSlotsUnavailable = 1000,
-    PlatformTableSyncIndexRoots = 1001,
-    PlatformTableTruncateTransient = 1002,
-    PlatformTableUpdateRecord = 1003,
-    PlatformTableIndexAdded = 1004,
-    PlatformTableVisitIndexes = 1005,
-    PlatformTableValidateContent = 1006,
-    PlatformTableValidateId = 1007,
-    PlatformTableUnlockRecord = 1008,
-    PlatformTransactionabortAllPendingOperations = 1009,
-    PlatformTransactionAddDurableStorageGroups = 1010,
-    PlatformTransactionAddEvent = 1011,
-    PlatformTransactionAddRecord = 1012,
-    PlatformTransactionAddTableWithNewIndexFormat = 1013,
-    PlatformTransactionAllocPendingUpdate = 1014,
-    PlatformTransactionApplyCommitAck = 1015,
-    PlatformTransactionApplyIndexConstraintCheck = 1016,
-    PlatformTransactionApplyIndexFailover = 1017,
-    PlatformTransactionCheckForFailedInsertTableRef = 1018,
-    PlatformTransactionClearTransientTables = 1019,
-    PlatformTransactionCommitTableRef = 1020,
-    PlatformTransactionContainsOp = 1021,
-    PlatformTransactionDeleteRecords = 1022,
-    PlatformTransactionDeleteIndexFormats = 1023,
-    PlatformTransactionFailover = 1024,
-    PlatformTransactionFindPendingOperation = 1025,
-    PlatformTransactionFindPendingUpdate = 1026,
-    PlatformTransactionFinishCommitAfterEvents = 1027,
-    PlatformTransactionFinishLocalPrepare = 1028,
-    PlatformTransactionFinishRemoteCommit = 1029,
-    PlatformTransactionGetChangedOps = 1030,
-    PlatformTransactionHasActivePendingUpdate = 1031,
-    PlatformTransactionPostEvents = 1032,
-    PlatformTransactionReleaseEvents = 1033,
-    PlatformTransactionRemovePendingOperation = 1034,
-    PlatformTransactionPrepareForShutdown = 1035,
-    PlatformTransactionPrint = 1036,
-    PlatformTransactionRollback = 1037,
-    PlatformTransactionRollbackEvents = 1038,
-    PlatformTransactionSerialize = 1039,
-    PlatformTransactionSetModifiedStorageGroup = 1040,
-    PlatformTransactionSetModifiedStorageGroups = 1041,
-    PlatformTransactionUndoTransaction = 1042,
-    PlatformTransactionValidateOperationFailed = 1043,
-    PlatformTransactionWaitForTransaction = 1044,
-    PlatformTransactionManagerAdvanceLastCommitSequence = 1045,
-    PlatformTransactionManagerAckAllLeaderCandidatesPossible = 1046,
-    PlatformTransactionManagerCatchUpAndAckLeaderCandidate = 1047,
-    PlatformTransactionManagerFetchTransactionInfo = 1048,
-    PlatformTransactionManagerFetchLocalTransactionalLockInfo = 1049,
-    PlatformTransactionManagerFindTransactionAddRef = 1050,
-    PlatformTransactionManagerGetTransactionalLockObject = 1051,
-    PlatformTransactionManagerAddTransactionRecord = 1052,
-    PlatformTransactionManagerAddDroppedItem = 1053,
-    PlatformTransactionManagerAddLeaderCandidate = 1054,
-    PlatformTransactionManagerAgingCycle = 1055,
-    PlatformTransactionManagerApplyCommit = 1056,
-    PlatformTransactionManagerApplyFailed = 1057,
-    PlatformTransactionManagerApplyPreCommit = 1058,
-    PlatformTransactionManagerApplyPrepare = 1059,
-    PlatformTransactionManagerApplyPrepareFinished = 1060,
-    PlatformTransactionManagerApplyCommitAck = 1061,
-    PlatformTransactionManagerApplyCloseSnapshotAlbum = 1062,
-    PlatformTransactionManagerApplyDeadlockCandidate = 1063,
-    PlatformTransactionManagerApplyRollback = 1064,
-    PlatformTransactionManagerApplyShardBusy = 1065,
-    PlatformTransactionManagerApplyShardBusyAck = 1066,
-    PlatformTransactionManagerApplyTransactionBlockage = 1067,
-    PlatformTransactionManagerApplyTransactionDredged = 1068,
-    PlatformTransactionManagerApplyTransactionDredgingComplete = 1069,
-    PlatformTransactionManagerApplyTransactionMigrating = 1070,
-    PlatformTransactionManagerApplyTransactionStart = 1071,
-    PlatformTransactionManagerApplyTransactionStorageGroupModified = 1072,
-    PlatformTransactionManagerApplyTransactionConfirm = 1073,
-    PlatformTransactionManagerApplyTransactionFinishRequest = 1074,
-    PlatformTransactionManagerApplyTransactionFinishResponse = 1075,
-    PlatformTransactionManagerApplyTransactionVisibilityHasAdvanced = 1076,
-    PlatformTransactionManagerApplyXLockRequest = 1077,
-    PlatformTransactionManagerApplyXLockResponse = 1078,
-    PlatformTransactionManagerApplyXLockBlockingTransactions = 1079,
-    PlatformTransactionManagerAutoStartTransactionIfNecessary = 1080,
-    PlatformTransactionManagerBorrowShard = 1081,
-    PlatformTransactionManagerBroadcastTableEvents = 1082,
-    PlatformTransactionManagerBusyShard = 1083,
-    PlatformTransactionManagerCheckDependentTransactions = 1084,
-    PlatformTransactionManagerClearTransaction = 1085,
-    PlatformTransactionManagerCollectableCommitSequence = 1086,
-    PlatformTransactionManagerCommit = 1087,
-    PlatformTransactionManagerCommitIsDurable = 1088,
-    PlatformTransactionManagerComputeTransactionGroups = 1089,
-    PlatformTransactionManagerDeadlockScan = 1090,
-    PlatformTransactionManagerDeserialize = 1091,
-    PlatformTransactionManagerDestructContent = 1092,
-    PlatformTransactionManagerDrainDependentTransactions = 1093,
-    PlatformTransactionManagerDredgeArchive = 1094,
-    PlatformTransactionManagerFail = 1095,
-    PlatformTransactionManagerFailover = 1096,
-    PlatformTransactionManagerGarbageCollectTransactionalLocks = 1097,
-    PlatformTransactionManagerRecoverPreparedTransaction = 1098,
-    PlatformTransactionManagerFreeze = 1099,
-    PlatformTransactionManagerCountArchiveNodes = 1100,
-    PlatformTransactionManagerFailoverManager = 1101,
-    PlatformTransactionManagerFailoverManagerLock = 1102,
-    PlatformTransactionManagerGetOldestAlbumId = 1103,
-    PlatformTransactionManagerGetPreparedTransactions = 1104,
-    PlatformTransactionManagerGetTransactionInfo = 1105,
-    PlatformTransactionManagerGetTransactionState = 1106,
-    PlatformTransactionManagerFindCommittedTransactionGroup = 1107,
-    PlatformTransactionManagerFinishCommitOutgoing = 1108,
-    PlatformTransactionManagerIsFailoverManager = 1109,
-    PlatformTransactionManagerLoad = 1110,
-    PlatformTransactionManagerMarkComplete = 1111,
-    PlatformTransactionManagerMaybeResolveStrandedTransactions = 1112,
-    PlatformTransactionManagerPostEvent = 1113,
-    PlatformTransactionManagerPrint = 1114,
-    PlatformTransactionManagerPrepareForShutdown = 1115,
-    PlatformTransactionManagerPurgeFailedTransactions = 1116,
-    PlatformTransactionManagerQueuePreCommitMsg = 1117,
-    PlatformTransactionManagerReconcilePrecommittedTransactions = 1118,
-    PlatformTransactionManagerRecalculateVisibility = 1119,
-    PlatformTransactionManagerRefactorTransactionQueues = 1120,
-    PlatformTransactionManagerRemoveLeaderCandidate = 1121,
-    PlatformTransactionManagerResolveStrandedTransactions = 1122,
-    PlatformTransactionManagerStorageGroupDeleted = 1123,
-    PlatformTransactionManagerResetConditional = 1124,
-    PlatformTransactionManagerRollback = 1125,
-    PlatformTransactionManagerSendAcksToQueuedPreCommitMsgs = 1126,
-    PlatformTransactionManagerSendTransactionConfirm = 1127,
-    PlatformTransactionManagerSendXLockRequest = 1128,
-    PlatformTransactionManagerStartTableMigration = 1129,
-    PlatformTransactionManagerStartTransaction = 1130,
-    PlatformTransactionManagerSerialize = 1131,
-    PlatformTransactionManagerShutdown = 1132,
-    PlatformTransactionManagerWaitForFailoverManager = 1133,
-    PlatformTransactionManagerWaitForPendingCommit = 1134,
-    PlatformTransactionManagerWaitForTransaction = 1135,
-    PlatformTransactionManagerWaitForXaResponse = 1136,
-    PlatformTransactionManagerTest = 1137,
-    PlatformTransactionRemovePendingUpdate = 1138,
-    PlatformTransactionAddPendingInserts = 1139,
-    PlatformTransactionAddDelayedInserts = 1140,
-    PlatformTransactionAbortPendingInserts = 1141,
-    PlatformTransactionApplyPrepare = 1142,
-    PlatformTransactionCompletePendingOperations = 1143,
-    PlatformTransactionDeleteXaPrepareIds = 1144,
-    PlatformTransactionFinishRollback = 1145,
-    PlatformTransactionForceRollback = 1146,
-    PlatformTransactionPartialRollback = 1147,
-    PlatformTransactionPrepare = 1148,
-    PlatformTransactionReleaseTransactionalLocks = 1149,
-    PlatformTransactionStatusChanged = 1150,
-    PlatformTransactionReleaseAllPendingOps = 1151,
-    PlatformObjectGetNodeListInfo = 1152,
-    PlatformObjectApplyChairmanAck = 1153,
-    PlatformObjectSetupChairmanAcks = 1154,
-    PlatformObjectCheckChairmanAcknowledged = 1155,
-    PendingOperationNotifyInsert = 1156,
-    PendingOperationNotifyUpdate = 1157,
-    PendingOperationFail = 1158,
-    PendingOperationSetPendingUpdate = 1159,
-    PendingOperationCheckInserts = 1160,
-    PendingOperationShutdown = 1161,
-    PendingInsertCompletePendingInsert = 1162,
-    PendingInsertMarkForPrune = 1163,
-    PendingInsertStall = 1164,
-    PendingUpdateStall = 1165,
-    PendingOperationUpdateSequence = 1166,
-    PendingOperationCleanup = 1167,
-    PriorityQueueAdd = 1168,
-    PriorityQueueEmpty = 1169,
-    PriorityQueuePop = 1170,
-    PriorityQueueRemove = 1171,
-    PriorityQueueSize = 1172,
-    PriorityQueueTop = 1173,
-    PriorityQueueUpdate = 1174,
-    PriorityQueueVerify = 1175,
-    ProbeAdd = 1176,
-    ProbeDump = 1177,
-    ProbePurge = 1178,
-    ProcessConnectionGet = 1179,
-    ProcessConnectionGetCI = 1180,
-    ProcessConnectionEncode = 1181,
-    PruneSnapshotsStatus = 1182,
-    RegistryAddListener = 1183,
-    RegistryNotifyListeners = 1184,
-    RegistryRemoveListener = 1185,
-    RegistryRequestChairmanRegisterObject = 1186,
-    RegistryRequestChairmanUnregisterObject = 1187,
-    NodeSequence = 1188,
-    RegionAckTracker = 1189,
-    RemConnectionOpenDatabase = 1190,
-    RemConnectionSendAndReceive = 1191,
-    RemConnectionSendAsync = 1192,
-    RemResultSetClose = 1193,
-    RemStatementClose = 1194,
-    ResultSetClearConnection = 1195,
-    RoleDropObject = 1196,
-    RoleGetPrivilege = 1197,
-    RoleModelAddUserRole = 1198,
-    RoleModelChangePassword = 1199,
-    RoleModelCreateRole = 1200,
-    RoleModelCreateUser = 1201,
-    RoleModelDropRole = 1202,
-    RoleModelDropUser = 1203,
-    RoleModelFindRole = 1204,
-    RoleModelFindUser = 1205,
-    RoleModelInsertPrivilege = 1206,
-    RoleModelRevokeUserRole = 1207,
-    RoleModelUpdatePrivilege = 1208,
-    SchemaAddDomain = 1209,
-    SchemaFindDomain = 1210,
-    SchemaRemoveDomain = 1211,
-    SemaphoreSetCount = 1212,
-    SemaphoreSignal = 1213,
-    SemaphoreWait = 1214,
-    SequenceIdManagerSetFloor = 1215,
-    SequenceIdManagerSetQuantum = 1216,
-    SequenceManagerFindSequence = 1217,
-    SequenceManagerRenameSequence = 1218,
-    SessionAddLine = 1219,
-    SessionExecute = 1220,
-    SessionStall = 1221,
-    SessionStallWake = 1222,
-    SessionWait = 1223,
-    SessionCloseConnection = 1224,
-    SessionOpenConnection = 1225,
-    SocketBufferFlush = 1226,
-    SocketBufferPutMessage = 1227,
-    SocketBufferPutQueuedMessage = 1228,
-    SocketBufferReset = 1229,
-    SocketBufferWriteMessage = 1230,
-    SocketListenerListener = 1231,
-    SocketListenerSend = 1232,
-    SocketListenerShutdownAndWait = 1233,
-    SystemConnectionPoolCheckin = 1234,
-    SystemConnectionPoolCheckout = 1235,
-    SystemConnectionShutdown = 1236,
-    SysPropertyUpdate = 1237,
-    SQL2ServiceAgeConnections = 1238,
-    SQL2ServiceConnectionClosed = 1239,
-    SQL2ServiceToggleSoftShutdown = 1240,
-    SQL2ServiceKillStatement = 1241,
-    SQL2ServiceKillConnection = 1242,
-    SQL2ServiceForceShutdown = 1243,
-    SQL2ServiceNewConnection = 1244,
-    SQL2ServiceDatabaseReady = 1245,
-    SQL2ServiceQueryConnections = 1246,
-    SQL2ServiceQueryOpenResultSets = 1247,
-    SQL2ServiceWalker = 1248,
-    SQL2ServiceAddListener = 1249,
-    SQL2ServiceRemoveListener = 1250,
-    SQL2ServiceRegisterConnection = 1251,
-    SQL2ServiceDeregisterConnection = 1252,
-    SQLStrings = 1253,
-    QueryListenerQueryVersions = 1254,
-    QueryServiceNewConnection = 1255,
-    QueryServiceShutdown = 1256,
-    QueryServiceListenerEnded = 1257,
-    QueryTimeoutManagerAddStatement = 1258,
-    QueryTimeoutManagerLoadPseudoTable = 1259,
-    QueryTimeoutManagerRemoveStatement = 1260,
-    QueryTimeoutManagerShutdown = 1261,
-    QueryTimeoutManagerTimeoutRunner = 1262,
-    StallPointFailover = 1263,
-    StatementClearParameters = 1264,
-    StatementClose = 1265,
-    StatementCheckKilled = 1266,
-    StatementDeleteResultSet = 1267,
-    StatementEvictResultSet = 1268,
-    StatementKill = 1269,
-    StatementInvalidate = 1270,
-    StatementIsInvalidated = 1271,
-    StatementReferences = 1272,
-    StatementCacheGet = 1273,
-    StatementCacheAdd = 1274,
-    StatementCacheRemove = 1275,
-    StatementGetSQLString = 1276,
-    StatisticsInfoInitialize = 1277,
-    StatisticsInfoCompareBucket = 1278,
-    StatisticsInfoFindHistogram = 1279,
-    StatisticsInfoComputeEstimate = 1280,
-    StorageGroupContainerAddLocal = 1281,
-    StorageGroupContainerApplyRemoveStorageGroupOp = 1282,
-    StorageGroupContainerApplyRemoteDied = 1283,
-    StorageGroupContainerApplyRemoteMerge = 1284,
-    StorageGroupContainerApplyRemoteMsg = 1285,
-    StorageGroupContainerBroadcastLocal = 1286,
-    StorageGroupContainerDeserialize = 1287,
-    StorageGroupContainerClear = 1288,
-    StorageGroupContainerGetState = 1289,
-    StorageGroupContainerGetStorageGroupIds = 1290,
-    StorageGroupContainerHasStorageGroup = 1291,
-    StorageGroupContainerInitReserved = 1292,
-    StorageGroupContainerIsAnyStorageGroupRunning = 1293,
-    StorageGroupContainerMarkStorageGroupDurable = 1294,
-    StorageGroupContainerMarkStorageGroupNonDurable = 1295,
-    StorageGroupContainerRemoveLocal = 1296,
-    StorageGroupContainerRecoverNodeStorageGroupOp = 1297,
-    StorageGroupContainerSerialize = 1298,
-    StorageGroupContainerStorageGroupDurable = 1299,
-    StorageGroupContainerUpdateLocalState = 1300,
-    StorageGroupContainerUpdateRemoveState = 1301,
-    StorageGroupMgrAddLeaderCandidate = 1302,
-    StorageGroupMgrAddObserver = 1303,
-    StorageGroupMgrAddStorageGroup = 1304,
-    StorageGroupMgrAddStorageGroupToNode = 1305,
-    StorageGroupMgrAddStorageGroupsToNode = 1306,
-    StorageGroupMgrApplyCreateResponse = 1307,
-    StorageGroupMgrApplyDeleteResponse = 1308,
-    StorageGroupMgrApplyNodeStorageGroupOp = 1309,
-    StorageGroupMgrApplyStorageGroupAddLeaderCandidateAck = 1310,
-    StorageGroupMgrApplyStorageGroupOpRequest = 1311,
-    StorageGroupMgrBecomeLeaderCandidate = 1312,
-    StorageGroupMgrCheckConfigAgainstLoaded = 1313,
-    StorageGroupMgrCheckNominations = 1314,
-    StorageGroupMgrCreateConfiguredGroupsInternal = 1315,
-    StorageGroupMgrCreateStorageGroup = 1316,
-    StorageGroupMgrDecideLeaderlessLeaders = 1317,
-    StorageGroupMgrDeleteEntry = 1318,
-    StorageGroupMgrDeleteStorageGroup = 1319,
-    StorageGroupMgrFailover = 1320,
-    StorageGroupMgrFindStorageGroupId = 1321,
-    StorageGroupMgrGetLeaderOf = 1322,
-    StorageGroupMgrGetMinLeaders = 1323,
-    StorageGroupMgrGetNodePseudoTableData = 1324,
-    StorageGroupMgrGetPseudoTableData = 1325,
-    StorageGroupMgrGetStorageGroupIds = 1326,
-    StorageGroupMgrGetStorageGroupName = 1327,
-    StorageGroupMgrGetStorageGroupNodes = 1328,
-    StorageGroupMgrInitConfiguredGroups = 1329,
-    StorageGroupMgrInitInitialized = 1330,
-    StorageGroupMgrInitObserverStorageGroups = 1331,
-    StorageGroupMgrInitReservedGroups = 1332,
-    StorageGroupMgrInitStorageGroupLeader = 1333,
-    StorageGroupMgrInsertEntry = 1334,
-    StorageGroupMgrIsAnyLeader = 1335,
-    StorageGroupMgrIsLeader = 1336,
-    StorageGroupMgrIsLeaderCandidate = 1337,
-    StorageGroupMgrIsNominationComplete = 1338,
-    StorageGroupMgrIsObserver = 1339,
-    StorageGroupMgrJournalHasWritten = 1340,
-    StorageGroupMgrMarkNominationComplete = 1341,
-    StorageGroupMgrMaybeNominate = 1342,
-    StorageGroupMgrNominate = 1343,
-    StorageGroupMgrNominateWorker = 1344,
-    StorageGroupMgrProcessStorageGroupOpLocked = 1345,
-    StorageGroupMgrRemoveLeaderCandidate = 1346,
-    StorageGroupMgrRemoveObserver = 1347,
-    StorageGroupMgrRemoveStorageGroup = 1348,
-    StorageGroupMgrSetMinLeaders = 1349,
-    StorageGroupMgrSyncUpgradeToPartition = 1350,
-    StorageGroupMgrUpgradeToLeadersVersion = 1351,
-    StorageGroupOpStall = 1352,
-    SyntaxInitializeStaticData = 1353,
-    SyntaxAnalysisInitializeStaticData = 1354,
-    SyntaxAnalysisIncrementalBuild = 1355,
-    SystemConnectionSystemConnection = 1356,
-    SystemConnectionPooled = 1357,
-    SystemConnectionDDL = 1358,
-    SystemConnectionClientPooled = 1359,
-    SystemConnectionClientDDL = 1360,
-    SystemPropertiesAddProperty = 1361,
-    SystemPropertiesGetProperty = 1362,
-    SystemPropertiesGetException = 1363,
-    SystemPropertiesVisit = 1364,
-    TableAddTrigger = 1365,
-    TableCacheAdd = 1366,
-    TableCacheLookup = 1367,
-    TableCacheRemove = 1368,
-    TableDropTrigger = 1369,
-    TableDropTriggers = 1370,
-    TableEnsureTriggersLoaded = 1371,
-    TableFindTrigger = 1372,
-    TableFireTriggers = 1373,
-    TableGetFormat = 1374,
-    TableIndexAgingCycle = 1375,
-    TableIndexGetIndex = 1376,
-    TableIndexGetIndexStats = 1377,
-    TableIndexForceStatistics = 1378,
-    TableIndexUpdateStats = 1379,
-    TableIndexScanIndex = 1380,
-    TableIndexSerialize = 1381,
-    TableIndexSerializeStats = 1382,
-    TableIndexTableCatalog = 1383,
-    TableIndexBuildManagerWait = 1384,
-    TableIndexBuildManagerAppendIndex = 1385,
-    TableIndexBuildManagerAppendIndexRoot = 1386,
-    BuildIndexOperationStatusCheckKilled = 1387,
-    BuildIndexOperationStatusIsKilled = 1388,
-    PlatformTableApplyIndexBuildComplete = 1389,
-    PlatformTableApplyIndexBuildStart = 1390,
-    PlatformTableApplyIndexBuildFinished = 1391,
-    PlatformTableApplyIndexBuildIndexAdded = 1392,
-    PlatformBuildIndexesOnSM = 1393,
-    TableInfo = 1394,
-    TableLoadIndexes = 1395,
-    TableRecordVersionFindData = 1396,
-    TableReorderTrigger = 1397,
-    TestBase = 1398,
-    TesterGetConnection = 1399,
-    TesterLog = 1400,
-    ThreadPoolClientStalled = 1401,
-    ThreadPoolExitting = 1402,
-    ThreadPoolInactive = 1403,
-    ThreadPoolStart = 1404,
-    ThreadPoolStartClient = 1405,
-    ThreadQueueQueueThread = 1406,
-    ThreadQueueWakeThread = 1407,
-    ThreadQueueWakeFirstThread = 1408,
-    ThreadQueueRemoveThread = 1409,
-    ThreadQueueWait = 1410,
-    TransactionCommit = 1411,
-    TransactionManagerFindTransaction = 1412,
-    TransientTablesAdd = 1413,
-    TransientTablesIterator = 1414,
-    TransientTablesGet = 1415,
-    TransientTablesRemove = 1416,
-    TransportAdd = 1417,
-    TransportRemove = 1418,
-    JournalHotCopySync = 1419,
-    JournalThread = 1420,
-    JournalReaper = 1421,
-    JournalShutdown = 1422,
-    JournalCheckpointGetJournalAge = 1423,
-    JournalCheckpointOpen = 1424,
-    JournalCheckpointCollectReapableFiles = 1425,
-    JournalCheckpointNeedsNewSegment = 1426,
-    JournalCheckpointUpdateFileMarks = 1427,
-    JournalSummarizeJournal = 1428,
-    PendingInsertWait = 1429,
-    TestMessaging = 1430,
-    TestPlatformCatalog = 1431,
-    TestPlatformIndex = 1432,
-    TestPlatformTable = 1433,
-    RendezvousFind = 1434,
-    RendezvousRemove = 1435,
-    RendezvousInsert = 1436,
-    RendezvousShutdown = 1437,
-    RoundtripMsgDataWait = 1438,
-    ConnectionMsgDataProcessBroadcastResponse = 1439,
-    RendezvousHandleFailover = 1440,
-    ConnectionMsgDataHandleFailover = 1441,
-    QueryBufferStatsSetCount = 1442,
-    QueryBufferStatsGetCount = 1443,
-    QueryBufferStatsAdd = 1444,
-    QueryBufferStatsProcess = 1445,
-    QueryLogDataInsert = 1446,
-    QueryLogDataUpdateMaxQueryCount = 1447,
-    QueryLogDataToXML = 1448,
-    QueryLogDataCtor = 1449,
-    DatabaseTriggerStatements = 1450,
-    AlignedIdManagerTests = 1451,
-    BitmapTest = 1452,
-    DataTests = 1453,
-    DeleteObjectTests = 1454,
-    DestructiveReplicationMessageJournal = 1455,
-    DestructiveReplicationMessageJournalInterlocked = 1456,
-    InterlockedMessageSyncLock = 1457,
-    MessageSyncLock = 1458,
-    DynamicHashTableTest = 1459,
-    PlatformIndexTest = 1460,
-    PlatformRecordsTest = 1461,
-    StallPointTest = 1462,
-    ThreadPoolTest = 1463,
-    TraceLogs = 1464,
-    ClientDateUtilsTest = 1465,
-    NodeListSnapshotIterator = 1466,
-    NodeListHasAllVisibleTransactions = 1467,
-    PlatformDatabaseFindTransientSchema = 1468,
-    PreparedStatementGetParameters = 1469,
-    ValidateDB = 1470,
-    SchedulerThreadShutdown = 1471,
-    SchedulerThreadAddTask = 1472,
-    SchedulerThreadRunManage = 1473,
-    ManagedStatementCacheAdd = 1474,
-    ManagedStatementCacheInvalidStatements = 1475,
-    ManagedStatementCacheInactiveStatements = 1476,
-    ManagedStatementCacheKillStatements = 1477,
-    ManagedStatementCacheTableUpdates = 1478,
-    RecordChangedNodes = 1479,
-    ValidationTrackerFailover = 1480,
-    ValidationTrackerHasErrors = 1481,
-    ValidationTrackerRequestSent = 1482,
-    ValidationTrackerResponseReceived = 1483,
-    ValidationTrackerToXML = 1484,
-    ValidationTrackerUnavailable = 1485,
-    ValidationTrackerWaitForResult = 1486,
-    VersionMsgDataProcessResponse = 1487,
-    StatsCacheAdd = 1488,
-    StatsCacheGet = 1489,
-    StatsCacheIterate = 1490,
-    StatsCacheRelease = 1491,
-    StatsCacheRemove = 1492,
-    UserAddRole = 1493,
-    TLSContextAddTrustedCerts = 1494,
-    TLSContextDump = 1495,
-    TLSContextGenState = 1496,
-    TLSContextGetSSL = 1497,
-    TLSContextLoadLocation = 1498,
-    TransactionalLockShared = 1499,
-    TransactionalLockExclusive = 1500,
-    TransactionalLockPromote = 1501,
-    TransactionalLockGrant = 1502,
-    TransactionalLockMarkGranted = 1503,
-    TransactionalLockDtor = 1504,
-    TransactionalLockObjectApplyXLockResponse = 1505,
-    TransactionalLockObjectApplyXLockBlockingTransactions = 1506,
-    TransactionalLockObjectFailover = 1507,
-    TransactionalLockObjectGetExclusiveHolder = 1508,
-    TransactionalLockObjectFetchTransactionalLockInfo = 1509,
-    TransactionalLockObjectHasSharedLocks = 1510,
-    TransactionalLockObjectIsSharedLockedByTxn = 1511,
-    TransactionalLockObjectSetLockCollector = 1512,
-    TransactionalLockObjectShutdown = 1513,
-    DistributedSharedLockCollectorFailover = 1514,
-    DistributedSharedLockCollectorNodeAnswered = 1515,
-    UserUpdateRole = 1516,
-    UserFindRole = 1517,
-    UserRevokeRole = 1518,
-    CreateConstantMatchers = 1519,
-    V2FailureResolutionPopulateSuspectsAndNeighbors = 1520,
-    V2FailureResolutionRun = 1521,
-    WaitPointRemoveThread = 1522,
-    WriteSequenceDataSetWriteData = 1523,
-    WriteSequenceDataClearFingerprintCheckpoints = 1524,
-    WriteSequenceDataFindFingerprintChange = 1525,
-    WriteThrottleNodeDataThrottleWrite = 1526,
-    XaTestsTestReadOnlyCleanup = 1527,
-    EngineAddListener = 1528,
-    EngineDelListener = 1529,
-    EngineInvokeListener = 1530,
-    EngineIterateListeners = 1531,
-    ConnectionSetSqlStringOverride = 1532,
-    ConnectionGetSqlStringOverride = 1533,
-    ContextClassLoaderCache = 1534,
-    MasterCatalogLogNodeChange = 1535,
-    Total = 1536,
-    FailureLeaderLogPostamble = 1537,
-    MasterCatalogFetchNodeListenerPorts = 1538,
-    Max = 1539,
+#define KELVO_SYNC_TRACE_ENUMERATOR(name) name,
+    KELVO_SYNC_TRACE_TYPES(KELVO_SYNC_TRACE_ENUMERATOR)
+#undef KELVO_SYNC_TRACE_ENUMERATOR
 };
 
 // Number of named values; getTraceType answers this for an unknown name.
-inline constexpr int32_t traceTypeCount = 1540;
+#define KELVO_SYNC_TRACE_COUNT(name) +1
+inline constexpr int32_t traceTypeCount = 0 KELVO_SYNC_TRACE_TYPES(KELVO_SYNC_TRACE_COUNT);
+#undef KELVO_SYNC_TRACE_COUNT
+static_assert(traceTypeCount == 1540 && Max == 1539, "lock-site values are fixed by position");
 
 }  // namespace SyncTrace

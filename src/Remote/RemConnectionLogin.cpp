@@ -62,12 +62,14 @@ class RemConnectionLogin {
 public:
     explicit RemConnectionLogin(RemConnection& connection) : connection(connection) {}
 
-    String wireText(const char* text) const
+    // A secret (the password) converts without the conversion trace.
+    String wireText(const char* text, bool secret = false) const
     {
         RemI18n* converter = connection.converter.get();
         if (!text || converter->isUtf8())
             return String(text ? text : "");
-        std::unique_ptr<char, decltype(&std::free)> utf8(converter->convertLocalToUtf8(text), &std::free);
+        std::unique_ptr<char, decltype(&std::free)> utf8(
+            secret ? converter->convertSecretToUtf8(text) : converter->convertLocalToUtf8(text), &std::free);
         return String(utf8.get());
     }
 
@@ -268,7 +270,10 @@ void RemConnectionLogin::run(const char* piece, Kelvo::Properties* given)
         if (!tls && isPasswordName(name))
             continue;
         open.putString(name);
-        open.putString(value);
+        if (isPasswordName(name))
+            open.putSecretString(value);
+        else
+            open.putString(value);
     }
     open.putString("ClientEncoding");
     open.putString(c.converter->getActiveName());
@@ -322,7 +327,7 @@ void RemConnectionLogin::srpLogin(RemMessage& open, RemotePassword& srp, const L
         outgoingIV = String(static_cast<size_t>(length), reinterpret_cast<const char*>(bytes));
     }
     String account = String::caseMap(wireText(options.user.getString()).getString(), 0);
-    srp.computeClientSecret(account.getString(), wireText(options.password.getString()).getString(),
+    srp.computeClientSecret(account.getString(), wireText(options.password.getString(), true).getString(),
                             salt.getString(), b.getString());
 
     c.socket->setIVs(outgoingIV, incomingIV);

@@ -136,10 +136,22 @@ void RemI18n::requireActive() const
 
 char* RemI18n::convertLocalToUtf8(const char* text, int64_t byteCount) const
 {
+    return localToUtf8(text, byteCount, true);
+}
+
+char* RemI18n::convertSecretToUtf8(const char* text) const
+{
+    return localToUtf8(text ? text : "", text ? static_cast<int64_t>(std::strlen(text)) : 0, false);
+}
+
+char* RemI18n::localToUtf8(const char* text, int64_t byteCount, bool traced) const
+{
     int32_t n = checkedLength(byteCount);
     requireActive();
-    RemI18nTrace::text("RemI18n::convertLocalToUtf8: Converting string \"%.*s\" to UTF-8 (nBytes=%d)\n", n, text, n);
-    RemI18nTrace::bytes("convertLocalToUtf8", "Local", text, n);
+    if (traced) {
+        RemI18nTrace::text("RemI18n::convertLocalToUtf8: Converting string \"%.*s\" to UTF-8 (nBytes=%d)\n", n, text, n);
+        RemI18nTrace::bytes("convertLocalToUtf8", "Local", text, n);
+    }
 
     std::unique_ptr<UChar, FreeDeleter> unicode(allocate<UChar>(static_cast<size_t>(n) + 1));
     UErrorCode status = U_ZERO_ERROR;
@@ -148,7 +160,8 @@ char* RemI18n::convertLocalToUtf8(const char* text, int64_t byteCount) const
         throw SQLError(-47, "Failure translating local character encoding (%s) to database character encoding (UTF-8).",
                        getActiveName());
     unicode.get()[units] = 0;
-    RemI18nTrace::units("convertLocalToUtf8", unicode.get(), units);
+    if (traced)
+        RemI18nTrace::units("convertLocalToUtf8", unicode.get(), units);
 
     size_t capacity = static_cast<size_t>(units) * 4 + 40;
     std::unique_ptr<char, FreeDeleter> out(allocate<char>(capacity));
@@ -158,7 +171,8 @@ char* RemI18n::convertLocalToUtf8(const char* text, int64_t byteCount) const
     if (U_FAILURE(status))
         throw SQLError(-47, "Failure translating Unicode to database character encoding (UTF-8).");
     out.get()[written] = 0;
-    RemI18nTrace::bytes("convertLocalToUtf8", "UTF-8", out.get(), written);
+    if (traced)
+        RemI18nTrace::bytes("convertLocalToUtf8", "UTF-8", out.get(), written);
     return out.release();
 }
 

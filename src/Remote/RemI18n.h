@@ -27,6 +27,8 @@ public:
     char* convertLocalToUtf8(const char* text, int64_t byteCount) const;
     char* convertLocalToUtf8(const char* text) const;
     char* convertLocalToUtf8(const String& text) const;
+    // The same without the conversion trace: for passwords.
+    char* convertSecretToUtf8(const char* text) const;
     char* convertUtf8ToLocal(const char* text, int64_t byteCount, int32_t* outByteCount = nullptr,
                              int32_t* outCharCount = nullptr) const;
     char* convertUtf8ToLocal(const char* text) const;
@@ -36,6 +38,7 @@ public:
     static const char* localCodeset();
 
 private:
+    char* localToUtf8(const char* text, int64_t byteCount, bool traced) const;
     void closeConverters();
     void requireActive() const;
     static const char* nameOf(UConverter* converter);

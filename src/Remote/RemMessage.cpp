@@ -59,6 +59,16 @@ void RemMessage::putString(const char* text)
     encodeString(std::strlen(utf8.get()), utf8.get());
 }
 
+void RemMessage::putSecretString(const char* text)
+{
+    if (!text || isUtf8()) {
+        putString(text);
+        return;
+    }
+    std::unique_ptr<char, decltype(&std::free)> utf8(converter->convertSecretToUtf8(text), &std::free);
+    encodeString(std::strlen(utf8.get()), utf8.get());
+}
+
 void RemMessage::send(Socket* socket)
 {
     socket->send(buffer);

@@ -27,6 +27,8 @@ public:
     // Text from the application: converted to UTF-8 unless in UTF-8 mode; null
     // writes the null value. Every text that reaches the wire goes this way.
     void putString(const char* text);
+    // As putString, but never in the conversion trace: for passwords.
+    void putSecretString(const char* text);
     void putString(const String& text) { putString(text.getString()); }
     bool isUtf8() const noexcept;
     // A new malloc'ed UTF-8 copy (free() it), or the text itself without a converter.

@@ -6,595 +6,6 @@
 #include <cstdint>
 #include <type_traits>
 
-// Every kind of node the grammar can build. Enumerators are the display names
-// run together; kinds that share a display name carry their number.
-enum class SyntaxType : int32_t {
-    AddField = 0,
-    DropField = 1,
-    AlterTable = 2,
-    RenameTable3 = 3,
-    RenameIndex = 4,
-    AlterField = 5,
-    AlterFieldUpdateSequence = 6,
-    AlterUser = 7,
-    CreateIndex = 8,
-    UpgradeDatabase = 9,
-    Upgrade = 10,
-    CreateTable = 11,
-    UpgradeTable = 12,
-    RenameTable13 = 13,
-    CreateView = 14,
-    UpgradeView = 15,
-    AlterView = 16,
-    DropView = 17,
-    CreateSchema = 18,
-    DropSchema = 19,
-    DropIndex = 20,
-    DropPrimaryKey = 21,
-    DropForeignKey = 22,
-    DropTable = 23,
-    Grant = 24,
-    GrantRole = 25,
-    Alter = 26,
-    CreateUser = 27,
-    DropUser = 28,
-    CreateRole = 29,
-    UpgradeRole = 30,
-    DropRole = 31,
-    Revoke = 32,
-    RevokeRole = 33,
-    CreateSequence = 34,
-    DropSequence = 35,
-    CreateTrigger = 36,
-    UpgradeTrigger = 37,
-    AlterTrigger = 38,
-    DropTrigger = 39,
-    CreateProcedure = 40,
-    UpgradeProcedure = 41,
-    AlterProcedure = 42,
-    DropProcedure = 43,
-    CreateDomain = 44,
-    AlterDomain = 45,
-    AlterSequence = 46,
-    DeleteCascade = 47,
-    CreateEvent = 48,
-    DropConstraint = 49,
-    DropUniqueConstraint = 50,
-    DropDomain = 51,
-    ForceStats = 52,
-    AnalyzeIndex = 53,
-    AnalyzeTable = 54,
-    AnalyzeSchema = 55,
-    AlterDatabaseRunGc = 56,
-    AlterDatabaseChangeContext = 57,
-    SystemProperty = 58,
-    DropJavaclass = 59,
-    SetRoleActive = 60,
-    SetRoleInactive = 61,
-    RebuildIndex = 62,
-    RebuildIndexes = 63,
-    EnableIndex = 64,
-    DisableIndex = 65,
-    CreatePartition = 66,
-    DropPartition67 = 67,
-    DropPartition68 = 68,
-    AddPartition = 69,
-    MovePartitionToStorageGroup = 70,
-    MoveTableToStorageGroup = 71,
-    GlobalTrace = 72,
-    SetGlobalTraceOn = 73,
-    SetGlobalTraceOff = 74,
-    ResolveHandle = 75,
-    ResolveFieldnameUsingStrategy = 76,
-    HandleUniqueConstraintnameUsingStrategy = 77,
-    HandleDeleteUsingStrategy = 78,
-    ResolveLanguageJavaUsingProcedurename = 79,
-    LastWriteWins = 80,
-    FirstWriteWins = 81,
-    Delta = 82,
-    Max83 = 83,
-    Min84 = 84,
-    Merge85 = 85,
-    Reincrement = 86,
-    DeleteWins = 87,
-    DeleteLoses = 88,
-    DefaultExplainOptions = 89,
-    LockTable = 90,
-    PushNamespace = 91,
-    SetNamespace = 92,
-    PopNamespace = 93,
-    ConsistentRead94 = 94,
-    WriteCommitted95 = 95,
-    ReadCommitted96 = 96,
-    SetIsolationLevel = 97,
-    SetQuerytimeout = 98,
-    AutocommitOn = 99,
-    AutocommitOff = 100,
-    AutocommitSpModeOn = 101,
-    AutocommitSpModeOff = 102,
-    ReadOnly = 103,
-    ReadWrite = 104,
-    Serializable = 105,
-    WriteCommitted106 = 106,
-    ReadCommitted107 = 107,
-    ConsistentRead108 = 108,
-    ConnectionTrace = 109,
-    SetCollectionTraceOn = 110,
-    SetCollectionTraceOff = 111,
-    Truncate = 112,
-    SetQueryGraphForce = 113,
-    SetQueryGraphDebug = 114,
-    SetDebugSync = 115,
-    SetScratchDirMaxSize116 = 116,
-    SetScratchDirMaxSize117 = 117,
-    Select = 118,
-    NextValue = 119,
-    And = 120,
-    Or = 121,
-    Not = 122,
-    Unique = 123,
-    TableKey = 124,
-    TableUniqueKey = 125,
-    PrimaryKey = 126,
-    Delete = 127,
-    Field = 128,
-    NotDistinct = 129,
-    NotNull = 130,
-    DefaultValue = 131,
-    NoDefaultValue = 132,
-    Collation = 133,
-    ForeignKey = 134,
-    Identifier = 135,
-    RecordNumber = 136,
-    Insert137 = 137,
-    Insert138 = 138,
-    Replace139 = 139,
-    Replace140 = 140,
-    Merge141 = 141,
-    Name = 142,
-    Order = 143,
-    Descending = 144,
-    Limit145 = 145,
-    Limit146 = 146,
-    QuotedString = 147,
-    SelectClause = 148,
-    Distinct = 149,
-    Gtr = 150,
-    Geq = 151,
-    Eql = 152,
-    Leq = 153,
-    Lss = 154,
-    Neq = 155,
-    InList = 156,
-    InSelect = 157,
-    Exists = 158,
-    Between = 159,
-    Like = 160,
-    StartsWith = 161,
-    Containing = 162,
-    RegularExpression = 163,
-    Null = 164,
-    True = 165,
-    False = 166,
-    Execute = 167,
-    ExecuteImmediate = 168,
-    Parameter169 = 169,
-    Parameter170 = 170,
-    InputParameter = 171,
-    InputOutputParameter = 172,
-    OutputParameter = 173,
-    SecurityDefiner = 174,
-    SecurityInvoker = 175,
-    SQLLanguage = 176,
-    JavaLanguage = 177,
-    Avg = 178,
-    Count = 179,
-    ListAgg = 180,
-    Min181 = 181,
-    Max182 = 182,
-    Sum = 183,
-    IfExists = 184,
-    IfNotExists = 185,
-    NotDeterministic = 186,
-    Deterministic = 187,
-    Statement = 188,
-    ForSelect = 189,
-    ForInsert = 190,
-    ForExecute = 191,
-    While = 192,
-    IfThenElse = 193,
-    TryCatch = 194,
-    Catch = 195,
-    Variable = 196,
-    Declaration = 197,
-    Throw = 198,
-    Return = 199,
-    Break = 200,
-    Continue = 201,
-    Assignment = 202,
-    Top = 203,
-    TopPercent = 204,
-    WhenMatchedUpdate = 205,
-    WhenMatchedDelete = 206,
-    WhenNotMatchedInsert = 207,
-    Online = 208,
-    Table209 = 209,
-    Pattern = 210,
-    MinTraceTime = 211,
-    Procedures = 212,
-    Table213 = 213,
-    TableFunction = 214,
-    DerivedTable = 215,
-    Assign = 216,
-    Update = 217,
-    List218 = 218,
-    Constant = 219,
-    Function220 = 220,
-    Read = 221,
-    Identity = 222,
-    Check = 223,
-    Constraint = 224,
-    ValueConstraint = 225,
-    Generated = 226,
-    Always = 227,
-    Domain = 228,
-    IsNull = 229,
-    StartWith = 230,
-    QuantumSize = 231,
-    Cursor = 232,
-    DeclareCursor = 233,
-    OpenCursor = 234,
-    CloseCursor = 235,
-    FetchCursor = 236,
-    Asensitive = 237,
-    Insensitive = 238,
-    WithHold = 239,
-    WithoutHold = 240,
-    Alias = 241,
-    Case = 242,
-    CaseSearch = 243,
-    Add = 244,
-    Subtract = 245,
-    Multiply = 246,
-    Divide = 247,
-    Modulus = 248,
-    Negate = 249,
-    Plus = 250,
-    Cast = 251,
-    BitwiseOr = 252,
-    BitwiseAnd = 253,
-    BitwiseXor = 254,
-    BitwiseNot = 255,
-    Concatenation = 256,
-    PrivCreate = 257,
-    PrivAlter = 258,
-    PrivInsert = 259,
-    PrivDelete = 260,
-    PrivExecute = 261,
-    PrivSelect = 262,
-    PrivUpdate = 263,
-    PrivTrigger = 264,
-    PrivProcedure = 265,
-    PrivFunction = 266,
-    PrivGrant = 267,
-    PrivAll = 268,
-    Characters269 = 269,
-    Octets270 = 270,
-    Bits = 271,
-    Role272 = 272,
-    View273 = 273,
-    View274 = 274,
-    Table275 = 275,
-    AllTables = 276,
-    AllSequences = 277,
-    Procedure278 = 278,
-    Function279 = 279,
-    Sequence = 280,
-    User281 = 281,
-    Role282 = 282,
-    Schema = 283,
-    Sequences = 284,
-    User285 = 285,
-    Admin = 286,
-    DefaultRole = 287,
-    NotDefaultRole = 288,
-    CreateFunction = 289,
-    UpgradeFunction = 290,
-    AlterFunction = 291,
-    DropFunction = 292,
-    PreInsert = 293,
-    PostInsert = 294,
-    PreUpdate = 295,
-    PostUpdate = 296,
-    PreDelete = 297,
-    PostDelete = 298,
-    PreCommit = 299,
-    PostCommit = 300,
-    BeforeCreateTable = 301,
-    BeforeCreateTemporaryTable = 302,
-    AfterCreateTable = 303,
-    AfterCreateTemporaryTable = 304,
-    BeforeDropTable = 305,
-    BeforeDropTemporaryTable = 306,
-    AfterDropTable = 307,
-    AfterDropTemporaryTable = 308,
-    BeforeCreateIndex = 309,
-    BeforeCreateTemporaryIndex = 310,
-    AfterCreateIndex = 311,
-    AfterCreateTemporaryIndex = 312,
-    BeforeDropIndex = 313,
-    BeforeDropTemporaryIndex = 314,
-    AfterDropIndex = 315,
-    AfterDropTemporaryIndex = 316,
-    Active = 317,
-    Inactive = 318,
-    Position319 = 319,
-    RowLevelTrigger = 320,
-    StatementLevelTrigger = 321,
-    SelectExpr = 322,
-    LeftOuter = 323,
-    RightOuter = 324,
-    FullOuter = 325,
-    Inner = 326,
-    Join = 327,
-    QueryExpression = 328,
-    TriggerClass = 329,
-    Range330 = 330,
-    NodeName = 331,
-    Wildcard = 332,
-    IndexSegment = 333,
-    ForUpdate = 334,
-    ForUpdateNowait = 335,
-    ForReadOnly = 336,
-    Restrict = 337,
-    Cascade = 338,
-    Characters339 = 339,
-    Octets340 = 340,
-    Collate = 341,
-    Restart = 342,
-    NamelessConstraint = 343,
-    WithCheckOption = 344,
-    NotReal = 345,
-    Lower = 346,
-    Upper = 347,
-    Locate = 348,
-    Position349 = 349,
-    Trim = 350,
-    Ltrim = 351,
-    Rtrim = 352,
-    ConvertTz = 353,
-    CurrentUser = 354,
-    Greatest = 355,
-    Least = 356,
-    Greatestleast = 357,
-    ReplaceFn = 358,
-    Reverse = 359,
-    Substr = 360,
-    SubstringIndex = 361,
-    Charlength = 362,
-    DefaultKeyword = 363,
-    Sqrt = 364,
-    Abs = 365,
-    Ceil = 366,
-    Mathfns = 367,
-    Floor = 368,
-    Pi = 369,
-    Degrees = 370,
-    Radians = 371,
-    Trig = 372,
-    Sin = 373,
-    Asin = 374,
-    Cos = 375,
-    Acos = 376,
-    Tan = 377,
-    Atan = 378,
-    Atan2 = 379,
-    Cot = 380,
-    Rand = 381,
-    Round = 382,
-    Power = 383,
-    Rownum = 384,
-    ScientificNotationNumber = 385,
-    Explain = 386,
-    Msleep = 387,
-    KillStatementType = 388,
-    KillConnectionType = 389,
-    Date390 = 390,
-    Now = 391,
-    UnionAll = 392,
-    UnionDistinct = 393,
-    Both = 394,
-    Leading = 395,
-    Trailing = 396,
-    Blank397 = 397,
-    Era = 398,
-    Year = 399,
-    Quarter = 400,
-    Month = 401,
-    Week = 402,
-    Day = 403,
-    Hour = 404,
-    Min405 = 405,
-    Second = 406,
-    Millisecond = 407,
-    Microsecond = 408,
-    Dayofweek = 409,
-    Dayofmonth = 410,
-    Dayofyear = 411,
-    Weekofmonth = 412,
-    Weekofyear = 413,
-    CurrentDate = 414,
-    CurrentTime = 415,
-    CurrentTimestamp = 416,
-    DateAdd = 417,
-    DateSub = 418,
-    DateToStr = 419,
-    DateFromStr = 420,
-    LastInsertId = 421,
-    OptionalField = 422,
-    LocalTemporaryTable = 423,
-    GlobalTemporaryTable = 424,
-    CommitAction = 425,
-    PreserveRows = 426,
-    DeleteRows = 427,
-    DropTempTable = 428,
-    CurrentSchema = 429,
-    ObjectSize = 430,
-    ShowName = 431,
-    ShowDomain = 432,
-    ShowDomains = 433,
-    ShowFunction = 434,
-    ShowFunctions = 435,
-    ShowProcedure = 436,
-    ShowProcedures = 437,
-    ShowSchema = 438,
-    ShowSchemas = 439,
-    ShowSequence = 440,
-    ShowSequences = 441,
-    ShowTable = 442,
-    ShowTables = 443,
-    ShowIndexes = 444,
-    ShowDatabase = 445,
-    ShowCurrentEnvironment = 446,
-    PrecisionAndScale = 447,
-    Tables = 448,
-    Using = 449,
-    On = 450,
-    CreateJavaclass = 451,
-    DecimalNumber = 452,
-    StartTransaction = 453,
-    Commit = 454,
-    Rollback = 455,
-    Savepoint = 456,
-    ReleaseSavepoint = 457,
-    RollbackSavepoint = 458,
-    SetRollbackMode = 459,
-    Procedure460 = 460,
-    Transaction = 461,
-    Off = 462,
-    ViewExpansion = 463,
-    OrderedHint = 464,
-    UseIndexHint = 465,
-    SkipIndexHint = 466,
-    IndexSpec = 467,
-    BitmapIndex = 468,
-    StreamedIndex = 469,
-    Integer = 470,
-    Smallint = 471,
-    Bigint = 472,
-    Float = 473,
-    Double = 474,
-    Blob = 475,
-    Bytes = 476,
-    Boolean = 477,
-    Binary = 478,
-    Varbinary479 = 479,
-    String = 480,
-    Char = 481,
-    Text = 482,
-    Date483 = 483,
-    Timestamp = 484,
-    Time = 485,
-    Varchar = 486,
-    Numeric = 487,
-    Enum = 488,
-    Real = 489,
-    DoublePrecision = 490,
-    Datetime = 491,
-    NationalChar = 492,
-    Character = 493,
-    NationalCharacter = 494,
-    Nchar = 495,
-    CharLargeObject = 496,
-    NationalCharLargeObject = 497,
-    CharacterLargeObject = 498,
-    NationalCharacterLargeObject = 499,
-    NcharLargeObject = 500,
-    Clob = 501,
-    Nclob = 502,
-    BinaryLargeObject = 503,
-    Image = 504,
-    Nvarchar = 505,
-    CharVarying = 506,
-    NationalCharVarying = 507,
-    CharacterVarying = 508,
-    NationalCharacterVarying = 509,
-    NcharVarying = 510,
-    BinaryVarying = 511,
-    Varbinary512 = 512,
-    Decimal = 513,
-    Number = 514,
-    ResultSet = 515,
-    Quit = 516,
-    All = 517,
-    AllColumns = 518,
-    Help = 519,
-    Helpall = 520,
-    History = 521,
-    Replay = 522,
-    ReplayLast = 523,
-    SemicolonOn = 524,
-    SemicolonOff = 525,
-    Delimiter = 526,
-    ShowAutocommitState = 527,
-    ShowWhatever = 528,
-    RecordBatching = 529,
-    RowValueTuple = 530,
-    HorizontalOutput = 531,
-    VerticalOutput = 532,
-    Pager = 533,
-    UnsetPager = 534,
-    Expression = 535,
-    Reconnect = 536,
-    AnalyzeOn = 537,
-    AnalyzeOff = 538,
-    Format = 539,
-    ExpressionFormat = 540,
-    ContextIds = 541,
-    SchemaPrefix = 542,
-    AnalyzeTimers = 543,
-    ObjectTypes = 544,
-    IndexColumns = 545,
-    OptEstimates = 546,
-    OptLog = 547,
-    OptPrintIr = 548,
-    OptPrintPlan = 549,
-    OptPrintStaticOpt = 550,
-    Analyze = 551,
-    AlternativeJoins = 552,
-    AlternativeIndexes = 553,
-    Cached = 554,
-    PartitionIds = 555,
-    SaveStats = 556,
-    SaveFullStats = 557,
-    LoadStats = 558,
-    OptFullCost = 559,
-    Location = 560,
-    Resolution = 561,
-    MaxKeySize = 562,
-    NullsDistinct = 563,
-    NullsNotDistinct = 564,
-    List565 = 565,
-    Range566 = 566,
-    Value = 567,
-    LessThan = 568,
-    StoreIn569 = 569,
-    StoreIn570 = 570,
-    TimingOff = 571,
-    TimingOn = 572,
-    TimingFull = 573,
-    GroupBy = 574,
-    SelectionList = 575,
-    WindowFunction = 576,
-    WindowClause = 577,
-    OnDatabase = 578,
-    Shared = 579,
-    Exclusive = 580,
-    Invalid = 581,
-};
-
-inline constexpr int32_t SyntaxTypeCount = 582;
-
 // Broad classification of a node; a node starts with its kind's default.
 enum class SyntaxCategory : int32_t {
     Ddl = 0,            // schema change or administration
@@ -604,6 +15,607 @@ enum class SyntaxCategory : int32_t {
     Transaction = 4,    // transaction control
     Other = 5,          // anything else
 };
+
+// X(enumerator, display name, default category) for every kind, in value
+// order: a kind's value is its position. Enumerators are the display names
+// run together; kinds that share a display name carry their number.
+#define KELVO_SYNTAX_TYPES(X) \
+    X(AddField, "Add field", Ddl) \
+    X(DropField, "Drop field", Ddl) \
+    X(AlterTable, "Alter table", Ddl) \
+    X(RenameTable3, "Rename Table", Ddl) \
+    X(RenameIndex, "Rename Index", Ddl) \
+    X(AlterField, "Alter field", Ddl) \
+    X(AlterFieldUpdateSequence, "Alter field update sequence", Ddl) \
+    X(AlterUser, "Alter user", Ddl) \
+    X(CreateIndex, "Create Index", Ddl) \
+    X(UpgradeDatabase, "Upgrade Database", Ddl) \
+    X(Upgrade, "Upgrade", Ddl) \
+    X(CreateTable, "Create Table", Ddl) \
+    X(UpgradeTable, "Upgrade Table", Ddl) \
+    X(RenameTable13, "Rename Table", Ddl) \
+    X(CreateView, "Create View", Ddl) \
+    X(UpgradeView, "Upgrade View", Ddl) \
+    X(AlterView, "Alter View", Ddl) \
+    X(DropView, "Drop View", Ddl) \
+    X(CreateSchema, "Create Schema", Ddl) \
+    X(DropSchema, "Drop Schema", Ddl) \
+    X(DropIndex, "Drop Index", Ddl) \
+    X(DropPrimaryKey, "Drop primary key", Ddl) \
+    X(DropForeignKey, "Drop foreign key", Ddl) \
+    X(DropTable, "Drop Table", Ddl) \
+    X(Grant, "Grant", Ddl) \
+    X(GrantRole, "Grant role", Ddl) \
+    X(Alter, "Alter", Ddl) \
+    X(CreateUser, "create user", Ddl) \
+    X(DropUser, "drop user", Ddl) \
+    X(CreateRole, "create role", Ddl) \
+    X(UpgradeRole, "upgrade role", Ddl) \
+    X(DropRole, "drop role", Ddl) \
+    X(Revoke, "revoke", Ddl) \
+    X(RevokeRole, "revoke role", Ddl) \
+    X(CreateSequence, "create sequence", Ddl) \
+    X(DropSequence, "drop sequence", Ddl) \
+    X(CreateTrigger, "create trigger", Ddl) \
+    X(UpgradeTrigger, "upgrade trigger", Ddl) \
+    X(AlterTrigger, "alter trigger", Ddl) \
+    X(DropTrigger, "drop trigger", Ddl) \
+    X(CreateProcedure, "create procedure", Ddl) \
+    X(UpgradeProcedure, "upgrade procedure", Ddl) \
+    X(AlterProcedure, "alter procedure", Ddl) \
+    X(DropProcedure, "drop procedure", Ddl) \
+    X(CreateDomain, "create domain", Ddl) \
+    X(AlterDomain, "alter domain", Ddl) \
+    X(AlterSequence, "alter sequence", Ddl) \
+    X(DeleteCascade, "delete cascade", Ddl) \
+    X(CreateEvent, "create event", Ddl) \
+    X(DropConstraint, "drop constraint", Ddl) \
+    X(DropUniqueConstraint, "drop unique constraint", Ddl) \
+    X(DropDomain, "drop domain", Ddl) \
+    X(ForceStats, "force stats", Ddl) \
+    X(AnalyzeIndex, "analyze index", Ddl) \
+    X(AnalyzeTable, "analyze table", Ddl) \
+    X(AnalyzeSchema, "analyze schema", Ddl) \
+    X(AlterDatabaseRunGc, "alter database run gc", Ddl) \
+    X(AlterDatabaseChangeContext, "alter database change context", Ddl) \
+    X(SystemProperty, "system property", Ddl) \
+    X(DropJavaclass, "drop javaclass", Ddl) \
+    X(SetRoleActive, "set role active", SessionSetting) \
+    X(SetRoleInactive, "set role inactive", SessionSetting) \
+    X(RebuildIndex, "rebuild index", Ddl) \
+    X(RebuildIndexes, "rebuild indexes", Ddl) \
+    X(EnableIndex, "enable index", Ddl) \
+    X(DisableIndex, "disable index", Ddl) \
+    X(CreatePartition, "create partition", Ddl) \
+    X(DropPartition67, "drop partition", Ddl) \
+    X(DropPartition68, "drop partition", Ddl) \
+    X(AddPartition, "add partition", Ddl) \
+    X(MovePartitionToStorageGroup, "move partition to storage group", Ddl) \
+    X(MoveTableToStorageGroup, "move table to storage group", Ddl) \
+    X(GlobalTrace, "global trace", Ddl) \
+    X(SetGlobalTraceOn, "set global trace on", Ddl) \
+    X(SetGlobalTraceOff, "set global trace off", Ddl) \
+    X(ResolveHandle, "resolve & handle ...", Ddl) \
+    X(ResolveFieldnameUsingStrategy, "resolve fieldname using strategy", Ddl) \
+    X(HandleUniqueConstraintnameUsingStrategy, "handle unique constraintname using strategy", Ddl) \
+    X(HandleDeleteUsingStrategy, "handle delete using strategy", Ddl) \
+    X(ResolveLanguageJavaUsingProcedurename, "resolve language java using procedurename", Ddl) \
+    X(LastWriteWins, "last write wins", Ddl) \
+    X(FirstWriteWins, "first write wins", Ddl) \
+    X(Delta, "delta", Ddl) \
+    X(Max83, "max", Ddl) \
+    X(Min84, "min", Ddl) \
+    X(Merge85, "merge", Ddl) \
+    X(Reincrement, "reincrement", Ddl) \
+    X(DeleteWins, "delete wins", Ddl) \
+    X(DeleteLoses, "delete loses", Ddl) \
+    X(DefaultExplainOptions, "default explain options", SessionSetting) \
+    X(LockTable, "lock table", SessionSetting) \
+    X(PushNamespace, "pushNamespace", SessionSetting) \
+    X(SetNamespace, "setNamespace", SessionSetting) \
+    X(PopNamespace, "popNamespace", SessionSetting) \
+    X(ConsistentRead94, "consistent read", SessionSetting) \
+    X(WriteCommitted95, "write committed", SessionSetting) \
+    X(ReadCommitted96, "read committed", SessionSetting) \
+    X(SetIsolationLevel, "set isolation level", SessionSetting) \
+    X(SetQuerytimeout, "set querytimeout", SessionSetting) \
+    X(AutocommitOn, "autocommit on", SessionSetting) \
+    X(AutocommitOff, "autocommit off", SessionSetting) \
+    X(AutocommitSpModeOn, "autocommitSpMode on", SessionSetting) \
+    X(AutocommitSpModeOff, "autocommitSpMode off", SessionSetting) \
+    X(ReadOnly, "read only", SessionSetting) \
+    X(ReadWrite, "read write", SessionSetting) \
+    X(Serializable, "serializable", SessionSetting) \
+    X(WriteCommitted106, "write committed", SessionSetting) \
+    X(ReadCommitted107, "read committed", SessionSetting) \
+    X(ConsistentRead108, "consistent read", SessionSetting) \
+    X(ConnectionTrace, "connection trace", SessionSetting) \
+    X(SetCollectionTraceOn, "set collection trace on", SessionSetting) \
+    X(SetCollectionTraceOff, "set collection trace off", SessionSetting) \
+    X(Truncate, "truncate", Ddl) \
+    X(SetQueryGraphForce, "set queryGraph force", SessionSetting) \
+    X(SetQueryGraphDebug, "set queryGraph debug", SessionSetting) \
+    X(SetDebugSync, "set debug_sync", SessionSetting) \
+    X(SetScratchDirMaxSize116, "set scratch_dir_max_size", SessionSetting) \
+    X(SetScratchDirMaxSize117, "set scratch_dir_max_size", SessionSetting) \
+    X(Select, "select", Other) \
+    X(NextValue, "next value", Other) \
+    X(And, "And", Other) \
+    X(Or, "Or", Other) \
+    X(Not, "Not", Other) \
+    X(Unique, "Unique", Other) \
+    X(TableKey, "Table key", Other) \
+    X(TableUniqueKey, "Table unique key", Other) \
+    X(PrimaryKey, "Primary Key", Other) \
+    X(Delete, "Delete", Other) \
+    X(Field, "Field", Other) \
+    X(NotDistinct, "Not Distinct", Other) \
+    X(NotNull, "Not Null", Other) \
+    X(DefaultValue, "Default Value", Other) \
+    X(NoDefaultValue, "No Default Value", Other) \
+    X(Collation, "collation", Other) \
+    X(ForeignKey, "Foreign Key", Other) \
+    X(Identifier, "Identifier", Other) \
+    X(RecordNumber, "record number", Other) \
+    X(Insert137, "Insert", Other) \
+    X(Insert138, "Insert", Other) \
+    X(Replace139, "Replace", Other) \
+    X(Replace140, "Replace", Other) \
+    X(Merge141, "Merge", Other) \
+    X(Name, "Name", Other) \
+    X(Order, "Order", Other) \
+    X(Descending, "Descending", Other) \
+    X(Limit145, "limit", Other) \
+    X(Limit146, "limit", Other) \
+    X(QuotedString, "Quoted String", Other) \
+    X(SelectClause, "Select Clause", Other) \
+    X(Distinct, "Distinct", Other) \
+    X(Gtr, "Gtr", Other) \
+    X(Geq, "Geq", Other) \
+    X(Eql, "Eql", Other) \
+    X(Leq, "Leq", Other) \
+    X(Lss, "Lss", Other) \
+    X(Neq, "Neq", Other) \
+    X(InList, "in list", Other) \
+    X(InSelect, "in select", Other) \
+    X(Exists, "exists", Other) \
+    X(Between, "Between", Other) \
+    X(Like, "Like", Other) \
+    X(StartsWith, "starts with", Other) \
+    X(Containing, "Containing", Other) \
+    X(RegularExpression, "Regular expression", Other) \
+    X(Null, "Null", Other) \
+    X(True, "True", Other) \
+    X(False, "False", Other) \
+    X(Execute, "Execute", Other) \
+    X(ExecuteImmediate, "Execute Immediate", Other) \
+    X(Parameter169, "Parameter", Other) \
+    X(Parameter170, "Parameter", Other) \
+    X(InputParameter, "Input Parameter", Other) \
+    X(InputOutputParameter, "Input/Output Parameter", Other) \
+    X(OutputParameter, "Output Parameter", Other) \
+    X(SecurityDefiner, "Security Definer", Other) \
+    X(SecurityInvoker, "Security Invoker", Other) \
+    X(SQLLanguage, "SQL Language", Other) \
+    X(JavaLanguage, "Java Language", Other) \
+    X(Avg, "avg", Aggregate) \
+    X(Count, "Count", Aggregate) \
+    X(ListAgg, "ListAgg", Aggregate) \
+    X(Min181, "min", Aggregate) \
+    X(Max182, "max", Aggregate) \
+    X(Sum, "sum", Aggregate) \
+    X(IfExists, "If Exists", Other) \
+    X(IfNotExists, "If Not Exists", Other) \
+    X(NotDeterministic, "Not Deterministic", Other) \
+    X(Deterministic, "Deterministic", Other) \
+    X(Statement, "Statement", Other) \
+    X(ForSelect, "forSelect", Other) \
+    X(ForInsert, "forInsert", Other) \
+    X(ForExecute, "forExecute", Other) \
+    X(While, "while", Other) \
+    X(IfThenElse, "if then else", Other) \
+    X(TryCatch, "try/catch", Other) \
+    X(Catch, "catch", Other) \
+    X(Variable, "variable", Other) \
+    X(Declaration, "declaration", Other) \
+    X(Throw, "throw", Other) \
+    X(Return, "return", Other) \
+    X(Break, "break", Other) \
+    X(Continue, "continue", Other) \
+    X(Assignment, "assignment", Other) \
+    X(Top, "top", Other) \
+    X(TopPercent, "top percent", Other) \
+    X(WhenMatchedUpdate, "When Matched Update", Other) \
+    X(WhenMatchedDelete, "When Matched Delete", Other) \
+    X(WhenNotMatchedInsert, "When Not Matched Insert", Other) \
+    X(Online, "Online", Other) \
+    X(Table209, "table", Other) \
+    X(Pattern, "pattern", Other) \
+    X(MinTraceTime, "minTraceTime", Other) \
+    X(Procedures, "procedures", Other) \
+    X(Table213, "Table", Other) \
+    X(TableFunction, "Table Function", Other) \
+    X(DerivedTable, "Derived Table", Other) \
+    X(Assign, "Assign", Other) \
+    X(Update, "Update", Other) \
+    X(List218, "list", Other) \
+    X(Constant, "Constant", Other) \
+    X(Function220, "Function", Other) \
+    X(Read, "Read", Other) \
+    X(Identity, "Identity", Other) \
+    X(Check, "Check", Other) \
+    X(Constraint, "Constraint", Other) \
+    X(ValueConstraint, "value constraint", Other) \
+    X(Generated, "generated", Other) \
+    X(Always, "always", Other) \
+    X(Domain, "Domain", Other) \
+    X(IsNull, "is null", Other) \
+    X(StartWith, "start with", Other) \
+    X(QuantumSize, "quantum size", Other) \
+    X(Cursor, "cursor", Other) \
+    X(DeclareCursor, "declare cursor", Other) \
+    X(OpenCursor, "open cursor", Other) \
+    X(CloseCursor, "close cursor", Other) \
+    X(FetchCursor, "fetch cursor", Other) \
+    X(Asensitive, "asensitive", Other) \
+    X(Insensitive, "insensitive", Other) \
+    X(WithHold, "with hold", Other) \
+    X(WithoutHold, "without hold", Other) \
+    X(Alias, "alias", Other) \
+    X(Case, "case", Other) \
+    X(CaseSearch, "caseSearch", Other) \
+    X(Add, "add", Other) \
+    X(Subtract, "subtract", Other) \
+    X(Multiply, "multiply", Other) \
+    X(Divide, "divide", Other) \
+    X(Modulus, "modulus", Other) \
+    X(Negate, "negate", Other) \
+    X(Plus, "plus", Other) \
+    X(Cast, "cast", Other) \
+    X(BitwiseOr, "bitwise or", Other) \
+    X(BitwiseAnd, "bitwise and", Other) \
+    X(BitwiseXor, "bitwise xor", Other) \
+    X(BitwiseNot, "bitwise not", Other) \
+    X(Concatenation, "concatenation", Other) \
+    X(PrivCreate, "priv create", Other) \
+    X(PrivAlter, "priv alter", Other) \
+    X(PrivInsert, "priv insert", Other) \
+    X(PrivDelete, "priv delete", Other) \
+    X(PrivExecute, "priv execute", Other) \
+    X(PrivSelect, "priv select", Other) \
+    X(PrivUpdate, "priv update", Other) \
+    X(PrivTrigger, "priv trigger", Other) \
+    X(PrivProcedure, "priv procedure", Other) \
+    X(PrivFunction, "priv function", Other) \
+    X(PrivGrant, "priv grant", Other) \
+    X(PrivAll, "priv all", Other) \
+    X(Characters269, "characters", Other) \
+    X(Octets270, "octets", Other) \
+    X(Bits, "bits", Other) \
+    X(Role272, "role", Other) \
+    X(View273, "view", Other) \
+    X(View274, "view", Other) \
+    X(Table275, "table", Other) \
+    X(AllTables, "all tables", Other) \
+    X(AllSequences, "all sequences", Other) \
+    X(Procedure278, "procedure", Other) \
+    X(Function279, "function", Other) \
+    X(Sequence, "sequence", Other) \
+    X(User281, "user", Other) \
+    X(Role282, "role", Other) \
+    X(Schema, "schema", Other) \
+    X(Sequences, "sequences", Other) \
+    X(User285, "user", Other) \
+    X(Admin, "admin", Other) \
+    X(DefaultRole, "default role", Other) \
+    X(NotDefaultRole, "not default role", Other) \
+    X(CreateFunction, "create function", Ddl) \
+    X(UpgradeFunction, "upgrade function", Ddl) \
+    X(AlterFunction, "alter function", Ddl) \
+    X(DropFunction, "drop function", Ddl) \
+    X(PreInsert, "pre-insert", Other) \
+    X(PostInsert, "post-insert", Other) \
+    X(PreUpdate, "pre-update", Other) \
+    X(PostUpdate, "post-update", Other) \
+    X(PreDelete, "pre-delete", Other) \
+    X(PostDelete, "post-delete", Other) \
+    X(PreCommit, "pre-commit", Other) \
+    X(PostCommit, "post-commit", Other) \
+    X(BeforeCreateTable, "before-create-table", Other) \
+    X(BeforeCreateTemporaryTable, "before-create-temporary-table", Other) \
+    X(AfterCreateTable, "after-create-table", Other) \
+    X(AfterCreateTemporaryTable, "after-create-temporary-table", Other) \
+    X(BeforeDropTable, "before-drop-table", Other) \
+    X(BeforeDropTemporaryTable, "before-drop-temporary-table", Other) \
+    X(AfterDropTable, "after-drop-table", Other) \
+    X(AfterDropTemporaryTable, "after-drop-temporary-table", Other) \
+    X(BeforeCreateIndex, "before-create-index", Other) \
+    X(BeforeCreateTemporaryIndex, "before-create-temporary-index", Other) \
+    X(AfterCreateIndex, "after-create-index", Other) \
+    X(AfterCreateTemporaryIndex, "after-create-temporary-index", Other) \
+    X(BeforeDropIndex, "before-drop-index", Other) \
+    X(BeforeDropTemporaryIndex, "before-drop-temporary-index", Other) \
+    X(AfterDropIndex, "after-drop-index", Other) \
+    X(AfterDropTemporaryIndex, "after-drop-temporary-index", Other) \
+    X(Active, "active", Other) \
+    X(Inactive, "inactive", Other) \
+    X(Position319, "position", Other) \
+    X(RowLevelTrigger, "row-level trigger", Other) \
+    X(StatementLevelTrigger, "statement-level trigger", Other) \
+    X(SelectExpr, "select-expr", Other) \
+    X(LeftOuter, "left outer", Other) \
+    X(RightOuter, "right outer", Other) \
+    X(FullOuter, "full outer", Other) \
+    X(Inner, "inner", Other) \
+    X(Join, "join", Other) \
+    X(QueryExpression, "query expression", Other) \
+    X(TriggerClass, "trigger class", Other) \
+    X(Range330, "range", Other) \
+    X(NodeName, "nodeName", Other) \
+    X(Wildcard, "wildcard", Other) \
+    X(IndexSegment, "index segment", Other) \
+    X(ForUpdate, "for update", Other) \
+    X(ForUpdateNowait, "for update nowait", Other) \
+    X(ForReadOnly, "for read only", Other) \
+    X(Restrict, "restrict", Other) \
+    X(Cascade, "cascade", Other) \
+    X(Characters339, "characters", Other) \
+    X(Octets340, "octets", Other) \
+    X(Collate, "collate", Other) \
+    X(Restart, "restart", Other) \
+    X(NamelessConstraint, "nameless constraint", Other) \
+    X(WithCheckOption, "with check option", Other) \
+    X(NotReal, "not real", Other) \
+    X(Lower, "lower", Other) \
+    X(Upper, "upper", Other) \
+    X(Locate, "locate", Other) \
+    X(Position349, "position", Other) \
+    X(Trim, "trim", Other) \
+    X(Ltrim, "ltrim", Other) \
+    X(Rtrim, "rtrim", Other) \
+    X(ConvertTz, "convertTz", Other) \
+    X(CurrentUser, "currentUser", Other) \
+    X(Greatest, "greatest", Other) \
+    X(Least, "least", Other) \
+    X(Greatestleast, "greatestleast", Other) \
+    X(ReplaceFn, "replaceFn", Other) \
+    X(Reverse, "reverse", Other) \
+    X(Substr, "substr", Other) \
+    X(SubstringIndex, "substring index", Other) \
+    X(Charlength, "charlength", Other) \
+    X(DefaultKeyword, "default keyword", Other) \
+    X(Sqrt, "sqrt", Other) \
+    X(Abs, "abs", Other) \
+    X(Ceil, "ceil", Other) \
+    X(Mathfns, "mathfns", Other) \
+    X(Floor, "floor", Other) \
+    X(Pi, "pi", Other) \
+    X(Degrees, "degrees", Other) \
+    X(Radians, "radians", Other) \
+    X(Trig, "trig", Other) \
+    X(Sin, "sin", Other) \
+    X(Asin, "asin", Other) \
+    X(Cos, "cos", Other) \
+    X(Acos, "acos", Other) \
+    X(Tan, "tan", Other) \
+    X(Atan, "atan", Other) \
+    X(Atan2, "atan2", Other) \
+    X(Cot, "cot", Other) \
+    X(Rand, "rand", Other) \
+    X(Round, "round", Other) \
+    X(Power, "power", Other) \
+    X(Rownum, "rownum", Other) \
+    X(ScientificNotationNumber, "Scientific Notation Number", Other) \
+    X(Explain, "Explain", Other) \
+    X(Msleep, "msleep", Other) \
+    X(KillStatementType, "KillStatementType", Other) \
+    X(KillConnectionType, "KillConnectionType", Other) \
+    X(Date390, "date", Other) \
+    X(Now, "now", Other) \
+    X(UnionAll, "union all", Other) \
+    X(UnionDistinct, "union distinct", Other) \
+    X(Both, "both", Other) \
+    X(Leading, "leading", Other) \
+    X(Trailing, "trailing", Other) \
+    X(Blank397, " ", Other) \
+    X(Era, "era", Other) \
+    X(Year, "year", Other) \
+    X(Quarter, "quarter", Other) \
+    X(Month, "month", Other) \
+    X(Week, "week", Other) \
+    X(Day, "day", Other) \
+    X(Hour, "hour", Other) \
+    X(Min405, "min", Other) \
+    X(Second, "second", Other) \
+    X(Millisecond, "millisecond", Other) \
+    X(Microsecond, "microsecond", Other) \
+    X(Dayofweek, "dayofweek", Other) \
+    X(Dayofmonth, "dayofmonth", Other) \
+    X(Dayofyear, "dayofyear", Other) \
+    X(Weekofmonth, "weekofmonth", Other) \
+    X(Weekofyear, "weekofyear", Other) \
+    X(CurrentDate, "currentDate", Other) \
+    X(CurrentTime, "currentTime", Other) \
+    X(CurrentTimestamp, "currentTimestamp", Other) \
+    X(DateAdd, "dateAdd", Other) \
+    X(DateSub, "dateSub", Other) \
+    X(DateToStr, "dateToStr", Other) \
+    X(DateFromStr, "dateFromStr", Other) \
+    X(LastInsertId, "lastInsertId", Other) \
+    X(OptionalField, "optional field", Other) \
+    X(LocalTemporaryTable, "local temporary table", Other) \
+    X(GlobalTemporaryTable, "global temporary table", Other) \
+    X(CommitAction, "commit action", Other) \
+    X(PreserveRows, "preserve rows", Other) \
+    X(DeleteRows, "delete rows", Other) \
+    X(DropTempTable, "drop temp table", Other) \
+    X(CurrentSchema, "currentSchema", Other) \
+    X(ObjectSize, "object size", Other) \
+    X(ShowName, "show name", Other) \
+    X(ShowDomain, "show domain", Other) \
+    X(ShowDomains, "show domains", Other) \
+    X(ShowFunction, "show function", Other) \
+    X(ShowFunctions, "show functions", Other) \
+    X(ShowProcedure, "show procedure", Other) \
+    X(ShowProcedures, "show procedures", Other) \
+    X(ShowSchema, "show schema", Other) \
+    X(ShowSchemas, "show schemas", Other) \
+    X(ShowSequence, "show sequence", Other) \
+    X(ShowSequences, "show sequences", Other) \
+    X(ShowTable, "show table", Other) \
+    X(ShowTables, "show tables", Other) \
+    X(ShowIndexes, "show indexes", Other) \
+    X(ShowDatabase, "show database", Other) \
+    X(ShowCurrentEnvironment, "show current environment", Other) \
+    X(PrecisionAndScale, "precision and scale", Other) \
+    X(Tables, "tables", Other) \
+    X(Using, "using", Other) \
+    X(On, "on", Other) \
+    X(CreateJavaclass, "create javaclass", Other) \
+    X(DecimalNumber, "Decimal Number", Other) \
+    X(StartTransaction, "Start transaction", Transaction) \
+    X(Commit, "Commit", Transaction) \
+    X(Rollback, "Rollback", Transaction) \
+    X(Savepoint, "Savepoint", Transaction) \
+    X(ReleaseSavepoint, "Release Savepoint", Transaction) \
+    X(RollbackSavepoint, "Rollback Savepoint", Transaction) \
+    X(SetRollbackMode, "set rollback mode", Other) \
+    X(Procedure460, "procedure", Other) \
+    X(Transaction, "transaction", Other) \
+    X(Off, "off", Other) \
+    X(ViewExpansion, "ViewExpansion", Other) \
+    X(OrderedHint, "ordered hint", Other) \
+    X(UseIndexHint, "useIndex hint", Other) \
+    X(SkipIndexHint, "skipIndex hint", Other) \
+    X(IndexSpec, "index spec", Other) \
+    X(BitmapIndex, "bitmap index", Other) \
+    X(StreamedIndex, "streamed index", Other) \
+    X(Integer, "integer", DataType) \
+    X(Smallint, "smallint", DataType) \
+    X(Bigint, "bigint", DataType) \
+    X(Float, "float", DataType) \
+    X(Double, "double", DataType) \
+    X(Blob, "blob", DataType) \
+    X(Bytes, "bytes", DataType) \
+    X(Boolean, "boolean", DataType) \
+    X(Binary, "binary", DataType) \
+    X(Varbinary479, "varbinary", DataType) \
+    X(String, "string", DataType) \
+    X(Char, "char", DataType) \
+    X(Text, "text", DataType) \
+    X(Date483, "date", DataType) \
+    X(Timestamp, "timestamp", DataType) \
+    X(Time, "time", DataType) \
+    X(Varchar, "varchar", DataType) \
+    X(Numeric, "numeric", DataType) \
+    X(Enum, "enum", DataType) \
+    X(Real, "real", DataType) \
+    X(DoublePrecision, "double precision", DataType) \
+    X(Datetime, "datetime", DataType) \
+    X(NationalChar, "national char", DataType) \
+    X(Character, "character", DataType) \
+    X(NationalCharacter, "national character", DataType) \
+    X(Nchar, "nchar", DataType) \
+    X(CharLargeObject, "char large object", DataType) \
+    X(NationalCharLargeObject, "national char large object", DataType) \
+    X(CharacterLargeObject, "character large object", DataType) \
+    X(NationalCharacterLargeObject, "national character large object", DataType) \
+    X(NcharLargeObject, "nchar large object", DataType) \
+    X(Clob, "clob", DataType) \
+    X(Nclob, "nclob", DataType) \
+    X(BinaryLargeObject, "binary large object", DataType) \
+    X(Image, "image", DataType) \
+    X(Nvarchar, "nvarchar", DataType) \
+    X(CharVarying, "char varying", DataType) \
+    X(NationalCharVarying, "national char varying", DataType) \
+    X(CharacterVarying, "character varying", DataType) \
+    X(NationalCharacterVarying, "national character varying", DataType) \
+    X(NcharVarying, "nchar varying", DataType) \
+    X(BinaryVarying, "binary varying", DataType) \
+    X(Varbinary512, "varbinary", DataType) \
+    X(Decimal, "decimal", DataType) \
+    X(Number, "number", Other) \
+    X(ResultSet, "result set", Other) \
+    X(Quit, "quit", Other) \
+    X(All, "all", Other) \
+    X(AllColumns, "allColumns", Other) \
+    X(Help, "help", Other) \
+    X(Helpall, "helpall", Other) \
+    X(History, "history", Other) \
+    X(Replay, "replay", Other) \
+    X(ReplayLast, "replay last", Other) \
+    X(SemicolonOn, "semicolon on", Other) \
+    X(SemicolonOff, "semicolon off", Other) \
+    X(Delimiter, "delimiter", Other) \
+    X(ShowAutocommitState, "show autocommit state", Other) \
+    X(ShowWhatever, "show whatever", Other) \
+    X(RecordBatching, "record batching", Other) \
+    X(RowValueTuple, "row value tuple", Other) \
+    X(HorizontalOutput, "horizontal output", Other) \
+    X(VerticalOutput, "vertical output", Other) \
+    X(Pager, "pager", Other) \
+    X(UnsetPager, "unset pager", Other) \
+    X(Expression, "expression", Other) \
+    X(Reconnect, "reconnect", Other) \
+    X(AnalyzeOn, "analyze on", Other) \
+    X(AnalyzeOff, "analyze off", Other) \
+    X(Format, "format", Other) \
+    X(ExpressionFormat, "expressionFormat", Other) \
+    X(ContextIds, "contextIds", Other) \
+    X(SchemaPrefix, "schemaPrefix", Other) \
+    X(AnalyzeTimers, "analyzeTimers", Other) \
+    X(ObjectTypes, "objectTypes", Other) \
+    X(IndexColumns, "indexColumns", Other) \
+    X(OptEstimates, "optEstimates", Other) \
+    X(OptLog, "optLog", Other) \
+    X(OptPrintIr, "optPrintIr", Other) \
+    X(OptPrintPlan, "optPrintPlan", Other) \
+    X(OptPrintStaticOpt, "optPrintStaticOpt", Other) \
+    X(Analyze, "analyze", Other) \
+    X(AlternativeJoins, "alternativeJoins", Other) \
+    X(AlternativeIndexes, "alternativeIndexes", Other) \
+    X(Cached, "cached", Other) \
+    X(PartitionIds, "partitionIds", Other) \
+    X(SaveStats, "saveStats", Other) \
+    X(SaveFullStats, "saveFullStats", Other) \
+    X(LoadStats, "loadStats", Other) \
+    X(OptFullCost, "optFullCost", Other) \
+    X(Location, "location", Other) \
+    X(Resolution, "resolution", Other) \
+    X(MaxKeySize, "max key size", Other) \
+    X(NullsDistinct, "nulls distinct", Other) \
+    X(NullsNotDistinct, "nulls not distinct", Other) \
+    X(List565, "list", Other) \
+    X(Range566, "range", Other) \
+    X(Value, "value", Other) \
+    X(LessThan, "lessThan", Other) \
+    X(StoreIn569, "store in", Other) \
+    X(StoreIn570, "store in", Other) \
+    X(TimingOff, "timing off", Other) \
+    X(TimingOn, "timing on", Other) \
+    X(TimingFull, "timing full", Other) \
+    X(GroupBy, "group by", Other) \
+    X(SelectionList, "selection list", Other) \
+    X(WindowFunction, "Window Function", Other) \
+    X(WindowClause, "window clause", Other) \
+    X(OnDatabase, "on database", Other) \
+    X(Shared, "shared", Other) \
+    X(Exclusive, "exclusive", Other) \
+    X(Invalid, "<invalid>", Other)
+
+// Every kind of node the grammar can build.
+enum class SyntaxType : int32_t {
+#define KELVO_SYNTAX_ENUMERATOR(name, text, category) name,
+    KELVO_SYNTAX_TYPES(KELVO_SYNTAX_ENUMERATOR)
+#undef KELVO_SYNTAX_ENUMERATOR
+};
+
+#define KELVO_SYNTAX_COUNT(name, text, category) +1
+inline constexpr int32_t SyntaxTypeCount = 0 KELVO_SYNTAX_TYPES(KELVO_SYNTAX_COUNT);
+#undef KELVO_SYNTAX_COUNT
+static_assert(SyntaxTypeCount == 582 && static_cast<int32_t>(SyntaxType::Invalid) == 581,
+              "kinds are appended before Invalid, never inserted");
+
 
 // The integer behind an enumeration value.
 template <typename E>

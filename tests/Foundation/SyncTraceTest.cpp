@@ -295,3 +295,20 @@ TEST(SyncTrace, TracedThreadLogsItsLocks) {
                                                "   BaseSync::lock TLSContextGetSSL Shared",
                                                "   BaseSync::lock 1497 timeout 100 Exclusive"}));
 }
+
+// Every value and name as the lock-site table first numbered them: the list is
+// positional, so a moved or swapped entry shows up here.
+TEST(SyncTrace, EveryValueKeepsItsFirstName) {
+    struct Row {
+        int value;
+        const char* name;
+    };
+    static const Row rows[] = {
+#include "SyncTraceTable.inc"
+    };
+    ASSERT_EQ(std::size(rows), static_cast<size_t>(SyncTrace::traceTypeCount));
+    for (const Row& row : rows) {
+        EXPECT_STREQ(SyncTrace::getName(static_cast<SyncTrace::TraceType>(row.value)), row.name);
+        EXPECT_EQ(SyncTrace::getTraceType(row.name), static_cast<SyncTrace::TraceType>(row.value));
+    }
+}

@@ -1,7 +1,7 @@
 #pragma once
-// Runs a program as a user would: arguments and standard input in; standard
-// output, standard error and the exit code out. The environment is the
-// test's own with the given changes.
+// Runs a program (a path, or a name looked up in PATH) as a user would:
+// arguments and standard input in; standard output, standard error and the
+// exit code out. The environment is the test's own with the given changes.
 //
 //   ProgramRun run = runProgram(KELSQL_PROGRAM, {"--help"});
 //   EXPECT_EQ(run.exitCode, 0);
@@ -53,7 +53,7 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
+        execvp(program.c_str(), argv.data());
         _exit(127);
     }
     close(in[0]);

@@ -59,3 +59,33 @@ TEST(SyntaxType, DefaultCategoriesCoverTheKindRanges)
 }
 
 } // namespace
+
+namespace {
+
+// Every kind as the node-kind table first numbered them: the list is
+// positional, so a moved or swapped entry shows up here.
+TEST(SyntaxType, EveryKindKeepsItsFirstNameTextAndCategory)
+{
+    struct Row {
+        int32_t value;
+        const char* enumerator;
+        const char* text;
+        int32_t category;
+    };
+    static const Row rows[] = {
+#include "SyntaxTypeTable.inc"
+    };
+#define KELVO_SYNTAX_ENUMERATOR_TEXT(name, text, category) #name,
+    static const char* const enumerators[] = {KELVO_SYNTAX_TYPES(KELVO_SYNTAX_ENUMERATOR_TEXT)};
+#undef KELVO_SYNTAX_ENUMERATOR_TEXT
+    ASSERT_EQ(std::size(rows), static_cast<size_t>(SyntaxTypeCount));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.value);
+        const auto type = static_cast<SyntaxType>(row.value);
+        EXPECT_STREQ(enumerators[row.value], row.enumerator);
+        EXPECT_STREQ(getSyntaxTypeName(type), row.text);
+        EXPECT_EQ(toUnderlying(defaultSyntaxCategory(type)), row.category);
+    }
+}
+
+}  // namespace
