@@ -198,6 +198,12 @@ bool CommandState::readLine(FILE* file) {
         if (!readFileLine(file, line, true))
             return false;
     } else if (lineEditor) {
+        // The editor draws a one-line prompt; earlier lines of it go first.
+        if (const char* lastFeed = std::strrchr(shown, '\n')) {
+            std::fwrite(shown, 1, static_cast<size_t>(lastFeed - shown + 1), stdout);
+            std::fflush(stdout);
+            shown = lastFeed + 1;
+        }
         char* text = editorReadLine(lineEditor, shown);
         if (!text) {
             endOfInput = true;

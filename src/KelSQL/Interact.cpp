@@ -83,7 +83,11 @@ void Interact::saveCommand(const String& line) {
     if (!lineEditor)
         return;
     Log::debugText("** Interact::saveCommand: adding to history line=\"%s\"", line.getString());
-    editorAddHistory(lineEditor, line.getString());
+    // History events are lines as the editor returns them: no final line feed.
+    size_t length = line.length();
+    while (length > 0 && line.getString()[length - 1] == '\n')
+        --length;
+    editorAddHistory(lineEditor, String(length, line.getString()));
 }
 
 bool Interact::expandHistory(String& command) {
@@ -107,7 +111,9 @@ bool Interact::expandHistory(String& command) {
         return false;
     }
     command = text;
-    print("%s", command.getString());
+    // Events are kept without their line feed; the echo ends its line.
+    print(command.length() && command.getString()[command.length() - 1] == '\n' ? "%s" : "%s\n",
+          command.getString());
     return true;
 }
 
