@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -94,6 +95,14 @@ public:
         return text ? std::atoll(text) : 0;
     }
     Kelvo::ResultSetMetaData* getMetaData() override { return &metaData; }
+    const char* getString(const char* name) override { return getString(columnOf(name)); }
+    int32_t getInt(const char* name) override { return getInt(columnOf(name)); }
+    int columnOf(const char* name) const {
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (columns[i].label == name)
+                return static_cast<int>(i) + 1;
+        throw SQLEngine::SQLError(-1, "no column %s", name);
+    }
 
     static inline int live = 0; // result sets not yet released (leak check)
     FakeResultSet* counted() {
@@ -159,9 +168,18 @@ public:
     int protocolVersion = 24;
     int statementsOpen = 0; // statements created and not yet released
 
+    // Prepared texts with their parameters, as "sql [p1, p2]" (null: "null").
+    std::vector<std::string> prepared;
+    // Answers of the metadata calls, by operation name ("getFunctions").
+    std::function<FakeAnswer(const std::string&, const std::vector<std::string>&)> metaAnswer =
+        [](const std::string&, const std::vector<std::string>&) { return FakeAnswer(); };
+
     void close() override {}
     int addRef() override { return 1; }
     int release() override { return 0; }
+    Kelvo::PreparedStatement* prepareStatement(const char* sql) override;
+    Kelvo::DatabaseMetaData* getMetaData() override;
+    std::shared_ptr<Kelvo::DatabaseMetaData> metaCalls; // the last getMetaData answer
     Kelvo::Statement* createStatement() override {
         ++statementsOpen;
         return new FakeStatement(*this);
@@ -212,4 +230,95 @@ inline bool FakeStatement::execute(const char* sql) {
 inline Kelvo::ResultSet* FakeStatement::executeQuery(const char* sql) {
     FakeAnswer a = owner.run(sql);
     return (new FakeResultSet(a.columns, a.rows))->counted();
+}
+
+class FakePreparedStatement : public StubPreparedStatement {
+public:
+    FakePreparedStatement(FakeConnection& owner, std::string sql) : owner(owner), sql(std::move(sql)) {}
+    void addRef() override { ++references; }
+    int release() override {
+        const int left = --references;
+        if (left == 0) {
+            --owner.statementsOpen;
+            delete this;
+        }
+        return left;
+    }
+    void close() override {}
+    void setString(int index, const char* text) override {
+        if (parameters.size() < static_cast<size_t>(index))
+            parameters.resize(static_cast<size_t>(index));
+        parameters[static_cast<size_t>(index) - 1] = text ? FakeCell(text) : std::nullopt;
+    }
+    Kelvo::ResultSet* executeQuery() override {
+        FakeAnswer a = run();
+        return (new FakeResultSet(a.columns, a.rows))->counted();
+    }
+    bool execute() override {
+        FakeAnswer a = run();
+        if (a.columns.empty())
+            return false;
+        current = (new FakeResultSet(a.columns, a.rows))->counted();
+        return true;
+    }
+    Kelvo::ResultSet* getResultSet() override {
+        Kelvo::ResultSet* r = current;
+        current = nullptr;
+        return r;
+    }
+    bool getMoreResults(int) override { return false; }
+    int getUpdateCount() override { return -1; }
+    const char* analyze(int) override { return "plan: scripted"; }
+    int64_t getLastExecutionTime() override { return 1000; }
+
+private:
+    FakeAnswer run() {
+        std::string shown = sql + " [";
+        for (size_t i = 0; i < parameters.size(); ++i)
+            shown += (i ? ", " : "") + (parameters[i] ? *parameters[i] : std::string("null"));
+        owner.prepared.push_back(shown + "]");
+        return owner.run(sql.c_str());
+    }
+
+    FakeConnection& owner;
+    std::string sql;
+    std::vector<FakeCell> parameters;
+    Kelvo::ResultSet* current = nullptr;
+    int references = 1;
+};
+
+class FakeMetaDataCalls : public StubDatabaseMetaData {
+public:
+    explicit FakeMetaDataCalls(FakeConnection& owner) : owner(owner) {}
+    Kelvo::ResultSet* getFunctions(const char*, const char* schema, const char* name) override {
+        return answer("getFunctions", {schema, name});
+    }
+    Kelvo::ResultSet* getFunctionColumns(const char*, const char* schema, const char* name,
+                                         const char* column) override {
+        return answer("getFunctionColumns", {schema, name, column});
+    }
+    Kelvo::ResultSet* getProcedures(const char*, const char* schema, const char* name) override {
+        return answer("getProcedures", {schema, name});
+    }
+    Kelvo::ResultSet* getProcedureColumns(const char*, const char* schema, const char* name,
+                                          const char* column) override {
+        return answer("getProcedureColumns", {schema, name, column});
+    }
+
+private:
+    Kelvo::ResultSet* answer(const std::string& call, std::vector<std::string> arguments) {
+        FakeAnswer a = owner.metaAnswer(call, arguments);
+        return (new FakeResultSet(a.columns, a.rows))->counted();
+    }
+    FakeConnection& owner;
+};
+
+inline Kelvo::PreparedStatement* FakeConnection::prepareStatement(const char* sql) {
+    ++statementsOpen;
+    return new FakePreparedStatement(*this, sql);
+}
+
+inline Kelvo::DatabaseMetaData* FakeConnection::getMetaData() {
+    metaCalls = std::make_shared<FakeMetaDataCalls>(*this);
+    return metaCalls.get();
 }

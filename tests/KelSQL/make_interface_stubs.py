@@ -12,10 +12,15 @@ DECL = re.compile(r'virtual\s+(?P<ret>[^()]*?)\s*\b(?P<name>\w+)\s*\((?P<params>
                   r'(?P<quals>(const\s*)?(noexcept\s*)?)=\s*0\s*;')
 
 
-def declarations(path):
-    text = open(path).read()
-    text = re.sub(r'//[^\n]*', '', text)
-    return [m.groupdict() for m in DECL.finditer(' '.join(text.split()))]
+def declarations(path, name):
+    """The pure operations of class `name` in the header (its body only)."""
+    text = re.sub(r'//[^\n]*', '', open(path).read())
+    start = re.search(r'class\s+(KELVO_EXPORT\s+)?%s\b[^;{]*\{' % name, text).end()
+    depth, end = 1, start
+    while depth:
+        depth += {'{': 1, '}': -1}.get(text[end], 0)
+        end += 1
+    return [m.groupdict() for m in DECL.finditer(' '.join(text[start:end].split()))]
 
 
 def main():
@@ -34,7 +39,11 @@ def main():
     for name in names:
         out.append('class Stub%s : public Kelvo::%s {' % (name, name))
         out.append('public:')
-        for d in declarations('%s/%s.h' % (folder, name)):
+        decls = declarations('%s/%s.h' % (folder, name), name)
+        # A prepared statement is also a statement: both sets of operations.
+        if name == 'PreparedStatement':
+            decls = declarations('%s/Statement.h' % folder, 'Statement') + decls
+        for d in decls:
             quals = d['quals'].strip()
             quals = (' ' + quals) if quals else ''
             out.append('    %s %s(%s)%s override {' % (d['ret'], d['name'], d['params'], quals))
