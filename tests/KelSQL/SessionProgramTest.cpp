@@ -135,4 +135,20 @@ TEST_F(SessionProgramTest, HelpAndSettings) {
     EXPECT_NE(run.out.find("Elapsed time "), std::string::npos);
 }
 
+TEST_F(SessionProgramTest, ShowQueriesGoToTheServerAsText) {
+    PeerProcess peer;
+    ProgramRun run = kelsql(peer, "create table fruit (id integer);\nshow tables\nshow\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // Lines of text: no header, no centring of labels.
+    EXPECT_NE(run.out.find("show tables\n Tables in schema USER \n     fruit             \n\n"),
+              std::string::npos)
+        << run.out;
+    // A bare SHOW is followed by the client's settings.
+    EXPECT_NE(run.out.find("show\n database test, schema USER \n\n    KelSQL Settings:\n"
+                           "        semicolon completion is required\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_FALSE(peer.transcript({"\"request\"", "show tables"}).empty());
+}
+
 } // namespace
