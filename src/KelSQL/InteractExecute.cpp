@@ -82,7 +82,13 @@ void releaseAll(Kelvo::ResultSet*& resultSet, Kelvo::Statement*& prepared) {
 } // namespace
 
 void Interact::printError(const Kelvo::SQLException& exception) {
-    char* message = connection ? connection->convertString(exception.getText()) : nullptr;
+    char* message = nullptr;
+    try {
+        if (connection)
+            message = connection->convertString(exception.getText());
+    } catch (const Kelvo::SQLException&) {
+        // A message the local encoding cannot hold is printed as it came.
+    }
     const char* state = exception.getSQLState();
     if (!state || !*state)
         state = SQLEngine::sqlStateForCode(exception.getSqlcode());
