@@ -97,4 +97,23 @@ TEST(SessionTerminalTest, LineEditingAndHistory) {
     EXPECT_TRUE(tmux.waitFor("EXIT=0")) << tmux.screen();
 }
 
+TEST(SessionTerminalTest, ReconnectAtTheTerminal) {
+    PeerProcess peer;
+    TmuxSession tmux(kelsqlCommand(peer));
+    ASSERT_TRUE(tmux.waitFor("SQL>")) << tmux.screen();
+    // RECONNECT replaces the connection and the session goes on.
+    tmux.sendKeys({"reconnect\\;", "Enter"});
+    ASSERT_TRUE(waitForCount(tmux, "SQL>", 2)) << tmux.screen();
+    EXPECT_EQ(peer.transcript({"\"broker-request\""}).size(), 2u);
+    tmux.sendKeys({"select 5 as n from dual\\;", "Enter"});
+    ASSERT_TRUE(waitForCount(tmux, "SQL>", 3)) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("\n 5\n"), std::string::npos) << tmux.screen();
+    // A reconnect that cannot reach the database ends with the
+    // connection-failed code (it used to end with 0).
+    peer.stop();
+    tmux.sendKeys({"reconnect\\;", "Enter"});
+    ASSERT_TRUE(tmux.waitFor("EXIT=1")) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("Connection failed: "), std::string::npos) << tmux.screen();
+}
+
 } // namespace
