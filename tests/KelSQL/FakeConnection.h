@@ -167,6 +167,14 @@ public:
     bool autoCommit = true;
     int protocolVersion = 24;
     int statementsOpen = 0; // statements created and not yet released
+    // Like a real connection, this one owns its statements: those still open
+    // when it goes are deleted with it.
+    std::vector<Kelvo::Statement*> openStatements;
+    ~FakeConnection() override;
+    void forget(Kelvo::Statement* statement) {
+        --statementsOpen;
+        std::erase(openStatements, statement);
+    }
 
     // Prepared texts with their parameters, as "sql [p1, p2]" (null: "null").
     std::vector<std::string> prepared;
@@ -182,7 +190,8 @@ public:
     std::shared_ptr<Kelvo::DatabaseMetaData> metaCalls; // the last getMetaData answer
     Kelvo::Statement* createStatement() override {
         ++statementsOpen;
-        return new FakeStatement(*this);
+        openStatements.push_back(new FakeStatement(*this));
+        return openStatements.back();
     }
     void setAutoCommit(bool on) override { autoCommit = on; }
     bool getAutoCommit() override { return autoCommit; }
@@ -211,7 +220,7 @@ public:
 inline int FakeStatement::release() {
     const int left = --references;
     if (left == 0) {
-        --owner.statementsOpen;
+        owner.forget(this);
         delete this;
     }
     return left;
@@ -239,7 +248,7 @@ public:
     int release() override {
         const int left = --references;
         if (left == 0) {
-            --owner.statementsOpen;
+            owner.forget(this);
             delete this;
         }
         return left;
@@ -315,7 +324,14 @@ private:
 
 inline Kelvo::PreparedStatement* FakeConnection::prepareStatement(const char* sql) {
     ++statementsOpen;
-    return new FakePreparedStatement(*this, sql);
+    auto* statement = new FakePreparedStatement(*this, sql);
+    openStatements.push_back(statement);
+    return statement;
+}
+
+inline FakeConnection::~FakeConnection() {
+    for (Kelvo::Statement* statement : std::vector<Kelvo::Statement*>(openStatements))
+        delete statement;
 }
 
 inline Kelvo::DatabaseMetaData* FakeConnection::getMetaData() {
