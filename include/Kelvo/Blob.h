@@ -3,9 +3,7 @@
 // its length and bytes readable.
 #include <cstdint>
 
-#ifndef KELVO_EXPORT
-#define KELVO_EXPORT __attribute__((visibility("default")))
-#endif
+#include "Kelvo/Export.h"
 
 namespace Kelvo {
 

@@ -4,9 +4,7 @@
 #include <cstddef>
 #include <exception>
 
-#ifndef KELVO_EXPORT
-#define KELVO_EXPORT __attribute__((visibility("default")))
-#endif
+#include "Kelvo/Export.h"
 
 namespace Kelvo {
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "Foundation/SafeInt.h"
 #include "Foundation/StringClass.h"
 
 class Stream;
@@ -105,23 +106,5 @@ public:
     static void trimTrailingSeparators(String& path);
 
     // 10^0 to 10^18.
-    static constexpr int64_t PowersOfTen[19] = {1LL,
-                                                10LL,
-                                                100LL,
-                                                1000LL,
-                                                10000LL,
-                                                100000LL,
-                                                1000000LL,
-                                                10000000LL,
-                                                100000000LL,
-                                                1000000000LL,
-                                                10000000000LL,
-                                                100000000000LL,
-                                                1000000000000LL,
-                                                10000000000000LL,
-                                                100000000000000LL,
-                                                1000000000000000LL,
-                                                10000000000000000LL,
-                                                100000000000000000LL,
-                                                1000000000000000000LL};
+    static constexpr const int64_t (&PowersOfTen)[19] = SafeInt::detail::PowersOfTen;
 };

@@ -137,24 +137,34 @@ public:
     bool supportsDataManipulationTransactionsOnly() override;
     bool dataDefinitionCausesTransactionCommit() override;
     bool dataDefinitionIgnoredInTransactions() override;
-    Kelvo::ResultSet* getProcedures(const char* catalog, const char* schemaPattern, const char* procedureNamePattern) override;
-    Kelvo::ResultSet* getProcedureColumns(const char* catalog, const char* schemaPattern, const char* procedureNamePattern, const char* columnNamePattern) override;
-    Kelvo::ResultSet* getTables(const char* catalog, const char* schemaPattern, const char* tableNamePattern, int typeCount, const char* const* types) override;
+    Kelvo::ResultSet* getProcedures(const char* catalog, const char* schemaPattern,
+                                    const char* procedureNamePattern) override;
+    Kelvo::ResultSet* getProcedureColumns(const char* catalog, const char* schemaPattern,
+                                          const char* procedureNamePattern, const char* columnNamePattern) override;
+    Kelvo::ResultSet* getTables(const char* catalog, const char* schemaPattern, const char* tableNamePattern,
+                                int typeCount, const char* const* types) override;
     Kelvo::ResultSet* getSchemas(const char* catalog, const char* schemaPattern) override;
     Kelvo::ResultSet* getSchemas() override;
     Kelvo::ResultSet* getCatalogs() override;
     Kelvo::ResultSet* getTableTypes() override;
-    Kelvo::ResultSet* getColumns(const char* catalog, const char* schemaPattern, const char* tableNamePattern, const char* columnNamePattern) override;
-    Kelvo::ResultSet* getColumnPrivileges(const char* catalog, const char* schema, const char* table, const char* columnNamePattern) override;
-    Kelvo::ResultSet* getTablePrivileges(const char* catalog, const char* schemaPattern, const char* tableNamePattern) override;
-    Kelvo::ResultSet* getBestRowIdentifier(const char* catalog, const char* schema, const char* table, int scope, bool nullable) override;
+    Kelvo::ResultSet* getColumns(const char* catalog, const char* schemaPattern, const char* tableNamePattern,
+                                 const char* columnNamePattern) override;
+    Kelvo::ResultSet* getColumnPrivileges(const char* catalog, const char* schema, const char* table,
+                                          const char* columnNamePattern) override;
+    Kelvo::ResultSet* getTablePrivileges(const char* catalog, const char* schemaPattern,
+                                         const char* tableNamePattern) override;
+    Kelvo::ResultSet* getBestRowIdentifier(const char* catalog, const char* schema, const char* table, int scope,
+                                           bool nullable) override;
     Kelvo::ResultSet* getVersionColumns(const char* catalog, const char* schema, const char* table) override;
     Kelvo::ResultSet* getPrimaryKeys(const char* catalog, const char* schema, const char* table) override;
     Kelvo::ResultSet* getImportedKeys(const char* catalog, const char* schema, const char* table) override;
     Kelvo::ResultSet* getExportedKeys(const char* catalog, const char* schema, const char* table) override;
-    Kelvo::ResultSet* getCrossReference(const char* primaryCatalog, const char* primarySchema, const char* primaryTable, const char* foreignCatalog, const char* foreignSchema, const char* foreignTable) override;
+    Kelvo::ResultSet* getCrossReference(const char* primaryCatalog, const char* primarySchema, const char* primaryTable,
+                                        const char* foreignCatalog, const char* foreignSchema,
+                                        const char* foreignTable) override;
     Kelvo::ResultSet* getTypeInfo() override;
-    Kelvo::ResultSet* getIndexInfo(const char* catalog, const char* schema, const char* table, bool unique, bool approximate) override;
+    Kelvo::ResultSet* getIndexInfo(const char* catalog, const char* schema, const char* table, bool unique,
+                                   bool approximate) override;
     bool supportsResultSetType(int type) override;
     bool supportsResultSetConcurrency(int type, int concurrency) override;
     bool ownUpdatesAreVisible(int type) override;
@@ -167,15 +177,19 @@ public:
     bool deletesAreDetected(int type) override;
     bool insertsAreDetected(int type) override;
     bool supportsBatchUpdates() override;
-    Kelvo::ResultSet* getUDTs(const char* catalog, const char* schemaPattern, const char* typeNamePattern, int typeCount, const int* types) override;
+    Kelvo::ResultSet* getUDTs(const char* catalog, const char* schemaPattern, const char* typeNamePattern,
+                              int typeCount, const int* types) override;
     Kelvo::Connection* getConnection() override;
     bool supportsSavepoints() override;
     bool supportsNamedParameters() override;
     bool supportsMultipleOpenResults() override;
     bool supportsGetGeneratedKeys() override;
-    Kelvo::ResultSet* getSuperTypes(const char* catalog, const char* schemaPattern, const char* typeNamePattern) override;
-    Kelvo::ResultSet* getSuperTables(const char* catalog, const char* schemaPattern, const char* tableNamePattern) override;
-    Kelvo::ResultSet* getAttributes(const char* catalog, const char* schemaPattern, const char* typeNamePattern, const char* attributeNamePattern) override;
+    Kelvo::ResultSet* getSuperTypes(const char* catalog, const char* schemaPattern,
+                                    const char* typeNamePattern) override;
+    Kelvo::ResultSet* getSuperTables(const char* catalog, const char* schemaPattern,
+                                     const char* tableNamePattern) override;
+    Kelvo::ResultSet* getAttributes(const char* catalog, const char* schemaPattern, const char* typeNamePattern,
+                                    const char* attributeNamePattern) override;
     bool supportsResultSetHoldability(int holdability) override;
     int getResultSetHoldability() override;
     int getDatabaseMajorVersion() override;
@@ -189,17 +203,22 @@ public:
     bool supportsStoredFunctionsUsingCallSyntax() override;
     bool autoCommitFailureClosesAllResultSets() override;
     Kelvo::ResultSet* getClientInfoProperties() override;
-    Kelvo::ResultSet* getFunctions(const char* catalog, const char* schemaPattern, const char* functionNamePattern) override;
-    Kelvo::ResultSet* getFunctionColumns(const char* catalog, const char* schemaPattern, const char* functionNamePattern, const char* columnNamePattern) override;
-    Kelvo::ResultSet* getPseudoColumns(const char* catalog, const char* schemaPattern, const char* tableNamePattern, const char* columnNamePattern) override;
+    Kelvo::ResultSet* getFunctions(const char* catalog, const char* schemaPattern,
+                                   const char* functionNamePattern) override;
+    Kelvo::ResultSet* getFunctionColumns(const char* catalog, const char* schemaPattern,
+                                         const char* functionNamePattern, const char* columnNamePattern) override;
+    Kelvo::ResultSet* getPseudoColumns(const char* catalog, const char* schemaPattern, const char* tableNamePattern,
+                                       const char* columnNamePattern) override;
     bool generatedKeyAlwaysReturned() override;
-    Kelvo::ResultSet* getObjectPrivileges(const char* catalog, const char* schemaPattern, const char* objectNamePattern) override;
+    Kelvo::ResultSet* getObjectPrivileges(const char* catalog, const char* schemaPattern,
+                                          const char* objectNamePattern) override;
     Kelvo::ResultSet* getUserRoles(const char* userNamePattern) override;
     Kelvo::ResultSet* getRoles(const char* catalog, const char* schemaPattern, const char* roleNamePattern) override;
     Kelvo::ResultSet* getUsers(const char* userNamePattern) override;
     int objectVersion(const char* schema, const char* name) override;
     bool supportsStatementMetaData() override;
-    Kelvo::ResultSet* getTriggers(const char* catalog, const char* schemaPattern, const char* tableNamePattern, const char* triggerNamePattern) override;
+    Kelvo::ResultSet* getTriggers(const char* catalog, const char* schemaPattern, const char* tableNamePattern,
+                                  const char* triggerNamePattern) override;
 
 private:
     // Asks the engine for its product description unless already answered.
@@ -208,12 +227,12 @@ private:
     void requireVersion(int version, const char* operation) const;
     [[noreturn]] static void notImplemented(const char* name);
 
-    bool loaded = false;               // the product description has been answered
-    RemConnection* connection;         // the connection that made it; not counted
-    String productName;                // from the engine; empty until given
-    String productVersion;             // from the engine; empty until given
-    int32_t minorVersion = 0;          // from the engine; 0 until given
-    int32_t majorVersion = 0;          // from the engine; 0 until given
+    bool loaded = false;                      // the product description has been answered
+    RemConnection* connection;                // the connection that made it; not counted
+    String productName;                       // from the engine; empty until given
+    String productVersion;                    // from the engine; empty until given
+    int32_t minorVersion = 0;                 // from the engine; 0 until given
+    int32_t majorVersion = 0;                 // from the engine; 0 until given
     int32_t defaultTransactionIsolation = 0;  // from the engine; 0 until given
-    String driverVersion;              // getDriverVersion's text, kept valid for the caller
+    String driverVersion;                     // getDriverVersion's text, kept valid for the caller
 };

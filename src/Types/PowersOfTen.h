@@ -6,31 +6,22 @@
 
 #include <gmp.h>
 
+#include <array>
 #include <cstdint>
+
+#include "Foundation/SafeInt.h"
 
 namespace PowersOfTen {
 
 inline constexpr uint32_t WordLimit = 19;  // 10^0 .. 10^18 fit a machine word
 
-inline constexpr uint64_t Words[WordLimit] = {1ULL,
-                                              10ULL,
-                                              100ULL,
-                                              1000ULL,
-                                              10000ULL,
-                                              100000ULL,
-                                              1000000ULL,
-                                              10000000ULL,
-                                              100000000ULL,
-                                              1000000000ULL,
-                                              10000000000ULL,
-                                              100000000000ULL,
-                                              1000000000000ULL,
-                                              10000000000000ULL,
-                                              100000000000000ULL,
-                                              1000000000000000ULL,
-                                              10000000000000000ULL,
-                                              100000000000000000ULL,
-                                              1000000000000000000ULL};
+// The same powers as unsigned words, for GMP's unsigned-long arguments.
+inline constexpr auto Words = [] {
+    std::array<uint64_t, WordLimit> words{};
+    for (uint32_t n = 0; n < WordLimit; ++n)
+        words[n] = static_cast<uint64_t>(SafeInt::detail::PowersOfTen[n]);
+    return words;
+}();
 
 // 10^n as a GMP integer. The result stays valid until this thread asks for
 // several other powers; use it at once.

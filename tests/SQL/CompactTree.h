@@ -11,6 +11,13 @@
 #include "SQL/SQLParse.h"
 #include "SQL/Syntax.h"
 
+// A one-line statement's syntax error as the parser reports it: caret under
+// the offset, then the message.
+inline std::string syntaxErrorAt(const std::string& sql, size_t offset, const std::string& message)
+{
+    return "error -1: syntax error on line 1\n" + sql + "\n" + std::string(offset, ' ') + "^ " + message;
+}
+
 inline std::string compactTree(Syntax* node)
 {
     if (!node)

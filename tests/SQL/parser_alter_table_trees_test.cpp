@@ -27,11 +27,6 @@ void expectSubcommands(const std::vector<TreeCase>& cases)
     }
 }
 
-std::string syntaxErrorAt(const std::string& sql, size_t offset, const std::string& message)
-{
-    return "error -1: syntax error on line 1\n" + sql + "\n" + std::string(offset, ' ') + "^ " + message;
-}
-
 TEST(ParserAlterTableTrees, ColumnListsAreSplicedIntoOneList)
 {
     expectSubcommands({

@@ -23,12 +23,6 @@ std::string oneTable(const std::string& columns, const std::string& modifiers = 
 
 const std::string columnA = "Field(Name 'A', integer, list)";
 
-// A one-line statement's report: caret under the offset, then the message.
-std::string syntaxErrorAt(const std::string& sql, size_t offset, const std::string& message)
-{
-    return "error -1: syntax error on line 1\n" + sql + "\n" + std::string(offset, ' ') + "^ " + message;
-}
-
 TEST(ParserCreateTableTrees, TablesAndTemporaryTables)
 {
     expectTrees({

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Foundation/SQLError.h"
+#include "CompactTree.h"
 #include "SQL/SQLParse.h"
 #include "SQL/Syntax.h"
 
@@ -30,12 +31,6 @@ std::string treeOf(SQLParse& parse, const std::string& sql)
 }
 
 // What the error report of a one-line statement looks like: the line, then
-// a caret under the offending offset, then the message.
-std::string syntaxErrorAt(const std::string& sql, size_t offset, const std::string& message)
-{
-    return "error -1: syntax error on line 1\n" + sql + "\n" + std::string(offset, ' ') + "^ " + message;
-}
-
 struct TreeCase {
     std::string sql;
     std::string tree; // printed: "<kind> <text>" per node, 3 blanks per level

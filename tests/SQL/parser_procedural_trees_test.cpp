@@ -15,12 +15,6 @@
 
 namespace {
 
-// A one-line statement's report: line, caret under the offset, message.
-std::string syntaxErrorAt(const std::string& sql, size_t offset, const std::string& message)
-{
-    return "error -1: syntax error on line 1\n" + sql + "\n" + std::string(offset, ' ') + "^ " + message + "\n";
-}
-
 std::string id(const char* name)
 {
     return std::string("Identifier(Name '") + name + "')";
@@ -266,7 +260,7 @@ TEST(ParserProceduralTrees, RefusesWhatABodyCannotHold)
     };
     SQLParse parse;
     for (const auto& [sql, expected] : cases)
-        EXPECT_EQ(statementTree(parse, sql), syntaxErrorAt(sql, expected.first, expected.second)) << sql;
+        EXPECT_EQ(statementTree(parse, sql), syntaxErrorAt(sql, expected.first, expected.second + "\n")) << sql;
 }
 
 // An external function's body is a Name node without a symbol; a Name node

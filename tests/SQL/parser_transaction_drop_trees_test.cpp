@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Foundation/SQLError.h"
+#include "CompactTree.h"
 #include "SQL/SQLParse.h"
 #include "SQL/Syntax.h"
 
@@ -24,12 +25,6 @@ std::string treeOf(SQLParse& parse, const std::string& sql)
     } catch (const SQLEngine::SQLError& error) {
         return "error " + std::to_string(error.getSqlcode()) + ": " + error.getText();
     }
-}
-
-// A one-line statement's report: line, caret under the offset, message.
-std::string syntaxErrorAt(const std::string& sql, size_t offset, const std::string& message)
-{
-    return "error -1: syntax error on line 1\n" + sql + "\n" + std::string(offset, ' ') + "^ " + message;
 }
 
 struct TreeCase {

@@ -12,12 +12,6 @@
 
 namespace {
 
-// A one-line statement's report: line, caret under the offset, message.
-std::string syntaxErrorAt(const std::string& sql, size_t offset, const std::string& message)
-{
-    return "error -1: syntax error on line 1\n" + sql + "\n" + std::string(offset, ' ') + "^ " + message + "\n";
-}
-
 const std::string tab = "Identifier(Name 'TAB')";
 
 const std::vector<TreeCase> triggerCases = {
@@ -158,7 +152,7 @@ TEST(ParserTriggerTrees, RefusesWhatABodyCannotHold)
         {"CREATE TRIGGER t FOR tab AS IF (a) BREAK; END_TRIGGER", {42, "expected END_IF got END_TRIGGER"}},
     };
     for (const auto& [sql, expected] : cases)
-        EXPECT_EQ(statementTree(parse, sql), syntaxErrorAt(sql, expected.first, expected.second)) << sql;
+        EXPECT_EQ(statementTree(parse, sql), syntaxErrorAt(sql, expected.first, expected.second + "\n")) << sql;
 }
 
 TEST(ParserTriggerTrees, TriggerBodyEntryGivesTheStatementList)

@@ -9,12 +9,6 @@
 
 namespace {
 
-// A one-line statement's syntax error: caret under the offset, then the message.
-std::string syntaxErrorAt(const std::string& sql, size_t offset, const std::string& message)
-{
-    return "error -1: syntax error on line 1\n" + sql + "\n" + std::string(offset, ' ') + "^ " + message;
-}
-
 const std::vector<TreeCase> userCases = {
     {"CREATE USER u PASSWORD 'Secret'", "create user(Name 'U', Quoted String 'Secret')"},
     {"CREATE USER \"Mixed\" PASSWORD 'it''s'", "create user(Name 'Mixed', Quoted String 'it's')"},

@@ -14,10 +14,18 @@ from peerproc import PeerProcess  # noqa: E402
 
 PROGRAM = r'''
 #include <Kelvo/Connection.h>
+#include <Kelvo/DatabaseMetaData.h>
+#include <Kelvo/ResultSetMapper.h>
 #include <cstdio>
 #include <cstring>
 
 static int fail(const char* what) { std::printf("FAIL %s\n", what); return 1; }
+
+// An application's own mapper: the view's interfaces are usable from outside.
+struct Shouting : Kelvo::GetMapper {
+    Shouting() : GetMapper("TABLE_TYPE") {}
+    const char* mapString(const char*) override { return "LOUD"; }
+};
 
 int main(int argc, char** argv)
 {
@@ -40,6 +48,15 @@ int main(int argc, char** argv)
     if (std::strcmp(opened->getSchema(), "APP") != 0)
         return fail("schema");
     opened->commit();
+    Kelvo::DatabaseMetaData* meta = opened->getMetaData();
+    if (std::strcmp(meta->getIdentifierQuoteString(), "\"") != 0)
+        return fail("identifier quote");
+    Kelvo::ResultSet* base = meta->getTableTypes();
+    Kelvo::ResultSet* types = new Kelvo::ResultSetMapper(base, new Shouting, nullptr);
+    if (!types->next() || std::strcmp(types->getString(1), "LOUD") != 0)
+        return fail("mapped table types");
+    types->release();
+    base->release();
     opened->close();
     try {
         Kelvo_getDatabaseConnection(argv[1], "scott", "wrong", 0);

@@ -265,6 +265,9 @@ TEST_F(CatalogTest, RequestsTheirArgumentsAndColumns)
         {"GetTables", [&] { return meta->getTables("", "APP", "par%", 0, nullptr); },
          R"("", "APP", "par%", 0)", {"TABLE_NAME", "TABLE_TYPE"},
          {"parent TABLE", "parent_names VIEW"}},
+        // Without an array there are no type names to send, whatever the count.
+        {"GetTables", [&] { return meta->getTables(nullptr, nullptr, "child", 2, nullptr); },
+         R"(null, null, "child", 0)", {"TABLE_NAME"}, {"child"}},
         {"GetColumns", [&] { return meta->getColumns(nullptr, "APP", "child", "%"); },
          R"(null, "APP", "child", "%")",
          {"TABLE_NAME", "COLUMN_NAME", "TYPE_NAME", "DATA_TYPE", "COLUMN_SIZE", "NULLABLE", "ORDINAL_POSITION"},
@@ -317,10 +320,14 @@ TEST_F(CatalogTest, CatalogsAreEmptyWithoutARequest)
 {
     size_t before = requestsSent(peer);
     Kelvo::ResultSet* catalogs = meta->getCatalogs();
+    Kelvo::ResultSet* again = meta->getCatalogs();
     ASSERT_NE(nullptr, catalogs);
     EXPECT_FALSE(catalogs->next());
     EXPECT_EQ(0, catalogs->getMetaData()->getColumnCount());
+    EXPECT_SQL_ERROR(catalogs->getString(1), -5, "invalid column number (1) for ResultSet");
     catalogs->release();
+    EXPECT_FALSE(again->next());
+    again->release();
     EXPECT_EQ(before, requestsSent(peer));
 }
 
@@ -346,6 +353,16 @@ TEST_F(CatalogTest, ErrorRepliesAndBadArgumentsMakeNoResultSet)
     // The connection carries on.
     EXPECT_EQ(std::vector<std::string>{"parent"},
               rowsOf(meta->getTables(nullptr, nullptr, "parent", 0, nullptr), {"TABLE_NAME"}));
+}
+
+// Trigger texts are converted from the local code page like any text of the
+// application; the other catalogue patterns go out as the caller's bytes.
+TEST_F(CatalogTest, OnlyTriggerTextsAreConverted)
+{
+    connection->setConverter("windows-1252");
+    EXPECT_TRUE(rowsOf(meta->getTriggers(nullptr, nullptr, "caf\xE9", "%"), {"TRIGGER_NAME"}).empty());
+    EXPECT_EQ("null, null, \"caf\xC3\xA9\", \"%\"", lastArguments(peer, "GetTriggers"));
+    EXPECT_SQL_ERROR(meta->getColumns(nullptr, nullptr, "caf\xE9", "%"), -44, "invalid UTF-8 code sequence");
 }
 
 // Requests newer than the engine's protocol are refused before anything is sent.
