@@ -5,6 +5,7 @@
 
 #include "Foundation/SQLError.h"
 #include "Protocol.h"
+#include "RemCallableStatement.h"
 #include "RemConnection.h"
 #include "RemMessage.h"
 #include "RemPreparedStatement.h"
@@ -85,4 +86,21 @@ RemPreparedStatement* RemConnection::prepareFrom(RemMessage& message, const char
     return statement;
 }
 
-Kelvo::CallableStatement* RemConnection::prepareCall(const char*) { notImplemented("prepareCall"); }
+Kelvo::CallableStatement* RemConnection::prepareCall(const char* sql)
+{
+    if (serverProtocolVersion < 12)
+        throw SQLError(-2, "Server protocol %d doesn't support prepareCall", serverProtocolVersion);
+    RemMessage message(this, Protocol::PrepareCall);
+    message.putString(sql);
+    sendAndReceive(message);
+    int32_t handle = message.getInt();
+    // A mode and a name, each at least one byte, per parameter.
+    int32_t parameterCount = message.getCount(2, "parameters");
+    auto statement = std::make_unique<RemCallableStatement>(this, handle, parameterCount);
+    for (int32_t i = 1; i <= parameterCount; ++i) {
+        int32_t mode = message.getInt();
+        statement->setParameterMode(i, mode, message.getString());
+    }
+    addStatement(statement.get());
+    return statement.release();
+}

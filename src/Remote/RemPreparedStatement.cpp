@@ -43,10 +43,10 @@ void RemPreparedStatement::setResultMetaData(std::unique_ptr<RemResultSetMetaDat
     resultMetaData = std::move(description);
 }
 
-Value& RemPreparedStatement::parameter(int index, const char* interfaceName)
+Value& RemPreparedStatement::parameter(int index)
 {
     if (index < 1 || index > parameterCount)
-        throw SQLError(-5, "invalid parameter number (%d) for %s", index, interfaceName);
+        throw SQLError(-5, "invalid parameter number (%d) for PreparedStatement", index);
     return parameters[static_cast<size_t>(index - 1)];
 }
 
@@ -243,6 +243,11 @@ void RemPreparedStatement::discardBatch() noexcept
     if (pendingBatch)
         pendingBatch->release();
     pendingBatch = nullptr;
+}
+
+uint64_t RemPreparedStatement::getPendingBatchLength() const noexcept
+{
+    return pendingBatch ? pendingBatch->getBufferStream().getLength() : 0;
 }
 
 void RemPreparedStatement::addBatch()

@@ -67,12 +67,14 @@ public:
     int getBatchCount() override;
 
     int32_t getParameterCount() const noexcept { return parameterCount; }
+    // Bytes of the batch request built so far; 0 when none is pending.
+    uint64_t getPendingBatchLength() const noexcept;
     // Kept from the prepare reply.
     void setResultMetaData(std::unique_ptr<RemResultSetMetaData> description);
 
 protected:
-    // The parameter of a 1-based number; -5 naming the interface otherwise.
-    Value& parameter(int index, const char* interfaceName = "PreparedStatement");
+    // The parameter of a 1-based number; -5 otherwise.
+    Value& parameter(int index);
     // The parameter block: the count, then every value. Text is converted
     // as message would convert it.
     void writeParameters(RemEncodedStream& out, RemMessage& message);

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "Foundation/SQLError.h"
-#include "Foundation/Exception.h"
 #include "Kelvo/BatchUpdateException.h"
 #include "Kelvo/PreparedStatement.h"
 #include "Kelvo/ResultSet.h"
@@ -23,18 +22,6 @@
 using SQLEngine::SQLError;
 
 namespace {
-
-template <typename Call>
-void expectSqlError(int code, const std::string& text, Call call)
-{
-    try {
-        call();
-        ADD_FAILURE() << "no error, expected " << code << " " << text;
-    } catch (const SQLError& error) {
-        EXPECT_EQ(code, error.getSqlcode());
-        EXPECT_EQ(text, error.getText());
-    }
-}
 
 // A connection that takes and returns UTF-8 unchanged, in the session zone given.
 Kelvo::Connection* loginUtf8(const PeerProcess& peer, const char* zone = nullptr)
@@ -62,6 +49,7 @@ struct TypedRow {
     const char* decimal;  // wider than 64 bits: exact through a text column
     int64_t scaled;       // times 10^-4, through a decimal column
     int64_t dateMillis;   // local midnight of the session zone
+    int64_t timeMillis;   // of 1970-01-01 in the session zone
     int64_t stampSeconds;
     int32_t stampNanos;   // microsecond precision survives the engine
     bool flag;
@@ -69,12 +57,13 @@ struct TypedRow {
 
 // Instants from Python's zoneinfo for Asia/Kolkata (UTC+05:30):
 // 2024-02-29 00:00 is 1709145000, 2024-07-01 12:34:56 is 1719817496,
-// 1969-12-31 00:00 is -106200, 1970-01-01 00:00 is -19800.
+// 1969-12-31 00:00 is -106200, 1970-01-01 00:00 is -19800 and 12:34:56 that
+// day is 25496.
 const TypedRow typedRows[] = {
     {1, INT64_MAX, INT32_MAX, INT16_MAX, 1.7976931348623157e308, "Gr\xc3\xbc\xc3\x9f\x65 \xe4\xb8\x96\xe7\x95\x8c \xf0\x9f\x98\x80",
-     std::string("\x00\x01\xff\xfe", 4), "12345678901234567890.1234", 123456789012345, 1709145000000, 1719817496, 123456000, true},
-    {2, INT64_MIN, INT32_MIN, INT16_MIN, -4.9e-324, "", std::string(), "-0.0001", -1, -106200000, -23400, 0, false},
-    {3, 0, 0, 0, 0.1, "plain", std::string("ab"), "-99999999999999999999999999.9999", 123456789, -19800000, 0, 999999000, true},
+     std::string("\x00\x01\xff\xfe", 4), "12345678901234567890.1234", 123456789012345, 1709145000000, 25496000, 1719817496, 123456000, true},
+    {2, INT64_MIN, INT32_MIN, INT16_MIN, -4.9e-324, "", std::string(), "-0.0001", -1, -106200000, -19800000, -23400, 0, false},
+    {3, 0, 0, 0, 0.1, "plain", std::string("ab"), "-99999999999999999999999999.9999", 123456789, -19800000, 0, 0, 999999000, true},
 };
 
 void bindTyped(Kelvo::PreparedStatement* insert, const TypedRow& row, ArbitraryDecimal& decimal)
@@ -94,6 +83,8 @@ void bindTyped(Kelvo::PreparedStatement* insert, const TypedRow& row, ArbitraryD
     insert->setTimestamp(10, &stamp);
     insert->setBoolean(11, row.flag);
     insert->setLong(12, row.scaled, 4);
+    Kelvo::SqlTime time(row.timeMillis);
+    insert->setTime(13, &time);
 }
 
 void roundTripEveryType(const char* protocolVersion)
@@ -103,9 +94,9 @@ void roundTripEveryType(const char* protocolVersion)
     Kelvo::Statement* statement = connection->createStatement();
     statement->executeUpdate(
         "create table every (id integer primary key, big bigint, i integer, s smallint, d double, t varchar(40), "
-        "b blob, n varchar(40), dt date, ts timestamp, f boolean, m decimal(18,4))");
+        "b blob, n varchar(40), dt date, ts timestamp, f boolean, m decimal(18,4), tm time)");
     Kelvo::PreparedStatement* insert = connection->prepareStatement(
-        "insert into every values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "insert into every values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     ArbitraryDecimal decimal;
     for (const TypedRow& row : typedRows) {
         bindTyped(insert, row, decimal);
@@ -114,8 +105,8 @@ void roundTripEveryType(const char* protocolVersion)
     // A null of every type; the id is the only value set.
     insert->clearParameters();
     insert->setInt(1, 4);
-    const int sqlTypes[] = {-5, 4, 5, 8, 12, 2004, 3, 91, 93, 16, 3};
-    for (int column = 2; column <= 12; ++column)
+    const int sqlTypes[] = {-5, 4, 5, 8, 12, 2004, 3, 91, 93, 16, 3, 92};
+    for (int column = 2; column <= 13; ++column)
         insert->setNull(column, sqlTypes[column - 2]);
     EXPECT_EQ(1, insert->executeUpdate());
 
@@ -146,9 +137,13 @@ void roundTripEveryType(const char* protocolVersion)
         EXPECT_FALSE(rows->wasNull());
         ArbitraryDecimal expected(row.scaled, 4);
         EXPECT_EQ(expected.toString().getString(), std::string(rows->getString(12)));
+        Kelvo::Time* time = rows->getTime(13);
+        ASSERT_NE(nullptr, time);
+        EXPECT_EQ(row.timeMillis, time->getMilliseconds());
+        time->release();
     }
     ASSERT_TRUE(rows->next());
-    for (int column = 2; column <= 12; ++column) {
+    for (int column = 2; column <= 13; ++column) {
         rows->getString(column);
         EXPECT_TRUE(rows->wasNull()) << "column " << column;
     }
@@ -172,7 +167,7 @@ void roundTripEveryType(const char* protocolVersion)
 
 // Decimals wider than 64 bits travel in the one-byte form before version 20
 // and in the sized form from 20 on; both must come back exact.
-TEST(PreparedStatementTypes, EveryParameterTypeRoundTripsBeforeSizedDecimals) { try { roundTripEveryType("19"); } catch (const Exception& e) { FAIL() << e.getMessage(); } }
+TEST(PreparedStatementTypes, EveryParameterTypeRoundTripsBeforeSizedDecimals) { roundTripEveryType("19"); }
 TEST(PreparedStatementTypes, EveryParameterTypeRoundTripsWithSizedDecimals) { roundTripEveryType("24"); }
 
 struct PreparedStatementTest : ::testing::Test {
@@ -264,6 +259,21 @@ TEST_F(PreparedStatementTest, QueriesCacheTheColumnNames)
     Kelvo::PreparedStatement* insert = connection->prepareStatement("insert into t values (?, ?)");
     EXPECT_EQ(nullptr, insert->getMetaData());
     insert->close();
+
+    // A later result with more columns than the first: the cached names
+    // cover the first two, the new column has none.
+    Kelvo::PreparedStatement* everything = connection->prepareStatement("select * from t where id = ?");
+    everything->setInt(1, 1);
+    everything->executeQuery()->close();
+    statement->executeUpdate("alter table t add column extra integer");
+    Kelvo::ResultSet* wider = everything->executeQuery();
+    ASSERT_NE(nullptr, wider);
+    ASSERT_TRUE(wider->next());
+    EXPECT_STREQ("a", wider->getString("name"));
+    wider->getString(3);
+    EXPECT_TRUE(wider->wasNull());
+    wider->close();
+    everything->close();
 }
 
 TEST_F(PreparedStatementTest, BatchReportsOnlyTheFailedRow)

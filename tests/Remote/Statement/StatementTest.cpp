@@ -14,18 +14,6 @@ using SQLEngine::SQLError;
 
 namespace {
 
-template <typename Call>
-void expectSqlError(int code, const std::string& text, Call call)
-{
-    try {
-        call();
-        ADD_FAILURE() << "no error, expected " << code << " " << text;
-    } catch (const SQLError& error) {
-        EXPECT_EQ(code, error.getSqlcode());
-        EXPECT_EQ(text, error.getText());
-    }
-}
-
 struct StatementTest : ::testing::Test {
     PeerProcess peer;
     RemConnection* connection = login(peer);
