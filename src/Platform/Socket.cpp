@@ -290,7 +290,7 @@ bool Socket::readMessageInto(Stream& stream)
         return true;
     try
     {
-        readBytes(length, StreamAccess::append(stream, length));
+        appendGrowing(stream, length, [this](uint64_t n, uint8_t* destination) { readBytes(n, destination); });
     }
     catch (...)
     {
@@ -306,20 +306,36 @@ void Socket::readMessage(uint8_t** buffer, uint64_t* length)
         Error::assertionFailed("nbState == nbDisabled", __FILE__, __LINE__);
     const uint64_t size = readLength();
     checkLength(size);
-    auto* block = static_cast<uint8_t*>(malloc(size ? size : 1));
-    if (!block)
-        throw PlatformException(6, "out of memory reading a message of %llu bytes", static_cast<unsigned long long>(size));
-    try
-    {
-        readBytes(size, block);
-    }
-    catch (...)
-    {
-        free(block);
-        throw;
-    }
-    *buffer = block;
+    *buffer = readGrowingBlock(size, [this](uint64_t n, uint8_t* destination) { readBytes(n, destination); });
     *length = size;
+}
+
+uint8_t* Socket::readGrowingBlock(uint64_t size, const std::function<void(uint64_t, uint8_t*)>& read)
+{
+    uint8_t* block = nullptr;
+    uint64_t received = 0;
+    do
+    {
+        const uint64_t piece = nextPiece(received, size - received);
+        auto* grown = static_cast<uint8_t*>(realloc(block, std::max<uint64_t>(received + piece, 1)));
+        if (!grown)
+        {
+            free(block);
+            throw PlatformException(6, "out of memory reading a message of %llu bytes", static_cast<unsigned long long>(size));
+        }
+        block = grown;
+        try
+        {
+            read(piece, block + received);
+        }
+        catch (...)
+        {
+            free(block);
+            throw;
+        }
+        received += piece;
+    } while (received < size);
+    return block;
 }
 
 bool Socket::readSegment()
@@ -376,15 +392,26 @@ bool Socket::readMessageNb(Stream& stream)
                 return true;
             }
             checkLength(length);
-            partialTarget = StreamAccess::append(stream, length);
-            partialWanted = length;
+            partialWanted = nextPiece(0, length);
+            partialLeft = length - partialWanted;
+            partialTarget = StreamAccess::append(stream, partialWanted);
             partialGot = 0;
             nbState = nbReadingPayload;
             [[fallthrough]];
         }
         case nbReadingPayload:
-            if (!readSegment())
-                return false;
+            for (;;)
+            {
+                if (!readSegment())
+                    return false;
+                if (partialLeft == 0)
+                    break;
+                const uint64_t received = StreamAccess::length(stream);
+                partialWanted = nextPiece(received, partialLeft);
+                partialLeft -= partialWanted;
+                partialTarget = StreamAccess::append(stream, partialWanted);
+                partialGot = 0;
+            }
             nbState = nbIdle;
             return true;
     }

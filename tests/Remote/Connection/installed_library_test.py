@@ -1,5 +1,6 @@
 """Installs KelRemote into a temporary prefix, builds a small program against
-only the installed headers and library, and runs it against the test peer."""
+only the installed headers and library (found through KelRemote.pc), and runs
+it against the test peer."""
 
 import os
 import shutil
@@ -81,10 +82,20 @@ def main():
         with open(program, "w") as f:
             f.write(PROGRAM)
         executable = os.path.join(work, "program")
-        lib = os.path.join(prefix, "lib")
-        subprocess.run([os.environ.get("CXX", "c++"), "-std=c++17", "-Wall", "-Werror",
-                        "-I", os.path.join(prefix, "include"), program, "-o", executable,
-                        "-L", lib, "-lKelRemote", "-Wl,-rpath," + lib], check=True)
+        pcdirs = [root for root, _, files in os.walk(prefix) if "KelRemote.pc" in files]
+        if len(pcdirs) != 1:
+            print("FAIL no single KelRemote.pc under the prefix")
+            return 1
+        flags = subprocess.run(["pkg-config", "--cflags", "--libs", "KelRemote"],
+                               env=dict(os.environ, PKG_CONFIG_PATH=pcdirs[0]), check=True,
+                               capture_output=True, text=True).stdout.split()
+        lib = [f[2:] for f in flags if f.startswith("-L")][0]
+        if not os.path.islink(os.path.join(lib, "libKelRemote.so")) or \
+                not os.path.exists(os.path.join(lib, "libKelRemote.so.0")):
+            print("FAIL libKelRemote.so is not the link to the versioned library")
+            return 1
+        subprocess.run([os.environ.get("CXX", "c++"), "-std=c++17", "-Wall", "-Werror", program,
+                        "-o", executable, "-Wl,-rpath," + lib] + flags, check=True)
         peer = PeerProcess()
         result = subprocess.run([executable, "test@127.0.0.1:%d" % peer.broker_port],
                                 capture_output=True, text=True, timeout=60)

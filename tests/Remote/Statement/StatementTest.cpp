@@ -95,14 +95,18 @@ TEST_F(StatementTest, GeneratedKeys)
     EXPECT_EQ(4, keys->getInt(1));
     keys->close();
 
-    // Bad flags fail before anything is sent.
+    // Bad flags fail before anything is sent. The close of the keys has no
+    // reply, so a round trip comes before each count: the engine has then
+    // recorded everything sent before it.
+    connection->ping();
     size_t sent = peer.transcript({"\"dir\": \"request\""}).size();
     for (int flag : {0, 3, -1}) {
         std::string text = "Unsupported auto generated key value: " + std::to_string(flag);
         expectSqlError(-5, text, [&] { statement->executeUpdate("insert into t (name) values ('x')", flag); });
         expectSqlError(-5, text, [&] { statement->execute("insert into t (name) values ('x')", flag); });
     }
-    EXPECT_EQ(sent, peer.transcript({"\"dir\": \"request\""}).size());
+    connection->ping();
+    EXPECT_EQ(sent + 1, peer.transcript({"\"dir\": \"request\""}).size()) << "only the second ping";
 }
 
 TEST_F(StatementTest, CloseSendsItsRequestOnceAndLeavesAClosedStatement)
