@@ -31,6 +31,9 @@ port=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["broker_
 
 echo "kelsql on database demo at 127.0.0.1:$port (SQLite file $state/demo.sqlite)."
 echo "Leave with QUIT, EXIT or Ctrl-D at the SQL> prompt; HELP lists the statements."
+# The password goes in a private configuration file, not on the command line
+# where every local user's process list would show it.
+(umask 077 && printf 'user %s\npassword %s\n' "$user" "$password" > "$state/kelsql.config")
 status=0
-build/src/KelSQL/kelsql "demo@127.0.0.1:$port" --user "$user" --password "$password" || status=$?
+build/src/KelSQL/kelsql "demo@127.0.0.1:$port" --config "$state/kelsql.config" || status=$?
 exit "$status"
