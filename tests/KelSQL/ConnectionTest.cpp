@@ -78,7 +78,7 @@ TEST(ConnectionTlsTest, PasswordSentOverTlsReachesNoLog) {
         KELSQL_PROGRAM,
         {peer.connectString(), "--user", "scott", "--password", "tiger", "--connection-property",
          "trustStore=" + peer.caFile, "--verbose", allLogOptions(), "--log", log},
-        "", {{"HOME", home.path.c_str()}});
+        "", {{"HOME", home.path.c_str()}, {"LC_ALL", "C"}});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_FALSE(peer.transcript({"\"logged-in\"", "\"tls\": true"}).empty());
     const std::string logText = fileText(log);

@@ -1,10 +1,13 @@
 #pragma once
-// A logged-in connection to a fresh test peer, and the transcript's view of
-// the requests sent.
+// A logged-in connection to a fresh test peer, the transcript's view of the
+// requests sent, and the check of an expected SQL error.
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "../Connection/PeerFixture.h"
 #include "Kelvo/Connection.h"
+#include "Foundation/SQLError.h"
 #include "Remote/RemConnection.h"
 
 inline RemConnection* login(const PeerProcess& peer)
@@ -17,4 +20,17 @@ inline RemConnection* login(const PeerProcess& peer)
 inline size_t requestCount(const PeerProcess& peer, const char* name)
 {
     return peer.transcript({"\"dir\": \"request\"", std::string("\"name\": \"") + name + "\""}).size();
+}
+
+// The call throws SQLError with this code and text.
+template <typename Call>
+void expectSqlError(int code, const std::string& text, Call call)
+{
+    try {
+        call();
+        ADD_FAILURE() << "no error, expected " << code << " " << text;
+    } catch (const SQLEngine::SQLError& error) {
+        EXPECT_EQ(code, error.getSqlcode());
+        EXPECT_EQ(text, error.getText());
+    }
 }

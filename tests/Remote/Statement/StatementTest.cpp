@@ -14,18 +14,6 @@ using SQLEngine::SQLError;
 
 namespace {
 
-template <typename Call>
-void expectSqlError(int code, const std::string& text, Call call)
-{
-    try {
-        call();
-        ADD_FAILURE() << "no error, expected " << code << " " << text;
-    } catch (const SQLError& error) {
-        EXPECT_EQ(code, error.getSqlcode());
-        EXPECT_EQ(text, error.getText());
-    }
-}
-
 struct StatementTest : ::testing::Test {
     PeerProcess peer;
     RemConnection* connection = login(peer);
@@ -244,7 +232,7 @@ TEST(StatementConnectionGone, CloseAfterTheLinkIsLostSendsNothing)
 {
     PeerProcess peer({"--fault", "drop:2"});
     RemConnection* connection = login(peer);
-    auto* statement = static_cast<RemStatement*>(connection->createStatement());
+    auto* statement = dynamic_cast<RemStatement*>(connection->createStatement());
     EXPECT_THROW(statement->executeUpdate("create table q (a integer)"), SQLError);
     ASSERT_FALSE(connection->isConnected());
     statement->addRef();
