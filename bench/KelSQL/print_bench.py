@@ -140,6 +140,8 @@ def timed(argv, peak_file, stdin_path=None, server_pid=None):
 # ------------------------------------------------------------ test peer
 
 def start_peer(work, db, rows_per_reply, cleanups):
+    # Not tests/peer/peerproc.py: its transcript of every reply would slow
+    # the peer and fill the disk at a million rows.
     ready = os.path.join(work, "peer.json")
     peer = subprocess.Popen(
         [sys.executable, "-m", "kelpeer", "--database", DATABASE, "--db-path", db,
