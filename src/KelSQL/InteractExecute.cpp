@@ -399,6 +399,8 @@ int Interact::execute(const char* command, FILE* file) {
     } catch (const Kelvo::SQLException& error) {
         if (error.getSqlcode() != SqlConnectionLost)
             printError(error);
+        // The settings block belongs to this statement only.
+        printSettingsAfter = false;
         releaseAll(resultSet, prepared);
         return SessionFailed;
     }

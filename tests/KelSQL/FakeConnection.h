@@ -186,6 +186,7 @@ public:
     int addRef() override { return 1; }
     int release() override { return 0; }
     Kelvo::PreparedStatement* prepareStatement(const char* sql) override;
+    Kelvo::Blob* createBlob() override;
     Kelvo::DatabaseMetaData* getMetaData() override;
     std::shared_ptr<Kelvo::DatabaseMetaData> metaCalls; // the last getMetaData answer
     Kelvo::Statement* createStatement() override {
@@ -254,6 +255,9 @@ public:
         return left;
     }
     void close() override {}
+    void setBlob(int index, Kelvo::Blob* blob) override {
+        setString(index, ("blob:" + std::to_string(blob->length())).c_str());
+    }
     void setString(int index, const char* text) override {
         if (parameters.size() < static_cast<size_t>(index))
             parameters.resize(static_cast<size_t>(index));
@@ -296,6 +300,25 @@ private:
     int references = 1;
 };
 
+class FakeBlob : public StubBlob {
+public:
+    int32_t addRef() override { return ++references; }
+    int32_t release() override {
+        const int32_t left = --references;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    int32_t length() override { return static_cast<int32_t>(bytes.size()); }
+    void setBytes(int32_t length, const void* data) override {
+        bytes.assign(static_cast<const char*>(data), static_cast<size_t>(length));
+    }
+
+private:
+    std::string bytes;
+    int32_t references = 1;
+};
+
 class FakeMetaDataCalls : public StubDatabaseMetaData {
 public:
     explicit FakeMetaDataCalls(FakeConnection& owner) : owner(owner) {}
@@ -328,6 +351,8 @@ inline Kelvo::PreparedStatement* FakeConnection::prepareStatement(const char* sq
     openStatements.push_back(statement);
     return statement;
 }
+
+inline Kelvo::Blob* FakeConnection::createBlob() { return new FakeBlob; }
 
 inline FakeConnection::~FakeConnection() {
     for (Kelvo::Statement* statement : std::vector<Kelvo::Statement*>(openStatements))

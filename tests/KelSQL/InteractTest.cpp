@@ -233,6 +233,25 @@ TEST_F(InteractTest, JavaClassUpload) {
     EXPECT_NE(out.find("Error opening \"missing.jar\": No such file or directory\n"), std::string::npos);
     EXPECT_TRUE(connection.sent.empty());
 
+    // A file larger than a blob length can carry is refused before anything
+    // is read or sent (a sparse file takes no room).
+    const fs::path big = folder / "big.jar";
+    { std::ofstream(big).put('x'); }
+    fs::resize_file(big, (uint64_t(1) << 31) + 1);
+    auto [r2, out2] = runInput(*s, "create javaclass c from '" + big.string() + "';\n");
+    EXPECT_NE(out2.find("is 2147483649 bytes, more than a class upload can carry (2147483647)\n"),
+              std::string::npos)
+        << out2;
+    EXPECT_TRUE(connection.prepared.empty());
+    EXPECT_TRUE(connection.sent.empty());
+
+    // A small file goes as a blob behind a quoted class name.
+    const fs::path small = folder / "small.jar";
+    std::ofstream(small) << "classbytes";
+    auto [r3, out3] = runInput(*s, "create javaclass if not exists Kl from '" + small.string() + "';\n");
+    ASSERT_EQ(connection.prepared.size(), 1u) << out3;
+    EXPECT_EQ(connection.prepared[0], "CREATE JAVACLASS \"KL\" IF NOT EXISTS FROM ? [blob:10]");
+
     // The class name is an identifier in the SQL sent along with the file.
     EXPECT_STREQ(quoteIdentifier("c").getString(), "\"c\"");
     EXPECT_STREQ(quoteIdentifier("x\" from ?; drop table t; --").getString(),
