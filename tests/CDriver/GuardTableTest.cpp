@@ -10,6 +10,8 @@
 #include <string>
 
 #include "CDriver.h"
+#include "KelvoConnection.h"
+#include "KelvoRemI18n.h"
 #include "kelclient.h"
 
 namespace {
@@ -123,7 +125,13 @@ TEST(GuardTableTest, BadInputGivesStatusAndRecord)
         {"Kelvo_Statement_create(null)", [](Handles&) { return Kelvo_Statement_create(nullptr) == nullptr; }, 1, 0,
          nullptr, fixed("")},
         {"fromDatabase(malformed UTF-8, local mode)",
-         [](Handles& h) { return isNull(h.local->fromDatabase(h.local, "a\xff", 2)); }, 1, -47, nullptr,
+         [](Handles& h) {
+             // A converting code page whatever locale the environment names.
+             Kelvo_RemI18n* converter = _Kelvo_Connection_getConverter(h.local);
+             converter->openByName(converter, "ISO-8859-1");
+             return isNull(h.local->fromDatabase(h.local, "a\xff", 2));
+         },
+         1, -47, nullptr,
          fixed("Failure translating database character encoding (UTF-8) to Unicode encoding.")},
     };
     for (const Case& c : cases) {

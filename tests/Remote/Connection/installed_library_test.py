@@ -3,22 +3,24 @@ only the installed headers and library (found through KelRemote.pc), and runs
 it against the test peer."""
 
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 
-SOURCE = os.environ["KELVO_SOURCE_DIR"]
-BINARY = os.environ["KELVO_BINARY_DIR"]
+from installed_library import SOURCE, InstallError, InstalledLibrary, library_dir, pkg_config_flags
+
 sys.path.insert(0, os.path.join(SOURCE, "tests", "peer"))
 from peerproc import PeerProcess  # noqa: E402
 
 PROGRAM = r'''
+#include <Kelvo/BatchUpdateException.h>
+#include <Kelvo/CallableStatement.h>
 #include <Kelvo/Connection.h>
 #include <Kelvo/DatabaseMetaData.h>
+#include <Kelvo/PreparedStatement.h>
 #include <Kelvo/ResultSetMapper.h>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 static int fail(const char* what) { std::printf("FAIL %s\n", what); return 1; }
 
@@ -58,6 +60,34 @@ int main(int argc, char** argv)
         return fail("mapped table types");
     types->release();
     base->release();
+
+    // A batch with a duplicate row: the batch exception is caught by its
+    // interface outside the library.
+    Kelvo::Statement* statement = opened->createStatement();
+    statement->executeUpdate("create table pairs (id integer primary key, name varchar(10))");
+    Kelvo::PreparedStatement* insert = opened->prepareStatement("insert into pairs values (?, ?)");
+    for (int id : {1, 2, 1}) {
+        insert->setInt(1, id);
+        insert->setString(2, "x");
+        insert->addBatch();
+    }
+    try {
+        insert->executeBatch();
+        return fail("duplicate row accepted");
+    } catch (const Kelvo::BatchUpdateException& error) {
+        if (error.getBatchSize() != 3 || error.getUpdateCount(0) != 1 || error.getUpdateCount(2) != -3)
+            return fail("batch exception");
+    }
+    insert->close();
+    Kelvo::CallableStatement* call = opened->prepareCall("call add_ints(?, ?, ?)");
+    call->setInt(1, 2);
+    call->setInt(2, 3);
+    call->registerOutParameter(3, 4);
+    call->execute();
+    if (call->getInt(3) != 5 || call->wasNull())
+        return fail("callable OUT parameter");
+    call->close();
+    statement->close();
     opened->close();
     try {
         Kelvo_getDatabaseConnection(argv[1], "scott", "wrong", 0);
@@ -73,29 +103,15 @@ int main(int argc, char** argv)
 
 
 def main():
-    work = tempfile.mkdtemp(prefix="kelremote-install-")
+    library = InstalledLibrary()
     peer = None
     try:
-        prefix = os.path.join(work, "prefix")
-        subprocess.run(["cmake", "--install", BINARY, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
-        program = os.path.join(work, "program.cpp")
-        with open(program, "w") as f:
-            f.write(PROGRAM)
-        executable = os.path.join(work, "program")
-        pcdirs = [root for root, _, files in os.walk(prefix) if "KelRemote.pc" in files]
-        if len(pcdirs) != 1:
-            print("FAIL no single KelRemote.pc under the prefix")
-            return 1
-        flags = subprocess.run(["pkg-config", "--cflags", "--libs", "KelRemote"],
-                               env=dict(os.environ, PKG_CONFIG_PATH=pcdirs[0]), check=True,
-                               capture_output=True, text=True).stdout.split()
-        lib = [f[2:] for f in flags if f.startswith("-L")][0]
+        lib = library_dir(pkg_config_flags(library.prefix))
         if not os.path.islink(os.path.join(lib, "libKelRemote.so")) or \
                 not os.path.exists(os.path.join(lib, "libKelRemote.so.0")):
             print("FAIL libKelRemote.so is not the link to the versioned library")
             return 1
-        subprocess.run([os.environ.get("CXX", "c++"), "-std=c++17", "-Wall", "-Werror", program,
-                        "-o", executable, "-Wl,-rpath," + lib] + flags, check=True)
+        executable = library.compile(PROGRAM)
         peer = PeerProcess()
         result = subprocess.run([executable, "test@127.0.0.1:%d" % peer.broker_port],
                                 capture_output=True, text=True, timeout=60)
@@ -106,10 +122,13 @@ def main():
             print("FAIL the peer saw no commit")
             return 1
         return 0
+    except InstallError as error:
+        print("FAIL", error)
+        return 1
     finally:
         if peer is not None:
             peer.stop()
-        shutil.rmtree(work, ignore_errors=True)
+        library.remove()
 
 
 if __name__ == "__main__":
