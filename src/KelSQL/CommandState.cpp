@@ -16,8 +16,6 @@ namespace {
 constexpr int LinePieceSize = 10240;
 constexpr int ParameterBufferSize = 200;
 constexpr int MaxWordLength = 99;
-// The scanner's code for text that ends inside quotes or a comment.
-constexpr int SqlInQuotedString = -51;
 
 const char* const noTerminatorWords[] = {"HELP", "SHOW",      "SET",      "USE",   "EXIT",
                                          "QUIT", "HISTORY", "DELIMITER", "UNSET"};
@@ -287,7 +285,7 @@ bool CommandState::nextStatement(FILE* file) {
             parse(statement());
             return true;
         } catch (const SQLEngine::SQLError& error) {
-            if (error.getSqlcode() != SqlInQuotedString)
+            if (error.getSqlcode() != SqlCode::UnterminatedConstruct)
                 return true;
             Log::debug(LogCategorySql,
                        "** SQLParse was incomplete and exception code is IN_QUOTED_STRING");
@@ -324,12 +322,13 @@ void CommandState::bindParameters(Syntax* node, FILE* file) {
         std::fflush(stdout);
         char value[ParameterBufferSize];
         if (!std::fgets(value, sizeof value, file ? file : terminalInput))
-            throw SQLEngine::SQLError(-1, "Error: input ended before a value for %s", name.getString());
+            throw SQLEngine::SQLError(SqlCode::SyntaxError, "Error: input ended before a value for %s",
+                                      name.getString());
         char* end = std::strchr(value, '\n');
         if (end)
             *end = 0;
         else if (std::strlen(value) >= ParameterBufferSize - 1)
-            throw SQLEngine::SQLError(-1, "Error: Overflowed the parameter buffer");
+            throw SQLEngine::SQLError(SqlCode::SyntaxError, "Error: Overflowed the parameter buffer");
         parameterValues.append(value, std::strlen(value));
     } else {
         char* text = editorReadLine(lineEditor, shown.getString());

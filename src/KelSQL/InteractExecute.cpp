@@ -27,7 +27,6 @@ namespace {
 constexpr int DisplayBatchSize = 1000;
 // getMoreResults' argument (the server ignores it).
 constexpr int CloseCurrentResult = 1;
-constexpr int SqlConnectionLost = -7;
 // The first protocol version whose server reports its own execution time.
 constexpr int ServerTimingProtocol = 19;
 
@@ -45,7 +44,7 @@ QualifiedName resolveQualifiedName(Syntax* node, const char* kind, bool allowImp
     if (parts == 1) {
         Syntax* part = node->getType() == SyntaxType::Name ? node : childAt(node, 0);
         if (!allowImplicitSchema)
-            throw SQLEngine::SQLError(-1, "implicit schema required for %s \"%s\"", kind,
+            throw SQLEngine::SQLError(SqlCode::SyntaxError, "implicit schema required for %s \"%s\"", kind,
                                       textOf(part));
         result.name = textOf(part);
         return result;
@@ -53,15 +52,15 @@ QualifiedName resolveQualifiedName(Syntax* node, const char* kind, bool allowImp
     if (parts == 2) {
         Syntax* last = childAt(node, 1);
         if (last && last->getType() == SyntaxType::AllColumns)
-            throw SQLEngine::SQLError(-1, "wild card not supported");
+            throw SQLEngine::SQLError(SqlCode::SyntaxError, "wild card not supported");
         result.schema = textOf(childAt(node, 0));
         result.name = textOf(last);
         if (result.schema.isEmpty())
-            throw SQLEngine::SQLError(-1, "implicit schema required for %s \"%s\"", kind,
+            throw SQLEngine::SQLError(SqlCode::SyntaxError, "implicit schema required for %s \"%s\"", kind,
                                       result.name.getString());
         return result;
     }
-    throw SQLEngine::SQLError(-1, "invalid %s reference", kind);
+    throw SQLEngine::SQLError(SqlCode::SyntaxError, "invalid %s reference", kind);
 }
 
 QualifiedName resolveTableName(Syntax* node) { return resolveQualifiedName(node, "table", true); }
@@ -112,7 +111,7 @@ void Interact::setTiming(const char* name) {
         timer = 1;
     } else if (String::equalsIgnoreCase(name, "full")) {
         if (connection->getProtocolVersion() < ServerTimingProtocol)
-            throw SQLEngine::SQLError(-2, "Server timing is not implemented");
+            throw SQLEngine::SQLError(SqlCode::NotImplemented, "Server timing is not implemented");
         timer = 2;
     }
 }
@@ -174,7 +173,7 @@ void Interact::setTrace(TraceSettings& settings, Syntax* node) {
                 break;
             }
             default:
-                throw SQLEngine::SQLError(-1, "invalid trace parameter %s", textOf(parameter));
+                throw SQLEngine::SQLError(SqlCode::SyntaxError, "invalid trace parameter %s", textOf(parameter));
             }
         }
     }
@@ -397,7 +396,7 @@ int Interact::execute(const char* command, FILE* file) {
         else if (printSettingsAfter)
             printSettings();
     } catch (const Kelvo::SQLException& error) {
-        if (error.getSqlcode() != SqlConnectionLost)
+        if (error.getSqlcode() != SqlCode::NotConnected)
             printError(error);
         // The settings block belongs to this statement only.
         printSettingsAfter = false;
