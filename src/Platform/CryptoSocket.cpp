@@ -1,8 +1,10 @@
 #include "Platform/CryptoSocket.h"
 
+#include <memory>
 #include <cstring>
 #include <string>
 
+#include "Foundation/ScopeGuard.h"
 #include "Foundation/Error.h"
 #include "Foundation/Exception.h"
 #include "Platform/NetLog.h"
@@ -108,18 +110,14 @@ void CryptoSocket::startServerTLS()
     if (!tcp || tcp->isTLS())
         throw PlatformException(1, "TLS: the connection is not a plain TCP connection");
     std::unique_ptr<TLSTransport> tls;
-    try
-    {
-        tls = std::make_unique<TLSTransport>(std::move(*tcp), context);
-        tls->accept();
-    }
-    catch (...)
-    {
+    // A failed handshake closes whichever transport holds the handle by then.
+    OnUnwind closeBoth([&] {
         if (tls)
             tls->close();
         tcp->close();
-        throw;
-    }
+    });
+    tls = std::make_unique<TLSTransport>(std::move(*tcp), context);
+    tls->accept();
     setTransport(tls.release());
 }
 
@@ -307,15 +305,9 @@ bool CryptoSocket::readMessageInto(Stream& stream)
     checkLength(length);
     if (length == 0)
         return true;
-    try
-    {
-        readEnciphered(length, StreamAccess::append(stream, length));
-    }
-    catch (...)
-    {
-        StreamAccess::clear(stream);
-        throw;
-    }
+    // A message cut short leaves an empty stream, not a partial one.
+    OnUnwind clear([&] { StreamAccess::clear(stream); });
+    readEnciphered(length, StreamAccess::append(stream, length));
     return true;
 }
 
@@ -329,19 +321,11 @@ void CryptoSocket::readMessage(uint8_t** buffer, uint64_t* length)
     require(getNbState() == nbDisabled, "getNbState() == nbDisabled", __LINE__);
     const uint64_t size = readLength();
     checkLength(size);
-    auto* block = static_cast<uint8_t*>(malloc(size ? size : 1));
+    std::unique_ptr<uint8_t, MallocFree> block(static_cast<uint8_t*>(malloc(size ? size : 1)));
     if (!block)
         throw PlatformException(6, "out of memory reading a message of %llu bytes", static_cast<unsigned long long>(size));
-    try
-    {
-        readEnciphered(size, block);
-    }
-    catch (...)
-    {
-        free(block);
-        throw;
-    }
-    *buffer = block;
+    readEnciphered(size, block.get());
+    *buffer = block.release();
     *length = size;
 }
 

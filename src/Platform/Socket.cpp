@@ -1,5 +1,6 @@
 #include "Platform/Socket.h"
 
+#include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "Foundation/ScopeGuard.h"
 #include "Foundation/Error.h"
 #include "Foundation/Exception.h"
 #include "Platform/NetLog.h"
@@ -288,15 +290,9 @@ bool Socket::readMessageInto(Stream& stream)
     checkLength(length);
     if (length == 0)
         return true;
-    try
-    {
-        readBytes(length, StreamAccess::append(stream, length));
-    }
-    catch (...)
-    {
-        StreamAccess::clear(stream);
-        throw;
-    }
+    // A message cut short leaves an empty stream, not a partial one.
+    OnUnwind clear([&] { StreamAccess::clear(stream); });
+    readBytes(length, StreamAccess::append(stream, length));
     return true;
 }
 
@@ -306,19 +302,11 @@ void Socket::readMessage(uint8_t** buffer, uint64_t* length)
         Error::assertionFailed("nbState == nbDisabled", __FILE__, __LINE__);
     const uint64_t size = readLength();
     checkLength(size);
-    auto* block = static_cast<uint8_t*>(malloc(size ? size : 1));
+    std::unique_ptr<uint8_t, MallocFree> block(static_cast<uint8_t*>(malloc(size ? size : 1)));
     if (!block)
         throw PlatformException(6, "out of memory reading a message of %llu bytes", static_cast<unsigned long long>(size));
-    try
-    {
-        readBytes(size, block);
-    }
-    catch (...)
-    {
-        free(block);
-        throw;
-    }
-    *buffer = block;
+    readBytes(size, block.get());
+    *buffer = block.release();
     *length = size;
 }
 

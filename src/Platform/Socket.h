@@ -114,3 +114,13 @@ private:
     uint8_t lengthHeader[4] = {};          // frame length in the non-blocking reader
     uint64_t maxMessageLength = defaultMaxMessageLength;
 };
+
+// Deleter for a std::unique_ptr that owns an open socket: closes it, then
+// frees it the way the socket was made.
+struct SocketCloser {
+    void operator()(Socket* socket) const
+    {
+        socket->close();
+        socket->destroy();
+    }
+};

@@ -1,5 +1,6 @@
 #include "RemConnection.h"
 
+#include "Foundation/RefPtr.h"
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/Sync.h"
@@ -238,16 +239,10 @@ bool RemConnection::isRemote()
 Kelvo::Connection* RemConnection::clone()
 {
     // The copy converts like its source.
-    auto* copy = new RemConnection(utf8Mode);
-    if (socket) {
-        try {
-            copy->openDatabase(connectString.getString(), &properties);
-        } catch (...) {
-            copy->release();
-            throw;
-        }
-    }
-    return copy;
+    auto copy = RefPtr<RemConnection>::adopt(new RemConnection(utf8Mode));
+    if (socket)
+        copy->openDatabase(connectString.getString(), &properties);
+    return copy.detach();
 }
 
 void RemConnection::analyze(int)

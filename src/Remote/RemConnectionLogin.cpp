@@ -9,6 +9,7 @@
 #include "Foundation/Exception.h"
 #include "Foundation/Log.h"
 #include "Foundation/ProcessIds.h"
+#include "Foundation/ScopeGuard.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/Sync.h"
 #include "Foundation/Thread.h"
@@ -120,24 +121,20 @@ void RemConnection::openDatabaseAt(const char* piece, Kelvo::Properties* given)
     sync.lock(Exclusive);
     authenticating = false;
     connectString = piece;
+    // Whatever fails below leaves no half-open socket behind.
+    OnUnwind drop([this] { dropSocket(); });
     RemConnectionLogin login(*this);
     try {
         login.run(piece, given);
     } catch (const SQLError& error) {
-        dropSocket();
         if (authenticating)
             throw SQLError(-13, "Authentication failed");
         throw;
     } catch (const PlatformException& exception) {
-        dropSocket();
         throw SQLError(-7, "%s", exception.getMessage());
     } catch (const XmlException& exception) {
         // A broker that answers with something other than XML is no usable broker.
-        dropSocket();
         throw SQLError(-7, "%s", exception.getMessage());
-    } catch (...) {
-        dropSocket();
-        throw;
     }
 }
 
@@ -214,23 +211,17 @@ void RemConnectionLogin::run(const char* piece, Kelvo::Properties* given)
     request.setAttribute("Thread", static_cast<int64_t>(getCurrentThreadId()));
     request.setAttribute("Ciphers", wireText(options.ciphers.getString()).getString());
 
-    CryptoSocket* broker = request.connect(wireText(piece).getString(), nullptr, options.verifyHostname);
+    std::unique_ptr<CryptoSocket, SocketCloser> broker(
+        request.connect(wireText(piece).getString(), nullptr, options.verifyHostname));
     if (!broker)
         throw SQLError(-10, "can't find broker for database \"%s\"", piece);
     std::unique_ptr<XmlElement> reply;
     try {
-        reply.reset(ConnectRequest::readReply(broker));
+        reply.reset(ConnectRequest::readReply(broker.get()));
     } catch (const PlatformException& exception) {
-        broker->close();
-        broker->destroy();
         throw SQLError(-7, "%s", exception.getMessage());
-    } catch (...) {
-        broker->close();
-        broker->destroy();
-        throw;
     }
-    broker->close();
-    broker->destroy();
+    broker.reset();
 
     String address(reply->getAttribute("Address", ""));
     int port = reply->getAttributeInt("Port", 0);

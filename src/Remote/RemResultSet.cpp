@@ -5,6 +5,7 @@
 #include "BlobImpl.h"
 #include "ClobImpl.h"
 #include "CloseOnLastRelease.h"
+#include "Foundation/RefPtr.h"
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/Sync.h"
@@ -159,15 +160,10 @@ bool RemResultSet::next()
         if (reply)
             reply->release();
         reply = nullptr;
-        RemMessage* message = new RemMessage(connection, Protocol::Next);
-        try {
-            message->encodeInt(handle, 0);
-            connection->sendAndReceive(*message);
-        } catch (...) {
-            message->release();
-            throw;
-        }
-        reply = message;
+        auto message = RefPtr<RemMessage>::adopt(new RemMessage(connection, Protocol::Next));
+        message->encodeInt(handle, 0);
+        connection->sendAndReceive(*message);
+        reply = message.detach();
     }
     if (reply->getInt() == 0)
         return false;
