@@ -51,6 +51,8 @@ function(kelvo_test)
   add_executable(${ARG_NAME} ${sources})
   target_compile_options(${ARG_NAME} PRIVATE ${KELVO_WARNINGS})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Shared test helpers: "Support/..." (tests/Support).
+  target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_options(${ARG_NAME} PRIVATE -rdynamic)
   target_compile_definitions(${ARG_NAME} PRIVATE
     KELVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KELVO_BINARY_DIR="${PROJECT_BINARY_DIR}")

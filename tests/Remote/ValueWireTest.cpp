@@ -10,16 +10,13 @@
 #include "Types/SQLBlob.h"
 #include "Types/Value.h"
 #include "WireBytes.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
 std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const SQLEngine::SQLError& e) {
-        return std::to_string(e.getSqlcode()) + " " + e.getText();
-    }
-    return "";
+    auto caught = catchSqlError(action);
+    return caught ? std::to_string(caught->code) + " " + caught->message : "";
 }
 
 TEST(ValueWire, ItemsBecomeValues) {

@@ -12,6 +12,7 @@
 #include "Foundation/LogMessage.h"
 #include "Foundation/SQLError.h"
 #include "Remote/RemI18n.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -56,21 +57,21 @@ TEST(RemI18n, FailuresAreSqlErrorsNamingTheConverter)
 {
     RemI18n i18n(false);
     ASSERT_FALSE(i18n.setDefaultConverter("windows-1252"));
-    try {
-        owned(i18n.convertUtf8ToLocal("\xE4\xB8\xAD"));  // U+4E2D has no windows-1252 form
-        FAIL() << "no error";
-    } catch (const SQLEngine::SQLError& error) {
-        EXPECT_EQ(-47, error.getSqlcode());
+    // U+4E2D has no windows-1252 form
+    if (auto caught = catchSqlError([&] { owned(i18n.convertUtf8ToLocal("\xE4\xB8\xAD")); })) {
+        EXPECT_EQ(-47, caught->code);
         EXPECT_STREQ("Failure translating database character encoding (UTF-8) to local character encoding "
                      "(ibm-5348_P100-1997).",
-                     error.getText());
-    }
-    try {
-        owned(i18n.convertUtf8ToLocal("a\xC3"));  // cut inside a sequence
+                     caught->text());
+    } else {
         FAIL() << "no error";
-    } catch (const SQLEngine::SQLError& error) {
-        EXPECT_EQ(-47, error.getSqlcode());
-        EXPECT_STREQ("Failure translating database character encoding (UTF-8) to Unicode encoding.", error.getText());
+    }
+    // cut inside a sequence
+    if (auto caught = catchSqlError([&] { owned(i18n.convertUtf8ToLocal("a\xC3")); })) {
+        EXPECT_EQ(-47, caught->code);
+        EXPECT_STREQ("Failure translating database character encoding (UTF-8) to Unicode encoding.", caught->text());
+    } else {
+        FAIL() << "no error";
     }
     try {
         owned(i18n.convertLocalToUtf8("x", int64_t(1) << 32));

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../../SQL/SqlErrorExpect.h"
+#include "Support/SqlErrorExpect.h"
 #include "../Statement/StatementPeer.h"
 #include "Kelvo/DatabaseMetaData.h"
 #include "Kelvo/ResultSet.h"
