@@ -1,4 +1,4 @@
-#include "ConnectRequest.h"
+#include "Remote/ConnectRequest.h"
 
 #include <cstring>
 

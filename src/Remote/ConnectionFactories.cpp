@@ -4,8 +4,8 @@
 #include "Foundation/RefPtr.h"
 #include "Foundation/Thread.h"
 #include "Kelvo/Connection.h"
-#include "PropertiesImpl.h"
-#include "RemConnection.h"
+#include "Remote/PropertiesImpl.h"
+#include "Remote/RemConnection.h"
 
 namespace {
 

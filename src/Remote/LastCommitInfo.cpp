@@ -1,4 +1,4 @@
-#include "LastCommitInfo.h"
+#include "Remote/LastCommitInfo.h"
 
 #include "Foundation/Sync.h"
 #include "Remote/Encoding/EncodedOutputStream.h"

@@ -1,4 +1,4 @@
-#include "ProcessConnection.h"
+#include "Remote/ProcessConnection.h"
 
 #include "Foundation/Error.h"
 #include "Foundation/SQLError.h"

@@ -1,4 +1,4 @@
-#include "RemConnection.h"
+#include "Remote/RemConnection.h"
 
 #include "Foundation/RefPtr.h"
 #include "Foundation/Exception.h"
@@ -7,11 +7,11 @@
 #include "Foundation/Thread.h"
 #include "Platform/CryptoSocket.h"
 #include "Platform/TLSContext.h"
-#include "ProcessConnection.h"
-#include "Protocol.h"
-#include "RemDatabaseMetaData.h"
-#include "RemI18n.h"
-#include "RemMessage.h"
+#include "Remote/ProcessConnection.h"
+#include "Remote/Protocol.h"
+#include "Remote/RemDatabaseMetaData.h"
+#include "Remote/RemI18n.h"
+#include "Remote/RemMessage.h"
 
 using SQLEngine::SQLError;
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "ConnectRequest.h"
+#include "Remote/ConnectRequest.h"
 #include "Foundation/Exception.h"
 #include "Foundation/Log.h"
 #include "Foundation/ProcessIds.h"
@@ -14,15 +14,15 @@
 #include "Foundation/Sync.h"
 #include "Foundation/Thread.h"
 #include "Foundation/XmlElement.h"
-#include "LoginSettings.h"
+#include "Remote/LoginSettings.h"
 #include "Platform/CryptoSocket.h"
 #include "Platform/TLSContext.h"
-#include "ProcessConnection.h"
-#include "Protocol.h"
-#include "RemConnection.h"
-#include "RemI18n.h"
-#include "RemMessage.h"
-#include "SessionTimeZone.h"
+#include "Remote/ProcessConnection.h"
+#include "Remote/Protocol.h"
+#include "Remote/RemConnection.h"
+#include "Remote/RemI18n.h"
+#include "Remote/RemMessage.h"
+#include "Remote/SessionTimeZone.h"
 #include "TransformLib/RemotePassword.h"
 
 using SQLEngine::SQLError;

@@ -1,7 +1,7 @@
 // Prepared-statement and metadata members of the connection. They are built
 // on top of this connection layer; until they are, these members refuse with
 // the not-implemented error.
-#include "RemConnection.h"
+#include "Remote/RemConnection.h"
 
 Kelvo::PreparedStatement* RemConnection::prepareStatement(const char*, const char* const*, int) { notImplemented("prepareStatement"); }
 Kelvo::PreparedStatement* RemConnection::prepareStatement(const char*, const int*, int) { notImplemented("prepareStatement"); }

@@ -1,20 +1,20 @@
-#include "RemResultSet.h"
+#include "Remote/RemResultSet.h"
 
 #include <cstdlib>
 
-#include "BlobImpl.h"
-#include "ClobImpl.h"
-#include "CloseOnLastRelease.h"
+#include "Remote/BlobImpl.h"
+#include "Remote/ClobImpl.h"
+#include "Remote/CloseOnLastRelease.h"
 #include "Foundation/RefPtr.h"
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/Sync.h"
 #include "Foundation/Thread.h"
-#include "Protocol.h"
-#include "RemConnection.h"
-#include "RemI18n.h"
-#include "RemMessage.h"
-#include "RemResultSetMetaData.h"
+#include "Remote/Protocol.h"
+#include "Remote/RemConnection.h"
+#include "Remote/RemI18n.h"
+#include "Remote/RemMessage.h"
+#include "Remote/RemResultSetMetaData.h"
 #include "Types/Value.h"
 
 using SQLEngine::SQLError;

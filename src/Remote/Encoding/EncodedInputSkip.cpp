@@ -1,7 +1,7 @@
-#include "EncodedInputStream.h"
+#include "Remote/Encoding/EncodedInputStream.h"
 
 #include "Foundation/Exception.h"
-#include "WireCodes.h"
+#include "Remote/Encoding/WireCodes.h"
 
 using namespace WireCodes;
 

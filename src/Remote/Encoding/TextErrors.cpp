@@ -1,4 +1,4 @@
-#include "TextErrors.h"
+#include "Remote/Encoding/TextErrors.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "WireCodes.h"
+#include "Remote/Encoding/WireCodes.h"
 
 namespace WireCodes {
 namespace {
