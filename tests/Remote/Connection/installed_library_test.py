@@ -1,7 +1,9 @@
-"""Installs KelRemote into a temporary prefix, builds a small program against
-only the installed headers and library, and runs it against the test peer."""
+"""Installs KelRemote into a temporary prefix, checks that it exports only the
+public names, builds a small program against only the installed headers and
+library, and runs it against the test peer."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -70,6 +72,18 @@ int main(int argc, char** argv)
 }
 '''
 
+# The names of include/Kelvo, as nm -C prints them.
+PUBLIC = re.compile(r"(Kelvo::|Kelvo_|(typeinfo|typeinfo name|vtable|VTT) for Kelvo::|(non-)?virtual thunk to Kelvo::"
+                    r"|(createConnection|createUtf8Connection|getDatabaseConnection)$)")
+
+
+def private_exports(library):
+    """The defined dynamic symbols that are not public names."""
+    listing = subprocess.run(["nm", "-D", "--defined-only", "-C", library],
+                             check=True, capture_output=True, text=True).stdout
+    names = [line.split(" ", 2)[2] for line in listing.splitlines() if line.count(" ") >= 2]
+    return [name for name in names if not PUBLIC.match(name)]
+
 
 def main():
     work = tempfile.mkdtemp(prefix="kelremote-install-")
@@ -77,6 +91,11 @@ def main():
     try:
         prefix = os.path.join(work, "prefix")
         subprocess.run(["cmake", "--install", BINARY, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
+        leaked = private_exports(os.path.join(prefix, "lib", "libKelRemote.so"))
+        for name in leaked:
+            print("FAIL exported:", name)
+        if leaked:
+            return 1
         program = os.path.join(work, "program.cpp")
         with open(program, "w") as f:
             f.write(PROGRAM)
