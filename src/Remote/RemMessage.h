@@ -7,7 +7,7 @@
 
 #include "Foundation/StackStream.h"
 #include "Foundation/StringClass.h"
-#include "Remote/Encoding/EncodedInputStream.h"
+#include "Encoding/EncodedInputStream.h"
 #include "Remote/RemEncodedStream.h"
 
 class RemConnection;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Remote/Encoding/EncodedInputStream.h"
+#include "Encoding/EncodedInputStream.h"
 #include "Foundation/SQLError.h"
 #include "Types/ArbitraryDecimal.h"
 #include "WireBytes.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "Remote/Encoding/EncodedInputStream.h"
+#include "Encoding/EncodedInputStream.h"
 #include "Foundation/SQLError.h"
 #include "Types/Enum.h"
 #include "Types/SQLBlob.h"

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Fails on any #include that points up or across the layers.
 
-Foundation < Types < wire encoding (Remote/Encoding, then Types/Wire on top
-of it) < TransformLib < Platform < Remote < Configuration < the programs and
+Foundation < Types < wire encoding (Encoding, then Types/Wire on top of
+it) < TransformLib < Platform < Remote < Configuration < the programs and
 the C library (CDriver, KelSQL, KelLoader), which include none of each other.
 The SQL front end sits above Types and below the programs. The public headers
 (include/Kelvo) include only each other, and anything may include them.
@@ -40,8 +40,6 @@ def part_of(path):
     pieces = path.replace(os.sep, "/").split("/")
     if pieces[0] == "Kelvo":
         return "Kelvo"
-    if pieces[:2] == ["Remote", "Encoding"]:
-        return "Encoding"
     if pieces[:2] == ["Types", "Wire"]:
         return "TypesWire"
     return pieces[0] if pieces[0] in LAYERS else None

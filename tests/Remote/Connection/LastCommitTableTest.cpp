@@ -5,8 +5,8 @@
 
 #include "Foundation/SQLError.h"
 #include "Foundation/Stream.h"
-#include "Remote/Encoding/EncodedInputStream.h"
-#include "Remote/Encoding/EncodedOutputStream.h"
+#include "Encoding/EncodedInputStream.h"
+#include "Encoding/EncodedOutputStream.h"
 #include "Remote/ProcessConnection.h"
 #include "Support/SqlErrorExpect.h"
 

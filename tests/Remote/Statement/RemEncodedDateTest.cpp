@@ -4,7 +4,7 @@
 
 #include "../WireBytes.h"
 #include "Foundation/SQLError.h"
-#include "Remote/Encoding/EncodedInputStream.h"
+#include "Encoding/EncodedInputStream.h"
 #include "Remote/RemEncodedStream.h"
 #include "Types/SQLContext.h"
 #include "Support/SqlErrorExpect.h"

@@ -1,4 +1,4 @@
-#include "Remote/Encoding/TextErrors.h"
+#include "Encoding/TextErrors.h"
 
 #include <cstdint>
 

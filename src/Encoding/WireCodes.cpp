@@ -1,4 +1,4 @@
-#include "Remote/Encoding/WireCodes.h"
+#include "Encoding/WireCodes.h"
 
 namespace WireCodes {
 namespace {

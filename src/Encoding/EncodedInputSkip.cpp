@@ -1,7 +1,7 @@
-#include "Remote/Encoding/EncodedInputStream.h"
+#include "Encoding/EncodedInputStream.h"
 
 #include "Foundation/Exception.h"
-#include "Remote/Encoding/WireCodes.h"
+#include "Encoding/WireCodes.h"
 
 using namespace WireCodes;
 

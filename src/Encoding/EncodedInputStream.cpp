@@ -1,4 +1,4 @@
-#include "Remote/Encoding/EncodedInputStream.h"
+#include "Encoding/EncodedInputStream.h"
 
 #include <bit>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
 #include "Types/ArbitraryDecimal.h"
-#include "Remote/Encoding/WireCodes.h"
+#include "Encoding/WireCodes.h"
 
 using namespace WireCodes;
 
