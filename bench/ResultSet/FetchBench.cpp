@@ -19,6 +19,7 @@
 #include <string>
 
 #include "Remote/Connection/PeerFixture.h"
+#include "ThreadClock.h"
 #include "Kelvo/Connection.h"
 #include "Kelvo/ResultSet.h"
 #include "Kelvo/SQLException.h"
@@ -30,20 +31,6 @@ constexpr int TableRows = 100000;
 constexpr int Columns = 5;
 constexpr int SqliteRepeats = 3;
 const char* const Query = "select id, qty, name, amount, ratio from fetch_rows";
-
-double wallSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-double threadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 std::string script()
 {

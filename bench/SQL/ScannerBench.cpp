@@ -51,6 +51,28 @@ void BM_ScanScript(benchmark::State& state)
 }
 BENCHMARK(BM_ScanScript)->Unit(benchmark::kMillisecond);
 
+// One statement around a single token of range(0) MB: the cost per MB must not
+// grow with the token's length (bytes/s flat from 1 MB to 64 MB).
+template <char Open, char Close>
+void BM_ScanLongToken(benchmark::State& state)
+{
+    const size_t size = static_cast<size_t>(state.range(0)) << 20;
+    std::string sql = "SELECT ";
+    sql += Open;
+    sql.append(size, 'x');
+    sql += Close;
+    sql += " FROM t";
+    for (auto _ : state) {
+        kelsql::parser::Scanner scanner(sql.c_str());
+        TokenValue value{};
+        while (scanner.lex(&value) != 0)
+            benchmark::DoNotOptimize(value);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(sql.size()));
+}
+BENCHMARK(BM_ScanLongToken<'\'', '\''>)->Name("BM_ScanLongStringLiteral")->RangeMultiplier(4)->Range(1, 64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanLongToken<'"', '"'>)->Name("BM_ScanLongQuotedIdentifier")->RangeMultiplier(4)->Range(1, 64)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -44,6 +44,7 @@ XmlElement* XmlParse::parse(const char* text) {
 }
 
 XmlElement* XmlParse::parse() {
+    elementCount = 0;
     nextToken();
     return parseDocument();
 }
@@ -62,6 +63,8 @@ XmlElement* XmlParse::parseElement(int depth) {
         if (!match("<"))
             expected("element following comment");
     }
+    if (maximumElements > 0 && ++elementCount > maximumElements)
+        error("XML has too many elements");
     // Deleted with everything attached to it when a syntax error unwinds.
     std::unique_ptr<XmlElement> element(new XmlElement(takeName()));
     const bool declaration = element->getName().getString()[0] == '?';

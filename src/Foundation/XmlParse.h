@@ -19,6 +19,9 @@ public:
     XmlParse(size_t length, const char* text);
     ~XmlParse() override = default;
 
+    // More elements than this (comments aside) are rejected; no limit by default.
+    void setMaximumElements(int count) noexcept { maximumElements = count; }
+
     void setInput(const char* text);
     void setInput(size_t length, const char* text);
     XmlElement* parse();
@@ -28,4 +31,7 @@ private:
     XmlElement* parseDocument();
     XmlElement* parseElement(int depth);
     void skipComment();
+
+    int maximumElements = 0;  // 0: no limit
+    int elementCount = 0;     // elements begun in this parse
 };

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "Configuration/Configuration.h"
+#include "Configuration/PropertyNames.h"
 #include "Foundation/StringClass.h"
 
 // X(identifier, name, help, default, type, flags): the rows in table order;
@@ -46,11 +47,6 @@ enum ClientOption : int32_t {
 
 // The option table, ended by a row with a null name.
 extern const OptionEntry ClientOptions[ClientOptionCount + 1];
-
-// Orders connection-property names byte by byte with ASCII letters upper-cased.
-struct PropertyNameLess {
-    bool operator()(const String& a, const String& b) const;
-};
 
 class ClientConfiguration : public Configuration {
 public:

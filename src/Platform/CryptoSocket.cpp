@@ -288,11 +288,15 @@ String CryptoSocket::readAll(Transform& source)
     return text;
 }
 
-uint64_t CryptoSocket::readEnciphered(uint64_t length, uint8_t* destination)
+void CryptoSocket::startEnciphered(uint64_t length)
 {
     decryptor->reset();
     socketSource->setLength(roundUp(length));
-    return readFully(*decryptor, length, destination);
+}
+
+void CryptoSocket::readDeciphered(uint64_t length, uint8_t* destination)
+{
+    readFully(*decryptor, length, destination);
 }
 
 bool CryptoSocket::readMessageInto(Stream& stream)
@@ -307,7 +311,8 @@ bool CryptoSocket::readMessageInto(Stream& stream)
         return true;
     // A message cut short leaves an empty stream, not a partial one.
     OnUnwind clear([&] { StreamAccess::clear(stream); });
-    readEnciphered(length, StreamAccess::append(stream, length));
+    startEnciphered(length);
+    appendGrowing(stream, length, [this](uint64_t n, uint8_t* destination) { readDeciphered(n, destination); });
     return true;
 }
 
@@ -321,11 +326,8 @@ void CryptoSocket::readMessage(uint8_t** buffer, uint64_t* length)
     require(getNbState() == nbDisabled, "getNbState() == nbDisabled", __LINE__);
     const uint64_t size = readLength();
     checkLength(size);
-    std::unique_ptr<uint8_t, MallocFree> block(static_cast<uint8_t*>(malloc(size ? size : 1)));
-    if (!block)
-        throw PlatformException(6, "out of memory reading a message of %llu bytes", static_cast<unsigned long long>(size));
-    readEnciphered(size, block.get());
-    *buffer = block.release();
+    startEnciphered(size);
+    *buffer = readGrowingBlock(size, [this](uint64_t n, uint8_t* destination) { readDeciphered(n, destination); });
     *length = size;
 }
 

@@ -69,7 +69,10 @@ public:
 
 private:
     uint64_t roundUp(uint64_t length) const { return (length + blockSize - 1) / blockSize * blockSize; }
-    uint64_t readEnciphered(uint64_t length, uint8_t* destination);
+    // Begins an enciphered frame of `length` payload bytes; readDeciphered
+    // then deciphers its bytes in order, in pieces of any size.
+    void startEnciphered(uint64_t length);
+    void readDeciphered(uint64_t length, uint8_t* destination);
     void dropCiphers();
 
     TLSContext* context;                              // not owned

@@ -292,7 +292,7 @@ bool Socket::readMessageInto(Stream& stream)
         return true;
     // A message cut short leaves an empty stream, not a partial one.
     OnUnwind clear([&] { StreamAccess::clear(stream); });
-    readBytes(length, StreamAccess::append(stream, length));
+    appendGrowing(stream, length, [this](uint64_t n, uint8_t* destination) { readBytes(n, destination); });
     return true;
 }
 
@@ -302,12 +302,26 @@ void Socket::readMessage(uint8_t** buffer, uint64_t* length)
         Error::assertionFailed("nbState == nbDisabled", __FILE__, __LINE__);
     const uint64_t size = readLength();
     checkLength(size);
-    std::unique_ptr<uint8_t, MallocFree> block(static_cast<uint8_t*>(malloc(size ? size : 1)));
-    if (!block)
-        throw PlatformException(6, "out of memory reading a message of %llu bytes", static_cast<unsigned long long>(size));
-    readBytes(size, block.get());
-    *buffer = block.release();
+    *buffer = readGrowingBlock(size, [this](uint64_t n, uint8_t* destination) { readBytes(n, destination); });
     *length = size;
+}
+
+uint8_t* Socket::readGrowingBlock(uint64_t size, const std::function<void(uint64_t, uint8_t*)>& read)
+{
+    std::unique_ptr<uint8_t, MallocFree> block;
+    uint64_t received = 0;
+    do
+    {
+        const uint64_t piece = nextPiece(received, size - received);
+        auto* grown = static_cast<uint8_t*>(realloc(block.get(), std::max<uint64_t>(received + piece, 1)));
+        if (!grown)
+            throw PlatformException(6, "out of memory reading a message of %llu bytes", static_cast<unsigned long long>(size));
+        (void)block.release();  // realloc took it over
+        block.reset(grown);
+        read(piece, block.get() + received);
+        received += piece;
+    } while (received < size);
+    return block.release();
 }
 
 bool Socket::readSegment()
@@ -364,15 +378,26 @@ bool Socket::readMessageNb(Stream& stream)
                 return true;
             }
             checkLength(length);
-            partialTarget = StreamAccess::append(stream, length);
-            partialWanted = length;
+            partialWanted = nextPiece(0, length);
+            partialLeft = length - partialWanted;
+            partialTarget = StreamAccess::append(stream, partialWanted);
             partialGot = 0;
             nbState = nbReadingPayload;
             [[fallthrough]];
         }
         case nbReadingPayload:
-            if (!readSegment())
-                return false;
+            for (;;)
+            {
+                if (!readSegment())
+                    return false;
+                if (partialLeft == 0)
+                    break;
+                const uint64_t received = StreamAccess::length(stream);
+                partialWanted = nextPiece(received, partialLeft);
+                partialLeft -= partialWanted;
+                partialTarget = StreamAccess::append(stream, partialWanted);
+                partialGot = 0;
+            }
             nbState = nbIdle;
             return true;
     }

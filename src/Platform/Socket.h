@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -90,6 +92,20 @@ protected:
     uint64_t outputFree() const { return bufferSize - outputFill; }
     // Refuses (and breaks the socket) a length above the limit.
     void checkLength(uint64_t length);
+    // The next piece of a frame's payload to reserve, after `received` of it:
+    // a frame grows as its bytes arrive, so a length word alone reserves at
+    // most the first piece and the rest at most doubles what has come.
+    static uint64_t nextPiece(uint64_t received, uint64_t remaining)
+    {
+        return std::min(remaining, std::max(firstPiece, received));
+    }
+    // Appends a frame of `length` payload bytes to the stream, one piece at
+    // a time, each filled by read(n, destination) before the next is taken.
+    template <typename Read>
+    static void appendGrowing(Stream& stream, uint64_t length, Read&& read);
+    static constexpr uint64_t firstPiece = uint64_t(1) << 20;
+    // A malloc'ed block of `size` bytes grown the same way (freed on failure).
+    static uint8_t* readGrowingBlock(uint64_t size, const std::function<void(uint64_t, uint8_t*)>& read);
 
     std::unique_ptr<uint8_t[]> output;   // output buffer, allocated when open
     uint64_t outputFill = 0;             // bytes buffered for sending
@@ -107,6 +123,7 @@ private:
     uint8_t* partialTarget = nullptr;      // non-blocking read in progress: target
     uint64_t partialWanted = 0;            // ... bytes wanted
     uint64_t partialGot = 0;               // ... bytes received so far
+    uint64_t partialLeft = 0;              // ... payload bytes after the current piece
     std::unique_ptr<TransportServer> server;   // only on a listening socket
     std::unique_ptr<Transport> transport;      // TCP, or TLS after a TLS connect
     int state = Closed;
@@ -114,6 +131,19 @@ private:
     uint8_t lengthHeader[4] = {};          // frame length in the non-blocking reader
     uint64_t maxMessageLength = defaultMaxMessageLength;
 };
+
+#include "Platform/StreamAccess.h"
+
+template <typename Read>
+void Socket::appendGrowing(Stream& stream, uint64_t length, Read&& read)
+{
+    for (uint64_t received = 0; received < length;)
+    {
+        const uint64_t piece = nextPiece(received, length - received);
+        read(piece, StreamAccess::append(stream, piece));
+        received += piece;
+    }
+}
 
 // Deleter for a std::unique_ptr that owns an open socket: closes it, then
 // frees it the way the socket was made.

@@ -1,6 +1,7 @@
 #include "Remote/ConnectRequest.h"
 
 #include <cstring>
+#include <memory>
 
 #include "Foundation/Exception.h"
 #include "Foundation/XmlParse.h"
@@ -39,7 +40,8 @@ const char* ConnectRequest::getAttribute(const char* name) const
     return nullptr;
 }
 
-CryptoSocket* ConnectRequest::connect(const char* connectString, const char* defaultHost, bool verifyHostname)
+CryptoSocket* ConnectRequest::connect(const char* connectString, const char* defaultHost, bool verifyHostname,
+                                      int brokerPort)
 {
     const char* at = std::strchr(connectString, '@');
     String database = at ? String(static_cast<size_t>(at - connectString), connectString) : String(connectString);
@@ -56,7 +58,7 @@ CryptoSocket* ConnectRequest::connect(const char* connectString, const char* def
             socket->setVerificationHost(portSuffix ? String(static_cast<size_t>(colon - host.getString()), host.getString()).getString()
                                                    : host.getString());
         }
-        socket->connect(host.getString(), defaultBrokerPort);
+        socket->connect(host.getString(), brokerPort);
         format();
         send(socket);
     } catch (...) {
@@ -69,13 +71,41 @@ CryptoSocket* ConnectRequest::connect(const char* connectString, const char* def
 
 XmlElement* ConnectRequest::readReply(Socket* socket)
 {
+    // A broker answers with one small element: its word alone must not cost
+    // the client megabytes of frame or millions of parsed elements.
     StackStream reply;
+    socket->setMaxMessageLength(maxReplyLength);
     socket->readMessageInto(reply);
     unsigned char* holder = nullptr;
     unsigned char* bytes = reply.getContiguous(&holder);
     std::unique_ptr<unsigned char, decltype(&std::free)> flat(holder, &std::free);
     XmlParse parser(reply.getLength(), reinterpret_cast<const char*>(bytes));
+    parser.setMaximumElements(maxReplyElements);
     return parser.parse();
+}
+
+XmlElement* ConnectRequest::readReplyAndClose(CryptoSocket* broker)
+{
+    std::unique_ptr<CryptoSocket, SocketCloser> closing(broker);
+    return readReply(broker);
+}
+
+int ConnectRequest::replyPort(const XmlElement& reply)
+{
+    // Read strictly: a sign, blank, suffix or value past 16 bits must not
+    // turn into some other port the client would then send its request to.
+    const char* text = reply.getAttribute("Port");
+    if (!text || !*text)
+        return 0;
+    int port = 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9')
+            return 0;
+        port = port * 10 + (*c - '0');
+        if (port > 65535)
+            return 0;
+    }
+    return port;
 }
 
 void ConnectRequest::format()

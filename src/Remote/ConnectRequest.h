@@ -25,12 +25,21 @@ public:
     void setAttribute(const char* name, int64_t value);
 
     // Splits "database@host[:port]" at its first at sign, sets "Database",
-    // connects to the broker (port 48004 unless the host names one) and
+    // connects to the broker (brokerPort unless the host names one) and
     // sends the element. Null when anything fails.
-    CryptoSocket* connect(const char* connectString, const char* defaultHost, bool verifyHostname);
+    CryptoSocket* connect(const char* connectString, const char* defaultHost, bool verifyHostname,
+                          int brokerPort = defaultBrokerPort);
     // One frame parsed as XML; the caller owns the root element. XmlException
-    // when the text is not XML.
+    // when the text is not XML or has more elements than a broker's reply;
+    // PlatformException when the frame is longer than one.
     static XmlElement* readReply(Socket* socket);
+    // readReply, then the broker socket is closed and destroyed whatever happened.
+    static XmlElement* readReplyAndClose(CryptoSocket* broker);
+    static constexpr uint64_t maxReplyLength = 65536;
+    static constexpr int maxReplyElements = 256;
+    // The engine port a broker's reply names: its "Port" text when that is
+    // 1-65535 written in digits alone, else 0 (the reply names no engine).
+    static int replyPort(const XmlElement& reply);
     void format();
     void send(Socket* socket);
 

@@ -14,6 +14,17 @@ void LastCommitInfo::set(int64_t newTxnId, int32_t newNodeId, uint64_t newCommit
     }
 }
 
+void LastCommitInfo::setIfNewer(int64_t newTxnId, int32_t newNodeId, uint64_t newCommitSequence)
+{
+    Sync sync(&lock, SyncTrace::LastCommitInfoSet);
+    sync.lock(Exclusive);
+    if (newCommitSequence > commitSequence) {
+        txnId = newTxnId;
+        nodeId = newNodeId;
+        commitSequence = newCommitSequence;
+    }
+}
+
 void LastCommitInfo::encode(EncodedOutputStream& message)
 {
     Sync sync(&lock, SyncTrace::LastCommitInfoEncode);

@@ -15,6 +15,8 @@ public:
 
     // Records the commit when its sequence is newer or its node differs.
     void set(int64_t txnId, int32_t nodeId, uint64_t commitSequence);
+    // Records the commit only when its sequence is newer (the C library's rule).
+    void setIfNewer(int64_t txnId, int32_t nodeId, uint64_t commitSequence);
     // Writes nodeId, txnId and commitSequence as one consistent triple.
     void encode(EncodedOutputStream& message);
     void read(int64_t& txnId, int32_t& nodeId, uint64_t& commitSequence);

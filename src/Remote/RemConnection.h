@@ -20,6 +20,7 @@ class ProcessConnection;
 class RemDatabaseMetaData;
 class RemI18n;
 class RemMessage;
+class RemPreparedStatement;
 class RemResultSet;
 class RemStatement;
 class SQLContext;
@@ -141,6 +142,8 @@ public:
     RemResultSet* createResultSet(RemMessage* reply, int32_t statementHandle, bool namesExpected);
     // An empty result set under a fresh negative handle.
     RemResultSet* createEmptyResultSet(int32_t statementHandle);
+    // Enters a new statement under its handle, replacing an entry of the same handle.
+    void addStatement(RemStatement* statement);
     void removeStatement(RemStatement* statement);
     bool hasStatement(RemStatement* statement);
     void setCurrentResultSet(RemStatement* statement, RemResultSet* resultSet);
@@ -153,6 +156,8 @@ private:
     friend class RemConnectionLogin;
 
     void openDatabaseAt(const char* piece, Kelvo::Properties* properties);
+    // Sends a prepare request and makes the statement from its reply.
+    RemPreparedStatement* prepareFrom(RemMessage& message, const char* sql, bool generatedKeys);
     void dropSocket();
 
     std::atomic<int32_t> referenceCount{1};  // the connection is deleted at 0

@@ -23,6 +23,7 @@
 #include "Remote/RemI18n.h"
 #include "Remote/RemMessage.h"
 #include "Remote/SessionTimeZone.h"
+#include "Remote/SrpLogin.h"
 #include "TransformLib/RemotePassword.h"
 
 using SQLEngine::SQLError;
@@ -211,20 +212,18 @@ void RemConnectionLogin::run(const char* piece, Kelvo::Properties* given)
     request.setAttribute("Thread", static_cast<int64_t>(getCurrentThreadId()));
     request.setAttribute("Ciphers", wireText(options.ciphers.getString()).getString());
 
-    std::unique_ptr<CryptoSocket, SocketCloser> broker(
-        request.connect(wireText(piece).getString(), nullptr, options.verifyHostname));
+    CryptoSocket* broker = request.connect(wireText(piece).getString(), nullptr, options.verifyHostname);
     if (!broker)
         throw SQLError(-10, "can't find broker for database \"%s\"", piece);
     std::unique_ptr<XmlElement> reply;
     try {
-        reply.reset(ConnectRequest::readReply(broker.get()));
+        reply.reset(ConnectRequest::readReplyAndClose(broker));
     } catch (const PlatformException& exception) {
         throw SQLError(-7, "%s", exception.getMessage());
     }
-    broker.reset();
 
     String address(reply->getAttribute("Address", ""));
-    int port = reply->getAttributeInt("Port", 0);
+    int port = ConnectRequest::replyPort(*reply);
     String engineCiphers(reply->getAttribute("Ciphers", options.ciphers.getString()));
     if (port == 0 || address.length() == 0)
         throw SQLError(-7, "no Kelvo nodes are available for database \"%s\"", piece);
@@ -284,48 +283,24 @@ void RemConnectionLogin::run(const char* piece, Kelvo::Properties* given)
         srpLogin(open, srp, options, sendCiphers ? engineCiphers : options.ciphers);
     c.socket->disableEncryption();
 
-    open.decode();
-    c.databaseId = open.uuid;
-    int32_t tableSize = 128;
+    SrpLogin::OpenReplyTail tail = SrpLogin::readOpenReplyTail(open, c.serverProtocolVersion);
+    c.databaseId = tail.databaseId;
     if (c.serverProtocolVersion >= 15)
-        c.serverValue15 = open.getInt();
+        c.serverValue15 = tail.serverValue15;
     if (c.serverProtocolVersion >= 16)
-        c.effectiveVersion = open.getInt();
-    if (c.serverProtocolVersion >= 17) {
-        c.serverValue17 = open.getInt();
-        tableSize = open.getInt();
-    }
-    c.lastCommits = ProcessConnection::attach(c.databaseId, tableSize);
+        c.effectiveVersion = tail.effectiveVersion;
+    if (c.serverProtocolVersion >= 17)
+        c.serverValue17 = tail.serverValue17;
+    c.lastCommits = ProcessConnection::attach(c.databaseId, tail.tableSize);
 }
 
 void RemConnectionLogin::srpLogin(RemMessage& open, RemotePassword& srp, const LoginOptions& options,
                                   const String& offered)
 {
     RemConnection& c = connection;
-    String b = open.getString();
-    String salt = open.getString();
-    String cipher("RC4");
-    String incomingIV;
-    String outgoingIV;
-    bool engineChose = c.serverProtocolVersion >= 23;
-    if (engineChose) {
-        cipher = open.getString();
-        const uint8_t* bytes = nullptr;
-        uint64_t length = 0;
-        open.getOpaque(&bytes, &length);
-        incomingIV = String(static_cast<size_t>(length), reinterpret_cast<const char*>(bytes));
-        open.getOpaque(&bytes, &length);
-        outgoingIV = String(static_cast<size_t>(length), reinterpret_cast<const char*>(bytes));
-    }
     String account = String::caseMap(wireText(options.user.getString()).getString(), 0);
-    srp.computeClientSecret(account.getString(), wireText(options.password.getString(), true).getString(),
-                            salt.getString(), b.getString());
-
-    c.socket->setIVs(outgoingIV, incomingIV);
-    // An engine that chooses may only choose among the ciphers offered to it.
-    c.socket->setCipher(cipher.getString(), engineChose ? offered.getString() : nullptr);
-    c.socket->enableOutgoingEncryption(srp);
-    c.socket->enableIncomingEncryption();
+    SrpLogin::keySocket(open, c.serverProtocolVersion, *c.socket, srp, account.getString(),
+                        wireText(options.password.getString(), true).getString(), offered.getString());
 
     RemMessage proof(&c, Protocol::Authenticate);
     proof.putString(LoginSettings::proofText());

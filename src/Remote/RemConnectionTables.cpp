@@ -26,9 +26,14 @@ Kelvo::Statement* RemConnection::createStatement()
     sendAndReceive(message);
     int32_t handle = message.getInt();
     auto* statement = new RemStatement(this, handle);
-    std::lock_guard<std::mutex> guard(tables.mutex);
-    tables.statements[handle] = RemObjectTables::StatementEntry{statement, nullptr};
+    addStatement(statement);
     return statement;
+}
+
+void RemConnection::addStatement(RemStatement* statement)
+{
+    std::lock_guard<std::mutex> guard(tables.mutex);
+    tables.statements[statement->getHandle()] = RemObjectTables::StatementEntry{statement, nullptr};
 }
 
 RemResultSet* RemConnection::createResultSet(RemMessage* reply, int32_t statementHandle, bool namesExpected)

@@ -1,6 +1,7 @@
 #include "Remote/RemI18n.h"
 
 #include <langinfo.h>
+#include <locale.h>
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
@@ -58,7 +59,7 @@ RemI18n::RemI18n(bool utf8Mode)
         throw SQLError(-47, "Error (%s) getting name of converter", u_errorName(status));
     }
     utf8 = std::strstr(name, "UTF-8") != nullptr;
-    setDefaultConverter(localCodeset());
+    setDefaultConverter(localCodeset().c_str());
 }
 
 RemI18n::~RemI18n()
@@ -76,10 +77,21 @@ void RemI18n::closeConverters()
     defaultConverter = nullptr;
 }
 
-const char* RemI18n::localCodeset()
+std::string RemI18n::localCodeset()
 {
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset ? codeset : "";
+    // The program's own C locale stays "C" until it calls setlocale, which a
+    // library cannot require: ask for the locale the environment names.
+    locale_t named = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    if (!named)
+        return "UTF-8";
+    const char* answer = nl_langinfo_l(CODESET, named);
+    std::string codeset = answer ? answer : "";
+    freelocale(named);
+    // Plain ASCII (the C/POSIX locale) is a subset of UTF-8: text that fits
+    // it is unchanged, and text that does not stays readable.
+    if (codeset.empty() || codeset == "ANSI_X3.4-1968" || codeset == "ASCII" || codeset == "US-ASCII")
+        return "UTF-8";
+    return codeset;
 }
 
 bool RemI18n::setConverter(const char* name)
@@ -154,7 +166,11 @@ char* RemI18n::localToUtf8(const char* text, int64_t byteCount, bool traced) con
     }
 
     std::unique_ptr<UChar, FreeDeleter> unicode(allocate<UChar>(static_cast<size_t>(n) + 1));
+    // A byte the local code page does not define is an error, as in the other
+    // direction: ICU's default would store a substitute character in its place.
     UErrorCode status = U_ZERO_ERROR;
+    ucnv_setToUCallBack(active, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    status = U_ZERO_ERROR;
     int32_t units = ucnv_toUChars(active, unicode.get(), n + 1, text, n, &status);
     if (U_FAILURE(status) || status == U_STRING_NOT_TERMINATED_WARNING)
         throw SQLError(-47, "Failure translating local character encoding (%s) to database character encoding (UTF-8).",

@@ -3,6 +3,7 @@
 // converts between the local code page and UTF-8 through ICU converters.
 
 #include <cstdint>
+#include <string>
 
 #include "Foundation/StringClass.h"
 
@@ -34,8 +35,11 @@ public:
     char* convertUtf8ToLocal(const char* text) const;
     void convertUtf8ToLocal(const char* text, int64_t byteCount, String& out) const;
 
-    // The codeset of the process locale, standing in for the console code page.
-    static const char* localCodeset();
+    // The local code page: the codeset of the locale that the environment
+    // names (LC_ALL, LC_CTYPE, LANG), whether or not the program called
+    // setlocale. "UTF-8" for the C/POSIX locale and for a named locale that
+    // is not installed.
+    static std::string localCodeset();
 
 private:
     char* localToUtf8(const char* text, int64_t byteCount, bool traced) const;

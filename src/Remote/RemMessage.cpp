@@ -149,3 +149,14 @@ bool RemMessage::getBoolean()
     decode();
     return booleanValue;
 }
+
+int32_t RemMessage::getCount(uint64_t bytesPerItem, const char* what)
+{
+    // Read at full width, so that no wide count passes as a small one.
+    int64_t count = getLong();
+    if (count < 0 || static_cast<uint64_t>(count) > remaining() / (bytesPerItem ? bytesPerItem : 1))
+        throw SQLEngine::SQLError(-36, "Invalid data stream: %lld %s in a reply of %llu bytes",
+                                  static_cast<long long>(count), what,
+                                  static_cast<unsigned long long>(remaining()));
+    return static_cast<int32_t>(count);
+}

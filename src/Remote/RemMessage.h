@@ -48,6 +48,10 @@ public:
     int32_t getStatus();
     int64_t getLong();
     bool getBoolean();
+    // A count of items that follow, each at least bytesPerItem bytes long: a
+    // count the rest of the reply cannot hold is SQL error -36, raised before
+    // the caller allocates anything for it.
+    int32_t getCount(uint64_t bytesPerItem, const char* what);
 
     int addRef() noexcept { return ++referenceCount; }
     int release();

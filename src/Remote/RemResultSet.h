@@ -145,6 +145,9 @@ public:
     int32_t getHandle() const noexcept { return handle; }
     int32_t getStatementHandle() const noexcept { return statementHandle; }
     int32_t getColumnCount() const noexcept { return columnCount; }
+    // Names by 0-based column, for a statement that caches them across executions.
+    const String& getColumnName(int32_t column) const { return columnNames[static_cast<size_t>(column)]; }
+    void setColumnName(int32_t column, const String& name) { columnNames[static_cast<size_t>(column)] = name; }
     // Sets wasNull and gives the column's value; -5 for a number out of range.
     const Value& locateColumn(int index);
     // The connection has gone away: the result set is closed without a request.

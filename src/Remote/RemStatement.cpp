@@ -5,6 +5,7 @@
 #include "Foundation/SQLError.h"
 #include "Foundation/Sync.h"
 #include "Foundation/Thread.h"
+#include "Remote/HeapReply.h"
 #include "Remote/Protocol.h"
 #include "Remote/RemConnection.h"
 #include "Remote/RemMessage.h"
@@ -13,20 +14,6 @@
 using SQLEngine::SQLError;
 
 Kelvo::Statement::~Statement() = default;
-
-namespace {
-
-// Replies that may carry a result set live on the heap: the result set keeps
-// reading its rows from them. The requester's reference goes with the scope.
-struct HeapReply {
-    explicit HeapReply(RemConnection* connection, int code) : message(new RemMessage(connection, code)) {}
-    ~HeapReply() { message->release(); }
-    HeapReply(const HeapReply&) = delete;
-    HeapReply& operator=(const HeapReply&) = delete;
-    RemMessage* message;
-};
-
-}  // namespace
 
 RemStatement::RemStatement(RemConnection* owner, int32_t statementHandle)
     : connection(owner), handle(statementHandle)

@@ -13,7 +13,9 @@ class RemConnection;
 class RemMessage;
 class RemResultSet;
 
-class RemStatement : public Kelvo::Statement {
+// Kelvo::Statement is a virtual base, shared with the prepared and callable
+// interfaces of the subclasses.
+class RemStatement : public virtual Kelvo::Statement {
 public:
     RemStatement(RemConnection* connection, int32_t handle);
     ~RemStatement() override;
@@ -84,6 +86,7 @@ protected:
     // Reads an update count into the field (below -1 counts as 0).
     void readUpdateCount(RemMessage& reply);
     void readLastCommit(RemMessage& reply);
+    int32_t storedUpdateCount() const noexcept { return updateCount; }
 
 private:
     enum class KeyForm { Flag, Names, Indexes };

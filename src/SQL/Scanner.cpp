@@ -50,7 +50,8 @@ int injectionFor(SyntaxType construct)
 int32_t checkedLength(const char* text)
 {
     size_t length = std::strlen(text);
-    if (length > static_cast<size_t>(INT32_MAX))
+    // The scanner's buffer holds the text and two end marks in an int size.
+    if (length > static_cast<size_t>(INT32_MAX - 4))
         throw PlatformException(26, "Overflow while converting size_t to int32");
     return static_cast<int32_t>(length);
 }
@@ -83,6 +84,9 @@ void Scanner::reset(bool client, int injection, bool view)
     parameterCounter = 0;
     currentJdbcEscape = -1;
     lexStates.push_back(0); // INITIAL
+    // A buffer that holds the whole text (plus the room flex keeps for its
+    // end marks), so the only refill is the one that finds the end.
+    yy_switch_to_buffer(yy_create_buffer(yyin, sourceLength + 2));
 }
 
 int Scanner::lex(TokenValue* tokenValue)

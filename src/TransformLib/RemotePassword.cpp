@@ -1,5 +1,7 @@
 #include "TransformLib/RemotePassword.h"
 
+#include <cstring>
+
 #include <openssl/crypto.h>
 
 #include "Foundation/SQLError.h"
@@ -65,6 +67,14 @@ void RemotePassword::computeU()
 void RemotePassword::computeClientSecret(const char* user, const char* password, const char* saltHex,
                                          const char* bHex)
 {
+    // Importing hex costs time quadratic in its length: an honest B is below N
+    // and a salt is far shorter, so anything longer than N is refused unread.
+    const size_t longest = std::strlen(group.N.toHex().getString());
+    if (std::strlen(bHex) > longest)
+        throw SQLEngine::SQLError(authenticationFailed, "Authentication failed: invalid server public key");
+    if (std::strlen(saltHex) > longest)
+        throw SQLEngine::SQLError(authenticationFailed, "Authentication failed: invalid salt");
+
     uint8_t xBytes[20];
     computeX(user, password, saltHex, xBytes);
     BigNumber x(sizeof xBytes, xBytes);

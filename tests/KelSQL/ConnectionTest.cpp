@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../Foundation/TempDirectory.h"
+#include "../Remote/Connection/Latin1Locale.h"
 #include "../Remote/Connection/PeerFixture.h"
 #include "FileText.h"
 #include "ProgramRunner.h"
@@ -74,11 +75,21 @@ TEST(ConnectionTlsTest, PasswordSentOverTlsReachesNoLog) {
     PeerProcess peer({"--tls", "only", "--tls-selfsigned", home.path});
     ASSERT_FALSE(peer.caFile.empty());
     const std::string log = home / "kelsql.log";
+    // A converting code page, so the texts of the login pass the traced
+    // conversion (a C or UTF-8 locale converts nothing).
+    Latin1Locale latin1(home.path);
+    if (!latin1.made)
+        GTEST_SKIP() << Latin1Locale::missing;
+    const std::string suppressions = home / "leaks.supp";
+    std::ofstream(suppressions) << Latin1Locale::leakSuppressions;
+    const std::string leakOptions = "suppressions=" + suppressions;
     const ProgramRun run = runProgram(
         KELSQL_PROGRAM,
         {peer.connectString(), "--user", "scott", "--password", "tiger", "--connection-property",
          "trustStore=" + peer.caFile, "--verbose", allLogOptions(), "--log", log},
-        "", {{"HOME", home.path.c_str()}});
+        "",
+        {{"HOME", home.path.c_str()}, {"LOCPATH", latin1.folder.c_str()}, {"LC_ALL", Latin1Locale::name},
+         {"LSAN_OPTIONS", leakOptions.c_str()}});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_FALSE(peer.transcript({"\"logged-in\"", "\"tls\": true"}).empty());
     const std::string logText = fileText(log);

@@ -122,7 +122,7 @@ TEST(CryptoSocketTest, SrpLoginThenFramesBothWaysWithEachCipher)
         socket.enableIncomingEncryption();
 
         int seed = 0;
-        for (size_t length : {size_t(10), size_t(0), size_t(40000), size_t(3)})
+        for (size_t length : {size_t(10), size_t(0), size_t(40000), size_t(3), size_t(3 << 20)})
         {
             const std::vector<uint8_t> payload = pattern(length, ++seed);
             StackStream message;

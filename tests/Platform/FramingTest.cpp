@@ -12,6 +12,7 @@
 #include "Platform/Socket.h"
 #include "Platform/StreamAccess.h"
 #include "Platform/TransportRegistry.h"
+#include "WatchedBuffer.h"
 
 namespace {
 
@@ -150,6 +151,31 @@ TEST(FramingTest, OversizedLengthIsRefusedBeforeAllocating)
     }
 }
 
+TEST(FramingTest, FrameMemoryFollowsTheBytesThatArriveNotTheLength)
+{
+    // 1 GiB announced (the limit), ten bytes sent, then a hang-up: the reader
+    // must not have reserved the gigabyte, blocking or not.
+    for (bool nonBlocking : {false, true})
+    {
+        LoopbackPeer peer([](LoopbackPeer& p) {
+            const uint8_t partial[] = {0x40, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+            p.sendAll(partial, sizeof partial);
+            p.closeNow();
+        });
+        Socket socket;
+        socket.connect("127.0.0.1", peer.getPort());
+        socket.setNonBlocking(nonBlocking);
+        uint64_t largest = 0;
+        Stream reply(new WatchedBuffer(&largest));
+        const std::string closed = "connection closed by 127\\.0\\.0\\.1:" + std::to_string(peer.getPort());
+        expectPlatformError([&] {
+            for (int i = 0; i < 10000 && !socket.readMessageInto(reply); ++i)
+                usleep(1000);
+        }, 6, closed);
+        EXPECT_LE(largest, uint64_t(1) << 20) << (nonBlocking ? "non-blocking" : "blocking");
+    }
+}
+
 TEST(FramingTest, RefusedConnectNamesThePeerAndUnregisters)
 {
     // A port that was just free: bind, note it, close.
@@ -184,7 +210,8 @@ TEST(FramingTest, NonBlockingReaderAssemblesFrames)
     LoopbackPeer peer([](LoopbackPeer& p) { p.echoFrames(); });
     Socket socket;
     socket.connect("127.0.0.1", peer.getPort());
-    const std::vector<uint8_t> payload = pattern(100000);
+    // Past the first piece a frame is taken in, so it is assembled from several.
+    const std::vector<uint8_t> payload = pattern(5 << 20);
     StackStream message;
     message.putSegment(payload.size(), payload.data(), true);
     socket.send(message);

@@ -5,7 +5,7 @@ Foundation < Types < wire encoding (Encoding, then Types/Wire on top of
 it) < TransformLib < Platform < Remote < Configuration < the programs and
 the C library (CDriver, KelSQL, KelLoader), which include none of each other.
 The SQL front end sits above Types and below the programs. The public headers
-(include/Kelvo) include only each other, and anything may include them.
+(include/) include only each other, and anything may include them.
 Every include names its folder ("Remote/RemMessage.h"), so each edge shows.
 
 Usage: include_direction_test.py [repository root]  (default: two folders up)
@@ -46,13 +46,20 @@ def part_of(path):
 
 
 def resolve(root, including, name):
-    """The src/- or include/-relative path an include names, as the compiler finds it."""
+    """The part an include reaches, as the compiler finds the file."""
     own = os.path.normpath(os.path.join(os.path.dirname(including), name))
     for base in ("src", "include"):
         top = os.path.join(root, base)
         if os.path.exists(own) and own.startswith(top + os.sep):
-            return os.path.relpath(own, top)
-    return name  # qualified (or generated): the path names its folder
+            return "Kelvo" if base == "include" else part_of(os.path.relpath(own, top))
+    if os.path.exists(os.path.join(root, "include", name)):
+        return "Kelvo"
+    return part_of(name)  # qualified (or generated): the path names its folder
+
+
+def qualified(root, name):
+    """Whether the include names the file from src/ or include/ (not from its own folder)."""
+    return "/" in name or os.path.exists(os.path.join(root, "include", name))
 
 
 def edges(root):
@@ -63,7 +70,7 @@ def edges(root):
                 if not file.endswith(SOURCE_SUFFIXES):
                     continue
                 path = os.path.join(folder, file)
-                source = part_of(os.path.relpath(path, top))
+                source = "Kelvo" if base == "include" else part_of(os.path.relpath(path, top))
                 if source is None:
                     yield path, None, None, "a folder the layers do not place"
                     continue
@@ -71,7 +78,7 @@ def edges(root):
                     for number, line in enumerate(text, 1):
                         match = INCLUDE.match(line)
                         if match:
-                            target = part_of(resolve(root, path, match.group(1)))
+                            target = resolve(root, path, match.group(1))
                             yield f"{path}:{number}", source, target, match.group(1)
 
 
@@ -83,7 +90,7 @@ def main():
         checked += 1
         if source is None:
             bad.append(f"{os.path.relpath(where, root)}: {name}")
-        elif "/" not in name:
+        elif not qualified(root, name):
             # Only a path with its folder shows (and lets this test see) the edge.
             bad.append(f"{os.path.relpath(where, root)}: unqualified include \"{name}\"")
         elif target is None:

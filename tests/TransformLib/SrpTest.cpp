@@ -168,6 +168,35 @@ TEST(SrpTest, ServerValueZeroModuloNAbortsTheLogin)
     }
 }
 
+TEST(SrpTest, ServerValueOrSaltLongerThanTheGroupIsRefusedUnread)
+{
+    RemotePassword group;
+    const std::string nHex = group.group.N.toHex().getString();
+    // One digit more than N: a B of N's length is still imported (and reduced).
+    const std::string longB = "1" + std::string(nHex.size(), '0') + "1";
+    const std::string hugeB(1 << 20, '7');
+    const std::string longSalt = "0" + std::string(nHex.size(), '5') + "5";
+    struct Case {
+        std::string salt, b, text;
+    };
+    for (const Case& bad : {Case{"0102", longB, "Authentication failed: invalid server public key"},
+                            Case{"0102", hugeB, "Authentication failed: invalid server public key"},
+                            Case{longSalt, "05", "Authentication failed: invalid salt"}})
+    {
+        RemotePassword client;
+        client.getClientKey();
+        auto caught = catchSqlError([&] { client.computeClientSecret("USER", "pw", bad.salt.c_str(), bad.b.c_str()); });
+        if (!caught)
+            FAIL() << bad.b.size() << " digits of B, " << bad.salt.size() << " of salt accepted";
+        EXPECT_EQ(caught->code, -13);
+        EXPECT_EQ(caught->text(), bad.text);
+    }
+    RemotePassword client;
+    client.getClientKey();
+    const std::string fullSalt(nHex.size(), 'a');
+    EXPECT_NO_THROW(client.computeClientSecret("USER", "pw", fullSalt.c_str(), ("7" + nHex.substr(1)).c_str()));
+}
+
 TEST(SrpTest, MalformedHexFailsBeforeArithmetic)
 {
     RemotePassword client;

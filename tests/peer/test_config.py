@@ -40,11 +40,15 @@ class Settings(unittest.TestCase):
         self.assertEqual([(x.kind, x.at, x.arg) for x in cfg.faults], [("delay", 2, 50), ("drop", 4, 500)])
         self.assertEqual((cfg.proof_text, cfg.protocol_version, cfg.broker_port), ("KelvoSRP", 24, [0]))
         self.assertEqual(cfg.ciphers, ["AES-256-CTR", "AES-128-CTR", "RC4"])
+        self.assertEqual(cfg.sqlstates, {})
+        self.assertEqual(self.parse(*(["--database", "d", "--db-path", "/x", "--user", "u:p",
+                                        "--sqlstate=-5:HY024"])).sqlstates, {-5: "HY024"})
 
     def test_refused_settings(self):
         base = ["--database", "d", "--db-path", "/tmp/x", "--user", "u:p"]
         for extra in (["--host", "0.0.0.0"], ["--protocol-version", "25"], ["--proof-text", "short"],
-                      ["--fault", "explode"], ["--rows-per-reply", "0"], ["--user", "nopassword"]):
+                      ["--fault", "explode"], ["--rows-per-reply", "0"], ["--user", "nopassword"],
+                      ["--sqlstate", "x:42000"], ["--sqlstate=-5:"]):
             with self.subTest(extra=extra):
                 with self.assertRaises(SystemExit):
                     self.parse(*(base + extra))
@@ -95,16 +99,21 @@ class StartScript(unittest.TestCase):
             proc = subprocess.Popen(["bash", os.path.join(root, "scripts", "start-peer.sh"),
                                      os.path.join(tmp, "db.sqlite"), "scott", "tiger", "shop"],
                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-            out, info = [], None
+            # Read the pipe itself: readline() would buffer lines past the
+            # first, which select() then no longer reports, and the ready line
+            # would sit unread until the deadline.
+            out, info, pending = [], None, ""
             deadline = time.monotonic() + 30
             while info is None and time.monotonic() < deadline:
-                if select.select([proc.stdout], [], [], 1)[0]:
-                    line = proc.stdout.readline()
-                    if not line:
+                if select.select([proc.stdout.fileno()], [], [], 1)[0]:
+                    chunk = os.read(proc.stdout.fileno(), 65536).decode()
+                    if not chunk:
                         break
-                    out.append(line)
-                    if line.startswith("{"):
-                        info = json.loads(line)
+                    *lines, pending = (pending + chunk).split("\n")
+                    for line in lines:
+                        out.append(line + "\n")
+                        if line.startswith("{"):
+                            info = json.loads(line)
             try:
                 self.assertIsNotNone(info, "".join(out))
                 self.assertIn("connect string: shop@127.0.0.1:%d" % info["broker_port"], "".join(out))

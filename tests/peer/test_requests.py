@@ -234,6 +234,17 @@ class Requests(unittest.TestCase):
         self.assertEqual([p[3] for p in params], [12, 3, 91])
         self.assertEqual(params[1][1:3], [3, 10])
 
+    def test_named_markers(self):
+        # ?.name is a marker with a name; SQLite gets the bare marker.
+        h, count, _, _ = self.prepare('INSERT INTO kinds (v, d) VALUES (?.":1", ? . other)')
+        self.assertEqual(count, 2)
+        d = self.c.request(85, ("int", h))
+        self.assertEqual(d.decode().value, 2)
+        self.assertEqual([[d.decode().value for _ in range(4)][3] for _ in range(2)], [12, 3])
+        d = self.c.request(84, ("int", h), *self.params([("string", "named"), ("int", 5)]), ("int", -1), ("int", 1),
+                           commit_info=True)
+        self.assertEqual(d.decode().value, 1)
+
     def test_batch_with_failed_rows(self):
         c = self.c
         h, _, _, _ = self.prepare("INSERT INTO kinds (v) VALUES (?)")

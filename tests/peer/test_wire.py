@@ -124,7 +124,8 @@ class RoundTrips(unittest.TestCase):
             item = d.decode()
             self.assertEqual((item.type, item.value), (t, v), fn)
         for _ in range(2):
-            self.assertEqual(d.decode().value, Decimal(-(10 ** 30 + 7)).scaleb(-4))
+            # Exact: all 31 digits, not the 28 of the default context.
+            self.assertEqual(str(d.decode().value), "-100000000000000000000000000.0007")
         self.assertEqual(d.decode().value, Decimal(12).scaleb(-200))
         self.assertEqual(d.decode().value, Decimal(-300))
         self.assertTrue(d.at_end())

@@ -99,6 +99,15 @@ TEST(Login, SrpValuesWithLeadingZeroBytes)
     EXPECT_NE(std::string::npos, replies[0].find("\"value\": \"b73e88"));
 }
 
+TEST(Login, SaltLongerThanTheGroupIsAnAuthenticationFailure)
+{
+    // 129 bytes of salt: longer than N, so the client refuses it before any arithmetic.
+    PeerProcess peer({"--srp-salt", std::string(258, 'a')});
+    std::string text;
+    EXPECT_EQ(-13, openError(peer.connectString(), {{"user", "scott"}, {"password", "tiger"}}, &text));
+    EXPECT_EQ("Authentication failed: invalid salt", text);
+}
+
 TEST(Login, WrongPasswordAndRefusedProofAreAuthenticationFailures)
 {
     PeerProcess peer;
@@ -223,6 +232,63 @@ TEST(Login, FailOverMovesOnOnlyForUnusableBrokers)
     EXPECT_EQ("can't find broker for database \"" + peer.connectString(0) + "\"", text);
     EXPECT_EQ(-7, openError(peer.connectString(1), {{"user", "scott"}}, &text));
     EXPECT_EQ("no Kelvo nodes are available for database \"" + peer.connectString(1) + "\"", text);
+}
+
+TEST(Login, BrokerPortIsReadStrictlyAndAnyOtherTextMeansNoEngine)
+{
+    // Each text names the peer's engine port in some loose spelling (after
+    // truncation to 16 bits, a sign, a suffix or a blank): none may reach it.
+    PeerProcess peer;
+    const std::string engine = std::to_string(peer.enginePort);
+    const std::string bad[] = {"70000", "65536", "0", "-1", "", "99999999999999999999", " 48006",
+                               "48006abc", std::to_string(peer.enginePort + 65536), engine + "abc", " " + engine,
+                               "+" + engine, engine + " ", std::to_string(peer.enginePort + (int64_t{1} << 32)),
+                               "0x" + engine};
+    for (const std::string& port : bad) {
+        SCOPED_TRACE("Port=\"" + port + "\"");
+        StubBroker stub("<Connect Address=\"127.0.0.1\" Port=\"" + port + "\"/>");
+        const std::string viaStub = "test@127.0.0.1:" + std::to_string(stub.port());
+        std::string text;
+        EXPECT_EQ(-7, openError(viaStub, {{"user", "scott"}, {"password", "tiger"}}, &text));
+        EXPECT_EQ("no Kelvo nodes are available for database \"" + viaStub + "\"", text);
+        // That broker's reply is unusable: the next broker is asked.
+        open(viaStub + "," + peer.connectString(), {{"user", "scott"}, {"password", "tiger"}})->ping();
+    }
+    EXPECT_EQ(std::size(bad), peer.transcript({"logged-in"}).size());
+
+    // Digits alone, leading zeros included, are the engine's port.
+    for (const std::string& port : {engine, "000" + engine}) {
+        StubBroker stub("<Connect Address=\"127.0.0.1\" Port=\"" + port + "\"/>");
+        open("test@127.0.0.1:" + std::to_string(stub.port()), {{"user", "scott"}, {"password", "tiger"}})->ping();
+    }
+    EXPECT_EQ(std::size(bad) + 2, peer.transcript({"logged-in"}).size());
+}
+
+TEST(Login, BrokerReplyIsBoundedInSizeAndElements)
+{
+    // A broker answers with one small element; a reply past the bounds is a
+    // clear connection failure (-7), and the next broker is asked.
+    PeerProcess peer;
+    std::string many = "<Connect Address=\"127.0.0.1\" Port=\"" + std::to_string(peer.enginePort) + "\">";
+    for (int i = 0; i < 300; ++i)
+        many += "<a/>";
+    many += "</Connect>";
+    std::string huge = many.substr(0, many.size() - 10);
+    while (huge.size() < (10u << 20))
+        huge += "<a/>";
+    huge += "</Connect>";
+    struct Case {
+        std::string reply, text;
+    };
+    for (const Case& c : {Case{many, "XML has too many elements"},
+                          Case{huge, "message length " + std::to_string(huge.size()) + " exceeds the limit of 65536 bytes"}}) {
+        StubBroker stub(c.reply);
+        const std::string viaStub = "test@127.0.0.1:" + std::to_string(stub.port());
+        std::string text;
+        EXPECT_EQ(-7, openError(viaStub, {{"user", "scott"}, {"password", "tiger"}}, &text));
+        EXPECT_EQ(c.text, text);
+        open(viaStub + "," + peer.connectString(), {{"user", "scott"}, {"password", "tiger"}})->ping();
+    }
 }
 
 TEST(Login, AnEngineFailureOtherThanUnusableStopsTheSearch)

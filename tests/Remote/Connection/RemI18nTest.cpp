@@ -1,6 +1,7 @@
 // Character conversion between a local code page and UTF-8, through ICU.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -13,6 +14,14 @@
 #include "Foundation/SQLError.h"
 #include "Remote/RemI18n.h"
 #include "Support/SqlErrorExpect.h"
+#include "../../Foundation/TempDirectory.h"
+#include "Latin1Locale.h"
+
+// The Latin-1 case sets LOCPATH, whose copy glibc's newlocale keeps for good.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return Latin1Locale::leakSuppressions;
+}
 
 namespace {
 
@@ -73,6 +82,20 @@ TEST(RemI18n, FailuresAreSqlErrorsNamingTheConverter)
     } else {
         FAIL() << "no error";
     }
+    // Bytes the local code page does not define are refused, not replaced.
+    for (const char* converter : {"US-ASCII", "Shift_JIS"}) {
+        SCOPED_TRACE(converter);
+        RemI18n strict(false);
+        ASSERT_FALSE(strict.setDefaultConverter(converter));
+        if (auto caught = catchSqlError([&] { owned(strict.convertLocalToUtf8("Zo\xC3\xAB\xFF")); })) {
+            EXPECT_EQ(-47, caught->code);
+            EXPECT_EQ("Failure translating local character encoding (" + std::string(strict.getActiveName()) +
+                          ") to database character encoding (UTF-8).",
+                      caught->text());
+        } else {
+            FAIL() << "no error";
+        }
+    }
     try {
         owned(i18n.convertLocalToUtf8("x", int64_t(1) << 32));
         FAIL() << "no error";
@@ -102,6 +125,92 @@ TEST(RemI18n, ModesAndNames)
     EXPECT_STREQ("UTF-8", local.getDefaultName());
     EXPECT_FALSE(local.setConverter("no-such-code-page"));
     EXPECT_THROW(owned(local.convertLocalToUtf8("x")), SQLEngine::SQLError);
+}
+
+// The variables that choose the local code page, set for one case and
+// restored afterwards.
+class LocaleEnvironment {
+public:
+    LocaleEnvironment(const char* lcAll, const char* lcCtype, const char* lang, const std::string& locpath)
+    {
+        const char* values[] = {lcAll, lcCtype, lang, locpath.empty() ? nullptr : locpath.c_str()};
+        for (size_t i = 0; i < std::size(names); ++i) {
+            const char* old = std::getenv(names[i]);
+            saved[i] = old ? std::make_unique<std::string>(old) : nullptr;
+            set(names[i], values[i]);
+        }
+    }
+    ~LocaleEnvironment()
+    {
+        for (size_t i = 0; i < std::size(names); ++i)
+            set(names[i], saved[i] ? saved[i]->c_str() : nullptr);
+    }
+
+private:
+    static void set(const char* name, const char* value)
+    {
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    static constexpr const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG", "LOCPATH"};
+    std::unique_ptr<std::string> saved[std::size(names)];
+};
+
+struct LocaleCase {
+    const char* lcAll;
+    const char* lcCtype;
+    const char* lang;
+    const char* codeset;  // what localCodeset answers
+};
+
+// The program's own C locale is never set here (it stays "C"): only the
+// environment decides.
+void expectLocalCodePage(const LocaleCase& c, const std::string& locpath)
+{
+    SCOPED_TRACE(std::string("LC_ALL=") + (c.lcAll ? c.lcAll : "(unset)") + " LC_CTYPE=" +
+                 (c.lcCtype ? c.lcCtype : "(unset)") + " LANG=" + (c.lang ? c.lang : "(unset)"));
+    LocaleEnvironment environment(c.lcAll, c.lcCtype, c.lang, locpath);
+    ASSERT_STREQ("C", std::setlocale(LC_CTYPE, nullptr));
+    EXPECT_EQ(c.codeset, RemI18n::localCodeset());
+    RemI18n i18n(false);
+    const bool utf8 = std::strcmp(c.codeset, "UTF-8") == 0;
+    EXPECT_EQ(utf8, i18n.isUtf8());
+    if (utf8)
+        return;
+    auto local = owned(i18n.convertUtf8ToLocal("Zo\xC3\xAB"));
+    EXPECT_STREQ("Zo\xEB", local.get());
+    auto back = owned(i18n.convertLocalToUtf8(local.get()));
+    EXPECT_STREQ("Zo\xC3\xAB", back.get());
+}
+
+TEST(RemI18n, LocalCodePageIsTheOneTheEnvironmentNames)
+{
+    const LocaleCase cases[] = {
+        {nullptr, nullptr, nullptr, "UTF-8"},  // no locale in the environment at all
+        {nullptr, nullptr, "C.UTF-8", "UTF-8"},
+        {"C", nullptr, "C.UTF-8", "UTF-8"},    // plain ASCII counts as UTF-8
+        {nullptr, "POSIX", nullptr, "UTF-8"},
+        {nullptr, nullptr, "xx_NOWHERE.ISO-8859-1", "UTF-8"},  // named but not installed
+    };
+    for (const auto& c : cases)
+        expectLocalCodePage(c, "");
+}
+
+TEST(RemI18n, Latin1LocaleConvertsThroughIso8859_1)
+{
+    TempDirectory folder;
+    Latin1Locale latin1(folder.path);
+    if (!latin1.made)
+        GTEST_SKIP() << Latin1Locale::missing;
+    const LocaleCase cases[] = {
+        {nullptr, nullptr, "en_US.ISO-8859-1", "ISO-8859-1"},
+        {nullptr, "en_US.ISO-8859-1", "C.UTF-8", "ISO-8859-1"},  // LC_CTYPE before LANG
+        {"C", nullptr, "en_US.ISO-8859-1", "UTF-8"},             // LC_ALL before both
+    };
+    for (const auto& c : cases)
+        expectLocalCodePage(c, folder.path);
 }
 
 struct Captured {

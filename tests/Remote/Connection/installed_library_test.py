@@ -1,16 +1,14 @@
 """Installs KelRemote into a temporary prefix, checks that it exports only the
 public names, builds a small program against only the installed headers and
-library, and runs it against the test peer."""
+library (found through KelRemote.pc), and runs it against the test peer."""
 
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 
-SOURCE = os.environ["KELVO_SOURCE_DIR"]
-BINARY = os.environ["KELVO_BINARY_DIR"]
+from installed_library import SOURCE, InstallError, InstalledLibrary, library_dir, pkg_config_flags
+
 sys.path.insert(0, os.path.join(SOURCE, "tests", "peer"))
 from peerproc import PeerProcess  # noqa: E402
 
@@ -86,24 +84,20 @@ def private_exports(library):
 
 
 def main():
-    work = tempfile.mkdtemp(prefix="kelremote-install-")
+    library = InstalledLibrary()
     peer = None
     try:
-        prefix = os.path.join(work, "prefix")
-        subprocess.run(["cmake", "--install", BINARY, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
-        leaked = private_exports(os.path.join(prefix, "lib", "libKelRemote.so"))
+        lib = library_dir(pkg_config_flags(library.prefix))
+        if not os.path.islink(os.path.join(lib, "libKelRemote.so")) or \
+                not os.path.exists(os.path.join(lib, "libKelRemote.so.0")):
+            print("FAIL libKelRemote.so is not the link to the versioned library")
+            return 1
+        leaked = private_exports(os.path.join(lib, "libKelRemote.so"))
         for name in leaked:
             print("FAIL exported:", name)
         if leaked:
             return 1
-        program = os.path.join(work, "program.cpp")
-        with open(program, "w") as f:
-            f.write(PROGRAM)
-        executable = os.path.join(work, "program")
-        lib = os.path.join(prefix, "lib")
-        subprocess.run([os.environ.get("CXX", "c++"), "-std=c++17", "-Wall", "-Werror",
-                        "-I", os.path.join(prefix, "include"), program, "-o", executable,
-                        "-L", lib, "-lKelRemote", "-Wl,-rpath," + lib], check=True)
+        executable = library.compile(PROGRAM)
         peer = PeerProcess()
         result = subprocess.run([executable, "test@127.0.0.1:%d" % peer.broker_port],
                                 capture_output=True, text=True, timeout=60)
@@ -114,10 +108,13 @@ def main():
             print("FAIL the peer saw no commit")
             return 1
         return 0
+    except InstallError as error:
+        print("FAIL", error)
+        return 1
     finally:
         if peer is not None:
             peer.stop()
-        shutil.rmtree(work, ignore_errors=True)
+        library.remove()
 
 
 if __name__ == "__main__":

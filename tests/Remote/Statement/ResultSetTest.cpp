@@ -82,6 +82,9 @@ TEST(ResultSetFetch, TheLastRowStaysReadableAfterCloseAndAfterTheConnectionClose
 {
     PeerProcess peer;
     RemConnection* connection = login(peer);
+    // A converting code page whatever locale the environment names: the
+    // text of the last row is converted after the connection is gone.
+    ASSERT_FALSE(connection->setDefaultConverter("ISO-8859-1"));
     Kelvo::Statement* statement = connection->createStatement();
     statement->executeUpdate("create table w (t varchar(10), d decimal(6,2), k integer)");
     statement->executeUpdate("insert into w values ('cafe', 1.5, 3)");

@@ -1,11 +1,15 @@
 #pragma once
-// A logged-in connection to a fresh test peer, and the transcript's view of
-// the requests sent.
+// A logged-in connection to a fresh test peer, the transcript's view of the
+// requests sent, and the check of an expected SQL error.
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "../Connection/PeerFixture.h"
 #include "Kelvo/Connection.h"
+#include "Foundation/SQLError.h"
 #include "Remote/RemConnection.h"
+#include "Support/SqlErrorExpect.h"
 
 inline RemConnection* login(const PeerProcess& peer)
 {
@@ -17,4 +21,16 @@ inline RemConnection* login(const PeerProcess& peer)
 inline size_t requestCount(const PeerProcess& peer, const char* name)
 {
     return peer.transcript({"\"dir\": \"request\"", std::string("\"name\": \"") + name + "\""}).size();
+}
+
+// The call throws SQLError with this code and text.
+template <typename Call>
+void expectSqlError(int code, const std::string& text, Call call)
+{
+    if (auto caught = catchSqlError([&] { call(); })) {
+        EXPECT_EQ(code, caught->code);
+        EXPECT_EQ(text, caught->text());
+    } else {
+        ADD_FAILURE() << "no error, expected " << code << " " << text;
+    }
 }

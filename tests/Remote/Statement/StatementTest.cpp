@@ -15,17 +15,6 @@ using SQLEngine::SQLError;
 
 namespace {
 
-template <typename Call>
-void expectSqlError(int code, const std::string& text, Call call)
-{
-    if (auto caught = catchSqlError([&] { call(); })) {
-        EXPECT_EQ(code, caught->code);
-        EXPECT_EQ(text, caught->text());
-    } else {
-        ADD_FAILURE() << "no error, expected " << code << " " << text;
-    }
-}
-
 struct StatementTest : ::testing::Test {
     PeerProcess peer;
     RemConnection* connection = login(peer);
@@ -107,14 +96,18 @@ TEST_F(StatementTest, GeneratedKeys)
     EXPECT_EQ(4, keys->getInt(1));
     keys->close();
 
-    // Bad flags fail before anything is sent.
+    // Bad flags fail before anything is sent. The close of the keys has no
+    // reply, so a round trip comes before each count: the engine has then
+    // recorded everything sent before it.
+    connection->ping();
     size_t sent = peer.transcript({"\"dir\": \"request\""}).size();
     for (int flag : {0, 3, -1}) {
         std::string text = "Unsupported auto generated key value: " + std::to_string(flag);
         expectSqlError(-5, text, [&] { statement->executeUpdate("insert into t (name) values ('x')", flag); });
         expectSqlError(-5, text, [&] { statement->execute("insert into t (name) values ('x')", flag); });
     }
-    EXPECT_EQ(sent, peer.transcript({"\"dir\": \"request\""}).size());
+    connection->ping();
+    EXPECT_EQ(sent + 1, peer.transcript({"\"dir\": \"request\""}).size()) << "only the second ping";
 }
 
 TEST_F(StatementTest, CloseSendsItsRequestOnceAndLeavesAClosedStatement)
@@ -239,7 +232,7 @@ TEST(StatementConnectionGone, CloseAfterTheLinkIsLostSendsNothing)
 {
     PeerProcess peer({"--fault", "drop:2"});
     RemConnection* connection = login(peer);
-    auto* statement = static_cast<RemStatement*>(connection->createStatement());
+    auto* statement = dynamic_cast<RemStatement*>(connection->createStatement());
     EXPECT_THROW(statement->executeUpdate("create table q (a integer)"), SQLError);
     ASSERT_FALSE(connection->isConnected());
     statement->addRef();

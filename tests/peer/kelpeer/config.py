@@ -100,6 +100,8 @@ SIGTERM or SIGINT ends the peer with exit code 0.""")
                    help="inject a fault (see below); repeat for more")
     p.add_argument("--fault-connections", type=int, default=0,
                    help="faults hit only the first N engine connections (0: all)")
+    p.add_argument("--sqlstate", action="append", default=[], metavar="CODE:STATE",
+                   help="SQLSTATE sent with an error code in place of the standard one")
     p.add_argument("--transcript", help="JSON-lines file of every decoded request and reply")
     p.add_argument("--srp-b", help="fixed private SRP value of the engine, hex (reproducible logins)")
     p.add_argument("--srp-salt", help="fixed salt for every account, hex")
@@ -152,6 +154,15 @@ def parse(argv):
     if cfg.host not in ("127.0.0.1", "localhost", "::1"):
         p.error("the peer binds loopback addresses only")
     cfg.ciphers = [c.strip() for c in cfg.ciphers.split(",") if c.strip()]
+    cfg.sqlstates = {}
+    for entry in cfg.sqlstate:
+        code, sep, state = entry.partition(":")
+        try:
+            cfg.sqlstates[int(code)] = state
+        except ValueError:
+            sep = ""
+        if not sep or not state or len(state) > 15:
+            p.error("--sqlstate takes CODE:STATE")
     try:
         cfg.faults = [Fault(f) for f in cfg.fault]
     except ValueError as exc:

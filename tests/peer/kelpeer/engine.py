@@ -155,7 +155,7 @@ class EngineConnection:
             raise LoginFailed("unexpected first element %s" % root.tag)
 
     def _error_reply(self, enc, err):
-        enc.int(err.code).string(err.message).string(err.state)
+        enc.int(err.code).string(err.message).string(self.config.sqlstates.get(err.code, err.state))
         return enc
 
     def _open(self):
@@ -211,10 +211,12 @@ class EngineConnection:
             self.send_reply(self._error_reply(Encoder(), SqlError(-10, "cannot open the database: %s" % exc)), 3, 0)
             return False
         self.session.protocol_version = self.version
+        if srp_state is None:
+            # Recorded before the reply: a client that has its answer finds the line.
+            self.log(dir="event", event="logged-in", user=self.user, tls=True)
         self.send_reply(enc, 3, 0)
         if srp_state is not None:
             return self._proof(*srp_state)
-        self.log(dir="event", event="logged-in", user=self.user, tls=True)
         return True
 
     def _srp_values(self, enc, a_hex, client_ciphers):
@@ -278,11 +280,12 @@ class EngineConnection:
         if not ok:
             self.send_reply(self._error_reply(Encoder(), SqlError(-13, "Authentication failed")), code, 0)
             raise LoginFailed("proof refused")
+        # Recorded before the reply: a client that has its answer finds the line.
+        self.log(dir="event", event="logged-in", user=self.user, tls=False, cipher=name)
         self.send_reply(Encoder().int(0), 86, 0)
         if not keep:
             self.ch.encryptor = self.ch.decryptor = None
             self.log(dir="event", event="ciphers-off")
-        self.log(dir="event", event="logged-in", user=self.user, tls=False, cipher=name)
         return True
 
     # ------------------------------------------------------------ requests

@@ -156,6 +156,7 @@ class Session:
 
     def execute(self, sql, params=(), timeout_micros=0):
         """Runs one statement; the transaction words run on the session."""
+        sql = sqltext.unnamed_markers(sql)
         word = sqltext.first_word(sql)
         stripped = sql.strip().rstrip(";").strip().upper()
         out = Execution()
@@ -245,6 +246,7 @@ class Session:
 
     def check_sql(self, sql):
         """Compiles a statement without running it (syntax and names)."""
+        sql = sqltext.unnamed_markers(sql)
         self._refresh_system(sql)
         if parse_call(sql):
             return
@@ -276,7 +278,7 @@ class Session:
     def parameter_types(self, sql, count):
         """Types of the parameters of a simple INSERT, VARCHAR elsewhere."""
         types = [ColumnType("VARCHAR")] * count
-        target = sqltext.insert_target(sql)
+        target = sqltext.insert_target(sqltext.unnamed_markers(sql))
         if not target:
             return types
         table, cols, values = target

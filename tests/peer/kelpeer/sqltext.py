@@ -35,6 +35,22 @@ def marker_positions(sql):
     return [i for i, c in _scan(sql) if c == "?"]
 
 
+_MARKER_NAME = re.compile(r'\s*\.\s*(?:"(?:[^"]|"")*"|`[^`]*`|\[[^\]]*\]|[A-Za-z_][A-Za-z0-9_$]*)')
+
+
+def unnamed_markers(sql):
+    """The text with the names of named markers (?.name, ?."name") removed,
+    as SQLite takes only the bare marker."""
+    out, last = [], 0
+    for i in marker_positions(sql):
+        m = _MARKER_NAME.match(sql, i + 1)
+        if m:
+            out.append(sql[last:i + 1])
+            last = m.end()
+    out.append(sql[last:])
+    return "".join(out)
+
+
 def count_markers(sql):
     return len(marker_positions(sql))
 

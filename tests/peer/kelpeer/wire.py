@@ -223,6 +223,8 @@ class Item:
         out = {"type": TYPE_NAMES[self.type], "value": v}
         if self.scale:
             out["scale"] = self.scale
+        if self.type == DECIMAL and isinstance(self.raw, int):
+            out["code"] = self.raw       # 225: one-byte form, 239: sized form
         return out
 
 
@@ -432,7 +434,9 @@ class Decoder:
                 self.pos = q + length
                 raise WireError(48, "Buffer overrun: %s:2 overrun (need: %u  available: %u)" % (name, length, self.end - q))
             self.pos = q + length
-            return self._decimal(sign, d[q:q + length], scale)
+            item = self._decimal(sign, d[q:q + length], scale)
+            item.raw = c
+            return item
         if 226 <= c <= 230:
             self.pos = p
             raise WireError(8, "Invalid data stream: Attempt to read Lob Stream")
@@ -440,7 +444,9 @@ class Decoder:
             self.pos = p + k
             return Item(t, _signed(d[p:self.pos]))
         if c == 239:
-            return self._decimal3(p, name)
+            item = self._decimal3(p, name)
+            item.raw = c
+            return item
         self.pos = p
         raise WireError(8, "Invalid data stream: Unknown code byte %02x" % c)
 
@@ -454,9 +460,9 @@ class Decoder:
 
     def _decimal(self, sign, magnitude, scale):
         unscaled = int.from_bytes(magnitude, "big")
-        if sign < 0:
-            unscaled = -unscaled
-        return Item(DECIMAL, Decimal(unscaled).scaleb(-scale), scale)
+        # Built from its digits: scaleb would round to the context's 28 digits.
+        digits = tuple(int(c) for c in str(unscaled))
+        return Item(DECIMAL, Decimal((1 if sign < 0 and unscaled else 0, digits, -scale)), scale)
 
     def _decimal3(self, p, name):
         d = self.data

@@ -1,0 +1,8 @@
+#pragma once
+// What the connection does with statements beside their operations.
+
+#include "kelclient.h"
+
+// Tells the engine the statement is closed (when the link is up) and
+// destroys it, whatever its use count: the connection is closing.
+void _Kelvo_Statement_closeAndDestroy(Kelvo_Statement* statement) noexcept;

@@ -1,0 +1,274 @@
+#include "KelLoader/LoaderConfiguration.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "Foundation/Exception.h"
+#include "Foundation/SQLError.h"
+#include "KelLoader/LoaderMessages.h"
+#include "SQL/Syntax.h"
+
+const OptionEntry LoaderOptions[LoaderOptionCount + 1] = {
+#define KELLOADER_OPTION_ROW(id, name, help, standard, type, flags) \
+    {name, help, standard, type, flags, LoaderOption##id, nullptr},
+    KELLOADER_OPTIONS(KELLOADER_OPTION_ROW)
+#undef KELLOADER_OPTION_ROW
+    {nullptr, nullptr, nullptr, 0, 0, 0, nullptr},
+};
+
+namespace {
+
+bool named(const LoaderConfiguration::ListItem& item, const char* name)
+{
+    return strcasecmp(item.name, name) == 0;
+}
+
+bool hasText(const char* value) { return value && *value; }
+
+} // namespace
+
+LoaderConfiguration::LoaderConfiguration() : Configuration(LoaderOptions), buildText(buildString())
+{
+    setDefaults();
+}
+
+LoaderConfiguration::~LoaderConfiguration() = default;
+
+ConfigValue LoaderConfiguration::getValue(int id)
+{
+    switch (id) {
+    case LoaderOptionDatabase: return ConfigValue::text(databaseName);
+    case LoaderOptionUser: return ConfigValue::text(user);
+    case LoaderOptionPassword: return ConfigValue::text(password);
+    case LoaderOptionSchema: return ConfigValue::text(schema);
+    case LoaderOptionImport: return ConfigValue::text(importText);
+    case LoaderOptionExport: return ConfigValue::text(exportText);
+    case LoaderOptionTo: return ConfigValue::text(toText);
+    case LoaderOptionLog: return ConfigValue::text(logFile);
+    case LoaderOptionBatchSize: return ConfigValue::numeric(static_cast<int64_t>(batchSize));
+    case LoaderOptionBatchCount: return ConfigValue::numeric(static_cast<int64_t>(batchCount));
+    case LoaderOptionNoBatchCommit: return ConfigValue::numeric(noBatchCommit);
+    case LoaderOptionStrict: return ConfigValue::numeric(strict);
+    case LoaderOptionVerbose: return ConfigValue::numeric(verbose);
+    case LoaderOptionHelp: return ConfigValue::numeric(help);
+    case LoaderOptionVersion: return ConfigValue::text(buildText);
+    default: return ConfigValue::none();
+    }
+}
+
+void LoaderConfiguration::reportError(const char* text)
+{
+    throw SQLEngine::SQLError(LoaderConfigurationCode, "%s", text);
+}
+
+void LoaderConfiguration::setValue(int id, const char* text)
+{
+    if (text) {
+        switch (id) {
+        case LoaderOptionImport:
+            addImport(text);
+            break;
+        case LoaderOptionExport: {
+            auto operation = std::make_unique<LoaderOperation>();
+            operation->isImport = false;
+            operation->source = text;
+            operations.push_back(std::move(operation));
+            break;
+        }
+        case LoaderOptionTo:
+            applyTo(text);
+            break;
+        case LoaderOptionHelp:
+            printUsage(nullptr, false);
+            runnable = false;
+            break;
+        case LoaderOptionVersion:
+            printVersion(VersionWord);
+            runnable = false;
+            break;
+        default:
+            break;
+        }
+    }
+
+    switch (id) {
+    case LoaderOptionDatabase: databaseName = text; break;
+    case LoaderOptionUser: user = text; break;
+    case LoaderOptionPassword: password = text; break;
+    case LoaderOptionSchema: schema = text; break;
+    case LoaderOptionImport: importText = text; break;
+    case LoaderOptionExport: exportText = text; break;
+    case LoaderOptionTo: toText = text; break;
+    case LoaderOptionLog: logFile = text; break;
+    case LoaderOptionBatchSize: batchSize = parseLimit(id, text); break;
+    case LoaderOptionBatchCount: batchCount = parseLimit(id, text); break;
+    case LoaderOptionNoBatchCommit: noBatchCommit = text != nullptr; break;
+    case LoaderOptionStrict: strict = text != nullptr; break;
+    case LoaderOptionVerbose: verbose = text != nullptr; break;
+    case LoaderOptionHelp: help = text != nullptr; break;
+    case LoaderOptionVersion: version = text != nullptr; break;
+    case LoaderOptionConnectionProperty:
+        if (text)
+            addConnectionProperty(text);
+        else
+            connectionProperties.clear();
+        break;
+    default: break;
+    }
+}
+
+uint64_t LoaderConfiguration::parseLimit(int id, const char* text)
+{
+    if (!text)
+        return 0;
+    // parseSize throws a platform error; a bad size is the user's mistake and
+    // ends the run as a configuration error.
+    try {
+        return parseSize(text);
+    } catch (const PlatformException& error) {
+        formatError(LoaderMessage::InvalidSize, text, LoaderOptions[id].name, error.getMessage());
+    }
+    return 0;
+}
+
+void LoaderConfiguration::addConnectionProperty(const char* text)
+{
+    const char* equals = std::strchr(text, '=');
+    const String name = equals ? String(static_cast<size_t>(equals - text), text) : String(text);
+    const String value = equals ? String(equals + 1) : name;
+    connectionProperties[name] = {name, value};
+}
+
+int LoaderConfiguration::splitOptionList(char* text, ListItem* items, int max)
+{
+    int count = 1;
+    items[0] = {text, nullptr};
+    // Once the last item is open the rest of the text is its own.
+    for (char* p = text; *p && count < max; ++p) {
+        if (*p == ',') {
+            *p = '\0';
+            items[count++] = {p + 1, nullptr};
+        } else if (*p == '=') {
+            *p = '\0';
+            items[count - 1].value = p + 1;
+        }
+    }
+    return count;
+}
+
+void LoaderConfiguration::applySeparator(const char* value, char& separator)
+{
+    if (!hasText(value))
+        return;
+    separator = std::strncmp(value, "tab", 3) == 0 ? '\t' : value[0];
+}
+
+void LoaderConfiguration::checkFileItem(const char* option, const ListItem& item)
+{
+    // A file name with '=' is a mistyped option; taking part of it as the
+    // name would read or write the wrong file.
+    if (item.value)
+        formatError(LoaderMessage::ListItemWithValue, option, item.name, item.value);
+}
+
+void LoaderConfiguration::addImport(const char* text)
+{
+    std::vector<char> copy(text, text + std::strlen(text) + 1);
+    ListItem items[MaxListItems];
+    const int count = splitOptionList(copy.data(), items, MaxListItems);
+    auto operation = std::make_unique<LoaderOperation>();
+    for (int i = 0; i < count; ++i) {
+        const ListItem& item = items[i];
+        if (named(item, "skip")) {
+            operation->skip = hasText(item.value) ? std::atoi(item.value) : 1;
+        } else if (named(item, "separator")) {
+            applySeparator(item.value, operation->separator);
+        } else if (named(item, "trim")) {
+            const int32_t both = 1 | 2;
+            if (!item.value)
+                operation->flags |= both;
+            else if (strncasecmp(item.value, "lead", 4) == 0)
+                operation->flags |= 1;
+            else if (strncasecmp(item.value, "trail", 5) == 0)
+                operation->flags |= 2;
+            else if (strncasecmp(item.value, "no", 2) == 0)
+                operation->flags &= ~both;
+            else
+                operation->flags |= both;
+        } else if (named(item, "escape")) {
+            operation->flags |= 4;
+        } else if (i == 0) {
+            checkFileItem("--import", item);
+            operation->source = item.name;
+        }
+    }
+    operations.push_back(std::move(operation));
+}
+
+void LoaderConfiguration::applyTo(const char* text)
+{
+    if (operations.empty() || !operations.back()->destination.isEmpty())
+        operations.push_back(std::make_unique<LoaderOperation>());
+    LoaderOperation& target = *operations.back();
+    if (!target.isImport) {
+        applyExportList(target, text);
+        return;
+    }
+    Syntax* root = parse.parseStatement(text);
+    target.parameterMap.clear();
+    mapImportParameters(root, target.parameterMap);
+    target.destination = text;
+}
+
+void LoaderConfiguration::applyExportList(LoaderOperation& operation, const char* text)
+{
+    std::vector<char> copy(text, text + std::strlen(text) + 1);
+    ListItem items[MaxListItems];
+    const int count = splitOptionList(copy.data(), items, MaxListItems);
+    String file;
+    for (int i = 0; i < count; ++i) {
+        const ListItem& item = items[i];
+        if (named(item, "titles")) {
+            operation.titles = true;
+        } else if (named(item, "separator")) {
+            applySeparator(item.value, operation.separator);
+        } else if (named(item, "escape")) {
+            operation.flags |= 4;
+        } else if (named(item, "enclose")) {
+            operation.flags |= 8;
+        } else if (i == 0) {
+            checkFileItem("--to", item);
+            file = item.name;
+        }
+    }
+    operation.destination = file;
+}
+
+void LoaderConfiguration::mapImportParameters(Syntax* node, std::vector<int32_t>& map)
+{
+    if (!node || map.size() >= static_cast<size_t>(LoaderOperation::MaxParameters))
+        return;
+    if (node->getType() != SyntaxType::Parameter169) {
+        for (int i = 0; i < node->getCount(); ++i)
+            mapImportParameters(node->getChild(i), map);
+        return;
+    }
+    const int32_t position = static_cast<int32_t>(map.size());
+    int32_t entry = position;
+    Syntax* name = node->getCount() > 0 ? node->getChild(0) : nullptr;
+    const char* text = name ? name->getString() : nullptr;
+    if (text && text[0] == ':') {
+        uint64_t column = 0;
+        // A column number that does not convert is the user's mistake: mapping
+        // the parameter by position instead would load the wrong column.
+        try {
+            column = parseSize(text + 1);
+        } catch (const PlatformException& error) {
+            formatError(LoaderMessage::InvalidColumnNumber, text, error.getMessage());
+        }
+        if (static_cast<int32_t>(column) > 0)
+            entry = static_cast<int32_t>(column) - 1;
+    }
+    map.push_back(entry);
+}

@@ -1,0 +1,138 @@
+#pragma once
+// LoaderConfiguration: kelloader's options. The option table, the values of
+// the command line, the queue of import and export operations that --import,
+// --export and --to build, and the map from an import's INSERT parameters to
+// the columns of its file. Every problem it is told of ends the run: it
+// throws SQL error -38 with the text.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "Configuration/Configuration.h"
+#include "Configuration/PropertyNames.h"
+#include "Foundation/StringClass.h"
+#include "SQL/SQLParse.h"
+
+class Syntax;
+
+// X(identifier, name, help, default, type, flags): the rows in table order;
+// a row's id is its position.
+#define KELLOADER_OPTIONS(X) \
+    X(Database, "<arg>", "Database name", nullptr, OptionPositional, 0) \
+    X(User, "--user", "User name", nullptr, OptionValueText, 0) \
+    X(Password, "--password", "Password", nullptr, OptionValueText, OptionSecret) \
+    X(Schema, "--schema", "Default schema", "user", OptionValueText, 0) \
+    X(Import, "--import", "Source CSV file", nullptr, OptionValueText, 0) \
+    X(Export, "--export", "SQL select expression", nullptr, OptionValueText, 0) \
+    X(To, "--to", "Destination", nullptr, OptionValueText, 0) \
+    X(BatchSize, "--batch-size", "Batch size (bytes)", "1000000", OptionValueText, 0) \
+    X(BatchCount, "--batch-count", "Batch count (rows)", "1000", OptionValueText, 0) \
+    X(NoBatchCommit, "--no-batch-commit", "Override default automatic batch commit", nullptr, OptionSwitch, 0) \
+    X(Strict, "--strict", "Halt on failure", nullptr, OptionSwitch, 0) \
+    X(Log, "--log", "Log file name", nullptr, OptionValueText, 0) \
+    X(Verbose, "--verbose", "Report progress", nullptr, OptionSwitch, OptionSecret | OptionNoExport) \
+    X(Help, "--help", "Print this text", nullptr, OptionSwitch, OptionSecret | OptionNoExport) \
+    X(Version, "--version", "Show the client version", nullptr, OptionSwitch, OptionSecret | OptionNoExport) \
+    X(ConnectionProperty, "--connection-property", "Define server connection property", nullptr, \
+      OptionValueText, 0)
+
+enum LoaderOption : int32_t {
+#define KELLOADER_OPTION_ENUMERATOR(id, name, help, standard, type, flags) LoaderOption##id,
+    KELLOADER_OPTIONS(KELLOADER_OPTION_ENUMERATOR)
+#undef KELLOADER_OPTION_ENUMERATOR
+    LoaderOptionCount
+};
+
+// The option table, ended by a row with a null name.
+extern const OptionEntry LoaderOptions[LoaderOptionCount + 1];
+
+// One --import or --export.
+struct LoaderOperation {
+    // Statement parameters mapped to file columns at most.
+    static constexpr int32_t MaxParameters = 32000;
+
+    // Import: the file name (empty = standard input). Export: the query text.
+    String source;
+    // Import: the INSERT text. Export: the file name (empty = standard output).
+    String destination;
+    bool isImport = true;
+    // Field separator of the file.
+    char separator = ',';
+    // CSVFile flags: 1 trim leading, 2 trim trailing, 4 escape, 8 enclose.
+    int32_t flags = 0;
+    // Import: leading records of the file to skip.
+    int32_t skip = 0;
+    // Export: write a title row.
+    bool titles = false;
+    // Per statement parameter, in order, the 0-based file column bound to it.
+    std::vector<int32_t> parameterMap;
+};
+
+class LoaderConfiguration : public Configuration {
+public:
+    // The word kelloader passes to printVersion.
+    static constexpr const char* VersionWord = "Loader";
+    // Items of an --import or --to list.
+    static constexpr int MaxListItems = 8;
+
+    // One item of an --import or --to list: a name and, after '=', a value.
+    struct ListItem {
+        const char* name;
+        // Null when the item has no '='.
+        const char* value;
+    };
+
+    LoaderConfiguration();
+    ~LoaderConfiguration() override;
+
+    ConfigValue getValue(int id) override;
+    [[noreturn]] void reportError(const char* text) override;
+    void setValue(int id, const char* text) override;
+
+    // Cuts text in place into at most max items at ',' and their values at
+    // '='; the last item keeps the rest of the text unsplit. Returns the count.
+    static int splitOptionList(char* text, ListItem* items, int max);
+    // Appends to map, in tree order, the file column of every parameter under
+    // node; a parameter named ?.":n" takes column n, the others their position.
+    void mapImportParameters(Syntax* node, std::vector<int32_t>& map);
+
+    // Parses INSERT texts.
+    SQLParse parse;
+    // The operations in command-line order.
+    std::vector<std::unique_ptr<LoaderOperation>> operations;
+
+    String databaseName;
+    String user;
+    String password;
+    String schema;
+    // The last --import, --export and --to texts.
+    String importText;
+    String exportText;
+    String toText;
+    // Import batch limits; 0 turns a limit off.
+    uint64_t batchSize = 0;
+    uint64_t batchCount = 0;
+    bool noBatchCommit = false;
+    bool strict = false;
+    String logFile;
+    bool verbose = false;
+    bool help = false;
+    bool version = false;
+    // --connection-property values by name: the name as last given, and the value.
+    std::map<String, std::pair<String, String>, PropertyNameLess> connectionProperties;
+
+private:
+    void addImport(const char* text);
+    void applyTo(const char* text);
+    void applyExportList(LoaderOperation& operation, const char* text);
+    uint64_t parseLimit(int id, const char* text);
+    void addConnectionProperty(const char* text);
+    // The value of a "separator" item applied to separator.
+    static void applySeparator(const char* value, char& separator);
+    // A first item that names a file but carries a value.
+    void checkFileItem(const char* option, const ListItem& item);
+
+    String buildText;
+};

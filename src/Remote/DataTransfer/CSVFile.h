@@ -1,0 +1,120 @@
+#pragma once
+// CSVFile: delimited text read record by record and written field by field,
+// with a configurable separator, optional trimming, optional backslash
+// escapes and optional enclosing of every field. Quoting follows RFC 4180:
+// a field that opens with a quote runs to its closing quote, a doubled quote
+// inside stands for one, and a quote inside an unquoted field is text.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "Remote/DataTransfer/DataFile.h"
+
+class CSVFile : public DataFile {
+public:
+    // Bits of the flags argument.
+    enum Flag : int32_t {
+        // Reading: spaces and tabs before a field are skipped.
+        trimLeading = 1,
+        // Reading: spaces and tabs after a field's last closing quote are removed.
+        trimTrailing = 2,
+        // Reading: backslash escapes are decoded. Writing: fields that need
+        // quoting escape with backslashes instead of doubled quotes.
+        escape = 4,
+        // Writing: every non-empty field is enclosed in quotes.
+        enclose = 8,
+    };
+
+    // The stream is not owned and stays open after destruction.
+    CSVFile(FILE* stream, char separator, int32_t flags);
+    ~CSVFile() override;
+    CSVFile(const CSVFile&) = delete;
+    CSVFile& operator=(const CSVFile&) = delete;
+
+    int32_t readRecord(char*** fields) override;
+    void writeField(const char* text) override;
+    void endRecord(bool header) override;
+    int flush() override;
+    uint64_t getByteCount() override { return byteCount; }
+    int32_t getRowCount() override { return rowCount; }
+
+    // Bytes read from the stream per piece.
+    static constexpr int32_t ReadPiece = 1024;
+    // First size of the line buffer.
+    static constexpr int32_t InitialLine = 2048;
+    // First size of the field array.
+    static constexpr int32_t InitialFields = 16;
+
+private:
+    // Where the reader stands within the current field.
+    enum class FieldState {
+        // Nothing of the field read yet (leading blanks may still be skipped).
+        Start,
+        // Inside an unquoted field, or after text that followed a closing quote.
+        Unquoted,
+        // Between an opening quote and its closing quote.
+        Quoted,
+        // Right after a closing quote: a quote here stands for a doubled quote.
+        AfterQuote,
+    };
+
+    int32_t readOneRecord();
+    // Refills the read buffer; false at the end of the input.
+    bool fillReadBuffer();
+    // Makes room for a whole piece (each byte stores at most one more).
+    void growLineBuffer(size_t needed);
+    void storeChar(char c) { line[linePosition++] = c; }
+    void addField();
+    // Encodes and writes one non-empty text.
+    void encodeField(const char* text, size_t length);
+    void writeBytes(const char* bytes, size_t length);
+
+    // The file; not owned.
+    FILE* stream;
+    // Field separator.
+    char separator;
+    // Flag bits.
+    int32_t flags;
+    // Writing: no separator is due before the next field.
+    bool firstField = true;
+
+    // The last piece read from the stream, the bytes in it and the next to use.
+    char readBuffer[ReadPiece];
+    int32_t readCount = 0;
+    int32_t readPosition = 0;
+
+    // A record's decoded fields (reading) or one encoded field (writing).
+    std::unique_ptr<char[]> line;
+    size_t lineCapacity = InitialLine;
+    size_t linePosition = 0;
+
+    // Reading: each field's start in the line buffer, or -1 for a null field;
+    // turned into pointers once the record is complete.
+    std::vector<int64_t> fieldOffsets;
+    // The field array handed to the caller.
+    std::vector<char*> fieldArray;
+
+    // Reading state of the current field.
+    FieldState state = FieldState::Start;
+    // Line-buffer position of the current field's start.
+    size_t fieldBegin = 0;
+    // Trailing trim never removes at or before this position (a closing quote).
+    size_t quoteMark = 0;
+    bool fieldQuoted = false;
+    bool escapePending = false;
+
+    // Records begun so far, skipped ones included, and line ends consumed:
+    // they name the place of an unterminated quote.
+    uint64_t recordsBegun = 0;
+    uint64_t lineEnds = 0;
+    bool lastWasCarriageReturn = false;
+    uint64_t quoteRecord = 0;
+    uint64_t quoteLine = 0;
+
+    // Bytes of field text read or written.
+    uint64_t byteCount = 0;
+    // Records read or written.
+    int32_t rowCount = 0;
+};

@@ -1,0 +1,156 @@
+#include "Remote/DataTransfer/DataTransfer.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "Foundation/Error.h"
+#include "Kelvo/BatchUpdateException.h"
+#include "Kelvo/PreparedStatement.h"
+#include "Kelvo/ResultSet.h"
+#include "Kelvo/ResultSetMetaData.h"
+#include "Remote/DataTransfer/DataFile.h"
+#include "Remote/DataTransfer/DataTransferErrors.h"
+
+namespace {
+
+// Closing a result set gives it back to its connection.
+struct CloseResultSet {
+    void operator()(Kelvo::ResultSet* resultSet) const { resultSet->close(); }
+};
+
+} // namespace
+
+DataTransfer::~DataTransfer() = default;
+
+void DataTransfer::setParameterMap(const int32_t* map, int32_t count)
+{
+    parameterMap.assign(map, map + count);
+    hasMap = true;
+}
+
+void DataTransfer::bindField(Kelvo::PreparedStatement* statement, Kelvo::ParameterMetaData* parameters, int index,
+                             const char* text)
+{
+    if (text)
+        statement->setString(index, text);
+    else
+        statement->setNull(index, parameters->getParameterType(index));
+}
+
+void DataTransfer::begin(Kelvo::PreparedStatement* statement, DataFile* file)
+{
+    ASSERT_MSG(statement, "p");
+    ASSERT_MSG(file, "df");
+    this->statement = statement;
+    this->file = file;
+    acceptedRows = 0;
+    rejectedRows = 0;
+    totalBytes = 0;
+}
+
+void DataTransfer::importData(Kelvo::PreparedStatement* statement, DataFile* file)
+{
+    begin(statement, file);
+
+    Kelvo::ParameterMetaData* parameters = statement->getParameterMetaData();
+    const int parameterCount = parameters->getParameterCount();
+    // The engine may count parameters differently from the parsed text (or
+    // the text may have more than the map holds): no row can be bound then.
+    if (hasMap && static_cast<int>(parameterMap.size()) != parameterCount)
+        raiseParameterMismatch(static_cast<int32_t>(parameterMap.size()), parameterCount);
+
+    char** fields = nullptr;
+    int n = file->readRecord(&fields);
+    uint32_t rowsInBatch = 0;
+    uint32_t batch = 0;
+    uint64_t lastBytes = 0;
+    while (n > 0) {
+        if (hasMap) {
+            for (size_t j = 0; j < parameterMap.size(); ++j) {
+                const int32_t column = parameterMap[j];
+                bindField(statement, parameters, static_cast<int>(j) + 1,
+                          column >= 0 && column < n ? fields[column] : nullptr);
+            }
+        } else {
+            for (int i = 1; i <= parameterCount; ++i)
+                bindField(statement, parameters, i, i <= n ? fields[i - 1] : nullptr);
+        }
+        statement->addBatch();
+        ++rowsInBatch;
+
+        const uint64_t bytes = file->getByteCount();
+        const uint64_t read = bytes - lastBytes;
+        if ((byteLimit != 0 && read >= byteLimit) || (rowLimit != 0 && rowsInBatch >= rowLimit)) {
+            ++batch;
+            executeBatch(batch, rowsInBatch, read);
+            rowsInBatch = 0;
+            lastBytes = bytes;
+        }
+        n = file->readRecord(&fields);
+    }
+    if (rowsInBatch > 0)
+        executeBatch(batch + 1, rowsInBatch, file->getByteCount() - lastBytes);
+    file->flush();
+}
+
+void DataTransfer::executeBatch(uint32_t batch, uint32_t rows, uint64_t bytes)
+{
+    uint32_t rejected = 0;
+    try {
+        statement->executeBatch();
+    } catch (const Kelvo::BatchUpdateException& error) {
+        const int* counts = error.getUpdateCounts();
+        const uint32_t counted = static_cast<uint32_t>(std::max(error.getBatchSize(), 0));
+        const uint32_t firstRow = static_cast<uint32_t>(file->getRowCount()) - rows;
+        for (uint32_t i = 0; i < rows; ++i) {
+            // A row the engine gave no count for did not go in.
+            if (i < counted && counts[i] >= 1)
+                continue;
+            ++rejected;
+            if (listener)
+                listener->rowFailed(batch, firstRow + i + 1, error.getText(static_cast<int>(i)));
+        }
+    }
+    const uint32_t accepted = rows - rejected;
+    acceptedRows += accepted;
+    rejectedRows += rejected;
+    const uint64_t share = static_cast<uint64_t>(static_cast<double>(accepted) / rows * static_cast<double>(bytes));
+    totalBytes += share;
+    if (listener)
+        listener->batchFinished(batch, accepted, share, acceptedRows, totalBytes);
+}
+
+void DataTransfer::exportData(Kelvo::PreparedStatement* statement, DataFile* file, bool titles)
+{
+    begin(statement, file);
+
+    std::unique_ptr<Kelvo::ResultSet, CloseResultSet> resultSet(statement->executeQuery());
+    Kelvo::ResultSetMetaData* metaData = resultSet->getMetaData();
+    const int columns = metaData->getColumnCount();
+    if (titles) {
+        for (int i = 1; i <= columns; ++i)
+            file->writeField(metaData->getColumnName(i));
+        file->endRecord(true);
+    }
+
+    uint64_t lastBytes = file->getByteCount();
+    uint32_t batch = 0;
+    while (resultSet->next()) {
+        for (int i = 1; i <= columns; ++i) {
+            const char* text = resultSet->getString(i);
+            file->writeField(resultSet->wasNull() ? nullptr : text);
+        }
+        file->endRecord(false);
+        const uint32_t rows = static_cast<uint32_t>(file->getRowCount());
+        if (listener && rowLimit != 0 && rows % rowLimit == 0) {
+            acceptedRows = rows;
+            const uint64_t bytes = file->getByteCount();
+            listener->batchFinished(++batch, static_cast<uint32_t>(rowLimit), bytes - lastBytes, acceptedRows, bytes);
+            lastBytes = bytes;
+        }
+    }
+    acceptedRows = static_cast<uint32_t>(file->getRowCount());
+    totalBytes = file->getByteCount();
+    file->flush();
+    resultSet.reset();
+}

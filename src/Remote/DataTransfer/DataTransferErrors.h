@@ -1,0 +1,22 @@
+#pragma once
+// The fixed texts of data-file and transfer failures. Each raiser throws
+// SQLEngine::SQLError and never returns.
+
+#include <cstdint>
+
+// SQL error codes of this subsystem, by name.
+enum DataTransferCode : int32_t {
+    // A record the file format cannot read, or rows that cannot be bound.
+    TransferFormatError = -5,
+    // The stream under a data file failed.
+    TransferFileError = -36,
+};
+
+// A read of the input stream failed (errno value).
+[[noreturn]] void raiseReadFailed(int errorNumber);
+// A write or flush of the output stream failed (errno value).
+[[noreturn]] void raiseWriteFailed(int errorNumber);
+// The input ended inside a quoted field that opened in that record and line.
+[[noreturn]] void raiseUnterminatedQuote(uint64_t record, uint64_t line);
+// The statement has a different number of parameters than the map has entries.
+[[noreturn]] void raiseParameterMismatch(int32_t mapped, int32_t parameters);

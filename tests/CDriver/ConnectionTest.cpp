@@ -1,0 +1,199 @@
+// A C connection against the test peer: SRP login, the transaction
+// requests, login failures, engine errors, options and last commits.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CDriver/KelvoConnection.h"
+#include "PeerFixture.h"
+#include "Remote/LastCommitInfo.h"
+#include "Remote/ProcessConnection.h"
+#include "kelclient.h"
+
+namespace {
+
+struct Connection {
+    Kelvo_Connection* c = Kelvo_Connection_createUtf8();
+    ~Connection() { Kelvo_Connection_free(c); }
+    Kelvo_Connection* operator->() const { return c; }
+    int32_t open(const std::string& where, const char* user = "scott", const char* password = "tiger",
+                 Kelvo_Options* options = nullptr)
+    {
+        return c->openDatabase(c, where.c_str(), user, password, options);
+    }
+};
+
+Kelvo_Error* lastError()
+{
+    return Kelvo_Error_getLastErrorInfo();
+}
+
+std::string message()
+{
+    const char* text = lastError()->getMessage(lastError());
+    return text ? text : "";
+}
+
+std::string sqlState()
+{
+    const char* text = lastError()->getSqlState(lastError());
+    return text ? text : "";
+}
+
+TEST(CConnectionTest, TransactionRequestsOverAnSrpSession)
+{
+    PeerProcess peer;
+    {
+        Connection c;
+        ASSERT_EQ(c.open(peer.connectString()), 0) << message();
+        EXPECT_TRUE(c->isConnected(c.c));
+        EXPECT_EQ(c->getProtocolVersion(c.c), 24);
+        EXPECT_EQ(std::string(c->getConnectString(c.c)), peer.connectString());
+        EXPECT_EQ(peer.waitFor({"logged-in", "\"tls\": false"}).size(), 1u);
+
+        EXPECT_EQ(c->setAutoCommit(c.c, 0), 0);
+        kelvo_bool_t autoCommit = 1;
+        EXPECT_EQ(c->getAutoCommit(c.c, &autoCommit), 0);
+        EXPECT_EQ(autoCommit, 0);
+        EXPECT_EQ(c->commit(c.c), 0);
+        EXPECT_EQ(c->rollback(c.c), 0);
+        EXPECT_EQ(c->setAutoCommit(c.c, 1), 0);
+        EXPECT_EQ(c->getAutoCommit(c.c, &autoCommit), 0);
+        EXPECT_EQ(autoCommit, 1);
+        EXPECT_EQ(c->setTransactionIsolation(c.c, 8), 0);
+        int32_t level = 0;
+        EXPECT_EQ(c->getTransactionIsolation(c.c, &level), 0);
+        EXPECT_EQ(level, 8);
+        EXPECT_EQ(c->ping(c.c), 0);
+        int64_t result = -1;
+        EXPECT_EQ(c->sendStringCommand(c.c, "command", "argument", &result), 0);
+        EXPECT_EQ(result, 0);
+
+        Kelvo_DatabaseMetaData* meta = c->getMetaData(c.c);
+        EXPECT_EQ(c->getMetaData(c.c), meta);
+        EXPECT_STREQ(meta->getDatabaseProductName(meta), "Kelvo test peer");
+        EXPECT_STREQ(meta->getDatabaseProductVersion(meta), "1.0-peer");
+        EXPECT_STREQ(meta->getConnectString(meta), peer.connectString().c_str());
+        EXPECT_EQ(meta->getMajorVersion(meta), 2);
+        EXPECT_EQ(meta->getMinorVersion(meta), 6);
+        EXPECT_EQ(peer.transcript({"\"dir\": \"request\"", "GetDatabaseMetaData"}).size(), 1u);
+
+        EXPECT_EQ(c.open(peer.connectString()), -10);
+        EXPECT_EQ(message(), "database already open");
+    }
+    // Freeing an open connection closes it on the engine first.
+    EXPECT_EQ(peer.waitFor({"\"dir\": \"request\"", "CloseConnection"}).size(), 1u);
+}
+
+TEST(CConnectionTest, LoginFailuresGiveTheirStatusAndText)
+{
+    PeerProcess peer;
+    std::string port = std::to_string(peer.brokerPorts[0]);
+    struct {
+        std::string where;
+        const char* password;
+        int32_t code;
+        const char* state;
+        std::string text;
+    } const cases[] = {
+        {peer.connectString(), "wrong", -13, "58000", "Authentication failed"},
+        {"nosuch@127.0.0.1:" + port, "tiger", -10, "08000",
+         "no Kelvo nodes are available for database 'nosuch@127.0.0.1:" + port + "'"},
+        {"test@127.0.0.1:1", "tiger", -10, "08000", "can't find broker for database 'test@127.0.0.1:1'"},
+    };
+    for (const auto& failure : cases) {
+        SCOPED_TRACE(failure.where);
+        Connection c;
+        EXPECT_EQ(c.open(failure.where, "scott", failure.password), failure.code);
+        EXPECT_EQ(lastError()->getCode(lastError()), failure.code);
+        EXPECT_EQ(message(), failure.text);
+        EXPECT_EQ(sqlState(), failure.state);
+        EXPECT_EQ(lastError()->getConnection(lastError()), c.c);
+        EXPECT_FALSE(c->isConnected(c.c));
+        // The connection is unopened again and may try once more.
+        EXPECT_EQ(c.open(peer.connectString()), 0) << message();
+    }
+}
+
+TEST(CConnectionTest, EngineErrorKeepsTheEnginesSqlState)
+{
+    PeerProcess peer({"--sqlstate=-5:HY024"});
+    Connection c;
+    ASSERT_EQ(c.open(peer.connectString()), 0) << message();
+    EXPECT_EQ(c->setTransactionIsolation(c.c, 99), -5);
+    EXPECT_EQ(message(), "unsupported transaction isolation level 99");
+    EXPECT_EQ(sqlState(), "HY024");
+    EXPECT_EQ(c->ping(c.c), 0);
+}
+
+TEST(CConnectionTest, CallersOptionsStayUnchangedAndNoPasswordIsSent)
+{
+    PeerProcess peer;
+    Kelvo_Options* options = Kelvo_Options_create();
+    options->set(options, "Password", "tiger");
+    options->set(options, "schema", "APP");
+    options->set(options, "ciphers", "AES-128-CTR");
+    options->set(options, "agent-port", std::to_string(peer.brokerPorts[0]).c_str());
+    {
+        Connection c;
+        // No port in the connect string: "agent-port" names the broker's.
+        ASSERT_EQ(c.open("test@127.0.0.1", "scott", nullptr, options), 0) << message();
+        EXPECT_EQ(c->ping(c.c), 0);
+    }
+    EXPECT_EQ(options->getCount(options), 4);
+    EXPECT_STREQ(options->get(options, "password"), "tiger");
+    EXPECT_EQ(options->get(options, "user"), nullptr);
+    EXPECT_EQ(options->get(options, "TimeZone"), nullptr);
+    Kelvo_Options_free(options);
+
+    auto open = peer.transcript({"\"dir\": \"request\"", "\"name\": \"OpenDatabase\""});
+    ASSERT_EQ(open.size(), 1u);
+    for (const char* absent : {"assword", "tiger", "agent-port\", \"4"})
+        EXPECT_EQ(open[0].find(absent), std::string::npos) << absent;
+    for (const char* present : {"\"ciphers\"", "AES-128-CTR", "\"ClientEncoding\"", "\"UTF-8\"", "\"TimeZone\""})
+        EXPECT_NE(open[0].find(present), std::string::npos) << present;
+    auto broker = peer.transcript({"broker-request"});
+    ASSERT_EQ(broker.size(), 1u);
+    EXPECT_NE(broker[0].find("Schema=\\\"APP\\\""), std::string::npos) << broker[0];
+}
+
+TEST(CConnectionTest, NextBrokerAfterOneThatIsDown)
+{
+    PeerProcess peer({"--protocol-version", "22"});
+    Connection c;
+    std::string pieces = "test@127.0.0.1:1," + peer.connectString();
+    ASSERT_EQ(c.open(pieces), 0) << message();
+    EXPECT_EQ(std::string(c->getConnectString(c.c)), peer.connectString());
+    EXPECT_EQ(c->getProtocolVersion(c.c), 22);
+    // Before version 23 the engine does not choose: the stream cipher is RC4.
+    EXPECT_EQ(peer.waitFor({"logged-in", "\"cipher\": \"RC4\""}).size(), 1u);
+    EXPECT_EQ(c->commit(c.c), 0);
+}
+
+TEST(CConnectionTest, LastCommitKeepsTheNewestSequence)
+{
+    PeerProcess peer;
+    Connection c;
+    ASSERT_EQ(c.open(peer.connectString()), 0) << message();
+    ProcessConnection* table = _Kelvo_Connection_state(c.c)->lastCommits;
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->getEntryCount(), 128);
+    auto read = [&](int32_t node) {
+        int64_t txnId = 0;
+        int32_t nodeId = 0;
+        uint64_t sequence = 0;
+        table->getCommitInfo(node)->read(txnId, nodeId, sequence);
+        return std::make_tuple(txnId, nodeId, sequence);
+    };
+    _Kelvo_Connection_setLastCommit(c.c, 5, 3, 10);
+    _Kelvo_Connection_setLastCommit(c.c, 6, 3, 9);
+    EXPECT_EQ(read(3), std::make_tuple(int64_t{5}, 3, uint64_t{10}));
+    // Node 131 shares node 3's slot; an equal sequence changes nothing, node id included.
+    _Kelvo_Connection_setLastCommit(c.c, 7, 131, 10);
+    EXPECT_EQ(read(3), std::make_tuple(int64_t{5}, 3, uint64_t{10}));
+    // A commit without a transaction is not recorded.
+    _Kelvo_Connection_setLastCommit(c.c, 0, 4, 10);
+    EXPECT_EQ(read(4), std::make_tuple(int64_t{0}, 0, uint64_t{0}));
+}
+
+}  // namespace

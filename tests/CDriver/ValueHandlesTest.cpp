@@ -1,0 +1,170 @@
+// The small value handles: options, large objects, temporals and zones.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "CDriver/KelvoLob.h"
+#include "CDriver/KelvoOptions.h"
+#include "Types/Value.h"
+#include "kelclient.h"
+
+namespace {
+
+TEST(OptionsTest, NamesMatchWithoutCaseAndNewEntriesGoFirst)
+{
+    Kelvo_Options* o = Kelvo_Options_create();
+    o->set(o, "user", "scott");
+    Kelvo_OptionsEntry* entry = o->set(o, "User", "adams");
+    EXPECT_EQ(o->getCount(o), 1);
+    EXPECT_STREQ(entry->name, "user");
+    EXPECT_STREQ(o->get(o, "USER"), "adams");
+    o->set(o, "USER", nullptr);  // a null value keeps the one there
+    EXPECT_STREQ(o->get(o, "user"), "adams");
+    o->set(o, "flag", nullptr);
+    EXPECT_EQ(o->get(o, "flag"), nullptr);
+    EXPECT_EQ(o->getCount(o), 2);
+    EXPECT_EQ(o->get(o, "missing"), nullptr);
+    o->clear(o);
+    EXPECT_EQ(o->getCount(o), 0);
+    EXPECT_EQ(o->get(o, "user"), nullptr);
+
+    // a, b, c set in that order stand c, b, a; copying them from the front puts a in front.
+    for (const char* name : {"a", "b", "c"})
+        o->set(o, name, name);
+    Kelvo_Options* copy = Kelvo_Options_create();
+    copy->copyFrom(copy, o);
+    ASSERT_EQ(copy->getCount(copy), 3);
+    Kelvo_OptionsEntry* head = _Kelvo_Options_first(copy);
+    EXPECT_STREQ(head->name, "a");
+    Kelvo_Options_free(copy);
+    Kelvo_Options_free(o);
+    Kelvo_Options_free(nullptr);
+}
+
+TEST(LobTest, SetDataTakesACopy)
+{
+    Kelvo_Lob* lob = Kelvo_Lob_create(nullptr, KELVO_LOB_CHARACTER);
+    EXPECT_EQ(lob->getKind(lob), KELVO_LOB_CHARACTER);
+    EXPECT_EQ(lob->getLength(lob), 0);
+    EXPECT_EQ(lob->getData(lob), nullptr);
+    char* mine = static_cast<char*>(Kelvo_alloc(5));
+    std::memcpy(mine, "bytes", 5);
+    EXPECT_EQ(lob->setData(lob, mine, 5), 0);
+    Kelvo_free(mine);  // the large object holds its own copy
+    EXPECT_EQ(lob->getLength(lob), 5);
+    EXPECT_STREQ(lob->getData(lob), "bytes");
+    EXPECT_EQ(lob->setData(lob, "xy", 2), 0);  // the earlier copy is freed, not leaked
+    EXPECT_STREQ(lob->getData(lob), "xy");
+    EXPECT_EQ(lob->setData(lob, nullptr, 0), 0);
+    EXPECT_EQ(lob->getLength(lob), 0);
+    Kelvo_Lob_free(lob);
+}
+
+TEST(TemporalTest, MillisecondsByKind)
+{
+    struct {
+        int32_t kind;
+        int64_t set;
+        int64_t milliseconds;
+        int32_t nanos;
+        int64_t get;
+    } const cases[] = {
+        {KELVO_TEMPORAL_TIMESTAMP, 1234567, 1234000, 567000000, 1234567},
+        {KELVO_TEMPORAL_TIMESTAMP, -1500, -1000, -500000000, -1500},
+        {KELVO_TEMPORAL_TIME, 90000000, 3600000, 0, 3600000},
+        {KELVO_TEMPORAL_TIME, -3600000, -3600000, 0, -3600000},
+        {KELVO_TEMPORAL_DATE, 86400123, 86400123, 0, 86400123},
+        {9, 5000, 0, 0, 0},  // an unknown kind changes nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " set " << c.set);
+        Kelvo_Temporal t;
+        Kelvo_Temporal_init(&t, c.kind);
+        t.setMilliseconds(&t, c.set);
+        EXPECT_EQ(t.milliseconds, c.milliseconds);
+        EXPECT_EQ(t.getNanos(&t), c.nanos);
+        EXPECT_EQ(t.getMilliseconds(&t), c.get);
+        EXPECT_EQ(t.getType(&t), c.kind);
+    }
+}
+
+// Expected instants from Python's zoneinfo: datetime(..., tzinfo=ZoneInfo(zone)).timestamp().
+TEST(TemporalTest, BrokenDownTimesInZones)
+{
+    struct {
+        const char* zone;
+        int year, month, day, hour, minute, second;
+        int64_t seconds;
+    } const cases[] = {
+        {"UTC", 1970, 1, 1, 0, 0, 10, 10},
+        {"America/New_York", 2021, 3, 14, 3, 30, 0, 1615707000},
+        {"Europe/Berlin", 2020, 10, 25, 12, 0, 0, 1603623600},
+        {"Asia/Kolkata", 1999, 12, 31, 23, 59, 59, 946664999},
+    };
+    Kelvo_Temporal* t = Kelvo_Temporal_create(KELVO_TEMPORAL_TIMESTAMP);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zone);
+        tm fields{};
+        fields.tm_year = c.year - 1900;
+        fields.tm_mon = c.month - 1;
+        fields.tm_mday = c.day;
+        fields.tm_hour = c.hour;
+        fields.tm_min = c.minute;
+        fields.tm_sec = c.second;
+        t->setNanos(t, 42);
+        EXPECT_EQ(t->setTmInZoneNamed(t, c.zone, &fields), c.seconds);
+        EXPECT_EQ(t->milliseconds, c.seconds * 1000);
+        EXPECT_EQ(t->nanos, 42);  // the tm setters change milliseconds only
+        tm back{};
+        EXPECT_EQ(t->getTmInZoneNamed(t, c.zone, &back), 0);
+        EXPECT_EQ(std::make_tuple(back.tm_year, back.tm_mon, back.tm_mday, back.tm_hour, back.tm_min, back.tm_sec),
+                  std::make_tuple(fields.tm_year, fields.tm_mon, fields.tm_mday, fields.tm_hour, fields.tm_min,
+                                  fields.tm_sec));
+        Kelvo_Timezone* zone = Kelvo_Timezone_create(c.zone);
+        ASSERT_NE(zone, nullptr);
+        t->milliseconds = 0;
+        EXPECT_EQ(t->setTmInZone(t, zone, &fields), c.seconds);
+        tm again{};
+        EXPECT_EQ(t->getTmInZone(t, zone, &again), 0);
+        EXPECT_EQ(again.tm_hour, c.hour);
+        Kelvo_Timezone_free(zone);
+    }
+    tm ten{};
+    ten.tm_year = 70;
+    ten.tm_mday = 1;
+    ten.tm_sec = 10;
+    EXPECT_EQ(t->setTm(t, &ten), 10);
+    EXPECT_EQ(t->milliseconds, 10000);
+    tm utc{};
+    EXPECT_EQ(t->getTm(t, &utc), 0);
+    EXPECT_EQ(utc.tm_sec, 10);
+    EXPECT_EQ(Kelvo_Timezone_create("No/Such_Zone"), nullptr);
+    Kelvo_Timezone_free(nullptr);
+    Kelvo_Temporal_free(t);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LobTest, FilledFromValues)
+{
+    Value text;
+    text.setString(5, "hello");
+    Kelvo_Lob* clob = Kelvo_Lob_create(nullptr, KELVO_LOB_CHARACTER);
+    EXPECT_EQ(_Kelvo_Lob_fillFromValue(clob, text, nullptr), 0);
+    EXPECT_EQ(clob->getLength(clob), 5);
+    EXPECT_EQ(std::memcmp(clob->getData(clob), "hello", 6), 0);  // the NUL is there, not counted
+    Kelvo_Lob_free(clob);
+
+    Value bytes;
+    bytes.setBytes(3, "a\0b");
+    Kelvo_Lob* blob = Kelvo_Lob_create(nullptr, KELVO_LOB_BINARY);
+    EXPECT_EQ(_Kelvo_Lob_fillFromValue(blob, bytes, nullptr), 0);
+    EXPECT_EQ(blob->getLength(blob), 3);
+    EXPECT_EQ(std::memcmp(blob->getData(blob), "a\0b", 3), 0);
+    Kelvo_Lob_free(blob);
+}
+
+}  // namespace

@@ -1,0 +1,428 @@
+"""kelloader run the way a user runs it, against the loopback test peer:
+arguments and standard input in; standard output, standard error, the exit
+code and the rows in the peer's SQLite file out.
+
+Usage: kelloader_program_test.py PATH_TO_kelloader
+"""
+
+import csv
+import io
+import json
+import os
+import re
+import shutil
+import signal
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+KELLOADER = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else "kelloader"
+# Files are in UTF-8, and the loader reads them in the locale's character set.
+ENVIRONMENT = dict(os.environ, LC_ALL="C.UTF-8")
+PEER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "peer", "peer.py")
+TABLE = "CREATE TABLE %s (id INTEGER PRIMARY KEY, name VARCHAR(40), note VARCHAR(80))"
+
+
+class Peer:
+    """The test peer on free loopback ports with its own SQLite file."""
+
+    def __init__(self, *arguments):
+        self.directory = tempfile.mkdtemp(prefix="kelloader-test-")
+        self.db_path = os.path.join(self.directory, "db.sqlite")
+        self.transcript = os.path.join(self.directory, "transcript.jsonl")
+        port_file = os.path.join(self.directory, "peer.json")
+        self.process = subprocess.Popen(
+            [sys.executable, PEER, "--database", "test", "--db-path", self.db_path, "--user", "scott:tiger",
+             "--port-file", port_file, "--transcript", self.transcript] + list(arguments),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 30
+        while not os.path.exists(port_file):
+            if time.time() > deadline or self.process.poll() is not None:
+                raise RuntimeError("the test peer did not start")
+            time.sleep(0.05)
+        with open(port_file) as ready:
+            self.database = "test@127.0.0.1:%d" % json.load(ready)["broker_port"]
+
+    def stop(self):
+        self.process.send_signal(signal.SIGTERM)
+        self.process.wait(timeout=30)
+        shutil.rmtree(self.directory, ignore_errors=True)
+
+    def sql(self, statement, *parameters):
+        with sqlite3.connect(self.db_path) as db:
+            rows = db.execute(statement, parameters).fetchall()
+        return rows
+
+    def requests(self, name=None):
+        """The names of the requests received, or the values of those named name."""
+        with open(self.transcript) as lines:
+            entries = [entry for entry in map(json.loads, lines) if entry.get("dir") == "request"]
+        if name is None:
+            return [entry["name"] for entry in entries]
+        return [[value["value"] for value in entry["values"]] for entry in entries if entry["name"] == name]
+
+
+def csv_text(records):
+    """Delimited text as the loader reads it: None is an empty place, ''
+    two quotes, and fields with separators, quotes or line ends are quoted."""
+    def field(value):
+        if value is None:
+            return ""
+        if value == "" or re.search(r'[,"\r\n]', value) or value != value.strip():
+            return '"%s"' % value.replace('"', '""')
+        return value
+    return "".join(",".join(field(v) for v in record) + "\n" for record in records)
+
+
+def sample_records(count, start=0):
+    notes = [None, "", "plain", "comma, inside", 'say "hi"', "two\nlines", "caf\u00e9 \u20ac", " padded "]
+    return [(str(i), "name%d" % i, notes[i % len(notes)]) for i in range(start, start + count)]
+
+
+def field_bytes(records):
+    """Bytes of field text, as the batch reports count them."""
+    return sum(len(f.encode("utf-8")) for r in records for f in r if f)
+
+
+def as_rows(records):
+    return [(int(r[0]), r[1], r[2]) for r in records]
+
+
+class LoaderTest(unittest.TestCase):
+    peer = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.peer = Peer()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.peer.stop()
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="kelloader-files-")
+        self.table = "t_" + self._testMethodName[5:]
+        self.peer.sql(TABLE % self.table)
+
+    def tearDown(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def path(self, name):
+        return os.path.join(self.work, name)
+
+    def write(self, name, text):
+        with open(self.path(name), "w", encoding="utf-8", newline="") as out:
+            out.write(text)
+        return self.path(name)
+
+    def run_loader(self, *arguments, stdin=None, peer=None, login=True):
+        command = [KELLOADER, (peer or self.peer).database]
+        if login:
+            command += ["--user", "scott", "--password", "tiger"]
+        run = subprocess.run(command + list(arguments), input=stdin, capture_output=True, timeout=120,
+                             cwd=self.work, env=ENVIRONMENT)
+        return run.returncode, run.stdout.decode("utf-8"), run.stderr.decode("utf-8")
+
+    def insert(self, table=None):
+        return "INSERT INTO %s VALUES (?, ?, ?)" % (table or self.table)
+
+    def rows(self, table=None, peer=None):
+        return (peer or self.peer).sql("SELECT id, name, note FROM %s ORDER BY id" % (table or self.table))
+
+    # ------------------------------------------------------------ imports
+
+    def test_batches_of_a_row_limit(self):
+        records = sample_records(2500)
+        source = self.write("big.csv", csv_text(records))
+        code, out, err = self.run_loader("--import", source, "--to", self.insert(), "--batch-count", "1000",
+                                         "--verbose")
+        self.assertEqual((code, err), (0, ""))
+        batches = re.findall(r"^Batch# (\d{4}): imported (\d+) rows (\d+) bytes, total (\d+) rows (\d+) bytes from "
+                             + re.escape(source) + r", time -?\d+ ms, total time \d+ sec\.$", out, re.M)
+        self.assertEqual([(b[0], b[1], b[3]) for b in batches],
+                         [("0001", "1000", "1000"), ("0002", "1000", "2000"), ("0003", "500", "2500")])
+        total = field_bytes(records)
+        self.assertEqual(int(batches[-1][4]), total)
+        self.assertRegex(out, r"(?m)^Imported 2500 rows, failed 0 rows, size %d bytes, time \d+ sec from %s$"
+                         % (total, re.escape(source)))
+        self.assertEqual(self.rows(), as_rows(records))
+
+    def test_byte_limit_alone_turns_the_row_limit_off(self):
+        records = sample_records(2500)
+        source = self.write("big.csv", csv_text(records))
+        code, out, _ = self.run_loader("--import", source, "--to", self.insert(), "--batch-size", "20K", "--verbose")
+        self.assertEqual(code, 0)
+        batches = [(int(rows), int(size)) for rows, size in
+                   re.findall(r"^Batch# \d+: imported (\d+) rows (\d+) bytes", out, re.M)]
+        self.assertGreater(len(batches), 1)
+        self.assertTrue(all(size >= 20480 for _, size in batches[:-1]), batches)
+        self.assertGreater(batches[0][0], 1000)
+        self.assertEqual(sum(rows for rows, _ in batches), 2500)
+
+    def test_both_limits_the_first_reached_ends_the_batch(self):
+        # 60 short rows (the row limit comes first), then 60 long ones (the byte limit).
+        records = sample_records(60) + [(str(i), "long%d" % i, "x" * 200) for i in range(60, 120)]
+        source = self.write("mixed.csv", csv_text(records))
+        code, out, _ = self.run_loader("--import", source, "--to", self.insert(), "--batch-count", "20",
+                                       "--batch-size", "2000", "--verbose")
+        self.assertEqual(code, 0)
+        batches = [(int(rows), int(size)) for rows, size in
+                   re.findall(r"^Batch# \d+: imported (\d+) rows (\d+) bytes", out, re.M)]
+        self.assertEqual(batches[:3], [(20, field_bytes(records[i:i + 20])) for i in (0, 20, 40)])
+        self.assertEqual(batches[3], (10, field_bytes(records[60:70])))
+        self.assertTrue(all(rows == 10 and size >= 2000 for rows, size in batches[3:]), batches)
+        self.assertEqual(sum(rows for rows, _ in batches), 120)
+
+    def test_no_reports_without_verbose_and_standard_input(self):
+        records = sample_records(30)
+        code, out, err = self.run_loader("--to", self.insert(), stdin=csv_text(records).encode())
+        self.assertEqual((code, err), (0, ""))
+        self.assertRegex(out, r"^Imported 30 rows, failed 0 rows, size \d+ bytes, time \d+ sec from standard input\n$")
+        self.assertEqual(self.rows(), as_rows(records))
+
+    def test_rejected_rows_are_reported_with_their_row_numbers(self):
+        records = sample_records(8)
+        records[5] = ("1", "duplicate", "x")
+        source = self.write("dup.csv", csv_text(records))
+        code, out, err = self.run_loader("--import", source, "--to", self.insert(), "--batch-count", "4",
+                                         "--verbose")
+        self.assertEqual(code, 2)
+        self.assertEqual(err, "Batch# 0002: failed to import row #6 from %s\nError: UNIQUE constraint failed: %s.id\n"
+                         % (source, self.table))
+        batch_bytes = field_bytes(records[4:])
+        self.assertIn("Batch# 0002: imported 3 rows %d bytes" % int(3 / 4 * batch_bytes), out)
+        self.assertRegex(out, r"Imported 7 rows, failed 1 rows")
+        self.assertEqual(len(self.rows()), 7)
+
+    def test_rejected_row_number_counts_skipped_records(self):
+        records = [("id", "name", "note")] + sample_records(6)
+        records[5] = ("2", "duplicate", None)
+        source = self.write("titled.csv", csv_text(records))
+        code, _, err = self.run_loader("--import", source + ",skip", "--to", self.insert(), "--batch-count", "2")
+        self.assertEqual(code, 2)
+        self.assertTrue(err.startswith("Batch# 0003: failed to import row #6 from %s\n" % source), err)
+        self.assertEqual(len(self.rows()), 5)
+
+    def test_strict_stops_at_the_first_rejected_row(self):
+        records = sample_records(8)
+        records[5] = ("1", "duplicate", "x")
+        source = self.write("dup.csv", csv_text(records))
+        second = self.write("more.csv", csv_text(sample_records(3, 100)))
+        code, out, err = self.run_loader("--import", source, "--to", self.insert(), "--batch-count", "4", "--strict",
+                                         "--import", second, "--to", self.insert())
+        self.assertEqual(code, 1)
+        self.assertTrue(err.endswith("Import data failed: Halt on failure\n"), err)
+        self.assertNotIn("Imported", out)
+        # The first batch was committed; the failed one was rolled back; the
+        # second import never ran.
+        self.assertEqual(self.rows(), as_rows(sample_records(4)))
+
+    def test_no_batch_commit_still_commits_at_the_end(self):
+        records = sample_records(50)
+        source = self.write("f.csv", csv_text(records))
+        code, _, _ = self.run_loader("--import", source, "--to", self.insert(), "--batch-count", "10",
+                                     "--no-batch-commit")
+        self.assertEqual(code, 0)
+        self.assertEqual(self.rows(), as_rows(records))
+
+    def test_unterminated_quote_fails_the_import_at_its_record(self):
+        source = self.write("open.csv", '1,a,b\n2,c,d\n3,"e,f\n4,g,h\n')
+        code, out, err = self.run_loader("--import", source, "--to", self.insert())
+        self.assertEqual(code, 1)
+        self.assertEqual(err, "Import data failed: Unterminated quoted field in record 3 opened on line 3\n")
+        self.assertEqual(self.rows(), [])
+
+    def test_read_failure_fails_the_import(self):
+        code, _, err = self.run_loader("--import", self.work, "--to", self.insert())
+        self.assertEqual(code, 1)
+        self.assertEqual(err, "Import data failed: Failed to read the input: Is a directory\n")
+
+    def test_parameter_map_longer_than_its_limit_is_an_operation_error(self):
+        markers = ",".join("?" * 32001)
+        insert = "INSERT INTO %s (id) SELECT 1 FROM %s WHERE 1 IN (%s)" % (self.table, self.table, markers)
+        code, _, err = self.run_loader("--to", insert, stdin=b"1\n")
+        self.assertEqual(code, 1)
+        self.assertEqual(err, "Import data failed: The statement has 32001 parameters but 32000 are mapped "
+                              "to file columns\n")
+
+    def test_named_parameters_take_their_columns(self):
+        source = self.write("swap.csv", "x,7,y\n")
+        insert = 'INSERT INTO %s (id, name, note) VALUES (?.":2", ?.":3", ?.":1")' % self.table
+        code, _, err = self.run_loader("--import", source, "--to", insert)
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual(self.rows(), [(7, "y", "x")])
+
+    def test_short_records_and_columns_past_the_record_bind_null(self):
+        source = self.write("short.csv", "1\n2,b\n3,c,d,e\n")
+        code, _, err = self.run_loader("--import", source, "--to", self.insert())
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual(self.rows(), [(1, None, None), (2, "b", None), (3, "c", "d")])
+        self.peer.sql("DELETE FROM %s" % self.table)
+        insert = 'INSERT INTO %s VALUES (?, ?.":9", ?.":1")' % self.table
+        code, _, err = self.run_loader("--import", source, "--to", insert)
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual(self.rows(), [(1, None, "1"), (2, None, "2"), (3, None, "3")])
+
+    def test_connection_properties_reach_the_open_request(self):
+        code, _, _ = self.run_loader("--export", "SELECT 1", "--to", self.path("one.csv"), "--connection-property",
+                                     "TimeZone=UTC", "--connection-property", "timezone=Europe/Paris")
+        self.assertEqual(code, 0)
+        values = self.peer.requests("OpenDatabase")[-1]
+        pairs = values[4:4 + 2 * values[3]]
+        properties = dict(zip(pairs[0::2], pairs[1::2]))
+        # --schema not given: the schema is the text "user".
+        self.assertEqual(properties["schema"], "user")
+        self.assertEqual(properties["user"], "scott")
+        self.assertEqual({k: v for k, v in properties.items() if k.lower() == "timezone"},
+                         {"timezone": "Europe/Paris"})
+
+    def test_missing_file_then_good_export(self):
+        code, out, err = self.run_loader("--import", self.path("nope.csv"), "--to", self.insert(),
+                                         "--export", "SELECT 1 AS one", "--to", self.path("out.csv"))
+        self.assertEqual(code, 1)
+        self.assertEqual(err, 'Failed to open file "%s"\n' % self.path("nope.csv"))
+        self.assertIn("Exported 1 rows", out)
+        with open(self.path("out.csv")) as out_file:
+            self.assertEqual(out_file.read(), "1\n")
+
+    # ------------------------------------------------------------ exports
+
+    def test_export_then_import_into_an_empty_table(self):
+        records = sample_records(1200)
+        self.assertEqual(self.run_loader("--to", self.insert(), stdin=csv_text(records).encode())[0], 0)
+        copy = self.table + "_copy"
+        self.peer.sql(TABLE % copy)
+        exported = self.path("export.csv")
+        for options, skip in ((",titles,enclose", ",skip"), (",separator=;,escape", ",separator=;,escape")):
+            self.peer.sql("DELETE FROM %s" % copy)
+            code, out, err = self.run_loader("--export", "SELECT id, name, note FROM %s ORDER BY id" % self.table,
+                                             "--to", exported + options, "--import", exported + skip,
+                                             "--to", self.insert(copy))
+            self.assertEqual((code, err), (0, ""), options)
+            self.assertRegex(out, r"Exported 1200 rows, size \d+ bytes, time \d+sec to " + re.escape(exported))
+            self.assertEqual(self.rows(copy), self.rows(), options)
+        with open(exported, encoding="utf-8") as text:
+            self.assertEqual(sum(1 for _ in csv.reader(io.StringIO(text.read().replace(";", ",")))) > 0, True)
+
+    def test_export_batches_and_titles(self):
+        self.run_loader("--to", self.insert(), stdin=csv_text(sample_records(2500)).encode())
+        target = self.path("rows.csv")
+        code, out, _ = self.run_loader("--export", "SELECT id, name FROM %s ORDER BY id" % self.table,
+                                       "--to", target + ",titles", "--batch-count", "1000", "--verbose")
+        self.assertEqual(code, 0)
+        self.assertEqual(re.findall(r"^Batch# (\d+): exported (\d+) rows \d+ bytes, total (\d+) rows", out, re.M),
+                         [("0001", "1000", "1000"), ("0002", "1000", "2000")])
+        self.assertIn("Exported 2500 rows", out)
+        with open(target) as data:
+            rows = list(csv.reader(data))
+        self.assertEqual(rows[0], ["id", "name"])
+        self.assertEqual(rows[1:], [[str(i), "name%d" % i] for i in range(2500)])
+
+    def test_export_to_standard_output(self):
+        self.run_loader("--to", self.insert(), stdin=b"1,a,\n2,,\"\"\n")
+        query = "SELECT id, name, note FROM %s ORDER BY id" % self.table
+        code, out, err = self.run_loader("--export", query)
+        self.assertEqual((code, out, err), (0, '1,a,\n2,,""\n', ""))
+        log = self.path("run.log")
+        code, out, _ = self.run_loader("--export", query, "--log", log)
+        self.assertEqual((code, out), (0, '1,a,\n2,,""\n'))
+        with open(log) as text:
+            self.assertRegex(text.read(), r"^Exported 2 rows, size 3 bytes, time \d+sec to standard output\n$")
+
+    def test_export_to_a_full_disk_fails(self):
+        self.run_loader("--to", self.insert(), stdin=csv_text(sample_records(10)).encode())
+        code, out, err = self.run_loader("--export", "SELECT id FROM %s" % self.table, "--to", "/dev/full")
+        self.assertEqual(code, 1)
+        self.assertEqual(err, "Export data failed: Failed to write the output: No space left on device\n")
+        self.assertNotIn("Exported", out)
+
+    # ------------------------------------------------------------ configuration
+
+    def test_configuration_errors_exit_255(self):
+        cases = [
+            ((), "Configuration error: No import/export operations specified\n"),
+            (("--import", "a=b"), 'Configuration error: --import list item "a=b" names a file and takes no value\n'),
+            (("--export", "SELECT 1", "--batch-size", "abc"),
+             'Configuration error: invalid size "abc" for --batch-size: invalid string to integer conversion '
+             "of 'a'\n"),
+            (("--colour",), 'Configuration error: don\'t recognize switch "--colour"\n\n'),
+            (("--to", "INSERT INTO t VALUES ((",), None),
+        ]
+        for arguments, message in cases:
+            code, out, err = self.run_loader(*arguments)
+            self.assertEqual(code, 255, arguments)
+            self.assertEqual(out, "")
+            if message:
+                self.assertEqual(err, message)
+            else:
+                self.assertTrue(err.startswith("Configuration error: syntax error on line 1\n"), err)
+
+    def test_connection_errors_exit_255(self):
+        code, _, err = self.run_loader("--export", "SELECT 1", "--user", "scott", login=False)
+        self.assertEqual((code, err), (255, "Connection failed: No database password specified\n"))
+        code, _, err = self.run_loader("--export", "SELECT 1", "--user", "scott", "--password", "wrong", login=False)
+        self.assertEqual(code, 255)
+        self.assertTrue(err.startswith("Connection failed: "), err)
+
+    def test_help_and_version(self):
+        code, out, _ = self.run_loader("--version")
+        self.assertEqual((code, out), (0, "Kelvo Loader build 4.0-1-b947d0fa06\n"))
+        code, out, _ = self.run_loader("--help")
+        self.assertEqual(code, 0)
+        self.assertTrue(out.startswith("Options are:\n  <arg>"), out)
+
+
+class KilledConnectionTest(unittest.TestCase):
+    """The engine drops the connection during the third batch."""
+
+    def import_with_drop(self, *options):
+        records = sample_records(2500)
+        work = tempfile.mkdtemp(prefix="kelloader-files-")
+        source = os.path.join(work, "big.csv")
+        with open(source, "w", encoding="utf-8", newline="") as out:
+            out.write(csv_text(records))
+        arguments = ["--user", "scott", "--password", "tiger", "--import", source, "--to",
+                     "INSERT INTO t VALUES (?, ?, ?)", "--batch-count", "1000"] + list(options)
+        # Where the third batch goes: counted on a run without the fault.
+        probe = Peer()
+        try:
+            probe.sql(TABLE % "t")
+            subprocess.run([KELLOADER, probe.database] + arguments, capture_output=True, timeout=120, check=True,
+                           env=ENVIRONMENT)
+            requests = probe.requests()
+        finally:
+            probe.stop()
+        after_login = requests[requests.index("Authenticate") + 1:]
+        third_batch = [i for i, name in enumerate(after_login, 1) if name == "ExecuteBatch"][2]
+
+        peer = Peer("--fault", "drop:%d" % third_batch)
+        try:
+            peer.sql(TABLE % "t")
+            run = subprocess.run([KELLOADER, peer.database] + arguments, capture_output=True, timeout=120,
+                                 env=ENVIRONMENT)
+            rows = peer.sql("SELECT id, name, note FROM t ORDER BY id")
+        finally:
+            peer.stop()
+            shutil.rmtree(work, ignore_errors=True)
+        return run.returncode, run.stdout.decode(), run.stderr.decode(), rows, records
+
+    def test_committed_batches_survive(self):
+        code, out, err, rows, records = self.import_with_drop()
+        self.assertEqual(code, 1)
+        # The rollback cannot reach the engine either: the run stops there.
+        self.assertRegex(err, r"^Import data failed: .+\nCritical error: .+\n$")
+        self.assertNotIn("Imported", out)
+        self.assertEqual(rows, as_rows(records[:2000]))
+
+    def test_without_batch_commits_nothing_is_kept(self):
+        code, _, err, rows, _ = self.import_with_drop("--no-batch-commit")
+        self.assertEqual(code, 1)
+        self.assertRegex(err, r"^Import data failed: ")
+        self.assertEqual(rows, [])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

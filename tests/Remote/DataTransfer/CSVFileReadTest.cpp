@@ -1,0 +1,138 @@
+// Reading delimited text: the RFC 4180 examples, the separator, trimming and
+// escape options, skipping, counters and the failures a reader must report.
+
+#include <gtest/gtest.h>
+
+#include "CsvTestSupport.h"
+#include "Foundation/SQLError.h"
+#include "Support/SqlErrorExpect.h"
+
+namespace {
+
+const Field null = std::nullopt;
+
+struct ReadCase {
+    const char* name;
+    std::string input;
+    char separator;
+    int flags;
+    std::vector<Record> expected;
+};
+
+const ReadCase readCases[] = {
+    // RFC 4180, section 2, examples 1 to 7.
+    {"rfc line breaks", "aaa,bbb,ccc\r\nzzz,yyy,xxx\r\n", ',', 0, {{"aaa", "bbb", "ccc"}, {"zzz", "yyy", "xxx"}}},
+    {"rfc last line unended", "aaa,bbb,ccc\r\nzzz,yyy,xxx", ',', 0, {{"aaa", "bbb", "ccc"}, {"zzz", "yyy", "xxx"}}},
+    {"rfc header", "field_name,field_name,field_name\r\naaa,bbb,ccc\r\n", ',', 0,
+     {{"field_name", "field_name", "field_name"}, {"aaa", "bbb", "ccc"}}},
+    {"rfc spaces are text", "aaa , bbb\r\n", ',', 0, {{"aaa ", " bbb"}}},
+    {"rfc quoted fields", "\"aaa\",\"bbb\",\"ccc\"\r\nzzz,yyy,xxx", ',', 0,
+     {{"aaa", "bbb", "ccc"}, {"zzz", "yyy", "xxx"}}},
+    {"rfc line break in quotes", "\"aaa\",\"b\r\nbb\",\"ccc\"\r\nzzz,yyy,xxx", ',', 0,
+     {{"aaa", "b\r\nbb", "ccc"}, {"zzz", "yyy", "xxx"}}},
+    {"rfc doubled quote", "\"aaa\",\"b\"\"bb\",\"ccc\"", ',', 0, {{"aaa", "b\"bb", "ccc"}}},
+
+    {"null, empty and text", "a,,\"\",b\n", ',', 0, {{"a", null, "", "b"}}},
+    {"separator alone", ",\n", ',', 0, {{null, null}}},
+    {"empty lines make no record", "\n\r\n\na\n\n", ',', 0, {{"a"}}},
+    {"empty quoted field alone", "\"\"\n", ',', 0, {{""}}},
+    {"trailing separator", "a,\n", ',', 0, {{"a", null}}},
+    {"quoted word in quotes", "\"\"\"word\"\"\"\n", ',', 0, {{"\"word\""}}},
+    {"separator and line ends in quotes", "\"a,b\nc\",d\n", ',', 0, {{"a,b\nc", "d"}}},
+    {"carriage returns end records", "a\rb\r", ',', 0, {{"a"}, {"b"}}},
+    {"tab separator", "a\tb, c\n", '\t', 0, {{"a", "b, c"}}},
+    {"semicolon separator", "a;\"b;c\"\n", ';', 0, {{"a", "b;c"}}},
+    {"utf-8 text", "\xc3\xa9t\xc3\xa9,\"\xe2\x82\xac\"\n", ',', 0, {{"\xc3\xa9t\xc3\xa9", "\xe2\x82\xac"}}},
+
+    // A quote inside an unquoted field is text (RFC 4180 readers, Python's
+    // csv); it neither opens quoting nor joins the next record.
+    {"quote pair inside unquoted field", "a\"\"b\n", ',', 0, {{"a\"\"b"}}},
+    {"quote inside unquoted field", "a\"b,c\nd,e\n", ',', 0, {{"a\"b", "c"}, {"d", "e"}}},
+    {"text after closing quote", "\"ab\"cd\"ef\",g\n", ',', 0, {{"abcd\"ef\"", "g"}}},
+
+    {"trim both", "  a  ,\t b\t\n", ',', Trim, {{"a", "b"}}},
+    {"trim keeps blanks in quotes", " \" a \" ,b\n", ',', Trim, {{" a ", "b"}}},
+    {"trim line of blanks", "   \n \t \na\n", ',', Trim, {{"a"}}},
+    {"trim leading only", "  a  \n", ',', CSVFile::trimLeading, {{"a  "}}},
+    {"trim trailing only", "  a  \n", ',', CSVFile::trimTrailing, {{"  a"}}},
+    {"trim never eats a blank separator", "a\t\tb\n", '\t', Trim, {{"a", null, "b"}}},
+
+    {"escape tab", "a\\tb\n", ',', CSVFile::escape, {{"a\tb"}}},
+    {"escape codes", "\\n\\r\\\"\\\\,\"x\\\"y\"\n", ',', CSVFile::escape, {{"\n\r\"\\", "x\"y"}}},
+    {"escape before separator", "a\\,b\n", ',', CSVFile::escape, {{"a\\", "b"}}},
+    {"escape other letter", "a\\qb\n", ',', CSVFile::escape, {{"a\\qb"}}},
+    {"escape at end of input", "a,b\\", ',', CSVFile::escape, {{"a", "b\\"}}},
+    {"backslash without escape", "a\\tb\n", ',', 0, {{"a\\tb"}}},
+};
+
+TEST(CsvReadTest, CaseTable)
+{
+    for (const ReadCase& c : readCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readText(c.input, c.separator, c.flags), c.expected);
+    }
+}
+
+TEST(CsvReadTest, SkipDiscardsWholeRecordsAndTheirCounts)
+{
+    MemoryInput input("\"one\ntwo\",x\nskip\nkeep,me\nlast\n");
+    CSVFile file(input.stream, ',', 0);
+    file.skipCount = 2;
+    char** fields = nullptr;
+    ASSERT_EQ(file.readRecord(&fields), 2);
+    EXPECT_STREQ(fields[0], "keep");
+    EXPECT_EQ(file.getRowCount(), 1);
+    EXPECT_EQ(file.getByteCount(), 6u);
+    ASSERT_EQ(file.readRecord(&fields), 1);
+    EXPECT_EQ(file.readRecord(&fields), 0);
+    EXPECT_EQ(file.getRowCount(), 2);
+    EXPECT_EQ(file.getByteCount(), 10u);
+}
+
+TEST(CsvReadTest, ByteCountSumsDecodedTrimmedFields)
+{
+    MemoryInput input(" \"a\"\"b\" , c\\td ,\n");
+    CSVFile file(input.stream, ',', Trim | CSVFile::escape);
+    ASSERT_EQ(file.readRecord(nullptr), 3);
+    EXPECT_EQ(file.getByteCount(), 3u + 3u);
+    EXPECT_EQ(file.getRowCount(), 1);
+}
+
+TEST(CsvReadTest, RecordsLargerThanEveryBufferReadWhole)
+{
+    const std::string big(100000, 'x');
+    const std::string quoted = "\"" + std::string(5000, ',') + "\"";
+    std::string text = big + ",\"" + big + "\"\n" + quoted + "\nend\n";
+    std::string manyFields;
+    for (int i = 0; i < 1000; ++i)
+        manyFields += std::to_string(i) + ",";
+    text += manyFields + "\n";
+    const auto records = readText(text);
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0], (Record{big, big}));
+    EXPECT_EQ(records[1], (Record{std::string(5000, ',')}));
+    EXPECT_EQ(records[2], (Record{"end"}));
+    ASSERT_EQ(records[3].size(), 1001u);
+    EXPECT_EQ(records[3][999], "999");
+    EXPECT_EQ(records[3][1000], null);
+}
+
+TEST(CsvReadTest, UnterminatedQuoteNamesTheRecordWhereItOpened)
+{
+    EXPECT_SQL_ERROR(readText("a,b\n\nc,\"d\ne,f\ng,h\n"), -5,
+                     "Unterminated quoted field in record 2 opened on line 3");
+    // Counted from the file's first record, skipped ones included.
+    EXPECT_SQL_ERROR(readText("x\ny\n\"z", ',', 0, 1), -5,
+                     "Unterminated quoted field in record 3 opened on line 3");
+}
+
+TEST(CsvReadTest, ReadFailureIsNoEndOfInput)
+{
+    FILE* directory = std::fopen("/", "r");
+    ASSERT_NE(directory, nullptr);
+    CSVFile file(directory, ',', 0);
+    EXPECT_SQL_ERROR(file.readRecord(nullptr), -36, "Failed to read the input: Is a directory");
+    std::fclose(directory);
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+// Writing delimited text: quoting, escapes, enclosing, counters and write
+// failures.
+
+#include <gtest/gtest.h>
+
+#include "CsvTestSupport.h"
+#include "Foundation/SQLError.h"
+#include "Support/SqlErrorExpect.h"
+
+namespace {
+
+const Field null = std::nullopt;
+
+struct WriteCase {
+    const char* name;
+    Record record;
+    char separator;
+    int flags;
+    std::string expected;
+};
+
+const WriteCase writeCases[] = {
+    {"null empty comma quotes", {null, "", "x,y", "say \"hi\""}, ',', 0, ",\"\",\"x,y\",\"say \"\"hi\"\"\"\n"},
+    {"plain text unquoted", {"abc", " a b ", "~!@#"}, ',', 0, "abc, a b ,~!@#\n"},
+    {"line ends quoted", {"a\nb", "c\rd", "e\tf"}, ',', 0, "\"a\nb\",\"c\rd\",\"e\tf\"\n"},
+    {"other separator", {"a,b", "c;d"}, ';', 0, "a,b;\"c;d\"\n"},
+    {"bytes above 127 quoted", {"\xc3\xa9t\xc3\xa9"}, ',', 0, "\"\xc3\xa9t\xc3\xa9\"\n"},
+    {"backslash plain without escape", {"a\\b"}, ',', 0, "a\\b\n"},
+    {"escape line feed", {"a\nb"}, ',', CSVFile::escape, "\"a\\nb\"\n"},
+    {"escape codes", {"\t\r\"\\x"}, ',', CSVFile::escape, "\"\\t\\r\\\"\\\\x\"\n"},
+    {"escape quotes backslash", {"a\\b"}, ',', CSVFile::escape, "\"a\\\\b\"\n"},
+    {"enclose every field", {"a", null, "", "b c"}, ',', CSVFile::enclose, "\"a\",,\"\",\"b c\"\n"},
+    {"enclose doubles quotes", {"a\"b"}, '|', CSVFile::enclose, "\"a\"\"b\"\n"},
+};
+
+TEST(CsvWriteTest, CaseTable)
+{
+    for (const WriteCase& c : writeCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(writeText({c.record}, c.separator, c.flags), c.expected);
+    }
+}
+
+TEST(CsvWriteTest, CountersSkipTheTitleRow)
+{
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* stream = open_memstream(&buffer, &size);
+    {
+        CSVFile file(stream, ',', 0);
+        file.writeField("NAME");
+        file.writeField("VALUE");
+        file.endRecord(true);
+        EXPECT_EQ(file.getRowCount(), 0);
+        EXPECT_EQ(file.getByteCount(), 0u);
+        file.writeField("a,b");
+        file.writeField(nullptr);
+        file.writeField("");
+        file.endRecord(false);
+        file.writeField("xyz");
+        file.endRecord(false);
+        EXPECT_EQ(file.getRowCount(), 2);
+        // Text lengths before encoding; null and empty fields add nothing.
+        EXPECT_EQ(file.getByteCount(), 6u);
+        file.flush();
+    }
+    std::fclose(stream);
+    EXPECT_EQ(std::string(buffer, size), "NAME,VALUE\n\"a,b\",,\"\"\nxyz\n");
+    std::free(buffer);
+}
+
+// A record of one null field is an empty line, which reads back as no
+// record: the format has no way to tell them apart.
+TEST(CsvWriteTest, LoneNullFieldIsAnEmptyLine)
+{
+    EXPECT_EQ(writeText({{null}, {"a"}}), "\na\n");
+    EXPECT_EQ(readText("\na\n"), (std::vector<Record>{{"a"}}));
+}
+
+TEST(CsvWriteTest, FullDiskFailsTheWrite)
+{
+    FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    std::setvbuf(full, nullptr, _IONBF, 0);
+    CSVFile file(full, ',', 0);
+    EXPECT_SQL_ERROR(file.writeField("data"), -36, "Failed to write the output: No space left on device");
+    std::fclose(full);
+
+    // Buffered: the failure shows at the latest when the data is flushed.
+    full = std::fopen("/dev/full", "w");
+    CSVFile buffered(full, ',', 0);
+    buffered.writeField("data");
+    buffered.endRecord(false);
+    EXPECT_SQL_ERROR(buffered.flush(), -36, "Failed to write the output: No space left on device");
+    std::fclose(full);
+}
+
+} // namespace

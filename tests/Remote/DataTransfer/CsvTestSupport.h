@@ -1,0 +1,72 @@
+#pragma once
+// Reads and writes CSVFile records through in-memory streams, so a test
+// states the input text and the fields it expects.
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Remote/DataTransfer/CSVFile.h"
+
+using Field = std::optional<std::string>;
+using Record = std::vector<Field>;
+
+constexpr int Trim = CSVFile::trimLeading | CSVFile::trimTrailing;
+
+// A memory stream over a copy of text, closed at destruction.
+class MemoryInput {
+public:
+    explicit MemoryInput(const std::string& text) : bytes(text)
+    {
+        stream = bytes.empty() ? std::fopen("/dev/null", "r") : fmemopen(bytes.data(), bytes.size(), "r");
+    }
+    ~MemoryInput() { std::fclose(stream); }
+    MemoryInput(const MemoryInput&) = delete;
+    MemoryInput& operator=(const MemoryInput&) = delete;
+
+    std::string bytes;
+    FILE* stream = nullptr;
+};
+
+inline std::vector<Record> readAll(CSVFile& file)
+{
+    std::vector<Record> records;
+    char** fields = nullptr;
+    while (int count = file.readRecord(&fields)) {
+        Record record;
+        for (int i = 0; i < count; ++i)
+            record.push_back(fields[i] ? Field(fields[i]) : std::nullopt);
+        records.push_back(record);
+    }
+    return records;
+}
+
+inline std::vector<Record> readText(const std::string& text, char separator = ',', int flags = 0, int skip = 0)
+{
+    MemoryInput input(text);
+    CSVFile file(input.stream, separator, flags);
+    file.skipCount = skip;
+    return readAll(file);
+}
+
+// The bytes CSVFile writes for the records.
+inline std::string writeText(const std::vector<Record>& records, char separator = ',', int flags = 0)
+{
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* stream = open_memstream(&buffer, &size);
+    {
+        CSVFile file(stream, separator, flags);
+        for (const Record& record : records) {
+            for (const Field& field : record)
+                file.writeField(field ? field->c_str() : nullptr);
+            file.endRecord(false);
+        }
+        file.flush();
+    }
+    std::fclose(stream);
+    std::string text(buffer, size);
+    std::free(buffer);
+    return text;
+}

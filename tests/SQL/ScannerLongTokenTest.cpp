@@ -1,0 +1,115 @@
+// Tokens of several megabytes: the scanner must keep their text, lengths and
+// offsets exact, and the parser must carry them into the tree whole.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CompactTree.h"
+#include "ScanTokens.h"
+
+namespace {
+
+using kelsql::parser::Scanner;
+
+constexpr size_t fourMegabytes = size_t{4} << 20;
+
+// Repeats a short pattern to `size` bytes so a shifted or lost chunk shows.
+std::string filler(const std::string& pattern, size_t size)
+{
+    std::string out;
+    out.reserve(size);
+    while (out.size() < size)
+        out += pattern;
+    out.resize(size);
+    return out;
+}
+
+void replaceAll(std::string& text, const std::string& marker, const std::string& by)
+{
+    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + by.size()))
+        text.replace(at, marker.size(), by);
+}
+
+TEST(ScannerLongTokens, TextLengthAndOffsetsStayExact)
+{
+    const std::string head = filler("abc,;\t()0123456789 ", fourMegabytes);
+    const std::string tail = filler("xyz\n", 1000);
+    const std::string ident = filler("Col Name_7 ", fourMegabytes);
+    const std::string word = "w" + filler("ord_#9", fourMegabytes - 1);
+    // A doubled quote inside the literal folds to one and counts in its length.
+    const std::string sql = "SELECT '" + head + "''" + tail + "' AS \"" + ident + "\", " + word + " FROM t";
+    Scanner scanner(sql.c_str());
+    std::vector<ScannedToken> tokens = scanTokens(scanner);
+    ASSERT_EQ(tokens.size(), 9u);
+
+    EXPECT_EQ(tokens[1].code, Tok::TOK_STRING_LITERAL);
+    EXPECT_TRUE(tokens[1].text == head + "'" + tail);
+    EXPECT_EQ(tokens[1].length, static_cast<int>(head.size() + tail.size() + 2));
+    EXPECT_EQ(tokens[1].offset, 7);
+
+    const int asOffset = static_cast<int>(7 + 1 + head.size() + 2 + tail.size() + 1 + 1);
+    EXPECT_EQ(tokens[2].code, Tok::TOK_AS);
+    EXPECT_EQ(tokens[2].offset, asOffset);
+    EXPECT_EQ(tokens[3].code, Tok::TOK_QUOTED_IDENTIFIER);
+    EXPECT_TRUE(tokens[3].text == ident);
+    EXPECT_EQ(tokens[3].length, static_cast<int>(ident.size()));
+    EXPECT_EQ(tokens[3].offset, asOffset + 3);
+
+    const int wordOffset = static_cast<int>(asOffset + 3 + ident.size() + 2 + 2);
+    EXPECT_EQ(tokens[4].code, Tok::TOK_COMMA);
+    EXPECT_EQ(tokens[5].code, Tok::TOK_IDENTIFIER);
+    EXPECT_TRUE(tokens[5].text == word);
+    EXPECT_EQ(tokens[5].offset, wordOffset);
+    EXPECT_EQ(tokens[6].code, Tok::TOK_FROM);
+    EXPECT_EQ(tokens[6].offset, static_cast<int>(wordOffset + word.size() + 1));
+    EXPECT_EQ(tokens[7].code, Tok::TOK_IDENTIFIER);
+    EXPECT_EQ(tokens[8].code, 0);
+    EXPECT_EQ(tokens[8].offset, static_cast<int>(sql.size()));
+}
+
+TEST(ScannerLongTokens, ParserKeepsLongLiteralAndDelimitedIdentifier)
+{
+    // The tree of the same statement over short texts, with the long texts put
+    // in: the parser must see the long tokens exactly as the short ones.
+    const std::string folded = filler("It's 4 MB of text; ", fourMegabytes);
+    std::string doubled;
+    for (char c : folded) {
+        doubled += c;
+        if (c == '\'')
+            doubled += c;
+    }
+    SQLParse small;
+    std::string expected = statementTree(small, "SELECT 'LITERALMARK' FROM t");
+    replaceAll(expected, "LITERALMARK", folded);
+    SQLParse parse;
+    std::string tree = statementTree(parse, "SELECT '" + doubled + "' FROM t");
+    EXPECT_EQ(tree.size(), expected.size());
+    EXPECT_TRUE(tree == expected) << tree.substr(0, 200);
+
+    // A delimited name longer than a name may be is scanned whole and refused
+    // by the parser, naming it, with the caret at its start.
+    const std::string shortName = "N" + filler("ame ", 200);
+    const std::string longName = "N" + filler("ame ", fourMegabytes);
+    expected = statementTree(small, "SELECT a FROM\n  \"" + shortName + "\" x");
+    ASSERT_NE(expected.find("expected name to be <= 128 characters"), std::string::npos) << expected;
+    replaceAll(expected, shortName, longName);
+    tree = statementTree(parse, "SELECT a FROM\n  \"" + longName + "\" x");
+    EXPECT_EQ(tree.size(), expected.size());
+    EXPECT_TRUE(tree == expected) << tree.substr(0, 200);
+}
+
+TEST(ScannerLongTokens, ErrorsAfterALongTokenPointAtTheirLine)
+{
+    const std::string literal = filler("0123456789", fourMegabytes);
+    SQLParse parse;
+    EXPECT_EQ(statementTree(parse, "SELECT '" + literal + "'\n  FROM t WHERE a = 1x"),
+              "error -1: syntax error on line 2\n  FROM t WHERE a = 1x\n                   ^ "
+              "Numeric literal must be followed by space or delimiter character");
+    const std::string open = "SELECT 1 FROM t WHERE\n  \"" + literal;
+    std::string error = statementTree(parse, open);
+    EXPECT_EQ(error.substr(0, 50), "error -51: syntax error on line 2\n  \"0123456789012");
+    EXPECT_TRUE(error.ends_with(literal + "\n  ^ unterminated quoted identifier")) << error.substr(error.size() - 60);
+}
+
+} // namespace
