@@ -9,13 +9,12 @@
 // answering it, and the ratio of the two.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "HeapPeak.h"
+#include "ThreadClock.h"
 #include "Kelvo/Connection.h"
 #include "Kelvo/PreparedStatement.h"
 #include "Kelvo/SQLException.h"
@@ -25,13 +24,6 @@
 #include "Remote/RemPreparedStatement.h"
 
 namespace {
-
-double seconds(clockid_t clock)
-{
-    timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 const char* const CreateTable =
     "create table b10 (c1 integer, c2 bigint, c3 double, c4 varchar(20), c5 varchar(80), c6 date, "
@@ -99,17 +91,17 @@ void batchInsert(benchmark::State& state)
     double wall = 0;
     int64_t done = 0;
     for (auto _ : state) {
-        double wallStart = seconds(CLOCK_MONOTONIC);
-        double cpuStart = seconds(CLOCK_THREAD_CPUTIME_ID);
+        double wallStart = wallSeconds();
+        double cpuStart = threadCpuSeconds();
         for (int row = 0; row < rows; ++row) {
             bindRow(insert, row);
             insert->addBatch();
         }
-        double cpuAdded = seconds(CLOCK_THREAD_CPUTIME_ID);
+        double cpuAdded = threadCpuSeconds();
         int* counts = insert->executeBatch();
         benchmark::DoNotOptimize(counts);
-        double cpuEnd = seconds(CLOCK_THREAD_CPUTIME_ID);
-        wall += seconds(CLOCK_MONOTONIC) - wallStart;
+        double cpuEnd = threadCpuSeconds();
+        wall += wallSeconds() - wallStart;
         addCpu += cpuAdded - cpuStart;
         totalCpu += cpuEnd - cpuStart;
         done += rows;
@@ -161,8 +153,10 @@ void batchInsertRows(benchmark::State& state) { guarded(state, batchInsert); }
 void batchMemoryRows(benchmark::State& state) { guarded(state, batchMemory); }
 
 // Arguments: rows per batch. Each iteration waits for the peer to insert them.
-BENCHMARK(batchInsertRows)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(batchMemoryRows)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(batchInsertRows)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(5)->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(batchMemoryRows)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -123,8 +123,7 @@ TEST_F(ConnectionTest, RefusedLoginEndsWithOne) {
     EXPECT_EQ(run.out, "");
 }
 
-// Runs once the session runs the init and command files.
-TEST_F(ConnectionTest, DISABLED_MissingInitOrCommandFileEndsWithFive) {
+TEST_F(ConnectionTest, MissingInitOrCommandFileEndsWithFive) {
     for (const char* option : {"--init", "--file"}) {
         SCOPED_TRACE(option);
         const ProgramRun run = kelsql({peer.connectString(), "--user", "scott", "--password", "tiger", option,

@@ -67,6 +67,10 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
     if (input.empty()) {
         close(toChild);
         toChild = -1;
+    } else {
+        // A blocking write of a large input would wait for the child, which
+        // may itself wait for us to read its output.
+        fcntl(toChild, F_SETFL, fcntl(toChild, F_GETFL) | O_NONBLOCK);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     int open = 2;
@@ -91,7 +95,7 @@ inline ProgramRun runProgram(const std::string& program, const std::vector<std::
             const ssize_t n = write(toChild, input.data() + written, input.size() - written);
             if (n > 0)
                 written += static_cast<size_t>(n);
-            if (n < 0 || written == input.size()) {
+            if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == input.size()) {
                 close(toChild);
                 toChild = -1;
             }

@@ -100,8 +100,7 @@ TEST_F(StartupTest, ReconnectingReplacesTheConnection) {
     ScriptedConsole console(false);
     KelSQL app(console, "");
     EXPECT_EQ(run(app, {"--file", emptyFile()}), ExitSuccess);
-    ASSERT_NE(app.connection, nullptr);
-    app.closeConnection();
+    // The session closes the connection when its input ends.
     EXPECT_EQ(app.connection, nullptr);
     app.closeConnection();
     app.createConnection(false);

@@ -13,11 +13,15 @@ sys.path.insert(0, os.path.join(SOURCE, "tests", "peer"))
 from peerproc import PeerProcess  # noqa: E402
 
 PROGRAM = r'''
+#include <Kelvo/BatchUpdateException.h>
+#include <Kelvo/CallableStatement.h>
 #include <Kelvo/Connection.h>
 #include <Kelvo/DatabaseMetaData.h>
+#include <Kelvo/PreparedStatement.h>
 #include <Kelvo/ResultSetMapper.h>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 static int fail(const char* what) { std::printf("FAIL %s\n", what); return 1; }
 
@@ -57,6 +61,34 @@ int main(int argc, char** argv)
         return fail("mapped table types");
     types->release();
     base->release();
+
+    // A batch with a duplicate row: the batch exception is caught by its
+    // interface outside the library.
+    Kelvo::Statement* statement = opened->createStatement();
+    statement->executeUpdate("create table pairs (id integer primary key, name varchar(10))");
+    Kelvo::PreparedStatement* insert = opened->prepareStatement("insert into pairs values (?, ?)");
+    for (int id : {1, 2, 1}) {
+        insert->setInt(1, id);
+        insert->setString(2, "x");
+        insert->addBatch();
+    }
+    try {
+        insert->executeBatch();
+        return fail("duplicate row accepted");
+    } catch (const Kelvo::BatchUpdateException& error) {
+        if (error.getBatchSize() != 3 || error.getUpdateCount(0) != 1 || error.getUpdateCount(2) != -3)
+            return fail("batch exception");
+    }
+    insert->close();
+    Kelvo::CallableStatement* call = opened->prepareCall("call add_ints(?, ?, ?)");
+    call->setInt(1, 2);
+    call->setInt(2, 3);
+    call->registerOutParameter(3, 4);
+    call->execute();
+    if (call->getInt(3) != 5 || call->wasNull())
+        return fail("callable OUT parameter");
+    call->close();
+    statement->close();
     opened->close();
     try {
         Kelvo_getDatabaseConnection(argv[1], "scott", "wrong", 0);

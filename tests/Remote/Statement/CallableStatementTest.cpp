@@ -20,7 +20,8 @@ TEST(CallableStatement, OutParametersComeBack)
     RemConnection* connection = login(peer);
     Kelvo::CallableStatement* call = connection->prepareCall("call add_ints(?, ?, ?)");
     expectSqlError(-5, "parameter 1 is not an OUT parameter", [&] { call->registerOutParameter(1, 4); });
-    expectSqlError(-5, "invalid parameter number (4) for CallableStatement", [&] { call->registerOutParameter(4, 4); });
+    expectSqlError(-5, "invalid parameter number (4) for CallableStatement",
+                   [&] { call->registerOutParameter(4, 4); });
     expectSqlError(-5, "invalid parameter number (0) for PreparedStatement", [&] { call->getInt(0); });
     expectSqlError(-2, "RemCallableStatement::getMetaData is not implemented", [&] { call->getMetaData(); });
     // The second registration of 3 replaces the first.
@@ -37,9 +38,7 @@ TEST(CallableStatement, OutParametersComeBack)
     auto sent = peer.transcript({"\"dir\": \"request\"", "\"ExecuteCallable\""});
     ASSERT_EQ(1u, sent.size());
     // One registration: index 2 (zero-based), type 4, scale -1.
-    EXPECT_NE(std::string::npos, sent[0].find("{\"type\": \"Int32\", \"value\": 1}, {\"type\": \"Int32\", \"value\": 2}, "
-                                              "{\"type\": \"Int32\", \"value\": 4}, {\"type\": \"Int32\", \"value\": -1}]"))
-        << sent[0];
+    EXPECT_NE(std::string::npos, sent[0].find(int32Items({1, 2, 4, -1}) + "]")) << sent[0];
 
     // A null OUT value: every getter gives its empty form, the temporal ones
     // an object (the timestamp included).

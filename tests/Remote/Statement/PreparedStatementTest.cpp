@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "Foundation/SQLError.h"
 #include "Kelvo/BatchUpdateException.h"
@@ -60,10 +61,13 @@ struct TypedRow {
 // 1969-12-31 00:00 is -106200, 1970-01-01 00:00 is -19800 and 12:34:56 that
 // day is 25496.
 const TypedRow typedRows[] = {
-    {1, INT64_MAX, INT32_MAX, INT16_MAX, 1.7976931348623157e308, "Gr\xc3\xbc\xc3\x9f\x65 \xe4\xb8\x96\xe7\x95\x8c \xf0\x9f\x98\x80",
-     std::string("\x00\x01\xff\xfe", 4), "12345678901234567890.1234", 123456789012345, 1709145000000, 25496000, 1719817496, 123456000, true},
-    {2, INT64_MIN, INT32_MIN, INT16_MIN, -4.9e-324, "", std::string(), "-0.0001", -1, -106200000, -19800000, -23400, 0, false},
-    {3, 0, 0, 0, 0.1, "plain", std::string("ab"), "-99999999999999999999999999.9999", 123456789, -19800000, 0, 0, 999999000, true},
+    {1, INT64_MAX, INT32_MAX, INT16_MAX, 1.7976931348623157e308,
+     "Gr\xc3\xbc\xc3\x9f\x65 \xe4\xb8\x96\xe7\x95\x8c \xf0\x9f\x98\x80", std::string("\x00\x01\xff\xfe", 4),
+     "12345678901234567890.1234", 123456789012345, 1709145000000, 25496000, 1719817496, 123456000, true},
+    {2, INT64_MIN, INT32_MIN, INT16_MIN, -4.9e-324, "", std::string(), "-0.0001", -1, -106200000, -19800000, -23400,
+     0, false},
+    {3, 0, 0, 0, 0.1, "plain", std::string("ab"), "-99999999999999999999999999.9999", 123456789, -19800000, 0, 0,
+     999999000, true},
 };
 
 void bindTyped(Kelvo::PreparedStatement* insert, const TypedRow& row, ArbitraryDecimal& decimal)
@@ -225,6 +229,54 @@ TEST_F(PreparedStatementTest, ParameterNumbersAndTextForms)
     rows->close();
 }
 
+TEST_F(PreparedStatementTest, GeneratedKeysOfEachPrepareForm)
+{
+    const char* names[] = {"ID"};
+    const int columns[] = {1};
+    Kelvo::PreparedStatement* forms[] = {
+        connection->prepareStatement("insert into t (name) values (?)", 1),
+        connection->prepareStatement("insert into t (name) values (?)", names, 1),
+        connection->prepareStatement("insert into t (name) values (?)", columns, 1),
+    };
+    int expected = 0;
+    for (Kelvo::PreparedStatement* insert : forms) {
+        insert->setString(1, "k");
+        EXPECT_EQ(1, insert->executeUpdate());
+        Kelvo::ResultSet* keys = insert->getGeneratedKeys();
+        ASSERT_TRUE(keys->next());
+        EXPECT_EQ(++expected, keys->getInt(1));
+        keys->close();
+        insert->close();
+    }
+    // Flag 2 reads no keys: an empty result set stands in.
+    Kelvo::PreparedStatement* plain = connection->prepareStatement("insert into t (name) values (?)", 2);
+    plain->setString(1, "k");
+    EXPECT_FALSE(plain->execute());
+    Kelvo::ResultSet* none = plain->getGeneratedKeys();
+    EXPECT_FALSE(none->next());
+    none->close();
+    plain->close();
+
+    // A batch's keys follow its counts.
+    Kelvo::PreparedStatement* batch = connection->prepareStatement("insert into t (name) values (?)", 1);
+    for (const char* name : {"x", "y"}) {
+        batch->setString(1, name);
+        batch->addBatch();
+    }
+    batch->executeBatch();
+    Kelvo::ResultSet* keys = batch->getGeneratedKeys();
+    for (int id : {5, 6}) {
+        ASSERT_TRUE(keys->next());
+        EXPECT_EQ(id, keys->getInt(1));
+    }
+    EXPECT_FALSE(keys->next());
+    keys->close();
+    batch->close();
+    EXPECT_EQ(3u, requestCount(peer, "PrepareStatementKeysFlag"));
+    EXPECT_EQ(1u, requestCount(peer, "PrepareStatementKeyNames"));
+    EXPECT_EQ(1u, requestCount(peer, "PrepareStatementKeyColumns"));
+}
+
 TEST_F(PreparedStatementTest, QueriesCacheTheColumnNames)
 {
     statement->executeUpdate("insert into t values (1, 'a'), (2, 'b')");
@@ -243,8 +295,8 @@ TEST_F(PreparedStatementTest, QueriesCacheTheColumnNames)
     auto sent = peer.transcript({"\"dir\": \"request\"", "\"ExecutePreparedQuery\""});
     ASSERT_EQ(2u, sent.size());
     // The request's last value is namesCached.
-    EXPECT_NE(std::string::npos, sent[0].find("{\"type\": \"Int32\", \"value\": 0}]"));
-    EXPECT_NE(std::string::npos, sent[1].find("{\"type\": \"Int32\", \"value\": 1}]"));
+    EXPECT_NE(std::string::npos, sent[0].find(int32Items({0}) + "]"));
+    EXPECT_NE(std::string::npos, sent[1].find(int32Items({1}) + "]"));
 
     // Parameter metadata is asked for once.
     Kelvo::ParameterMetaData* parameters = query->getParameterMetaData();
@@ -382,10 +434,11 @@ TEST(PreparedStatementBatch, BatchAfterAFailedBatchIsWellFormed)
     auto sent = peer.transcript({"\"dir\": \"request\"", "\"ExecuteBatch\""});
     ASSERT_EQ(2u, sent.size());
     // Each: one row of two values, the end marker and the row count, nothing else.
-    for (const char* row : {"1}, {\"type\": \"Utf8\", \"value\": \"one\"}", "7}, {\"type\": \"Utf8\", \"value\": \"ok\"}"})
-        EXPECT_EQ(1u, peer.transcript({"\"ExecuteBatch\"", std::string("{\"type\": \"Int32\", \"value\": 2}, {\"type\": \"Int32\", \"value\": ") + row +
-                                           ", {\"type\": \"Int32\", \"value\": -1}, {\"type\": \"Int32\", \"value\": 1}]"}).size())
-            << row;
+    for (auto [id, name] : {std::pair{1, "one"}, std::pair{7, "ok"}})
+        EXPECT_EQ(1u, peer.transcript({"\"ExecuteBatch\"", int32Items({2, id}) + ", " + utf8Item(name) + ", " +
+                                                              int32Items({-1, 1}) + "]"})
+                          .size())
+            << name;
     EXPECT_EQ(1u, peer.transcript({"\"event\": \"fault\""}).size());
     insert->close();
     statement->close();

@@ -23,6 +23,21 @@ inline size_t requestCount(const PeerProcess& peer, const char* name)
     return peer.transcript({"\"dir\": \"request\"", std::string("\"name\": \"") + name + "\""}).size();
 }
 
+// The transcript's text of consecutive integer items, and of a text item.
+inline std::string int32Items(std::initializer_list<int> values)
+{
+    std::string text;
+    for (int value : values)
+        text += (text.empty() ? "" : ", ") + std::string("{\"type\": \"Int32\", \"value\": ") +
+                std::to_string(value) + "}";
+    return text;
+}
+
+inline std::string utf8Item(const std::string& value)
+{
+    return "{\"type\": \"Utf8\", \"value\": \"" + value + "\"}";
+}
+
 // The call throws SQLError with this code and text.
 template <typename Call>
 void expectSqlError(int code, const std::string& text, Call call)

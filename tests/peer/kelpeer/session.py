@@ -173,6 +173,9 @@ class Session:
                 self.db.execute("BEGIN")
             out.update_count = 0
             return out
+        if word == "SHOW":
+            out.source = self.show(sql)
+            return out
         self._begin_if_needed()
         self._refresh_system(sql)
         declared = self.declared_types(sql) if word in ("SELECT", "WITH", "VALUES") else []
@@ -199,6 +202,35 @@ class Session:
             else:
                 self.dirty = True
         return out
+
+    def show(self, sql):
+        """A SHOW query's answer: lines of text in one column. The forms
+        answered are SHOW (the database), SHOW TABLES [IN|FROM [SCHEMA] s]
+        and SHOW TABLE t; the others are refused."""
+        from .results import static_source
+        words = sql.strip().rstrip(";").split()
+        upper = [w.upper() for w in words]
+        lines = []
+        if len(words) == 1:
+            lines = ["database %s, schema %s" % (self.database, self.schema)]
+        elif upper[1] == "TABLES":
+            rest = [w for w in words[2:] if w.upper() not in ("IN", "FROM", "SCHEMA")]
+            schema = rest[0].upper() if rest else self.schema.upper()
+            refresh_system_tables(self)
+            names = [r[0] for r in self.db.execute(
+                "SELECT tableName FROM system.tables WHERE upper(schema) = ? ORDER BY tableName", (schema,))]
+            lines = ["Tables in schema %s" % schema] + ["    %s" % n for n in names]
+        elif upper[1] == "TABLE" and len(words) == 3:
+            refresh_system_tables(self)
+            fields = self.db.execute(
+                "SELECT f.field, d.name FROM system.fields f JOIN system.datatypes d ON d.id = f.datatype "
+                "WHERE upper(f.tableName) = ? ORDER BY f.fieldPosition", (words[2].upper(),)).fetchall()
+            if not fields:
+                raise SqlError(-25, "table %s not found" % words[2])
+            lines = ["Table %s" % words[2].upper()] + ["    %s %s" % f for f in fields]
+        else:
+            raise SqlError(-2, "%s is not answered by the test peer" % " ".join(upper[:2]))
+        return static_source([("LINE", ColumnType("VARCHAR"))], [(line,) for line in lines])
 
     def _refresh_system(self, sql):
         if _MENTIONS_SYSTEM.search(sql):

@@ -1,0 +1,359 @@
+#!/usr/bin/env python3
+"""Times kelsql printing a large result (1M rows by default) as a table and
+vertically, beside psql printing the same rows from a throwaway local
+PostgreSQL cluster in the same run.
+
+    python3 bench/KelSQL/print_bench.py [--kelsql build/src/KelSQL/kelsql]
+        [--rows 1000000] [--repeat 1] [--rows-per-reply 1000]
+
+kelsql reads `SELECT * FROM t;` from a piped script and psql runs
+`psql -c 'SELECT * FROM t'`; both write to /dev/null. Client CPU
+(user + sys of the client process alone, from wait4) is what the client
+code controls; wall time of kelsql is mostly the Python test peer producing
+and encrypting rows, so it says little about kelsql itself.
+
+PostgreSQL comes from Debian's postgresql package (installed with apt-get
+when missing). The cluster lives in a temporary folder, listens on a free
+127.0.0.1 port only and runs as the `postgres` user when started as root.
+The peer and the cluster are stopped on every way out, Ctrl-C included.
+Not a test: CTest does not run it.
+"""
+
+import argparse
+import csv
+import datetime
+import glob
+import json
+import os
+import shutil
+import signal
+import socket
+import sqlite3
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+PEER_DIR = os.path.join(ROOT, "tests", "peer")
+USER, PASSWORD, DATABASE = "bench", "bench-pw", "bench"
+SQL = "SELECT * FROM t"
+
+# The same columns on both sides; the peer maps the declared SQLite types.
+SQLITE_TABLE = ("CREATE TABLE t (id INTEGER, big BIGINT, name VARCHAR(40), "
+                "amount DECIMAL(12,2), ratio DOUBLE, day DATE)")
+PG_TABLE = ("CREATE TABLE t (id integer, big bigint, name varchar(40), "
+            "amount numeric(12,2), ratio double precision, day date)")
+
+
+def log(text):
+    print(text, file=sys.stderr, flush=True)
+
+
+WORDS = ("alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf")
+FIRST_DAY = datetime.date(2000, 1, 1)
+
+
+def row(i):
+    """Row i of typical widths: ids, large integers, names of varying
+    length, money amounts, fractions and dates over ~27 years."""
+    cents = (i * 7919) % 100_000_000 - 20_000_000
+    sign = "-" if cents < 0 else ""
+    return (i,
+            (i * 2_654_435_761) % (1 << 48) - (1 << 40),
+            "%s-%s-%d" % (WORDS[i % 7], WORDS[(i // 7) % 7], i * 31 % 100_000),
+            "%s%d.%02d" % (sign, abs(cents) // 100, abs(cents) % 100),
+            i / 7.0,
+            (FIRST_DAY + datetime.timedelta(days=i % 10_000)).isoformat())
+
+
+def make_data(work, count):
+    db = os.path.join(work, "bench.sqlite")
+    csv_path = os.path.join(work, "rows.csv")
+    con = sqlite3.connect(db)
+    con.execute(SQLITE_TABLE)
+    with open(csv_path, "w", newline="") as f:
+        out = csv.writer(f)
+
+        def both():
+            for r in map(row, range(1, count + 1)):
+                out.writerow(r)
+                yield r
+        con.executemany("INSERT INTO t VALUES (?, ?, ?, ?, ?, ?)", both())
+    con.commit()
+    con.close()
+    return db, csv_path
+
+
+def free_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def proc_cpu(pid):
+    """user + sys seconds of a running process (all its threads)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    except (OSError, IndexError, ValueError):
+        return float("nan")
+
+
+# GNU time reports the client's own peak memory: wait4 here would report at
+# least Python's, which the forked child carries until it execs.
+TIME = ["/usr/bin/time"] if os.access("/usr/bin/time", os.X_OK) else None
+
+
+def timed(argv, peak_file, stdin_path=None, server_pid=None):
+    """Runs argv with output to /dev/null; returns (wall, client cpu,
+    server cpu or nan, client peak memory in MB). Fails on a non-zero exit
+    or any standard error."""
+    stdin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
+    try:
+        server_before = proc_cpu(server_pid) if server_pid else float("nan")
+        start = time.perf_counter()
+        child = subprocess.Popen(TIME + ["-f", "%M", "-o", peak_file] + argv if TIME else argv,
+                                 stdin=stdin, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.PIPE)
+        err = child.stderr.read()
+        _, status, usage = os.wait4(child.pid, 0)
+        wall = time.perf_counter() - start
+        child.returncode = os.waitstatus_to_exitcode(status)
+        child.stderr.close()
+        server = proc_cpu(server_pid) - server_before if server_pid else float("nan")
+    finally:
+        if stdin_path:
+            stdin.close()
+    if child.returncode != 0 or err.strip():
+        raise RuntimeError("%s exited %d: %s" % (argv[0], child.returncode,
+                                                 err.decode(errors="replace")[-2000:]))
+    peak = float("nan")
+    if TIME:
+        with open(peak_file) as f:
+            peak = int(f.read().split()[-1]) / 1024
+    return wall, usage.ru_utime + usage.ru_stime, server, peak
+
+
+# ------------------------------------------------------------ test peer
+
+def start_peer(work, db, rows_per_reply, cleanups):
+    # Not tests/peer/peerproc.py: its transcript of every reply would slow
+    # the peer and fill the disk at a million rows.
+    ready = os.path.join(work, "peer.json")
+    peer = subprocess.Popen(
+        [sys.executable, "-m", "kelpeer", "--database", DATABASE, "--db-path", db,
+         "--user", "%s:%s" % (USER, PASSWORD), "--port-file", ready,
+         "--rows-per-reply", str(rows_per_reply)],
+        cwd=PEER_DIR, stdout=subprocess.DEVNULL, start_new_session=True)
+    cleanups.append(lambda: stop_process(peer))
+    for _ in range(300):
+        if os.path.exists(ready) and os.path.getsize(ready) > 0:
+            with open(ready) as f:
+                return peer, json.load(f)["broker_port"]
+        if peer.poll() is not None:
+            raise RuntimeError("the test peer did not start")
+        time.sleep(0.1)
+    raise RuntimeError("the test peer did not report its port")
+
+
+def stop_process(proc):
+    if proc.poll() is None:
+        proc.terminate()
+        try:
+            proc.wait(10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
+# ----------------------------------------------------------- PostgreSQL
+
+def pg_bin():
+    found = shutil.which("initdb")
+    if found:
+        return os.path.dirname(os.path.realpath(found))
+    dirs = sorted(glob.glob("/usr/lib/postgresql/*/bin"),
+                  key=lambda d: int(d.split("/")[-2]) if d.split("/")[-2].isdigit() else 0)
+    return dirs[-1] if dirs else None
+
+
+def ensure_postgresql():
+    if pg_bin() is None or shutil.which("psql") is None:
+        if os.geteuid() != 0:
+            raise RuntimeError("PostgreSQL is missing: apt-get install postgresql (as root)")
+        log("installing Debian's postgresql package")
+        env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+        install = ["apt-get", "install", "-y", "--no-install-recommends", "postgresql"]
+        if subprocess.call(install, env=env) != 0:
+            subprocess.check_call(["apt-get", "update"], env=env)
+            subprocess.check_call(install, env=env)
+    if pg_bin() is None:
+        raise RuntimeError("initdb not found after installing postgresql")
+    return pg_bin()
+
+
+def as_owner(argv):
+    """The server refuses to run as root: run its tools as `postgres` then."""
+    if os.geteuid() == 0:
+        return ["runuser", "-u", "postgres", "--"] + argv
+    return argv
+
+
+def start_postgres(work, cleanups):
+    bindir = ensure_postgresql()
+    pg = os.path.join(work, "pg")
+    os.mkdir(pg, 0o700)
+    if os.geteuid() == 0:
+        os.chmod(work, 0o711)   # the server user walks into its own folder only
+        shutil.chown(pg, "postgres", "postgres")
+    data, sock, logfile = (os.path.join(pg, n) for n in ("data", "sock", "log"))
+    subprocess.check_call(as_owner([os.path.join(bindir, "initdb"), "-D", data, "-A", "trust",
+                                    "-U", "postgres", "-E", "UTF8", "--no-locale", "--no-sync"]),
+                          stdout=subprocess.DEVNULL)
+    subprocess.check_call(as_owner(["mkdir", sock]))
+    port = free_port()
+    options = ("-c listen_addresses=127.0.0.1 -p %d -c unix_socket_directories=%s "
+               "-c fsync=off -c synchronous_commit=off -c full_page_writes=off" % (port, sock))
+    pg_ctl = os.path.join(bindir, "pg_ctl")
+    cleanups.append(lambda: stop_postgres(pg_ctl, data))
+    subprocess.check_call(as_owner([pg_ctl, "-D", data, "-o", options, "-l", logfile, "-w",
+                                    "start"]), stdout=subprocess.DEVNULL)
+    return port
+
+
+def stop_postgres(pg_ctl, data):
+    if not os.path.exists(os.path.join(data, "postmaster.pid")):
+        return
+    if subprocess.call(as_owner([pg_ctl, "-D", data, "-m", "immediate", "-w", "stop"]),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) == 0:
+        return
+    try:   # pg_ctl failed: stop the postmaster named in its own pid file
+        with open(os.path.join(data, "postmaster.pid")) as f:
+            os.kill(int(f.readline()), signal.SIGQUIT)
+    except (OSError, ValueError):
+        pass
+
+
+def psql_argv(port, *commands):
+    argv = ["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", "127.0.0.1", "-p", str(port),
+            "-U", "postgres", "-d", "postgres"]
+    for c in commands:
+        argv += ["-c", c]
+    return argv
+
+
+# ------------------------------------------------------------------ run
+
+def check_last_row(kelsql, script, pg_port, count, work):
+    """Both clients print the same last row, so the timed runs print real rows."""
+    name = row(count)[2]
+    probe = os.path.join(work, "probe.sql")
+    with open(probe, "w") as f:
+        f.write("%s WHERE id = %d;\n" % (SQL, count))
+    with open(probe) as f:
+        k = subprocess.run(kelsql, stdin=f, capture_output=True, text=True)
+    p = subprocess.run(psql_argv(pg_port, "%s WHERE id = %d" % (SQL, count)),
+                       capture_output=True, text=True)
+    for client, out in (("kelsql", k), ("psql", p)):
+        if out.returncode != 0 or name not in out.stdout:
+            raise RuntimeError("%s did not print the row %r: %s%s"
+                               % (client, name, out.stdout[-500:], out.stderr[-500:]))
+
+
+def best(samples):
+    """Median of each measure over the repeats."""
+    return tuple(statistics.median(s[i] for s in samples) for i in range(4))
+
+
+def fmt(x):
+    return "     -" if x != x else "%7.2f" % x
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--kelsql", default=os.path.join(ROOT, "build", "src", "KelSQL", "kelsql"))
+    ap.add_argument("--rows", type=int, default=1_000_000)
+    ap.add_argument("--repeat", type=int, default=1, help="runs of each case (median shown)")
+    ap.add_argument("--rows-per-reply", type=int, default=1000, help="the peer's reply size")
+    args = ap.parse_args()
+    if not os.access(args.kelsql, os.X_OK):
+        sys.exit("no kelsql at %s: build it (kbuild.sh build kelsql) or pass --kelsql" % args.kelsql)
+
+    # SIGTERM and SIGHUP unwind like Ctrl-C, so the clean-ups below run.
+    def interrupted(signum, _frame):
+        raise KeyboardInterrupt("signal %d" % signum)
+    signal.signal(signal.SIGTERM, interrupted)
+    signal.signal(signal.SIGHUP, interrupted)
+
+    cleanups = []
+    work = tempfile.mkdtemp(prefix="kelsql-print-bench-")
+    try:
+        log("making %d rows" % args.rows)
+        db, csv_path = make_data(work, args.rows)
+        peer, broker = start_peer(work, db, args.rows_per_reply, cleanups)
+        pg_port = start_postgres(work, cleanups)
+        subprocess.check_call(psql_argv(pg_port, PG_TABLE, "\\copy t FROM '%s' WITH (FORMAT csv)"
+                                        % csv_path, "VACUUM ANALYZE t"), stdout=subprocess.DEVNULL)
+
+        script = os.path.join(work, "select.sql")
+        with open(script, "w") as f:
+            f.write(SQL + ";\n")
+        kelsql = [args.kelsql, "%s@127.0.0.1:%d" % (DATABASE, broker),
+                  "--user", USER, "--password", PASSWORD]
+        cases = [
+            ("kelsql", "table", kelsql, script, True),
+            ("kelsql", "vertical", kelsql + ["--vertical-output"], script, True),
+            ("psql", "aligned", psql_argv(pg_port, SQL), None, False),
+            ("psql", "expanded (\\x)", psql_argv(pg_port, "\\x on", SQL), None, False),
+            # psql printing in batches as kelsql does (widths per batch, less memory)
+            ("psql", "FETCH_COUNT=1k", psql_argv(pg_port, SQL) + ["-v", "FETCH_COUNT=1000"],
+             None, False),
+        ]
+        check_last_row(kelsql, script, pg_port, args.rows, work)
+        results = {}
+        for client, mode, argv, stdin, on_peer in cases:
+            samples = []
+            for n in range(args.repeat):
+                log("%s %s, run %d" % (client, mode, n + 1))
+                samples.append(timed(argv, os.path.join(work, "peak"), stdin, server_pid=peer.pid if on_peer else None))
+            results[(client, mode)] = best(samples)
+    except KeyboardInterrupt as e:
+        log("interrupted (%s): cleaning up" % (e or "Ctrl-C"))
+        return 130
+    except (RuntimeError, OSError, subprocess.CalledProcessError) as e:
+        log("failed: %s" % e)
+        return 1
+    finally:
+        for undo in reversed(cleanups):
+            try:
+                undo()
+            except Exception as e:   # go on: the other clean-ups must still run
+                log("clean-up failed: %s" % e)
+        shutil.rmtree(work, ignore_errors=True)
+
+    print("%d rows of (integer, bigint, varchar(40), decimal(12,2), double, date), "
+          "output to /dev/null; median of %d run(s)" % (args.rows, args.repeat))
+    print("%-8s %-14s %9s %13s %13s %14s" % ("client", "mode", "wall s", "client CPU s",
+                                             "server CPU s", "client max MB"))
+    for (client, mode), (wall, cpu, server, rss) in results.items():
+        print("%-8s %-14s %9s %13s %13s %14s" % (client, mode, fmt(wall), fmt(cpu), fmt(server),
+                                                 fmt(rss)))
+    print()
+    print("ratio kelsql/psql   client CPU   wall")
+    for k_mode, p_mode in (("table", "aligned"), ("vertical", "expanded (\\x)")):
+        k, p = results[("kelsql", k_mode)], results[("psql", p_mode)]
+        print("  %-8s / %-8s  %8.2f   %6.2f" % (k_mode, p_mode.split()[0], k[1] / p[1], k[0] / p[0]))
+    print()
+    print("Client CPU (user+sys of the client process alone) is the figure the client code\n"
+          "controls. kelsql's wall time is mostly the Python test peer making and encrypting\n"
+          "the rows (its CPU is the server column), so the wall ratio measures the peer,\n"
+          "not kelsql. psql holds the whole result in memory before printing unless\n"
+          "FETCH_COUNT is set; kelsql prints in batches of 1000 rows.")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

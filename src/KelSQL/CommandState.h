@@ -1,0 +1,97 @@
+#pragma once
+// CommandState: kelsql's statement reader. It joins input lines (a file,
+// piped input, the terminal or a line editor) into one statement, decides
+// where the statement ends (the delimiter outside single quotes, or a client
+// command that needs no terminator), parses the complete text once and
+// prompts for the values of its '?' parameters.
+
+#include <cstdio>
+
+#include "Foundation/CharBuffer.h"
+#include "Foundation/StringClass.h"
+
+class SQLParse;
+class Syntax;
+class Readline;
+
+class CommandState {
+public:
+    // The line editor is not owned and may be null; the pager is not kept
+    // (there is no pager on this platform).
+    CommandState(Readline* lineEditor, bool semicolonRequired, bool verticalOutput,
+                 const char* pager, const char* prompt, const char* continuationPrompt);
+    virtual ~CommandState();
+
+    CommandState(const CommandState&) = delete;
+    CommandState& operator=(const CommandState&) = delete;
+
+    // Before each statement: no tree, empty texts and values.
+    void reset();
+    // Reads one statement from the file, or from the terminal when null.
+    // True when a complete statement was read.
+    bool nextStatement(FILE* file);
+    // Terminates the statement text; its first character that is not blank.
+    const char* firstNonBlank();
+    // The held tree, or a fresh parse of the text; a failure throws.
+    Syntax* parse(const char* text);
+    Syntax* getParseTree() const noexcept { return parseTree; }
+    // Prompts for the statement's parameters, reading from the file
+    // (standard input when null).
+    void collectParameters(FILE* file);
+
+    bool isExplain();
+    // The SHOW node of a SHOW query's SELECT rewrite, or null.
+    Syntax* getShowQuery();
+    static bool isShowQuery(Syntax* node);
+    // False for EXPLAIN and SHOW queries, whose rows are lines of text.
+    bool wantsFullLayout();
+
+    // The statement as the parser sees it (NUL-terminated).
+    const char* statement();
+    // The lines as typed, for the history.
+    String typed() const;
+    // The i-th parameter value (from 0); parameterCount of them.
+    const char* parameterValue(int index) const;
+
+    // Words that complete a statement without a terminator.
+    static bool isNoTerminatorWord(const String& word);
+    // The next word upper-cased (at most 99 characters); moves the cursor.
+    static String nextWord(const char*& cursor);
+    bool needsTerminator(const char* text) const;
+    bool isDelimiterCommand(const char* line) const;
+    static bool isProcedureDefinition(const char* text);
+    // Finds the delimiter outside quotes; rewrites a custom one to ';'.
+    bool findDelimiter(char* line, size_t length, bool& quoted) const;
+
+    // Settings the session reads and changes.
+    bool semicolonRequired;      // a statement needs the delimiter
+    String delimiter;            // the statement terminator, ";" at first
+    bool verticalOutput;         // results print one block per row
+    String pagerText;            // shown in the settings; always empty here
+    FILE* pagerOutput = nullptr; // handed to the result display; none here
+    bool endOfInput = false;     // the current input is exhausted
+    bool interactive = false;    // the statement came from the terminal
+    bool inQuote = false;        // the text so far ends inside single quotes
+    int parameterCount = 0;      // parameter values read for the statement
+    // Where terminal lines come from (standard input; tests replace it).
+    FILE* terminalInput = stdin;
+
+private:
+    bool readStatement(FILE* file);
+    bool readLine(FILE* file);
+    // Reads one line of a file or the terminal into line; false at the end.
+    bool readFileLine(FILE* file, CharBuffer& line, bool skipComments);
+    bool appendLine(char* line, size_t length, bool editorLine);
+    void bindParameters(Syntax* node, FILE* file);
+    bool hasNonBlank() const;
+
+    SQLParse* parser;           // owns every node of the last parse
+    CharBuffer statementText;   // lines joined, the delimiter replaced
+    CharBuffer typedText;       // the same lines as typed
+    Syntax* parseTree = nullptr;
+    int lineCount = 0;          // lines read while the text held a non-blank
+    Readline* lineEditor;       // not owned; may be null
+    String prompt;              // primary prompt
+    String continuationPrompt;  // prompt for further lines
+    CharBuffer parameterValues; // values, each followed by a NUL byte
+};

@@ -1,0 +1,235 @@
+#include "Interact.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <string>
+
+#include "Foundation/Log.h"
+#include "Foundation/SQLError.h"
+#include "Foundation/Util.h"
+#include "Kelvo/Connection.h"
+#include "Kelvo/Statement.h"
+#include "KelSQL/CommandState.h"
+#include "KelSQL/LineEditorCalls.h"
+#include "KelSQL/SessionLog.h"
+#include "SQL/Syntax.h"
+
+namespace {
+
+const char* trueFalse(bool value) { return value ? "true" : "false"; }
+
+} // namespace
+
+const char* timerName(int timer) {
+    static const char* const names[] = {"OFF", "ON", "FULL"};
+    return timer >= 0 && timer <= 2 ? names[timer] : "OFF";
+}
+
+Interact::Interact(Kelvo::Connection* connection, Readline* lineEditor, bool semicolonRequired,
+                   bool verticalOutput, const char* pager, const char* databaseName,
+                   bool showPrompt, const char* prompt, const char* continuationPrompt,
+                   const char* timerText)
+    : includePromptOnFile(showPrompt), lineEditor(lineEditor),
+      databaseName(databaseName ? databaseName : ""), prompt(prompt ? prompt : "") {
+    setConnection(connection);
+    setTiming(timerText);
+    traceSettings = new TraceSettings;
+    if (connection) {
+        const auto version = static_cast<uint32_t>(connection->getEffectiveVersion());
+        platformMajor = static_cast<uint16_t>(version >> 16);
+        platformMinor = static_cast<uint16_t>(version & 0xffff);
+    }
+    statementReader = new CommandState(lineEditor, semicolonRequired, verticalOutput, pager,
+                                       prompt, continuationPrompt);
+    Log::debug(LogCategorySql,
+               "** autoCommit=%s echoCommand=%s writeToHistory=%s includePromptOnFile=%s "
+               "usingReadline=%s\n",
+               trueFalse(autoCommit), trueFalse(echoCommand), writeToHistory ? " true" : "false",
+               trueFalse(includePromptOnFile), trueFalse(lineEditor != nullptr));
+}
+
+Interact::~Interact() {
+    delete statementReader;
+    delete traceSettings;
+}
+
+void Interact::print(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::fflush(stdout);
+}
+
+void Interact::printLine(const char* text) { print("%s\n", text); }
+
+void Interact::setConnection(Kelvo::Connection* newConnection) {
+    connection = newConnection;
+    if (!connection)
+        return;
+    connection->setAutoCommit(autoCommit);
+    statement = connection->createStatement();
+}
+
+void Interact::disconnect() {
+    if (statement)
+        statement->release();
+    statement = nullptr;
+}
+
+bool Interact::isConnected() { return connection && connection->isConnected(); }
+
+void Interact::saveCommand(const String& line) {
+    if (!lineEditor)
+        return;
+    Log::debugText("** Interact::saveCommand: adding to history line=\"%s\"", line.getString());
+    // History events are lines as the editor returns them: no final line feed.
+    size_t length = line.length();
+    while (length > 0 && line.getString()[length - 1] == '\n')
+        --length;
+    editorAddHistory(lineEditor, String(length, line.getString()));
+}
+
+bool Interact::expandHistory(String& command) {
+    Syntax* tree = statementReader->getParseTree();
+    if (!lineEditor || !tree)
+        return true;
+    const char* text = nullptr;
+    String message;
+    if (tree->getType() == SyntaxType::Replay) {
+        const int n = static_cast<int>(tree->getChild(0)->getLong());
+        text = editorGetEvent(lineEditor, n);
+        message.format("Event !%d not found\n", n);
+    } else if (tree->getType() == SyntaxType::ReplayLast) {
+        text = editorGetEvent(lineEditor, editorLastEventNumber(lineEditor));
+        message = "Event !! not found\n";
+    } else {
+        return true;
+    }
+    if (!text) {
+        print("%s", message.getString());
+        return false;
+    }
+    command = text;
+    // Events are kept without their line feed; the echo ends its line.
+    print(command.length() && command.getString()[command.length() - 1] == '\n' ? "%s" : "%s\n",
+          command.getString());
+    return true;
+}
+
+bool Interact::expandHistoryInPlace(char* buffer, int size) {
+    String command(buffer);
+    const bool result = expandHistory(command);
+    if (size > 0)
+        Util::copyString(buffer, command.getString(), static_cast<uint64_t>(size));
+    return result;
+}
+
+int Interact::processInput(FILE* file, bool isInitFile) {
+    echoCommand = file != nullptr && !isInitFile;
+    writeToHistory = file == nullptr || file == stdin;
+    CommandState& reader = *statementReader;
+    while (!quitEntered) {
+        reader.reset();
+        const bool complete = reader.nextStatement(file);
+        const char* cmd = reader.statement();
+        Log::debug(LogCategorySql, "** cmd=\"%s\"\n", cmd);
+
+        if (cmd[0] == '@') {
+            saveCommand(reader.typed());
+            // The line is rewritten in place; keep the reader's text intact.
+            std::string line(cmd);
+            includeFile(line.data());
+            continue;
+        }
+        if (echoCommand && complete) {
+            Log::debug(LogCategorySql, "** echoing cmd=\"%s\" to stdout\n", cmd);
+            print("%s", cmd);
+        } else {
+            Log::debug(LogCategorySql,
+                       "** not echoing cmd=\"%s\" to stdout, file == NULL: %d isInitFile: %d\n",
+                       cmd, file == nullptr ? 1 : 0, isInitFile ? 1 : 0);
+        }
+        if (reader.endOfInput && !complete) {
+            if (*reader.firstNonBlank() != 0) {
+                print("Warning: incomplete command at end of input: \"%s\"\n", cmd);
+                return SessionIncomplete;
+            }
+            if (!isInitFile)
+                print("\n");
+            return SessionOk;
+        }
+        try {
+            String command(cmd);
+            String typed = reader.typed();
+            if (expandHistory(command)) {
+                if (writeToHistory)
+                    saveCommand(command.equals(cmd) ? typed : command);
+                if (execute(command.getString(), file) == SessionReconnect)
+                    return SessionReconnect;
+            }
+        } catch (const Kelvo::SQLException& error) {
+            printError(error);
+        }
+        Log::debugText("** includePromptOnFile: %d, quitEntered: %d, isInitFile: %d\n",
+                       includePromptOnFile ? 1 : 0, quitEntered ? 1 : 0, isInitFile ? 1 : 0);
+        if (includePromptOnFile && !quitEntered && !isInitFile)
+            print("%s\n", prompt.getString());
+        if (isConnected())
+            continue;
+        if (quitEntered)
+            return SessionOk;
+        if (reader.interactive) {
+            print("Connection lost.  Use RECONNECT command to continue.\n");
+            continue;
+        }
+        print("Connection lost.\n");
+        return SessionFailed;
+    }
+    return SessionOk;
+}
+
+int Interact::runInitFile(const char* path, bool optional) {
+    FILE* file = path && *path ? std::fopen(path, "r") : nullptr;
+    if (!file) {
+        if (optional)
+            return SessionOk;
+        std::perror(path ? path : "");
+        return SessionFileMissing;
+    }
+    int result = processInput(file, true);
+    std::fclose(file);
+    statementReader->endOfInput = false;
+    return result == SessionIncomplete ? SessionOk : result;
+}
+
+int Interact::runCommandFile(const char* path) {
+    FILE* file = std::fopen(path, "r");
+    if (!file) {
+        std::perror(path);
+        return SessionFileMissing;
+    }
+    const int result = processInput(file, false);
+    std::fclose(file);
+    statementReader->endOfInput = false;
+    return result;
+}
+
+int Interact::includeFile(char* line) {
+    char* name = line + 1;
+    name[std::strcspn(name, " \r\n")] = 0;
+    // Files that include each other would otherwise recurse until the stack
+    // runs out.
+    if (includeDepth >= MaxIncludeDepth) {
+        print("Error: include files nested deeper than %d: \"%s\" not run\n", MaxIncludeDepth, name);
+        return SessionFailed;
+    }
+    // The included file reads its own statements; the including input goes
+    // on afterwards where it stopped.
+    const bool savedEnd = statementReader->endOfInput;
+    ++includeDepth;
+    const int result = runCommandFile(name);
+    --includeDepth;
+    statementReader->endOfInput = savedEnd;
+    return result;
+}

@@ -1,0 +1,115 @@
+#pragma once
+// Interact: kelsql's session, the read-evaluate-print loop between the
+// statement reader and the connection. It runs init files, command files,
+// piped input and the terminal; runs '@' includes and history references;
+// executes client commands locally and sends everything else to the server.
+// Its integer results are the program's exit codes.
+
+#include <cstdint>
+#include <cstdio>
+
+#include "Foundation/StringClass.h"
+
+namespace Kelvo {
+class Connection;
+class Statement;
+class SQLException;
+} // namespace Kelvo
+
+class CommandState;
+class Readline;
+class Syntax;
+
+// Results of processInput, runInitFile, runCommandFile and execute.
+enum SessionResult : int {
+    SessionOk = 0,
+    SessionFailed = 2,         // a printed failure (execute) / connection lost (input)
+    SessionNotConnected = 3,
+    SessionFileMissing = 5,
+    SessionIncomplete = 6,     // the input ended inside a command
+    SessionReconnect = 7,
+};
+
+// The connection-trace settings SET TRACE records on the client.
+struct TraceSettings {
+    bool on = false;
+    String schema;        // schema of the trace table; empty when not given
+    String table;         // the trace table; empty when not given
+    String pattern;       // statement pattern; empty when not given
+    double minTraceTime = 0; // seconds; 0 when not given
+    String procedures;    // "schema.name" items joined by ", "
+};
+
+class Interact {
+public:
+    // Include files may include others up to this depth.
+    static constexpr int MaxIncludeDepth = 16;
+
+    Interact(Kelvo::Connection* connection, Readline* lineEditor, bool semicolonRequired,
+             bool verticalOutput, const char* pager, const char* databaseName, bool showPrompt,
+             const char* prompt, const char* continuationPrompt, const char* timer);
+    virtual ~Interact();
+
+    Interact(const Interact&) = delete;
+    Interact& operator=(const Interact&) = delete;
+
+    // The session loop: file null reads the terminal through the reader.
+    int processInput(FILE* file, bool isInitFile);
+    int runInitFile(const char* path, bool optional);
+    int runCommandFile(const char* path);
+    int includeFile(char* line);
+    bool expandHistory(String& command);
+    void saveCommand(const String& line);
+    bool expandHistoryInPlace(char* buffer, int size);
+
+    void setConnection(Kelvo::Connection* connection);
+    void disconnect();
+    bool isConnected();
+
+    // One complete statement: a client command or a statement for the server.
+    int execute(const char* command, FILE* file);
+    int clientCommand(const char* command, bool& handled);
+    void printError(const Kelvo::SQLException& exception);
+    void setAutoCommit(bool on);
+    void setAnalyze(bool on) { statementAnalyze = on; }
+    void setTiming(const char* name);
+    void printSettings();
+    void queryPlatformVersion(Syntax* statement);
+    int uploadJavaClass(const char* className, const char* path, bool ifNotExists);
+    void setTrace(TraceSettings& settings, Syntax* statement);
+    void printTrace(const TraceSettings& settings, const char* defaultSchema);
+
+    // printf-style output on standard output, flushed.
+    static void print(const char* format, ...);
+    static void printLine(const char* text);
+
+    CommandState& reader() noexcept { return *statementReader; }
+    Kelvo::Connection* getConnection() noexcept { return connection; }
+
+    bool echoCommand = true;        // echo commands read from a command file
+    bool writeToHistory = true;     // add commands to the editor's history
+    bool quitEntered = false;       // QUIT or EXIT ran; ends every loop
+    bool autoCommit = true;         // the autocommit state last set
+    bool statementAnalyze = false;  // SET STATEMENT ANALYZE ON is in force
+    bool printSettingsAfter = false; // print the settings after this statement
+    bool includePromptOnFile;       // --show-prompt: prompt after file commands
+    uint16_t platformMajor = 0;     // the server's effective platform version
+    uint16_t platformMinor = 0;
+    int timer = 0;                  // 0 OFF, 1 ON, 2 FULL
+
+private:
+    void printEnvironment();
+    void executeOnServer(const char* command, bool full);
+
+    Kelvo::Connection* connection = nullptr; // not owned
+    CommandState* statementReader = nullptr; // owned
+    Readline* lineEditor;                    // not owned; may be null
+    String databaseName;
+    String prompt;
+    Kelvo::Statement* statement = nullptr;   // the session's plain statement
+    TraceSettings* traceSettings = nullptr;  // owned
+    int includeDepth = 0;                    // '@' files being run now
+};
+
+// The timer's name: "OFF", "ON" or "FULL".
+const char* timerName(int timer);

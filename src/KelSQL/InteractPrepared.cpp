@@ -1,0 +1,36 @@
+#include "InteractPrepared.h"
+
+#include "Kelvo/Blob.h"
+#include "Kelvo/Connection.h"
+#include "Kelvo/PreparedStatement.h"
+#include "KelSQL/CommandState.h"
+#include "KelSQL/Released.h"
+
+String quoteIdentifier(const char* name) {
+    String quoted("\"");
+    for (const char* p = name; *p; ++p) {
+        if (*p == '"')
+            quoted += '"';
+        quoted += *p;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+Kelvo::Statement* executePrepared(Kelvo::Connection* connection, const char* command,
+                                  CommandState& reader) {
+    Released<Kelvo::PreparedStatement> prepared(connection->prepareStatement(command));
+    for (int i = 0; i < reader.parameterCount; ++i)
+        prepared->setString(i + 1, reader.parameterValue(i));
+    prepared->execute();
+    return prepared.release();
+}
+
+void executeWithBlob(Kelvo::Connection* connection, const char* sql, const char* bytes,
+                     int32_t length) {
+    Released<Kelvo::PreparedStatement> prepared(connection->prepareStatement(sql));
+    Released<Kelvo::Blob> blob(connection->createBlob());
+    blob->setBytes(length, bytes);
+    prepared->setBlob(1, blob.get());
+    prepared->execute();
+}

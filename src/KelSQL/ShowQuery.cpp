@@ -1,0 +1,38 @@
+#include "ShowQuery.h"
+
+#include "Kelvo/Connection.h"
+#include "Kelvo/PreparedStatement.h"
+#include "Kelvo/ResultSet.h"
+#include "KelSQL/Released.h"
+
+ShowQuery::ShowQuery(Kelvo::Connection* connection, const char* sql,
+                     std::initializer_list<const char*> parameters) {
+    Released<Kelvo::PreparedStatement> prepared(connection->prepareStatement(sql));
+    int index = 1;
+    for (const char* parameter : parameters)
+        prepared->setString(index++, parameter);
+    resultSet = prepared->executeQuery();
+    statement = prepared.release();
+}
+
+// The last release closes each object on the server as well.
+ShowQuery::~ShowQuery() {
+    if (resultSet)
+        resultSet->release();
+    statement->release();
+}
+
+bool ShowQuery::next() { return resultSet->next(); }
+
+const char* ShowQuery::text(int column) {
+    const char* value = resultSet->getString(column);
+    return value && !resultSet->wasNull() ? value : "";
+}
+
+bool ShowQuery::isNull(int column) {
+    resultSet->getString(column);
+    return resultSet->wasNull();
+}
+
+int32_t ShowQuery::getInt(int column) { return resultSet->getInt(column); }
+int64_t ShowQuery::getLong(int column) { return resultSet->getLong(column); }

@@ -1,0 +1,191 @@
+// Result display: table and vertical layouts against hand-checked goldens.
+
+#include "KelSQL/DisplayResultSet.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "FakeConnection.h"
+
+namespace {
+
+constexpr int Integer = 4;
+constexpr int Decimal = 3;
+constexpr int Double = 8;
+constexpr int Varchar = 12;
+
+enum class Layout { Horizontal, Vertical };
+
+// Prints a fake result set and returns the text written.
+std::string render(std::vector<FakeColumn> columns, std::vector<FakeRow> rows, int mode,
+                   bool header, Layout layout = Layout::Horizontal, int batchSize = 1000) {
+    auto* resultSet = new FakeResultSet(std::move(columns), std::move(rows));
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&buffer, &size);
+    {
+        DisplayResultSet display(resultSet, batchSize, mode, nullptr);
+        if (layout == Layout::Horizontal)
+            display.printHorizontal(out, header);
+        else
+            display.printVertical(out, header);
+    }
+    std::fclose(out);
+    std::string text(buffer, size);
+    std::free(buffer);
+    resultSet->release();
+    return text;
+}
+
+constexpr int Full = DisplayResultSet::ShowNull | DisplayResultSet::SplitLines;
+constexpr int Plain = DisplayResultSet::ShowNull;
+
+TEST(DisplayResultSetTest, TableWithCentredHeaderAndRightAlignedNumbers) {
+    const std::string got = render({{"ID", Integer}, {"NAME", Varchar}, {"D", Double}},
+                                   {{"1", "a", "1.5"}, {"12345", "hello", std::nullopt}}, Full, true);
+    // Columns: ID 5 wide (widest cell), NAME 5 (label + 1), D 6 ("<null>").
+    // Labels centred (an odd remainder goes right); integers right-aligned,
+    // doubles not.
+    EXPECT_EQ(got,
+              "\n"
+              "  ID   NAME    D    \n"
+              " ----- ----- ------ \n"
+              "\n"
+              "     1 a     1.5    \n"
+              " 12345 hello <null> \n"
+              "\n");
+}
+
+TEST(DisplayResultSetTest, NarrowCellsCentredInWideColumns) {
+    // A label wider than its cells: the block of cells is centred, numbers
+    // right-aligned within the block.
+    const std::string got = render({{"QUANTITY", Decimal}, {"X", Varchar}},
+                                   {{"5", "ab"}, {"10", "c"}}, Full, true);
+    EXPECT_EQ(got,
+              "\n"
+              " QUANTITY  X  \n"
+              " --------- -- \n"
+              "\n"
+              "     5     ab \n"
+              "    10     c  \n"
+              "\n");
+}
+
+TEST(DisplayResultSetTest, MultiLineCellsContinueWithMark) {
+    const std::string got =
+        render({{"A", Varchar}, {"B", Varchar}}, {{"x\ny", "1"}, {"z", "2"}}, Full, true);
+    EXPECT_EQ(got,
+              "\n"
+              " A  B  \n"
+              " -- -- \n"
+              "\n"
+              " x  1  \n"
+              "\xC2\xBBy     \n"
+              " z  2  \n"
+              "\n");
+    // Mode 1 (EXPLAIN, SHOW): no header, line feeds pass unchanged.
+    EXPECT_EQ(render({{"A", Varchar}}, {{"x\ny"}}, Plain, false), " x\ny \n\n");
+}
+
+TEST(DisplayResultSetTest, CellLinesEndingInLineFeedGiveAnEmptyLastLine) {
+    const std::string got = render({{"T", Varchar}}, {{"a\nb\n"}}, Full, true);
+    EXPECT_EQ(got,
+              "\n"
+              " T  \n"
+              " -- \n"
+              "\n"
+              " a  \n"
+              "\xC2\xBB" "b  \n"
+              "\xC2\xBB" "   \n"
+              "\n");
+}
+
+TEST(DisplayResultSetTest, WideAndAccentedTextStaysAligned) {
+    // Display widths: "日本語" 6 columns (9 bytes), "café" 4 (5 bytes),
+    // "e" + combining acute 1 (3 bytes).
+    const std::string got =
+        render({{"NAME", Varchar}, {"N", Integer}},
+               {{"日本語", "1"}, {"café", "22"}, {"e\xCC\x81", "3"}, {"abc", "4"}}, Full, true);
+    EXPECT_EQ(got,
+              "\n"
+              "  NAME  N  \n"
+              " ------ -- \n"
+              "\n"
+              " 日本語  1 \n"
+              " café   22 \n"
+              " e\xCC\x81       3 \n"
+              " abc     4 \n"
+              "\n");
+}
+
+TEST(DisplayResultSetTest, DisplayWidthAgreesWithUnicodeData) {
+    // Expected widths from Python's unicodedata: east_asian_width W or F
+    // counts 2, combining (Mn) 0, everything else 1.
+    struct WidthCase {
+        const char* text;
+        int width;
+    };
+    for (const WidthCase& c : {WidthCase{"abc", 3}, WidthCase{"café", 4}, WidthCase{"日本語", 6},
+                               WidthCase{"한국", 4}, WidthCase{"\xEF\xBC\xA1", 2},   // U+FF21
+                               WidthCase{"\xEF\xBD\xB1", 1},                           // U+FF71
+                               WidthCase{"e\xCC\x81", 1}, WidthCase{"\xF0\x9F\x98\x80", 2},
+                               WidthCase{"\xFF", 1}, WidthCase{"", 0}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(DisplayResultSet::displayWidth(c.text, std::strlen(c.text)), c.width);
+    }
+}
+
+TEST(DisplayResultSetTest, NoRowsPrintNothing) {
+    EXPECT_EQ(render({{"A", Varchar}}, {}, Full, true), "");
+    EXPECT_EQ(render({{"A", Varchar}}, {}, Full, true, Layout::Vertical), "");
+}
+
+TEST(DisplayResultSetTest, ExactlyOneBatchOfRows) {
+    std::vector<FakeRow> rows;
+    std::string expected = "\n  N   \n ---- \n\n";
+    for (int i = 1; i <= 1000; ++i) {
+        rows.push_back({std::to_string(i)});
+        char line[32];
+        std::snprintf(line, sizeof line, " %4d \n", i);
+        expected += line;
+    }
+    expected += "\n";
+    // The second batch is empty: one line feed ends the output, no second
+    // header, no second trailing line feed.
+    EXPECT_EQ(render({{"N", Integer}}, rows, Full, true), expected);
+}
+
+TEST(DisplayResultSetTest, LaterBatchesWidenColumnsWithoutNewHeader) {
+    const std::string got =
+        render({{"V", Varchar}}, {{"a"}, {"b"}, {"longer"}}, Full, true, Layout::Horizontal, 2);
+    EXPECT_EQ(got,
+              "\n"
+              " V  \n"
+              " -- \n"
+              "\n"
+              " a  \n"
+              " b  \n"
+              " longer \n"
+              "\n");
+}
+
+TEST(DisplayResultSetTest, VerticalLayoutWithBanners) {
+    const std::string banner1 = std::string(36, '=') + " Row #1 " + std::string(36, '=') + "\n";
+    const std::string banner2 = std::string(36, '=') + " Row #2 " + std::string(36, '=') + "\n";
+    const std::string got = render({{"ID", Integer}, {"NOTE", Varchar}},
+                                   {{"1", "two\nlines"}, {"2", std::nullopt}}, Full, true, Layout::Vertical);
+    EXPECT_EQ(got, banner1 + "ID: 1\nNOTE: two\nlines\n" + banner2 + "ID: 2\nNOTE: <null>\n" + "\n");
+    EXPECT_EQ(banner1.size(), 81u);
+
+    // Row numbers continue across batches; the banner stays 80 wide.
+    std::vector<FakeRow> rows(12, FakeRow{"x"});
+    const std::string many = render({{"C", Varchar}}, rows, Full, true, Layout::Vertical, 5);
+    const std::string banner12 = std::string(36, '=') + " Row #12 " + std::string(35, '=') + "\n";
+    EXPECT_NE(many.find(banner12), std::string::npos);
+    EXPECT_EQ(banner12.size(), 81u);
+}
+
+} // namespace

@@ -1,0 +1,288 @@
+// The session loop and the client commands over a scripted connection: what
+// is echoed, printed and sent, and the results that become exit codes.
+
+#include "KelSQL/Interact.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "FakeConnection.h"
+#include "InputFile.h"
+#include "KelSQL/CommandState.h"
+#include "KelSQL/InteractPrepared.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class InteractTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() /
+                 ("kelsql-interact-" + std::to_string(::getpid()) + "-" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::unique_ptr<Interact> session(const char* prompt = "", const char* continuation = "") {
+        return std::make_unique<Interact>(&connection, nullptr, true, false, "", "test", false,
+                                          prompt, continuation, "");
+    }
+    std::string file(const std::string& name, const std::string& text) {
+        const fs::path path = folder / name;
+        std::ofstream(path) << text;
+        return path.string();
+    }
+    // Runs a command file; returns its result and what was printed.
+    std::pair<int, std::string> runFile(Interact& s, const std::string& path) {
+        testing::internal::CaptureStdout();
+        const int result = s.runCommandFile(path.c_str());
+        return {result, testing::internal::GetCapturedStdout()};
+    }
+    // Runs piped input (a file that is not a command file's path).
+    std::pair<int, std::string> runInput(Interact& s, const std::string& text) {
+        InputFile input(text);
+        s.reader().endOfInput = false;
+        testing::internal::CaptureStdout();
+        const int result = s.processInput(input.get(), false);
+        return {result, testing::internal::GetCapturedStdout()};
+    }
+
+    fs::path folder;
+    FakeConnection connection;
+};
+
+TEST_F(InteractTest, CommandFileEchoesAndRunsEachStatement) {
+    connection.answer = [](const std::string& sql) {
+        if (sql.rfind("select", 0) == 0)
+            return FakeAnswer::table({{"N", 4}}, {{"7"}});
+        return FakeAnswer::update(1);
+    };
+    auto s = session();
+    auto [result, out] = runFile(*s, file("cmds.sql", "insert into t values (1);\n# note\nselect n from t;\n"));
+    EXPECT_EQ(result, SessionOk);
+    EXPECT_EQ(out,
+              "insert into t values (1);\n"
+              "select n from t;\n"
+              "\n N  \n -- \n\n 7  \n\n"
+              "\n");
+    EXPECT_EQ(connection.sent,
+              (std::vector<std::string>{"insert into t values (1);\n", "select n from t;\n"}));
+    EXPECT_EQ(FakeResultSet::live, 0);
+}
+
+TEST_F(InteractTest, InputEndingInsideACommand) {
+    auto s = session();
+    auto [result, out] = runFile(*s, file("open.sql", "select 1 from dual;\ndelete from t\n"));
+    EXPECT_EQ(result, SessionIncomplete);
+    EXPECT_NE(out.find("Warning: incomplete command at end of input: \"delete from t\n\"\n"),
+              std::string::npos);
+    EXPECT_EQ(connection.sent, (std::vector<std::string>{"select 1 from dual;\n"}));
+
+    // An init file that ends the same way is not a failure.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(s->runInitFile(file("init.sql", "delete from t\n").c_str(), false), SessionOk);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(connection.sent.size(), 1u);
+}
+
+TEST_F(InteractTest, TerminalEndInsideAStatementRunsNothing) {
+    // "delete from t" + Ctrl-D used to run "delete from t quit", deleting
+    // every row under the alias QUIT.
+    auto s = session("SQL> ", "   > ");
+    InputFile terminal("delete from t\n");
+    s->reader().terminalInput = terminal.get();
+    testing::internal::CaptureStdout();
+    const int result = s->processInput(nullptr, false);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, SessionIncomplete);
+    EXPECT_TRUE(connection.sent.empty());
+    EXPECT_EQ(out, "SQL>    > Warning: incomplete command at end of input: \"delete from t\n\"\n");
+
+    // At the primary prompt the end of input quits quietly.
+    auto t = session("SQL> ", "   > ");
+    InputFile empty("");
+    t->reader().terminalInput = empty.get();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(t->processInput(nullptr, false), SessionOk);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "SQL> ");
+    EXPECT_TRUE(t->quitEntered);
+}
+
+TEST_F(InteractTest, MissingFilesGiveFive) {
+    auto s = session();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(s->runCommandFile((folder / "absent.sql").c_str()), SessionFileMissing);
+    EXPECT_EQ(s->runInitFile((folder / "absent.sql").c_str(), false), SessionFileMissing);
+    EXPECT_EQ(s->runInitFile((folder / "absent.sql").c_str(), true), SessionOk);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("absent.sql: No such file or directory"),
+              std::string::npos);
+}
+
+TEST_F(InteractTest, IncludesRunInPlaceAndNestingIsBounded) {
+    const std::string inner = file("inner.sql", "insert into t values (2);\n");
+    auto s = session();
+    auto [result, out] = runInput(*s, "insert into t values (1);\n@" + inner + " ; extra\ninsert into t values (3);\n");
+    EXPECT_EQ(result, SessionOk);
+    EXPECT_EQ(connection.sent, (std::vector<std::string>{"insert into t values (1);\n",
+                                                         "insert into t values (2);\n",
+                                                         "insert into t values (3);\n"}));
+
+    // Two files that include each other stop at the nesting limit.
+    connection.sent.clear();
+    const std::string a = (folder / "a.sql").string();
+    const std::string b = (folder / "b.sql").string();
+    file("a.sql", "insert into a values (1);\n@" + b + "\n");
+    file("b.sql", "insert into b values (1);\n@" + a + "\n");
+    auto [loopResult, loopOut] = runInput(*s, "@" + a + "\nselect 1 from dual;\n");
+    EXPECT_EQ(loopResult, SessionOk);
+    EXPECT_EQ(connection.sent.size(), static_cast<size_t>(Interact::MaxIncludeDepth) + 1);
+    EXPECT_EQ(connection.sent.back(), "select 1 from dual;\n");
+    EXPECT_NE(loopOut.find("Error: include files nested deeper than 16"), std::string::npos);
+}
+
+TEST_F(InteractTest, SyntaxErrorsArePrintedAndNeverSent) {
+    auto s = session();
+    auto [result, out] = runInput(*s, "selec 1 from dual;\nselect 2 from dual;\n");
+    EXPECT_EQ(result, SessionOk);
+    EXPECT_NE(out.find("Error 42000: syntax error on line 1"), std::string::npos) << out;
+    EXPECT_EQ(connection.sent, (std::vector<std::string>{"select 2 from dual;\n"}));
+}
+
+TEST_F(InteractTest, ServerErrorsPrintTheirState) {
+    connection.answer = [](const std::string& sql) {
+        if (sql.find("t3") != std::string::npos)
+            return FakeAnswer::error(-3, "odd failure");
+        if (sql.find("t100") != std::string::npos)
+            return FakeAnswer::error(-100, "outside the table");
+        return FakeAnswer::error(-25, "no such table");
+    };
+    auto s = session();
+    auto [result, out] = runInput(*s, "select * from t;\nselect * from t3;\nselect * from t100;\n");
+    EXPECT_EQ(result, SessionOk);
+    EXPECT_NE(out.find("Error 42000: no such table\n"), std::string::npos);
+    EXPECT_NE(out.find("Error 58000: odd failure\n"), std::string::npos);
+    EXPECT_NE(out.find("Error HY000: outside the table\n"), std::string::npos);
+}
+
+TEST_F(InteractTest, ClientCommandsRunLocally) {
+    auto s = session();
+    auto [result, out] = runInput(*s,
+                                  "set output vertical\n"
+                                  "set semicolon off\n"
+                                  "show autocommit\n"
+                                  "set autocommit off\n"
+                                  "show autocommit\n"
+                                  "set pager more\n"
+                                  "delimiter //\n"
+                                  "set timing on\n"
+                                  "quit\n"
+                                  "select 1 from dual;\n");
+    EXPECT_EQ(result, SessionOk);
+    EXPECT_TRUE(connection.sent.empty());
+    EXPECT_TRUE(s->reader().verticalOutput);
+    EXPECT_FALSE(s->reader().semicolonRequired);
+    EXPECT_STREQ(s->reader().delimiter.getString(), "//");
+    EXPECT_FALSE(connection.autoCommit);
+    EXPECT_EQ(s->timer, 1);
+    EXPECT_TRUE(s->quitEntered);
+    EXPECT_NE(out.find("\tAutocommit is on\n"), std::string::npos);
+    EXPECT_NE(out.find("\tAutocommit is off\n"), std::string::npos);
+    EXPECT_NE(out.find("No pager support on this platform.\n"), std::string::npos);
+    EXPECT_NE(out.find("\tDelimiter is now [//]\n"), std::string::npos);
+}
+
+TEST_F(InteractTest, ReconnectAndLostConnections) {
+    auto s = session();
+    auto [result, out] = runInput(*s, "reconnect;\nselect 1 from dual;\n");
+    EXPECT_EQ(result, SessionReconnect);
+    EXPECT_TRUE(connection.sent.empty());
+
+    connection.answer = [](const std::string&) {
+        FakeAnswer a = FakeAnswer::error(-7, "Connection is closed");
+        a.dropConnection = true;
+        return a;
+    };
+    auto [lost, lostOut] = runInput(*s, "select 1 from dual;\nselect 2 from dual;\n");
+    EXPECT_EQ(lost, SessionFailed);
+    // Code -7 is reported once, as the lost connection.
+    EXPECT_EQ(lostOut, "select 1 from dual;\nConnection lost.\n");
+}
+
+TEST_F(InteractTest, ServerTimingNeedsProtocol19) {
+    connection.protocolVersion = 18;
+    auto s = session();
+    auto [result, out] = runInput(*s, "set timing full\n");
+    EXPECT_EQ(out, "set timing full\nError 0A000: Server timing is not implemented\n\n");
+    EXPECT_EQ(s->timer, 0);
+
+    connection.protocolVersion = 19;
+    auto [r2, out2] = runInput(*s, "set timing full\nselect 1 from dual;\n");
+    EXPECT_EQ(s->timer, 2);
+    EXPECT_NE(out2.find("Elapsed time "), std::string::npos);
+    EXPECT_NE(out2.find("Server execution time 2ms\n"), std::string::npos);
+}
+
+TEST_F(InteractTest, JavaClassUpload) {
+    auto s = session();
+    auto [result, out] = runInput(*s, "create javaclass c from 'missing.jar';\n");
+    EXPECT_NE(out.find("Error opening \"missing.jar\": No such file or directory\n"), std::string::npos);
+    EXPECT_TRUE(connection.sent.empty());
+
+    // A file larger than a blob length can carry is refused before anything
+    // is read or sent (a sparse file takes no room).
+    const fs::path big = folder / "big.jar";
+    { std::ofstream(big).put('x'); }
+    fs::resize_file(big, (uint64_t(1) << 31) + 1);
+    auto [r2, out2] = runInput(*s, "create javaclass c from '" + big.string() + "';\n");
+    EXPECT_NE(out2.find("is 2147483649 bytes, more than a class upload can carry (2147483647)\n"),
+              std::string::npos)
+        << out2;
+    EXPECT_TRUE(connection.prepared.empty());
+    EXPECT_TRUE(connection.sent.empty());
+
+    // A small file goes as a blob behind a quoted class name.
+    const fs::path small = folder / "small.jar";
+    std::ofstream(small) << "classbytes";
+    auto [r3, out3] = runInput(*s, "create javaclass if not exists Kl from '" + small.string() + "';\n");
+    ASSERT_EQ(connection.prepared.size(), 1u) << out3;
+    EXPECT_EQ(connection.prepared[0], "CREATE JAVACLASS \"KL\" IF NOT EXISTS FROM ? [blob:10]");
+
+    // The class name is an identifier in the SQL sent along with the file.
+    EXPECT_STREQ(quoteIdentifier("c").getString(), "\"c\"");
+    EXPECT_STREQ(quoteIdentifier("x\" from ?; drop table t; --").getString(),
+                 "\"x\"\" from ?; drop table t; --\"");
+}
+
+TEST_F(InteractTest, ShowQueriesReleaseTheReplacedStatement) {
+    connection.effectiveVersion = 0;
+    connection.answer = [](const std::string& sql) {
+        if (sql.find("getEffectivePlatformVersion") != std::string::npos)
+            return FakeAnswer::table({{"V", 4}}, {{"131075"}});
+        return FakeAnswer::table({{"LINE", 12}}, {{"tables here"}});
+    };
+    auto s = session();
+    auto [result, out] = runInput(*s, "show tables\n");
+    EXPECT_EQ(connection.statementsOpen, 1);
+    EXPECT_EQ(s->platformMajor, 2);
+    EXPECT_EQ(s->platformMinor, 3);
+    // SHOW answers are lines of text: no header.
+    EXPECT_EQ(out, "show tables\n tables here \n\n\n");
+    ASSERT_EQ(connection.sent.size(), 2u);
+    EXPECT_EQ(connection.sent[1], "show tables\n");
+    s->disconnect();
+    EXPECT_EQ(connection.statementsOpen, 0);
+}
+
+TEST_F(InteractTest, ShowPromptAfterFileCommands) {
+    auto s = std::make_unique<Interact>(&connection, nullptr, true, false, "", "test", true, "SQL> ",
+                                        "", "");
+    auto [result, out] = runInput(*s, "insert into t values (1);\n");
+    EXPECT_EQ(out, "insert into t values (1);\nSQL> \n\n");
+}
+
+} // namespace

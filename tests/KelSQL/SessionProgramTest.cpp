@@ -1,0 +1,154 @@
+// kelsql run as a user runs it, against the test peer: piped scripts, a
+// command file, prompts for parameters, client commands and exit codes.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "../Remote/Connection/PeerFixture.h"
+#include "ProgramRunner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class SessionProgramTest : public testing::Test {
+protected:
+    // kelsql on the peer with piped input and no settings files.
+    ProgramRun kelsql(PeerProcess& peer, const std::string& input,
+                      std::vector<std::string> extra = {}) {
+        std::vector<std::string> arguments{peer.connectString(), "--user", "scott", "--password", "tiger"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        return runProgram(KELSQL_PROGRAM, arguments, input,
+                          {{"HOME", peer.directory.c_str()}, {"LANG", "C.UTF-8"}, {"LC_ALL", nullptr}},
+                          120);
+    }
+};
+
+TEST_F(SessionProgramTest, MixedScriptGivesWhatSQLiteGives) {
+    PeerProcess peer;
+    const std::string script = std::string(KELVO_SOURCE_DIR) + "/tests/KelSQL/make_mixed_script.py";
+    ProgramRun reference = runProgram("python3", {script, peer.directory});
+    ASSERT_EQ(reference.exitCode, 0) << reference.err;
+    ProgramRun run = kelsql(peer, readFile(fs::path(peer.directory) / "mixed.sql"));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.out == readFile(fs::path(peer.directory) / "expected.txt"))
+        << "kelsql output differs from SQLite's; first 2000 bytes:\n"
+        << run.out.substr(0, 2000);
+}
+
+TEST_F(SessionProgramTest, SyntaxErrorIsReportedAndNeverSent) {
+    PeerProcess peer;
+    ProgramRun run = kelsql(peer, "selec name from nowhere;\nselect 1 from dual;\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("Error 42000: syntax error on line 1\nselec name from nowhere;\n^ expected "
+                           "statement got selec\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_TRUE(peer.transcript({"\"request\"", "nowhere"}).empty());
+    EXPECT_FALSE(peer.transcript({"\"request\"", "select 1 from dual"}).empty());
+}
+
+TEST_F(SessionProgramTest, ExitCodesOfPipedInput) {
+    PeerProcess peer;
+    ProgramRun reconnect = kelsql(peer, "select 1 from dual;\nreconnect;\nselect 2 from dual;\n");
+    EXPECT_EQ(reconnect.exitCode, 7);
+    EXPECT_EQ(reconnect.out.find("select 2"), std::string::npos);
+
+    ProgramRun incomplete = kelsql(peer, "select 1 from dual;\ndelete from t\n");
+    EXPECT_EQ(incomplete.exitCode, 6);
+    EXPECT_NE(incomplete.out.find("Warning: incomplete command at end of input: \"delete from t\n\"\n"),
+              std::string::npos);
+    EXPECT_TRUE(peer.transcript({"\"request\"", "delete from t"}).empty());
+
+    ProgramRun quit = kelsql(peer, "quit\nselect 2 from dual;\n");
+    EXPECT_EQ(quit.exitCode, 0);
+    EXPECT_EQ(quit.out, "quit\n");
+}
+
+TEST_F(SessionProgramTest, DroppedConnectionExitsTwo) {
+    PeerProcess peer({"--fault", "drop:6"});
+    ProgramRun run = kelsql(peer, "select 1 from dual;\nselect 2 from dual;\nselect 3 from dual;\n"
+                                  "select 4 from dual;\n");
+    EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+    EXPECT_NE(run.out.find("Connection lost.\n"), std::string::npos);
+}
+
+TEST_F(SessionProgramTest, CommandFileEchoesItsStatements) {
+    PeerProcess peer;
+    const fs::path file = fs::path(peer.directory) / "commands.sql";
+    std::ofstream(file) << "create table k (v varchar(10));\n"
+                           "-- a comment line\n"
+                           "insert into k values ('a');\n"
+                           "select v\n  from k;\n";
+    ProgramRun run = kelsql(peer, "", {"--file", file.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "create table k (v varchar(10));\n"
+              "insert into k values ('a');\n"
+              "select v\n   from k;\n"
+              "\n v  \n -- \n\n a  \n\n"
+              "\n");
+
+    std::ofstream(file) << "insert into k values ('b');\nselect v from k\n";
+    ProgramRun open = kelsql(peer, "", {"--file", file.string()});
+    EXPECT_EQ(open.exitCode, 6);
+
+    ProgramRun missing = kelsql(peer, "", {"--file", (fs::path(peer.directory) / "none.sql").string()});
+    EXPECT_EQ(missing.exitCode, 5);
+    EXPECT_NE(missing.err.find("none.sql: No such file or directory"), std::string::npos);
+}
+
+TEST_F(SessionProgramTest, ParametersArePromptedAndBound) {
+    PeerProcess peer;
+    ProgramRun run = kelsql(peer,
+                            "create table p (id integer, name varchar(10));\n"
+                            "insert into p values (?, ?);\n7\nseven\n"
+                            "select name from p where id = ?;\n7\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("insert into p values (?, ?);\nEnter value: \nEnter value: \n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("select name from p where id = ?;\nEnter value: \n\n name  \n ----- \n\n "
+                           "seven \n"),
+              std::string::npos)
+        << run.out;
+}
+
+TEST_F(SessionProgramTest, HelpAndSettings) {
+    PeerProcess peer;
+    ProgramRun run = kelsql(peer, "help use\nhelp nothing here\nset timing on\nselect 1 from dual;\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("\nNAME\n      USE\n\nSYNOPSIS\n      USE name_of_schema\n"), std::string::npos);
+    EXPECT_NE(run.err.find("No help available for NOTHING HERE\n"), std::string::npos);
+    EXPECT_NE(run.out.find("Elapsed time "), std::string::npos);
+}
+
+TEST_F(SessionProgramTest, ShowQueriesGoToTheServerAsText) {
+    PeerProcess peer;
+    ProgramRun run = kelsql(peer, "create table fruit (id integer);\nshow tables\nshow\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // Lines of text: no header, no centring of labels.
+    EXPECT_NE(run.out.find("show tables\n Tables in schema USER \n     fruit             \n\n"),
+              std::string::npos)
+        << run.out;
+    // A bare SHOW is followed by the client's settings.
+    EXPECT_NE(run.out.find("show\n database test, schema USER \n\n    KelSQL Settings:\n"
+                           "        semicolon completion is required\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_FALSE(peer.transcript({"\"request\"", "show tables"}).empty());
+}
+
+} // namespace

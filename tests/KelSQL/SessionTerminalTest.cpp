@@ -1,0 +1,119 @@
+// kelsql at a real terminal (tmux) against the test peer: prompts, the end
+// of input at both prompts, line editing and history.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "../Remote/Connection/PeerFixture.h"
+#include "TmuxSession.h"
+
+namespace {
+
+// Keys ending in ';' are written "\\;": tmux takes a bare one as a command
+// separator.
+
+// kelsql in a tmux pane; its exit code is shown as "EXIT=<code>" after it ends.
+std::string kelsqlCommand(const PeerProcess& peer) {
+    return "env HOME=" + peer.directory + " LANG=C.UTF-8 " + KELSQL_PROGRAM + " " + peer.connectString() +
+           " --user scott --password tiger; echo EXIT=$?; sleep 60";
+}
+
+// How often the text appears on the screen.
+int occurrences(const std::string& screen, const std::string& text) {
+    int count = 0;
+    for (size_t at = screen.find(text); at != std::string::npos; at = screen.find(text, at + 1))
+        ++count;
+    return count;
+}
+
+// The editor drops what is typed before it reads: type only at a prompt.
+bool waitForCount(TmuxSession& tmux, const std::string& text, int count) {
+    for (int waited = 0; waited < 10000; waited += 50) {
+        if (occurrences(tmux.screen(), text) >= count)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+TEST(SessionTerminalTest, PromptsAndEndOfInputAtThePrimaryPrompt) {
+    PeerProcess peer;
+    TmuxSession tmux(kelsqlCommand(peer));
+    ASSERT_TRUE(tmux.waitFor("SQL>")) << tmux.screen();
+    tmux.sendKeys({"select 6 * 7 as answer", "Enter"});
+    ASSERT_TRUE(tmux.waitFor("\n   >")) << tmux.screen();
+    tmux.sendKeys({"from dual\\;", "Enter"});
+    ASSERT_TRUE(waitForCount(tmux, "SQL>", 2)) << tmux.screen();
+    // Three more lines without a terminator bring the hint.
+    tmux.sendKeys({"select", "Enter"});
+    ASSERT_TRUE(waitForCount(tmux, "\n   >", 2)) << tmux.screen();
+    tmux.sendKeys({"1", "Enter"});
+    ASSERT_TRUE(waitForCount(tmux, "\n   >", 3)) << tmux.screen();
+    tmux.sendKeys({"+ 1", "Enter"});
+    ASSERT_TRUE(tmux.waitFor("missing semicolon?\n   >")) << tmux.screen();
+    tmux.sendKeys({"as two from dual\\;", "Enter"});
+    ASSERT_TRUE(waitForCount(tmux, "SQL>", 3)) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("\n  2\n"), std::string::npos) << tmux.screen();
+    tmux.sendKeys({"C-d"});
+    EXPECT_TRUE(tmux.waitFor("EXIT=0")) << tmux.screen();
+}
+
+TEST(SessionTerminalTest, EndOfInputInsideAStatementRunsNothing) {
+    PeerProcess peer;
+    TmuxSession tmux(kelsqlCommand(peer));
+    ASSERT_TRUE(tmux.waitFor("SQL>")) << tmux.screen();
+    tmux.sendKeys({"create table t (v integer)\\;", "Enter"});
+    tmux.sendKeys({"delete from t", "Enter"});
+    ASSERT_TRUE(tmux.waitFor("\n   >")) << tmux.screen();
+    tmux.sendKeys({"C-d"});
+    ASSERT_TRUE(tmux.waitFor("EXIT=6")) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("Warning: incomplete command at end of input"), std::string::npos);
+    EXPECT_FALSE(peer.transcript({"\"request\"", "create table t"}).empty());
+    EXPECT_TRUE(peer.transcript({"\"request\"", "delete from t"}).empty());
+}
+
+TEST(SessionTerminalTest, LineEditingAndHistory) {
+    PeerProcess peer;
+    TmuxSession tmux(kelsqlCommand(peer));
+    ASSERT_TRUE(tmux.waitFor("SQL>")) << tmux.screen();
+    // Edited in the middle of the line before it is sent.
+    tmux.sendKeys({"select 40 as x from dual\\;", "Home"});
+    for (int i = 0; i < 9; ++i)
+        tmux.sendKeys({"Right"});
+    tmux.sendKeys({" + 1", "Enter"});
+    ASSERT_TRUE(waitForCount(tmux, "SQL>", 2)) << tmux.screen();
+    tmux.sendKeys({"history", "Enter"});
+    ASSERT_TRUE(tmux.waitFor("    1  select 40 + 1 as x from dual;\n    2  history")) << tmux.screen();
+    ASSERT_TRUE(waitForCount(tmux, "SQL>", 3)) << tmux.screen();
+    // !1 runs event 1 again; the arrow key recalls it once more.
+    tmux.sendKeys({"!1", "Enter"});
+    ASSERT_TRUE(tmux.waitFor("SQL> !1\nselect 40 + 1 as x from dual;\n\n x\n --\n\n 41\n\nSQL>")) << tmux.screen();
+    tmux.sendKeys({"Up", "Enter"});
+    EXPECT_TRUE(tmux.waitFor("SQL> select 40 + 1 as x from dual;\n\n x\n --\n\n 41\n\nSQL>")) << tmux.screen();
+    tmux.sendKeys({"quit", "Enter"});
+    EXPECT_TRUE(tmux.waitFor("EXIT=0")) << tmux.screen();
+}
+
+TEST(SessionTerminalTest, ReconnectAtTheTerminal) {
+    PeerProcess peer;
+    TmuxSession tmux(kelsqlCommand(peer));
+    ASSERT_TRUE(tmux.waitFor("SQL>")) << tmux.screen();
+    // RECONNECT replaces the connection and the session goes on.
+    tmux.sendKeys({"reconnect\\;", "Enter"});
+    ASSERT_TRUE(waitForCount(tmux, "SQL>", 2)) << tmux.screen();
+    EXPECT_EQ(peer.transcript({"\"broker-request\""}).size(), 2u);
+    tmux.sendKeys({"select 5 as n from dual\\;", "Enter"});
+    ASSERT_TRUE(waitForCount(tmux, "SQL>", 3)) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("\n 5\n"), std::string::npos) << tmux.screen();
+    // A reconnect that cannot reach the database ends with the
+    // connection-failed code (it used to end with 0).
+    peer.stop();
+    tmux.sendKeys({"reconnect\\;", "Enter"});
+    ASSERT_TRUE(tmux.waitFor("EXIT=1")) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("Connection failed: "), std::string::npos) << tmux.screen();
+}
+
+} // namespace
