@@ -33,8 +33,11 @@ function(kelvo_library)
   endif()
   add_library(${ARG_NAME} STATIC ${sources})
   target_compile_options(${ARG_NAME} PRIVATE ${KELVO_WARNINGS})
-  target_include_directories(${ARG_NAME} PUBLIC
-    ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  # Users name headers with their folder ("Remote/RemMessage.h"); the
+  # library's own folder is on no one else's path.
+  target_include_directories(${ARG_NAME}
+    PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src
+    PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   set_target_properties(${ARG_NAME} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
 endfunction()
@@ -51,6 +54,8 @@ function(kelvo_test)
   add_executable(${ARG_NAME} ${sources})
   target_compile_options(${ARG_NAME} PRIVATE ${KELVO_WARNINGS})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Shared test helpers: "Support/..." (tests/Support).
+  target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_options(${ARG_NAME} PRIVATE -rdynamic)
   target_compile_definitions(${ARG_NAME} PRIVATE
     KELVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KELVO_BINARY_DIR="${PROJECT_BINARY_DIR}")

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Remote/Encoding/EncodedInputStream.h"
+#include "Encoding/EncodedInputStream.h"
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
 #include "Types/Value.h"

@@ -30,8 +30,8 @@
 #include "Foundation/Exception.h"
 #include "Foundation/StackStream.h"
 #include "Platform/CryptoSocket.h"
-#include "Remote/Encoding/EncodedInputStream.h"
-#include "Remote/Encoding/EncodedOutputStream.h"
+#include "Encoding/EncodedInputStream.h"
+#include "Encoding/EncodedOutputStream.h"
 #include "Remote/Protocol.h"
 #include "TransformLib/RemotePassword.h"
 

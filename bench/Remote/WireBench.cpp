@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "Remote/Encoding/EncodedInputStream.h"
-#include "Remote/Encoding/EncodedOutputStream.h"
+#include "Encoding/EncodedInputStream.h"
+#include "Encoding/EncodedOutputStream.h"
 #include "Foundation/StackStream.h"
 #include "Types/Value.h"
 

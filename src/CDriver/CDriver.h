@@ -5,11 +5,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
 
-#include "CDriverErrors.h"
+#include "CDriver/CDriverErrors.h"
 #include "kelclient.h"
 
 namespace CDriver {
@@ -71,6 +72,14 @@ void guardVoid(Blame blame, Body&& body) noexcept
 // create function under a guard records the failure and returns null.
 void* allocate(size_t size);
 
+// Deleter for a std::unique_ptr over a block from Kelvo_alloc that is not
+// handed out yet: a create function that fails half-way gives it back.
+struct KelvoFree {
+    void operator()(void* block) const noexcept { Kelvo_free(block); }
+};
+template <typename Block>
+using OwnedBlock = std::unique_ptr<Block, KelvoFree>;
+
 // A zeroed handle record.
 template <typename Handle>
 Handle* allocateHandle()
@@ -83,13 +92,10 @@ Handle* allocateHandle()
 template <typename State, typename... Arguments>
 State* createState(Arguments&&... arguments)
 {
-    void* block = allocate(sizeof(State));
-    try {
-        return new (block) State(std::forward<Arguments>(arguments)...);
-    } catch (...) {
-        Kelvo_free(block);
-        throw;
-    }
+    OwnedBlock<void> block(allocate(sizeof(State)));
+    State* state = new (block.get()) State(std::forward<Arguments>(arguments)...);
+    block.release();  // the state owns it now
+    return state;
 }
 
 template <typename State>

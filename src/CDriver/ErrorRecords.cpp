@@ -9,7 +9,7 @@
 #include <cstring>
 #include <new>
 
-#include "CDriver.h"
+#include "CDriver/CDriver.h"
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
 

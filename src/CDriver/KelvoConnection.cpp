@@ -1,20 +1,20 @@
 // Kelvo_Connection: request exchanges, transaction requests, last commits,
 // database metadata, and creating and freeing connections.
-#include "KelvoConnection.h"
+#include "CDriver/KelvoConnection.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "CDriver.h"
+#include "CDriver/CDriver.h"
 #include "Foundation/Error.h"
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/Sync.h"
 #include "Foundation/Thread.h"
-#include "KelvoRemI18n.h"
-#include "KelvoRemMessage.h"
-#include "KelvoResultSet.h"
-#include "KelvoStatement.h"
+#include "CDriver/KelvoRemI18n.h"
+#include "CDriver/KelvoRemMessage.h"
+#include "CDriver/KelvoResultSet.h"
+#include "CDriver/KelvoStatement.h"
 #include "Platform/CryptoSocket.h"
 #include "Platform/TLSContext.h"
 #include "Remote/ProcessConnection.h"
@@ -337,16 +337,11 @@ Kelvo_DatabaseMetaData* getMetaData(Kelvo_Connection* self)
     if (state->metaData)
         return state->metaData;
     return CDriver::guardValue<Kelvo_DatabaseMetaData*>(nullptr, Blame{self, nullptr}, [&] {
-        auto* handle = CDriver::allocateHandle<Kelvo_DatabaseMetaData>();
-        try {
-            *handle = Kelvo_DatabaseMetaData{CDriver::createState<MetaDataState>(self), metaConnectString,
-                                             productName, productVersion, majorVersion, minorVersion};
-        } catch (...) {
-            Kelvo_free(handle);
-            throw;
-        }
-        state->metaData = handle;
-        return handle;
+        CDriver::OwnedBlock<Kelvo_DatabaseMetaData> handle(CDriver::allocateHandle<Kelvo_DatabaseMetaData>());
+        *handle = Kelvo_DatabaseMetaData{CDriver::createState<MetaDataState>(self), metaConnectString,
+                                         productName, productVersion, majorVersion, minorVersion};
+        state->metaData = handle.release();
+        return state->metaData;
     });
 }
 
@@ -570,20 +565,13 @@ namespace {
 Kelvo_Connection* createConnection(bool utf8Mode)
 {
     return CDriver::guardValue<Kelvo_Connection*>(nullptr, Blame{}, [&]() -> Kelvo_Connection* {
-        auto* handle = CDriver::allocateHandle<Kelvo_Connection>();
-        Kelvo_ConnectionState* state = nullptr;
-        try {
-            state = CDriver::createState<Kelvo_ConnectionState>();
-        } catch (...) {
-            Kelvo_free(handle);
-            throw;
-        }
+        CDriver::OwnedBlock<Kelvo_Connection> handle(CDriver::allocateHandle<Kelvo_Connection>());
+        Kelvo_ConnectionState* state = CDriver::createState<Kelvo_ConnectionState>();
         state->converter = _Kelvo_RemI18n_create(utf8Mode);
         if (!state->converter) {
             // The converter's failure is recorded; a connection without one
             // could not send a single text.
             CDriver::destroyState(state);
-            Kelvo_free(handle);
             return nullptr;
         }
         *handle = Kelvo_Connection{state,
@@ -611,7 +599,7 @@ Kelvo_Connection* createConnection(bool utf8Mode)
                                    openDatabaseEngine,
                                    sendStringCommand,
                                    getEngineHandle};
-        return handle;
+        return handle.release();
     });
 }
 

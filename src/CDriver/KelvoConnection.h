@@ -10,7 +10,7 @@
 #include "Foundation/StringClass.h"
 #include "Foundation/SyncObject.h"
 #include "Foundation/Uuid.h"
-#include "KelvoRemMessage.h"
+#include "CDriver/KelvoRemMessage.h"
 #include "kelclient.h"
 
 class CryptoSocket;

@@ -7,17 +7,17 @@
 #include <memory>
 #include <vector>
 
-#include "CDriver.h"
+#include "CDriver/CDriver.h"
 #include "Foundation/Exception.h"
 #include "Foundation/ProcessIds.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/Sync.h"
 #include "Foundation/Thread.h"
 #include "Foundation/XmlElement.h"
-#include "KelvoConnection.h"
-#include "KelvoOptions.h"
-#include "KelvoRemI18n.h"
-#include "KelvoRemMessage.h"
+#include "CDriver/KelvoConnection.h"
+#include "CDriver/KelvoOptions.h"
+#include "CDriver/KelvoRemI18n.h"
+#include "CDriver/KelvoRemMessage.h"
 #include "Platform/CryptoSocket.h"
 #include "Remote/ConnectRequest.h"
 #include "Remote/LoginSettings.h"

@@ -1,10 +1,10 @@
 // Kelvo_Lob: the bytes of a large object, always owned by the large object.
-#include "KelvoLob.h"
+#include "CDriver/KelvoLob.h"
 
 #include <climits>
 #include <cstring>
 
-#include "CDriver.h"
+#include "CDriver/CDriver.h"
 #include "Foundation/Exception.h"
 #include "Foundation/StringClass.h"
 #include "Foundation/SyncObject.h"
@@ -116,14 +116,9 @@ extern "C" {
 Kelvo_Lob* Kelvo_Lob_create(Kelvo_Connection* connection, int32_t kind)
 {
     return CDriver::guardValue<Kelvo_Lob*>(nullptr, Blame{connection, nullptr}, [&] {
-        auto* handle = CDriver::allocateHandle<Kelvo_Lob>();
-        try {
-            *handle = Kelvo_Lob{CDriver::createState<LobState>(connection, kind), getLength, getData, setData, getKind};
-        } catch (...) {
-            Kelvo_free(handle);
-            throw;
-        }
-        return handle;
+        CDriver::OwnedBlock<Kelvo_Lob> handle(CDriver::allocateHandle<Kelvo_Lob>());
+        *handle = Kelvo_Lob{CDriver::createState<LobState>(connection, kind), getLength, getData, setData, getKind};
+        return handle.release();
     });
 }
 

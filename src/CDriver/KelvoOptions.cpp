@@ -1,12 +1,13 @@
 // Kelvo_Options: a list of names and values, newest first, names compared
 // without regard to case.
-#include "KelvoOptions.h"
+#include "CDriver/KelvoOptions.h"
 
 #include <strings.h>
 
 #include <cstring>
 
-#include "CDriver.h"
+#include "CDriver/CDriver.h"
+#include "Foundation/ScopeGuard.h"
 
 using CDriver::Blame;
 
@@ -47,13 +48,13 @@ Kelvo_OptionsEntry* set(Kelvo_Options* self, const char* name, const char* value
         auto* entry = static_cast<Kelvo_OptionsEntry*>(CDriver::allocate(sizeof(Kelvo_OptionsEntry)));
         entry->name = nullptr;
         entry->value = nullptr;
-        try {
+        {
+            OnUnwind drop([entry] {
+                Kelvo_free(entry->name);
+                Kelvo_free(entry);
+            });
             entry->name = CDriver::copyText(name);
             entry->value = CDriver::copyText(value);
-        } catch (...) {
-            Kelvo_free(entry->name);
-            Kelvo_free(entry);
-            throw;
         }
         entry->next = state->head;
         state->head = entry;
@@ -107,14 +108,9 @@ extern "C" {
 Kelvo_Options* Kelvo_Options_create(void)
 {
     return CDriver::guardValue<Kelvo_Options*>(nullptr, Blame{}, [] {
-        auto* handle = CDriver::allocateHandle<Kelvo_Options>();
-        try {
-            *handle = Kelvo_Options{CDriver::createState<OptionsState>(), set, get, clear, copyFrom, getCount};
-        } catch (...) {
-            Kelvo_free(handle);
-            throw;
-        }
-        return handle;
+        CDriver::OwnedBlock<Kelvo_Options> handle(CDriver::allocateHandle<Kelvo_Options>());
+        *handle = Kelvo_Options{CDriver::createState<OptionsState>(), set, get, clear, copyFrom, getCount};
+        return handle.release();
     });
 }
 

@@ -1,8 +1,8 @@
-#include "KelvoRemI18n.h"
+#include "CDriver/KelvoRemI18n.h"
 
 #include <cstring>
 
-#include "CDriver.h"
+#include "CDriver/CDriver.h"
 #include "Foundation/SQLError.h"
 #include "Remote/RemI18n.h"
 
@@ -94,16 +94,11 @@ char* fromDatabase(Kelvo_RemI18n* self, const char* text, int32_t length, int32_
 Kelvo_RemI18n* _Kelvo_RemI18n_create(bool utf8Mode) noexcept
 {
     return CDriver::guardValue<Kelvo_RemI18n*>(nullptr, Blame{}, [&] {
-        auto* record = CDriver::allocateHandle<Kelvo_RemI18n>();
-        try {
-            // Local mode opens the default converter, then the locale's codeset
-            // (in place of a console code page); a codeset that does not open
-            // leaves the default converter.
-            record->converter = new RemI18n(utf8Mode);
-        } catch (...) {
-            Kelvo_free(record);
-            throw;
-        }
+        CDriver::OwnedBlock<Kelvo_RemI18n> record(CDriver::allocateHandle<Kelvo_RemI18n>());
+        // Local mode opens the default converter, then the locale's codeset
+        // (in place of a console code page); a codeset that does not open
+        // leaves the default converter.
+        record->converter = new RemI18n(utf8Mode);
         record->isUtf8Mode = utf8Mode;
         record->getDefaultConverterName = getDefaultConverterName;
         record->getConverterName = getConverterName;
@@ -111,7 +106,7 @@ Kelvo_RemI18n* _Kelvo_RemI18n_create(bool utf8Mode) noexcept
         record->isUtf8 = isUtf8;
         record->toDatabase = toDatabase;
         record->fromDatabase = fromDatabase;
-        return record;
+        return record.release();
     });
 }
 

@@ -1,15 +1,16 @@
-#include "KelvoRemMessage.h"
+#include "CDriver/KelvoRemMessage.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "CDriver.h"
-#include "CDriverErrors.h"
+#include "CDriver/CDriver.h"
+#include "CDriver/CDriverErrors.h"
 #include "Foundation/Error.h"
+#include "Foundation/RefPtr.h"
 #include "Foundation/SQLError.h"
-#include "KelvoConnection.h"
-#include "KelvoRemI18n.h"
+#include "CDriver/KelvoConnection.h"
+#include "CDriver/KelvoRemI18n.h"
 #include "Remote/RemMessage.h"
 
 namespace {
@@ -129,14 +130,10 @@ Kelvo_RemMessage* _Kelvo_RemMessage_create(Kelvo_Connection* connection, int32_t
     Kelvo_RemI18n* converter = _Kelvo_Connection_getConverter(connection);
     int32_t version = connection ? connection->getProtocolVersion(connection) : 0;
     // The C++ message gets no converter: texts reach it converted already.
-    auto* remMessage = new RemMessage(nullptr, version, requestCode);
-    try {
-        handle->state = CDriver::createState<Kelvo_RemMessageState>(
-            Kelvo_RemMessageState{remMessage, converter, 1, version});
-    } catch (...) {
-        remMessage->release();
-        throw;
-    }
+    auto remMessage = RefPtr<RemMessage>::adopt(new RemMessage(nullptr, version, requestCode));
+    handle->state = CDriver::createState<Kelvo_RemMessageState>(
+        Kelvo_RemMessageState{remMessage.get(), converter, 1, version});
+    remMessage.detach();  // the state holds the reference now
     *handle = Kelvo_RemMessage{handle->state, send,       receive, putInt,  putLong, putString,
                                getBoolean,    getInt,     getLong, getString, addRef, isUtf8,
                                toDatabase,    atEnd,      getInputStream, getOutputStream};

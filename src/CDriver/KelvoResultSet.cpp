@@ -1,6 +1,6 @@
 // Kelvo_ResultSet and Kelvo_ResultSetMetaData: a forward-only cursor over
 // rows the engine sends in batches, and the descriptions of its columns.
-#include "KelvoResultSet.h"
+#include "CDriver/KelvoResultSet.h"
 
 #include <strings.h>
 
@@ -11,17 +11,18 @@
 #include <memory>
 #include <vector>
 
-#include "CDriver.h"
+#include "CDriver/CDriver.h"
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
+#include "Foundation/ScopeGuard.h"
 #include "Foundation/StringClass.h"
 #include "Foundation/Sync.h"
 #include "Foundation/SyncObject.h"
 #include "Foundation/Thread.h"
-#include "KelvoConnection.h"
-#include "KelvoLob.h"
-#include "KelvoRemI18n.h"
-#include "KelvoRemMessage.h"
+#include "CDriver/KelvoConnection.h"
+#include "CDriver/KelvoLob.h"
+#include "CDriver/KelvoRemI18n.h"
+#include "CDriver/KelvoRemMessage.h"
 #include "Remote/Protocol.h"
 #include "Remote/RemMessage.h"
 #include "Remote/RemResultSetMetaData.h"
@@ -283,11 +284,9 @@ int32_t getLob(Kelvo_ResultSet* self, int32_t column, int32_t kind, Kelvo_Lob** 
         return status;
     }
     return CDriver::guardStatus(Blame{state->connection, nullptr}, [&] {
-        try {
+        {
+            OnUnwind freeLob([lob] { Kelvo_Lob_free(lob); });
             state->lobs.push_back(LobEntry{column, kind, lob});
-        } catch (...) {
-            Kelvo_Lob_free(lob);
-            throw;
         }
         *out = lob;
         return 0;
@@ -570,18 +569,13 @@ Kelvo_ResultSetMetaData* _Kelvo_ResultSetMetaData_read(Kelvo_Connection* connect
 {
     auto columns = reply ? std::make_unique<RemResultSetMetaData>(nullptr, _Kelvo_RemMessage_remMessage(reply))
                          : std::make_unique<RemResultSetMetaData>(nullptr);
-    auto* handle = CDriver::allocateHandle<Kelvo_ResultSetMetaData>();
-    try {
-        *handle = Kelvo_ResultSetMetaData{
-            CDriver::createState<MetaState>(connection, owner, std::move(columns)),
-            getSchemaName, getTableName, getColumnName, getColumnLabel, getScale, getPrecision,
-            getColumnDisplaySize, getColumnType, getColumnTypeName, getMetaColumnCount, isAutoIncrement,
-            isWritable, isReadOnly, isNullable, getDisplaySize};
-    } catch (...) {
-        Kelvo_free(handle);
-        throw;
-    }
-    return handle;
+    CDriver::OwnedBlock<Kelvo_ResultSetMetaData> handle(CDriver::allocateHandle<Kelvo_ResultSetMetaData>());
+    *handle = Kelvo_ResultSetMetaData{
+        CDriver::createState<MetaState>(connection, owner, std::move(columns)),
+        getSchemaName, getTableName, getColumnName, getColumnLabel, getScale, getPrecision,
+        getColumnDisplaySize, getColumnType, getColumnTypeName, getMetaColumnCount, isAutoIncrement,
+        isWritable, isReadOnly, isNullable, getDisplaySize};
+    return handle.release();
 }
 
 void _Kelvo_ResultSetMetaData_free(Kelvo_ResultSetMetaData* metaData) noexcept
@@ -595,10 +589,10 @@ void _Kelvo_ResultSetMetaData_free(Kelvo_ResultSetMetaData* metaData) noexcept
 
 Kelvo_ResultSet* _Kelvo_ResultSet_create(Kelvo_Connection* connection, int32_t handle, Kelvo_RemMessage* reply)
 {
-    auto* resultSet = CDriver::allocateHandle<Kelvo_ResultSet>();
-    ResultSetState* state = nullptr;
-    try {
-        state = CDriver::createState<ResultSetState>(connection, handle);
+    CDriver::OwnedBlock<Kelvo_ResultSet> resultSet(CDriver::allocateHandle<Kelvo_ResultSet>());
+    ResultSetState* state = CDriver::createState<ResultSetState>(connection, handle);
+    {
+        OnUnwind destroy([state] { CDriver::destroyState(state); });
         if (reply) {
             int32_t count = reply->getInt(reply);
             if (count < 0 || static_cast<uint64_t>(count) > _Kelvo_RemMessage_remMessage(reply).remaining())
@@ -615,10 +609,6 @@ Kelvo_ResultSet* _Kelvo_ResultSet_create(Kelvo_Connection* connection, int32_t h
             reply->addRef(reply);
             state->pendingRecords = reply;
         }
-    } catch (...) {
-        CDriver::destroyState(state);
-        Kelvo_free(resultSet);
-        throw;
     }
     *resultSet = Kelvo_ResultSet{state,
                                  getLob,
@@ -647,7 +637,7 @@ Kelvo_ResultSet* _Kelvo_ResultSet_create(Kelvo_Connection* connection, int32_t h
                                  isOpen,
                                  getMetaData,
                                  setFetchSize};
-    return resultSet;
+    return resultSet.release();
 }
 
 void _Kelvo_ResultSet_closeAndDestroy(Kelvo_ResultSet* resultSet) noexcept

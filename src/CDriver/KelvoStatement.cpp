@@ -1,6 +1,6 @@
 // Kelvo_Statement: SQL run directly or prepared, parameters, batches, and
 // the result sets, update counts and last commits of executions.
-#include "KelvoStatement.h"
+#include "CDriver/KelvoStatement.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -8,17 +8,17 @@
 #include <memory>
 #include <vector>
 
-#include "CDriver.h"
+#include "CDriver/CDriver.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/StringClass.h"
 #include "Foundation/Sync.h"
 #include "Foundation/SyncObject.h"
 #include "Foundation/Thread.h"
-#include "KelvoConnection.h"
-#include "KelvoRemI18n.h"
-#include "KelvoRemMessage.h"
-#include "KelvoResultSet.h"
-#include "Remote/Encoding/EncodedOutputStream.h"
+#include "CDriver/KelvoConnection.h"
+#include "CDriver/KelvoRemI18n.h"
+#include "CDriver/KelvoRemMessage.h"
+#include "CDriver/KelvoResultSet.h"
+#include "Encoding/EncodedOutputStream.h"
 #include "Remote/Protocol.h"
 #include "Remote/RemMessage.h"
 #include "Types/TimeValue.h"
@@ -101,19 +101,19 @@ int32_t conflictingFlags(Kelvo_Statement* self, int32_t flags)
     return 0;
 }
 
+// Deleter for a request that is not handed on yet.
+struct MessageRelease {
+    void operator()(Kelvo_RemMessage* message) const noexcept { _Kelvo_RemMessage_release(message); }
+};
+using OwnedMessage = std::unique_ptr<Kelvo_RemMessage, MessageRelease>;
+
 // Execution requests begin with the last-commit table from protocol version 17 on.
 Kelvo_RemMessage* executionRequest(Kelvo_Connection* connection, int32_t code)
 {
-    Kelvo_RemMessage* message = _Kelvo_RemMessage_create(connection, code);
-    if (connection->getProtocolVersion(connection) >= 17) {
-        try {
-            _Kelvo_Connection_encodeCommitInfo(connection, message);
-        } catch (...) {
-            _Kelvo_RemMessage_release(message);
-            throw;
-        }
-    }
-    return message;
+    OwnedMessage message(_Kelvo_RemMessage_create(connection, code));
+    if (connection->getProtocolVersion(connection) >= 17)
+        _Kelvo_Connection_encodeCommitInfo(connection, message.get());
+    return message.release();
 }
 
 // The last commit, then the generated keys when they were asked for.
@@ -418,14 +418,9 @@ int32_t addBatch(Kelvo_Statement* self)
 {
     return onStatement(self, [&](StatementState& state) {
         if (!state.batchMessage) {
-            Kelvo_RemMessage* message = executionRequest(state.connection, Protocol::ExecuteBatch);
-            try {
-                message->putInt(message, state.handle);
-            } catch (...) {
-                _Kelvo_RemMessage_release(message);
-                throw;
-            }
-            state.batchMessage = message;
+            OwnedMessage message(executionRequest(state.connection, Protocol::ExecuteBatch));
+            message->putInt(message.get(), state.handle);
+            state.batchMessage = message.release();
         }
         putParameters(state, state.batchMessage);
         ++state.batchCount;
@@ -618,41 +613,36 @@ Kelvo_Statement* Kelvo_Statement_create(Kelvo_Connection* connection)
     if (!connection)
         return nullptr;
     return CDriver::guardValue<Kelvo_Statement*>(nullptr, Blame{connection, nullptr}, [&] {
-        auto* handle = CDriver::allocateHandle<Kelvo_Statement>();
-        try {
-            *handle = Kelvo_Statement{CDriver::createState<StatementState>(connection),
-                                      execute,
-                                      getGeneratedKeys,
-                                      getResultSet,
-                                      clearParameters,
-                                      getConnection,
-                                      getMoreResults,
-                                      getQueryTimeout,
-                                      getUpdateCount,
-                                      setQueryTimeout,
-                                      prepare,
-                                      executePrepared,
-                                      setString,
-                                      setStringWithLength,
-                                      setInt,
-                                      setLong,
-                                      setLob,
-                                      setBoolean,
-                                      setShort,
-                                      setChar,
-                                      setNull,
-                                      setDouble,
-                                      setTemporal,
-                                      addBatch,
-                                      clearBatch,
-                                      executeBatch,
-                                      setFetchSize,
-                                      getMetaData};
-        } catch (...) {
-            Kelvo_free(handle);
-            throw;
-        }
-        return handle;
+        CDriver::OwnedBlock<Kelvo_Statement> handle(CDriver::allocateHandle<Kelvo_Statement>());
+        *handle = Kelvo_Statement{CDriver::createState<StatementState>(connection),
+                                  execute,
+                                  getGeneratedKeys,
+                                  getResultSet,
+                                  clearParameters,
+                                  getConnection,
+                                  getMoreResults,
+                                  getQueryTimeout,
+                                  getUpdateCount,
+                                  setQueryTimeout,
+                                  prepare,
+                                  executePrepared,
+                                  setString,
+                                  setStringWithLength,
+                                  setInt,
+                                  setLong,
+                                  setLob,
+                                  setBoolean,
+                                  setShort,
+                                  setChar,
+                                  setNull,
+                                  setDouble,
+                                  setTemporal,
+                                  addBatch,
+                                  clearBatch,
+                                  executeBatch,
+                                  setFetchSize,
+                                  getMetaData};
+        return handle.release();
     });
 }
 

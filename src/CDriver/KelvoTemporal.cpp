@@ -4,7 +4,7 @@
 
 #include <unicode/timezone.h>
 
-#include "CDriver.h"
+#include "CDriver/CDriver.h"
 #include "Foundation/SQLError.h"
 #include "Remote/TemporalZones.h"
 #include "Types/DateUtils.h"

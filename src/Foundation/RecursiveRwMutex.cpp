@@ -4,6 +4,7 @@
 
 #include "Foundation/LockFailure.h"
 #include "Foundation/ProcessIds.h"
+#include "Foundation/ScopeGuard.h"
 
 namespace kelvo_boost {
 
@@ -140,13 +141,8 @@ bool recursive_rw_mutex::waitForever_(bool exclusive, wait_monitor* monitor) {
         {
             std::unique_lock<std::mutex> guard(waitMutex);
             if (registerWaiter(exclusive, monitor)) {
-                try {
-                    cv.wait(guard);
-                } catch (...) {
-                    unregisterWaiter();
-                    throw;
-                }
-                unregisterWaiter();
+                ScopeExit unregister([this] { unregisterWaiter(); });
+                cv.wait(guard);
             }
         }
         if (attempts(exclusive, monitor)) {
@@ -172,11 +168,10 @@ bool recursive_rw_mutex::waitTimed(bool exclusive, wait_monitor* monitor,
             std::unique_lock<std::mutex> guard(waitMutex);
             if (registerWaiter(exclusive, monitor)) {
                 std::cv_status status;
-                try {
+                {
+                    // Both outcomes below unregister in their own order.
+                    OnUnwind unregister([this] { unregisterWaiter(); });
                     status = cv.wait_until(guard, deadline);
-                } catch (...) {
-                    unregisterWaiter();
-                    throw;
                 }
                 if (status == std::cv_status::timeout) {
                     if (exclusive)

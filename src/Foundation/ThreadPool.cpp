@@ -1,9 +1,12 @@
 #include "Foundation/ThreadPool.h"
 
+#include <memory>
+
 #include "Foundation/Error.h"
 #include "Foundation/Exception.h"
 #include "Foundation/IoSeams.h"
 #include "Foundation/Log.h"
+#include "Foundation/ScopeGuard.h"
 #include "Foundation/Stats.h"
 #include "Foundation/Thread.h"
 #include "Foundation/ThreadPoolLink.h"
@@ -115,13 +118,10 @@ Thread* ThreadPool::startThread(const char* name, void (*function)(void*), void*
                                 int32_t type) {
     if (shuttingDown.load())
         throw ShutdownException("%s", ShutdownText);
-    Task* task = new Task{{name, function, argument}};
-    try {
-        return startTask(task, type);
-    } catch (...) {
-        delete task;
-        throw;
-    }
+    std::unique_ptr<Task> task(new Task{{name, function, argument}});
+    Thread* thread = startTask(task.get(), type);
+    task.release();  // the thread frees it now
+    return thread;
 }
 
 // Starts a task record, which the thread frees; on failure the counts are
@@ -154,14 +154,15 @@ Thread* ThreadPool::startTask(Task* task, int32_t type) {
     }
     thread = new Thread(task->name, this);  // its first reference is its OS thread's
     thread->addRef();                       // the caller's
-    try {
+    {
+        // No OS thread: both references go, and the counts are undone.
+        OnUnwind abandon([&] {
+            --threads;
+            undo();
+            thread->release();
+            thread->release();
+        });
         thread->createThread(runTask, task, type);
-    } catch (...) {
-        --threads;
-        undo();
-        thread->release();
-        thread->release();
-        throw;
     }
     thread->addRef();  // the list's
     addThread(thread);

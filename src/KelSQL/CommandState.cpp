@@ -1,4 +1,4 @@
-#include "CommandState.h"
+#include "KelSQL/CommandState.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "DisplayResultSet.h"
+#include "KelSQL/DisplayResultSet.h"
 
 #include <algorithm>
 #include <cinttypes>

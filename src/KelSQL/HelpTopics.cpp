@@ -1,4 +1,4 @@
-#include "HelpTopics.h"
+#include "KelSQL/HelpTopics.h"
 
 #include <cstdio>
 #include <cstring>

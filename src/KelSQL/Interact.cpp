@@ -1,4 +1,4 @@
-#include "Interact.h"
+#include "KelSQL/Interact.h"
 
 #include <cstdarg>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "InteractPrepared.h"
+#include "KelSQL/InteractPrepared.h"
 
 #include "Kelvo/Blob.h"
 #include "Kelvo/Connection.h"

@@ -1,4 +1,4 @@
-#include "LineEditorCalls.h"
+#include "KelSQL/LineEditorCalls.h"
 
 #include "KelSQL/Readline.h"
 

@@ -1,4 +1,4 @@
-#include "ShowCommands.h"
+#include "KelSQL/ShowCommands.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "ShowQuery.h"
+#include "KelSQL/ShowQuery.h"
 
 #include "Kelvo/Connection.h"
 #include "Kelvo/PreparedStatement.h"

@@ -1,8 +1,10 @@
 #include "Platform/CryptoSocket.h"
 
+#include <memory>
 #include <cstring>
 #include <string>
 
+#include "Foundation/ScopeGuard.h"
 #include "Foundation/Error.h"
 #include "Foundation/Exception.h"
 #include "Platform/NetLog.h"
@@ -109,18 +111,14 @@ void CryptoSocket::startServerTLS()
     if (!tcp || tcp->isTLS())
         throw PlatformException(PlatformKind::Text, "TLS: the connection is not a plain TCP connection");
     std::unique_ptr<TLSTransport> tls;
-    try
-    {
-        tls = std::make_unique<TLSTransport>(std::move(*tcp), context);
-        tls->accept();
-    }
-    catch (...)
-    {
+    // A failed handshake closes whichever transport holds the handle by then.
+    OnUnwind closeBoth([&] {
         if (tls)
             tls->close();
         tcp->close();
-        throw;
-    }
+    });
+    tls = std::make_unique<TLSTransport>(std::move(*tcp), context);
+    tls->accept();
     setTransport(tls.release());
 }
 
@@ -312,16 +310,10 @@ bool CryptoSocket::readMessageInto(Stream& stream)
     checkLength(length);
     if (length == 0)
         return true;
-    try
-    {
-        startEnciphered(length);
-        appendGrowing(stream, length, [this](uint64_t n, uint8_t* destination) { readDeciphered(n, destination); });
-    }
-    catch (...)
-    {
-        StreamAccess::clear(stream);
-        throw;
-    }
+    // A message cut short leaves an empty stream, not a partial one.
+    OnUnwind clear([&] { StreamAccess::clear(stream); });
+    startEnciphered(length);
+    appendGrowing(stream, length, [this](uint64_t n, uint8_t* destination) { readDeciphered(n, destination); });
     return true;
 }
 

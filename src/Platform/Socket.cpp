@@ -1,5 +1,6 @@
 #include "Platform/Socket.h"
 
+#include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "Foundation/ScopeGuard.h"
 #include "Foundation/Error.h"
 #include "Foundation/Exception.h"
 #include "Platform/NetLog.h"
@@ -289,15 +291,9 @@ bool Socket::readMessageInto(Stream& stream)
     checkLength(length);
     if (length == 0)
         return true;
-    try
-    {
-        appendGrowing(stream, length, [this](uint64_t n, uint8_t* destination) { readBytes(n, destination); });
-    }
-    catch (...)
-    {
-        StreamAccess::clear(stream);
-        throw;
-    }
+    // A message cut short leaves an empty stream, not a partial one.
+    OnUnwind clear([&] { StreamAccess::clear(stream); });
+    appendGrowing(stream, length, [this](uint64_t n, uint8_t* destination) { readBytes(n, destination); });
     return true;
 }
 
@@ -313,30 +309,20 @@ void Socket::readMessage(uint8_t** buffer, uint64_t* length)
 
 uint8_t* Socket::readGrowingBlock(uint64_t size, const std::function<void(uint64_t, uint8_t*)>& read)
 {
-    uint8_t* block = nullptr;
+    std::unique_ptr<uint8_t, MallocFree> block;
     uint64_t received = 0;
     do
     {
         const uint64_t piece = nextPiece(received, size - received);
-        auto* grown = static_cast<uint8_t*>(realloc(block, std::max<uint64_t>(received + piece, 1)));
+        auto* grown = static_cast<uint8_t*>(realloc(block.get(), std::max<uint64_t>(received + piece, 1)));
         if (!grown)
-        {
-            free(block);
             throw PlatformException(PlatformKind::Network, "out of memory reading a message of %llu bytes", static_cast<unsigned long long>(size));
-        }
-        block = grown;
-        try
-        {
-            read(piece, block + received);
-        }
-        catch (...)
-        {
-            free(block);
-            throw;
-        }
+        (void)block.release();  // realloc took it over
+        block.reset(grown);
+        read(piece, block.get() + received);
         received += piece;
     } while (received < size);
-    return block;
+    return block.release();
 }
 
 bool Socket::readSegment()

@@ -144,3 +144,13 @@ void Socket::appendGrowing(Stream& stream, uint64_t length, Read&& read)
         received += piece;
     }
 }
+
+// Deleter for a std::unique_ptr that owns an open socket: closes it, then
+// frees it the way the socket was made.
+struct SocketCloser {
+    void operator()(Socket* socket) const
+    {
+        socket->close();
+        socket->destroy();
+    }
+};

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 
+#include "Foundation/ScopeGuard.h"
 #include "Foundation/Exception.h"
 #include "Platform/SocketErrors.h"
 #include "Platform/TransportRegistry.h"
@@ -71,14 +72,9 @@ TcpTransport::TcpTransport(TcpTransport&& other) noexcept
 void TcpTransport::connect(const SocketAddress& address)
 {
     TransportRegistry::registerTransport(this);
-    try
     {
+        OnUnwind unregister([this] { TransportRegistry::unregisterTransport(this); });
         handle = createTcpSocket();
-    }
-    catch (...)
-    {
-        TransportRegistry::unregisterTransport(this);
-        throw;
     }
     int result;
     do

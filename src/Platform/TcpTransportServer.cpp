@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "Foundation/ScopeGuard.h"
 #include "Foundation/StringClass.h"
 #include "Platform/SocketErrors.h"
 #include "Platform/TcpTransport.h"
@@ -49,14 +50,9 @@ Transport* TcpTransportServer::accept()
     while (accepted < 0 && errno == EINTR);
     if (accepted < 0)
         raiseSocketError("accept failed", errno);
-    try
     {
+        OnUnwind closeAccepted([accepted] { ::close(accepted); });
         setNoDelay(accepted);
-    }
-    catch (...)
-    {
-        ::close(accepted);
-        throw;
     }
     const SocketAddress address(peer);
     auto* transport = new TcpTransport(accepted, &address);

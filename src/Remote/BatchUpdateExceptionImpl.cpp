@@ -1,4 +1,4 @@
-#include "BatchUpdateExceptionImpl.h"
+#include "Remote/BatchUpdateExceptionImpl.h"
 
 #include <utility>
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Kelvo/Blob.h"
-#include "LobBuffer.h"
+#include "Remote/LobBuffer.h"
 
 class Value;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "Kelvo/Clob.h"
-#include "LobBuffer.h"
+#include "Remote/LobBuffer.h"
 
 class SQLContext;
 class Value;

@@ -1,6 +1,7 @@
-#include "ConnectRequest.h"
+#include "Remote/ConnectRequest.h"
 
 #include <cstring>
+#include <memory>
 
 #include "Foundation/Exception.h"
 #include "Foundation/XmlParse.h"
@@ -85,17 +86,8 @@ XmlElement* ConnectRequest::readReply(Socket* socket)
 
 XmlElement* ConnectRequest::readReplyAndClose(CryptoSocket* broker)
 {
-    XmlElement* reply = nullptr;
-    try {
-        reply = readReply(broker);
-    } catch (...) {
-        broker->close();
-        broker->destroy();
-        throw;
-    }
-    broker->close();
-    broker->destroy();
-    return reply;
+    std::unique_ptr<CryptoSocket, SocketCloser> closing(broker);
+    return readReply(broker);
 }
 
 int ConnectRequest::replyPort(const XmlElement& reply)

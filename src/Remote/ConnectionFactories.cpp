@@ -1,10 +1,11 @@
 // The exported factories of the client library.
 #include <cstdarg>
 
+#include "Foundation/RefPtr.h"
 #include "Foundation/Thread.h"
 #include "Kelvo/Connection.h"
-#include "PropertiesImpl.h"
-#include "RemConnection.h"
+#include "Remote/PropertiesImpl.h"
+#include "Remote/RemConnection.h"
 
 namespace {
 
@@ -19,14 +20,9 @@ Kelvo::Connection* createDatabaseConnection(const char* database, const char* us
         const char* value = va_arg(pairs, const char*);
         properties.putValue(name, value);
     }
-    Kelvo::Connection* connection = Kelvo::Connection::create();
-    try {
-        connection->openDatabase(database, &properties);
-    } catch (...) {
-        connection->release();
-        throw;
-    }
-    return connection;
+    auto connection = RefPtr<Kelvo::Connection>::adopt(Kelvo::Connection::create());
+    connection->openDatabase(database, &properties);
+    return connection.detach();
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // Replies that may carry a result set live on the heap: the result set keeps
 // reading its rows from them. The requester's reference goes with the scope.
 
-#include "RemMessage.h"
+#include "Remote/RemMessage.h"
 
 class RemConnection;
 

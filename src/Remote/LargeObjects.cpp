@@ -1,5 +1,5 @@
-#include "BlobImpl.h"
-#include "ClobImpl.h"
+#include "Remote/BlobImpl.h"
+#include "Remote/ClobImpl.h"
 
 #include "Foundation/SQLError.h"
 #include "Foundation/StringClass.h"

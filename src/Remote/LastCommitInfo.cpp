@@ -1,7 +1,7 @@
-#include "LastCommitInfo.h"
+#include "Remote/LastCommitInfo.h"
 
 #include "Foundation/Sync.h"
-#include "Remote/Encoding/EncodedOutputStream.h"
+#include "Encoding/EncodedOutputStream.h"
 
 void LastCommitInfo::set(int64_t newTxnId, int32_t newNodeId, uint64_t newCommitSequence)
 {

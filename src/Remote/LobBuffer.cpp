@@ -1,4 +1,4 @@
-#include "LobBuffer.h"
+#include "Remote/LobBuffer.h"
 
 #include <cstring>
 #include <new>

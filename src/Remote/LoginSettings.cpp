@@ -1,4 +1,4 @@
-#include "LoginSettings.h"
+#include "Remote/LoginSettings.h"
 
 #include <cstring>
 #include <mutex>

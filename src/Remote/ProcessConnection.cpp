@@ -1,10 +1,10 @@
-#include "ProcessConnection.h"
+#include "Remote/ProcessConnection.h"
 
 #include "Foundation/Error.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/Sync.h"
 #include "Foundation/Thread.h"
-#include "Remote/Encoding/EncodedOutputStream.h"
+#include "Encoding/EncodedOutputStream.h"
 
 // The list of every table of the process, newest first; destroyed at exit.
 struct ProcessConnectionList {

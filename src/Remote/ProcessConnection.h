@@ -7,7 +7,7 @@
 
 #include "Foundation/SyncObject.h"
 #include "Foundation/Uuid.h"
-#include "LastCommitInfo.h"
+#include "Remote/LastCommitInfo.h"
 
 class EncodedOutputStream;
 

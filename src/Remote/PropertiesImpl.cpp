@@ -1,4 +1,4 @@
-#include "PropertiesImpl.h"
+#include "Remote/PropertiesImpl.h"
 
 #include <cctype>
 #include <iterator>

@@ -1,15 +1,15 @@
-#include "RemCallableStatement.h"
+#include "Remote/RemCallableStatement.h"
 
 #include <algorithm>
 
-#include "BlobImpl.h"
-#include "ClobImpl.h"
+#include "Remote/BlobImpl.h"
+#include "Remote/ClobImpl.h"
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
-#include "Protocol.h"
-#include "RemConnection.h"
-#include "RemMessage.h"
-#include "TemporalImpl.h"
+#include "Remote/Protocol.h"
+#include "Remote/RemConnection.h"
+#include "Remote/RemMessage.h"
+#include "Remote/TemporalImpl.h"
 #include "Types/Value.h"
 
 using SQLEngine::SQLError;

@@ -8,7 +8,7 @@
 
 #include "Foundation/StringClass.h"
 #include "Kelvo/CallableStatement.h"
-#include "RemPreparedStatement.h"
+#include "Remote/RemPreparedStatement.h"
 
 class SQLContext;
 

@@ -1,16 +1,17 @@
-#include "RemConnection.h"
+#include "Remote/RemConnection.h"
 
+#include "Foundation/RefPtr.h"
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/Sync.h"
 #include "Foundation/Thread.h"
 #include "Platform/CryptoSocket.h"
 #include "Platform/TLSContext.h"
-#include "ProcessConnection.h"
-#include "Protocol.h"
-#include "RemDatabaseMetaData.h"
-#include "RemI18n.h"
-#include "RemMessage.h"
+#include "Remote/ProcessConnection.h"
+#include "Remote/Protocol.h"
+#include "Remote/RemDatabaseMetaData.h"
+#include "Remote/RemI18n.h"
+#include "Remote/RemMessage.h"
 
 using SQLEngine::SQLError;
 
@@ -238,16 +239,10 @@ bool RemConnection::isRemote()
 Kelvo::Connection* RemConnection::clone()
 {
     // The copy converts like its source.
-    auto* copy = new RemConnection(utf8Mode);
-    if (socket) {
-        try {
-            copy->openDatabase(connectString.getString(), &properties);
-        } catch (...) {
-            copy->release();
-            throw;
-        }
-    }
-    return copy;
+    auto copy = RefPtr<RemConnection>::adopt(new RemConnection(utf8Mode));
+    if (socket)
+        copy->openDatabase(connectString.getString(), &properties);
+    return copy.detach();
 }
 
 void RemConnection::analyze(int)

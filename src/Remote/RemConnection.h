@@ -11,8 +11,8 @@
 #include "Foundation/SyncObject.h"
 #include "Foundation/Uuid.h"
 #include "Kelvo/Connection.h"
-#include "PropertiesImpl.h"
-#include "RemObjectTables.h"
+#include "Remote/PropertiesImpl.h"
+#include "Remote/RemObjectTables.h"
 
 class CryptoSocket;
 class EncodedOutputStream;

@@ -1,8 +1,8 @@
 // Large objects the application fills itself: empty, held in client memory,
 // and never a request of their own.
-#include "BlobImpl.h"
-#include "ClobImpl.h"
-#include "RemConnection.h"
+#include "Remote/BlobImpl.h"
+#include "Remote/ClobImpl.h"
+#include "Remote/RemConnection.h"
 
 Kelvo::Clob* RemConnection::createClob()
 {

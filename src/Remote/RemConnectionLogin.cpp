@@ -5,24 +5,25 @@
 #include <memory>
 #include <vector>
 
-#include "ConnectRequest.h"
+#include "Remote/ConnectRequest.h"
 #include "Foundation/Exception.h"
 #include "Foundation/Log.h"
 #include "Foundation/ProcessIds.h"
+#include "Foundation/ScopeGuard.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/Sync.h"
 #include "Foundation/Thread.h"
 #include "Foundation/XmlElement.h"
-#include "LoginSettings.h"
+#include "Remote/LoginSettings.h"
 #include "Platform/CryptoSocket.h"
 #include "Platform/TLSContext.h"
-#include "ProcessConnection.h"
-#include "Protocol.h"
-#include "RemConnection.h"
-#include "RemI18n.h"
-#include "RemMessage.h"
-#include "SessionTimeZone.h"
-#include "SrpLogin.h"
+#include "Remote/ProcessConnection.h"
+#include "Remote/Protocol.h"
+#include "Remote/RemConnection.h"
+#include "Remote/RemI18n.h"
+#include "Remote/RemMessage.h"
+#include "Remote/SessionTimeZone.h"
+#include "Remote/SrpLogin.h"
 #include "TransformLib/RemotePassword.h"
 
 using SQLEngine::SQLError;
@@ -122,24 +123,20 @@ void RemConnection::openDatabaseAt(const char* piece, Kelvo::Properties* given)
     sync.lock(Exclusive);
     authenticating = false;
     connectString = piece;
+    // Whatever fails below leaves no half-open socket behind.
+    OnUnwind drop([this] { dropSocket(); });
     RemConnectionLogin login(*this);
     try {
         login.run(piece, given);
     } catch (const SQLError& error) {
-        dropSocket();
         if (authenticating)
             throw SQLError(SqlCode::AuthenticationFailed, "Authentication failed");
         throw;
     } catch (const PlatformException& exception) {
-        dropSocket();
         throw SQLError(SqlCode::NotConnected, "%s", exception.getMessage());
     } catch (const XmlException& exception) {
         // A broker that answers with something other than XML is no usable broker.
-        dropSocket();
         throw SQLError(SqlCode::NotConnected, "%s", exception.getMessage());
-    } catch (...) {
-        dropSocket();
-        throw;
     }
 }
 

@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "Foundation/SQLError.h"
-#include "Protocol.h"
-#include "RemCallableStatement.h"
-#include "RemConnection.h"
-#include "RemMessage.h"
-#include "RemPreparedStatement.h"
-#include "RemResultSetMetaData.h"
+#include "Remote/Protocol.h"
+#include "Remote/RemCallableStatement.h"
+#include "Remote/RemConnection.h"
+#include "Remote/RemMessage.h"
+#include "Remote/RemPreparedStatement.h"
+#include "Remote/RemResultSetMetaData.h"
 
 using SQLEngine::SQLError;
 

@@ -1,11 +1,11 @@
 // The statements and result sets a connection hands out: creation from
 // replies, the tables keyed by engine handles, and their removal.
 #include "Foundation/SQLError.h"
-#include "Protocol.h"
-#include "RemConnection.h"
-#include "RemMessage.h"
-#include "RemResultSet.h"
-#include "RemStatement.h"
+#include "Remote/Protocol.h"
+#include "Remote/RemConnection.h"
+#include "Remote/RemMessage.h"
+#include "Remote/RemResultSet.h"
+#include "Remote/RemStatement.h"
 #include "Types/SQLContext.h"
 
 RemObjectTables::RemObjectTables() = default;

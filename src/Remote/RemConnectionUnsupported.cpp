@@ -1,6 +1,6 @@
 // Members of the connection interface that this library does not offer.
 #include "Foundation/SQLError.h"
-#include "RemConnection.h"
+#include "Remote/RemConnection.h"
 
 void RemConnection::notImplemented(const char* name)
 {

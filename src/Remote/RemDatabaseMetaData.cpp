@@ -1,4 +1,4 @@
-#include "RemDatabaseMetaData.h"
+#include "Remote/RemDatabaseMetaData.h"
 
 #include <cstring>
 #include <memory>
@@ -6,10 +6,10 @@
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/Util.h"
-#include "Protocol.h"
-#include "RemConnection.h"
-#include "RemMessage.h"
-#include "RemResultSet.h"
+#include "Remote/Protocol.h"
+#include "Remote/RemConnection.h"
+#include "Remote/RemMessage.h"
+#include "Remote/RemResultSet.h"
 
 using SQLEngine::SQLError;
 

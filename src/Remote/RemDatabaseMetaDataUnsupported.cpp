@@ -1,7 +1,7 @@
 // Members of the database-metadata interface that this library does not
 // offer; each refuses without sending anything.
 #include "Foundation/SQLError.h"
-#include "RemDatabaseMetaData.h"
+#include "Remote/RemDatabaseMetaData.h"
 
 void RemDatabaseMetaData::notImplemented(const char* name)
 {

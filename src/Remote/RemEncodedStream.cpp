@@ -1,4 +1,4 @@
-#include "RemEncodedStream.h"
+#include "Remote/RemEncodedStream.h"
 
 #include "Foundation/Error.h"
 #include "Types/ScaledDate.h"

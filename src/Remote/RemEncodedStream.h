@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Remote/Encoding/EncodedOutputStream.h"
+#include "Encoding/EncodedOutputStream.h"
 
 class ArbitraryDecimal;
 

@@ -1,4 +1,4 @@
-#include "RemI18n.h"
+#include "Remote/RemI18n.h"
 
 #include <langinfo.h>
 #include <locale.h>
@@ -13,7 +13,7 @@
 #include "Foundation/Exception.h"
 #include "Foundation/Log.h"
 #include "Foundation/SQLError.h"
-#include "RemI18nTrace.h"
+#include "Remote/RemI18nTrace.h"
 
 using SQLEngine::SQLError;
 

@@ -1,4 +1,4 @@
-#include "RemI18nTrace.h"
+#include "Remote/RemI18nTrace.h"
 
 #include <cstdarg>
 

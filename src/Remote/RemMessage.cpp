@@ -1,4 +1,4 @@
-#include "RemMessage.h"
+#include "Remote/RemMessage.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
 #include "Platform/Socket.h"
-#include "RemConnection.h"
-#include "RemI18n.h"
+#include "Remote/RemConnection.h"
+#include "Remote/RemI18n.h"
 
 RemMessage::RemMessage(RemConnection* connection, int requestCode)
     : RemMessage(connection->getConverter(), connection->getProtocolVersion(), requestCode)

@@ -7,8 +7,8 @@
 
 #include "Foundation/StackStream.h"
 #include "Foundation/StringClass.h"
-#include "Remote/Encoding/EncodedInputStream.h"
-#include "RemEncodedStream.h"
+#include "Encoding/EncodedInputStream.h"
+#include "Remote/RemEncodedStream.h"
 
 class RemConnection;
 class RemI18n;

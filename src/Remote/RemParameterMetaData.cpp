@@ -1,7 +1,7 @@
-#include "RemParameterMetaData.h"
+#include "Remote/RemParameterMetaData.h"
 
 #include "Foundation/SQLError.h"
-#include "RemMessage.h"
+#include "Remote/RemMessage.h"
 
 RemParameterMetaData::RemParameterMetaData(RemPreparedStatement* owner, RemMessage& reply) : statement(owner)
 {

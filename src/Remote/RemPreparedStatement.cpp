@@ -1,22 +1,23 @@
-#include "RemPreparedStatement.h"
+#include "Remote/RemPreparedStatement.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "BatchUpdateExceptionImpl.h"
+#include "Remote/BatchUpdateExceptionImpl.h"
+#include "Foundation/RefPtr.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/StackStream.h"
-#include "HeapReply.h"
+#include "Remote/HeapReply.h"
 #include "Kelvo/Blob.h"
 #include "Kelvo/Clob.h"
 #include "Kelvo/Temporal.h"
-#include "Protocol.h"
-#include "RemConnection.h"
-#include "RemMessage.h"
-#include "RemParameterMetaData.h"
-#include "RemResultSet.h"
-#include "RemResultSetMetaData.h"
+#include "Remote/Protocol.h"
+#include "Remote/RemConnection.h"
+#include "Remote/RemMessage.h"
+#include "Remote/RemParameterMetaData.h"
+#include "Remote/RemResultSet.h"
+#include "Remote/RemResultSetMetaData.h"
 #include "Types/ArbitraryDecimal.h"
 #include "Types/Value.h"
 
@@ -254,17 +255,12 @@ void RemPreparedStatement::addBatch()
 {
     RemConnection* owner = requireConnection();
     if (!pendingBatch) {
-        auto* message = new RemMessage(owner, Protocol::ExecuteBatch);
-        try {
-            if (owner->getProtocolVersion() >= 17)
-                owner->encodeCommitInfo(*message);
-            message->encodeInt(getHandle(), 0);
-        } catch (...) {
-            message->release();
-            throw;
-        }
+        auto message = RefPtr<RemMessage>::adopt(new RemMessage(owner, Protocol::ExecuteBatch));
+        if (owner->getProtocolVersion() >= 17)
+            owner->encodeCommitInfo(*message);
+        message->encodeInt(getHandle(), 0);
         batchRowCount = 0;
-        pendingBatch = message;
+        pendingBatch = message.detach();
         batchResults.clear();
     }
     // The row is staged first: a value that cannot be written (text that is

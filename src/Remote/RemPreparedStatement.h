@@ -9,7 +9,7 @@
 
 #include "Foundation/StringClass.h"
 #include "Kelvo/PreparedStatement.h"
-#include "RemStatement.h"
+#include "Remote/RemStatement.h"
 
 class RemEncodedStream;
 class RemMessage;

@@ -1,4 +1,4 @@
-#include "RemResultList.h"
+#include "Remote/RemResultList.h"
 
 Kelvo::ResultList::~ResultList() = default;
 

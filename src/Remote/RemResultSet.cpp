@@ -1,19 +1,20 @@
-#include "RemResultSet.h"
+#include "Remote/RemResultSet.h"
 
 #include <cstdlib>
 
-#include "BlobImpl.h"
-#include "ClobImpl.h"
-#include "CloseOnLastRelease.h"
+#include "Remote/BlobImpl.h"
+#include "Remote/ClobImpl.h"
+#include "Remote/CloseOnLastRelease.h"
+#include "Foundation/RefPtr.h"
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/Sync.h"
 #include "Foundation/Thread.h"
-#include "Protocol.h"
-#include "RemConnection.h"
-#include "RemI18n.h"
-#include "RemMessage.h"
-#include "RemResultSetMetaData.h"
+#include "Remote/Protocol.h"
+#include "Remote/RemConnection.h"
+#include "Remote/RemI18n.h"
+#include "Remote/RemMessage.h"
+#include "Remote/RemResultSetMetaData.h"
 #include "Types/Value.h"
 
 using SQLEngine::SQLError;
@@ -159,15 +160,10 @@ bool RemResultSet::next()
         if (reply)
             reply->release();
         reply = nullptr;
-        RemMessage* message = new RemMessage(connection, Protocol::Next);
-        try {
-            message->encodeInt(handle, 0);
-            connection->sendAndReceive(*message);
-        } catch (...) {
-            message->release();
-            throw;
-        }
-        reply = message;
+        auto message = RefPtr<RemMessage>::adopt(new RemMessage(connection, Protocol::Next));
+        message->encodeInt(handle, 0);
+        connection->sendAndReceive(*message);
+        reply = message.detach();
     }
     if (reply->getInt() == 0)
         return false;

@@ -1,9 +1,9 @@
-#include "RemResultSetMetaData.h"
+#include "Remote/RemResultSetMetaData.h"
 
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
-#include "RemMessage.h"
-#include "RemResultSet.h"
+#include "Remote/RemMessage.h"
+#include "Remote/RemResultSet.h"
 #include "Types/TypeUtil.h"
 #include "Types/Value.h"
 

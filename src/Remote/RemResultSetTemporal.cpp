@@ -1,7 +1,7 @@
 // Dates, times and timestamps of the current row as objects the caller owns:
 // any column the value model reads as one, through the connection's session.
-#include "RemResultSet.h"
-#include "TemporalImpl.h"
+#include "Remote/RemResultSet.h"
+#include "Remote/TemporalImpl.h"
 #include "Types/Type.h"
 #include "Types/Value.h"
 

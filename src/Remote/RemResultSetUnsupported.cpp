@@ -1,7 +1,7 @@
 // Members of the result-set interface that this library does not offer: a
 // cursor here only moves forward and never changes rows.
 #include "Foundation/SQLError.h"
-#include "RemResultSet.h"
+#include "Remote/RemResultSet.h"
 
 void RemResultSet::notImplemented(const char* name)
 {

@@ -1,15 +1,15 @@
-#include "RemStatement.h"
+#include "Remote/RemStatement.h"
 
-#include "CloseOnLastRelease.h"
+#include "Remote/CloseOnLastRelease.h"
 #include "Foundation/Error.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/Sync.h"
 #include "Foundation/Thread.h"
-#include "HeapReply.h"
-#include "Protocol.h"
-#include "RemConnection.h"
-#include "RemMessage.h"
-#include "RemResultSet.h"
+#include "Remote/HeapReply.h"
+#include "Remote/Protocol.h"
+#include "Remote/RemConnection.h"
+#include "Remote/RemMessage.h"
+#include "Remote/RemResultSet.h"
 
 using SQLEngine::SQLError;
 

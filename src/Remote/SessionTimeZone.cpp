@@ -1,4 +1,4 @@
-#include "SessionTimeZone.h"
+#include "Remote/SessionTimeZone.h"
 
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>

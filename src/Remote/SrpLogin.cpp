@@ -1,7 +1,7 @@
-#include "SrpLogin.h"
+#include "Remote/SrpLogin.h"
 
 #include "Platform/CryptoSocket.h"
-#include "RemMessage.h"
+#include "Remote/RemMessage.h"
 #include "TransformLib/RemotePassword.h"
 
 namespace SrpLogin {

@@ -3,8 +3,8 @@
 #include <ctime>
 
 #include "Foundation/Error.h"
-#include "TemporalImpl.h"
-#include "TemporalZones.h"
+#include "Remote/TemporalImpl.h"
+#include "Remote/TemporalZones.h"
 #include "Types/DateUtils.h"
 #include "Types/SQLContext.h"
 #include "Types/ScaledDate.h"

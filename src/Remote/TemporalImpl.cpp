@@ -1,4 +1,4 @@
-#include "TemporalImpl.h"
+#include "Remote/TemporalImpl.h"
 
 namespace {
 

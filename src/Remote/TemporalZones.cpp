@@ -1,4 +1,4 @@
-#include "TemporalZones.h"
+#include "Remote/TemporalZones.h"
 
 #include <memory>
 

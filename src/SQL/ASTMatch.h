@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "SQL/RefPtr.h"
+#include "Foundation/RefPtr.h"
 #include "SQL/Symbol.h"
 #include "SQL/Syntax.h"
 

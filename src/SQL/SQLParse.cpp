@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "Foundation/ScopeGuard.h"
 #include "SQL/StackGuard.h"
 #include "SQL/SymbolMap.h"
 #include "SQL/Syntax.h"
@@ -139,20 +140,17 @@ Syntax* SQLParse::cloneTree(Syntax* source)
 Syntax* SQLParse::runParser(kelsql::parser::Scanner& scanner)
 {
     checkStackDepth(parseStackMargin);
-    try {
-        SymbolMap symbols;
-        Syntax* root = nullptr;
-        {
-            kelsql::parser::Parser parser(scanner, *this, symbols, &root);
-            if (traceFlag)
-                parser.set_debug_level(1);
-            parser.parse();
-        }
-        return root;
-    } catch (...) {
-        freeNodes();
-        throw;
+    // A failed parse frees every node it made.
+    OnUnwind free([this] { freeNodes(); });
+    SymbolMap symbols;
+    Syntax* root = nullptr;
+    {
+        kelsql::parser::Parser parser(scanner, *this, symbols, &root);
+        if (traceFlag)
+            parser.set_debug_level(1);
+        parser.parse();
     }
+    return root;
 }
 
 Syntax* SQLParse::parseStatement(String text)

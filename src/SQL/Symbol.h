@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "Foundation/RefObject.h"
-#include "SQL/RefPtr.h"
+#include "Foundation/RefPtr.h"
 
 // How a name is stored and compared.
 enum SymbolCollation : int32_t {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "Foundation/Error.h"
@@ -206,25 +207,27 @@ void Syntax::shiftRange(int delta)
             child->shiftRange(delta);
 }
 
+namespace {
+// Deleter for a copy still being built: it takes its finished children along.
+struct SubtreeDeleter {
+    void operator()(Syntax* node) const { Syntax::deleteSubtree(node); }
+};
+}  // namespace
+
 Syntax* Syntax::clone()
 {
     int count = getCount();
-    Syntax* copy = new Syntax(type, count);
-    try {
-        copy->extendRange(range);
-        copy->category = category;
-        for (int i = 0; i < count; ++i) {
-            Syntax* child = children[static_cast<size_t>(i)];
-            copy->setChild(i, child ? child->clone() : nullptr);
-        }
-        if (text)
-            copy->setText(text);
-        copy->symbol = symbol;
-    } catch (...) {
-        deleteSubtree(copy);
-        throw;
+    std::unique_ptr<Syntax, SubtreeDeleter> copy(new Syntax(type, count));
+    copy->extendRange(range);
+    copy->category = category;
+    for (int i = 0; i < count; ++i) {
+        Syntax* child = children[static_cast<size_t>(i)];
+        copy->setChild(i, child ? child->clone() : nullptr);
     }
-    return copy;
+    if (text)
+        copy->setText(text);
+    copy->symbol = symbol;
+    return copy.release();
 }
 
 void Syntax::deleteSubtree(Syntax* node)

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Foundation/StringClass.h"
-#include "SQL/RefPtr.h"
+#include "Foundation/RefPtr.h"
 #include "SQL/SourceRange.h"
 #include "SQL/Symbol.h"
 #include "SQL/SyntaxType.h"

@@ -12,17 +12,6 @@
 
 using SQLEngine::SQLError;
 
-namespace {
-
-int32_t digitsOf(uint64_t magnitude) noexcept {
-    int32_t digits = 1;
-    while (digits < 19 && magnitude >= PowersOfTen::Words[digits])
-        ++digits;
-    return digits == 19 && magnitude >= 10000000000000000000ULL ? 20 : digits;
-}
-
-}  // namespace
-
 ArbitraryDecimal::ArbitraryDecimal() noexcept : scale(0), digitCount(1), trimTrailingZeros(1) {
     mpz_init(integer);
 }
@@ -76,7 +65,7 @@ void ArbitraryDecimal::clear() noexcept {
 }
 
 void ArbitraryDecimal::setDigitCountOf(uint64_t magnitude) noexcept {
-    digitCount = digitsOf(magnitude);
+    digitCount = PowersOfTen::digitsOf(magnitude);
 }
 
 void ArbitraryDecimal::set(int64_t value, int32_t newScale) {

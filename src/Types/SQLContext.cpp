@@ -18,12 +18,7 @@ thread_local SQLContext* currentContext = nullptr;
 
 SQLContext::SQLContext() = default;
 
-SQLContext::~SQLContext() {
-    delete utcCalendar;
-    delete calendar;
-    delete timeZone;
-    delete dateFormat;
-}
+SQLContext::~SQLContext() = default;
 
 bool SQLContext::setTimeZone(const char* name) {
     return setTimeZone(name ? std::strlen(name) : 0, name);
@@ -34,45 +29,41 @@ bool SQLContext::setTimeZone(size_t length, const char* name) {
         (length == 0 || std::memcmp(timeZoneName.getString(), name, length) == 0))
         return true;
     timeZoneName = String(length, name);
-    delete calendar;
-    calendar = nullptr;
-    delete timeZone;
-    timeZone = nullptr;
+    calendar.reset();
+    timeZone.reset();
     return initTimeZone();
 }
 
 icu::TimeZone* SQLContext::getTimeZone() {
     if (!timeZone) init();
-    return timeZone;
+    return timeZone.get();
 }
 
 KelCalendar* SQLContext::getCalendar() {
     if (!calendar) init();
-    return calendar;
+    return calendar.get();
 }
 
 KelCalendar* SQLContext::getUTCCalendar() {
-    if (!utcCalendar) utcCalendar = DateUtils::createCalendar(*DateUtils::getUTC());
-    return utcCalendar;
+    if (!utcCalendar) utcCalendar.reset(DateUtils::createCalendar(*DateUtils::getUTC()));
+    return utcCalendar.get();
 }
 
 icu::SimpleDateFormat* SQLContext::getDateFormat() {
     if (!dateFormat) {
         init();
         UErrorCode status = U_ZERO_ERROR;
-        auto* made = new icu::SimpleDateFormat(status);
-        if (U_FAILURE(status)) {
-            delete made;
+        auto made = std::make_unique<icu::SimpleDateFormat>(status);
+        if (U_FAILURE(status))
             throw SQLEngine::SQLError(SqlCode::ConversionError, "Cannot create date format");
-        }
         // The format's own calendar is a KelCalendar too, so the copies that
         // pattern parsing works on keep its checks.
         made->adoptCalendar(DateUtils::createCalendar(*timeZone));
         made->setTimeZone(*timeZone);
         made->setLenient(false);
-        dateFormat = made;
+        dateFormat = std::move(made);
     }
-    return dateFormat;
+    return dateFormat.get();
 }
 
 void SQLContext::init() {
@@ -81,27 +72,27 @@ void SQLContext::init() {
 }
 
 bool SQLContext::initTimeZone() {
-    ASSERT(timeZone == NULL);
-    ASSERT(calendar == NULL);
-    timeZone = timeZoneName.isEmpty() ? DateUtils::getDefaultTimeZone()->clone()
-                                      : DateUtils::getTimeZone(timeZoneName.getString());
+    ASSERT(!timeZone);
+    ASSERT(!calendar);
+    timeZone.reset(timeZoneName.isEmpty() ? DateUtils::getDefaultTimeZone()->clone()
+                                          : DateUtils::getTimeZone(timeZoneName.getString()));
     return timeZone != nullptr;
 }
 
 void SQLContext::initCalendar() {
-    ASSERT(calendar == NULL);
+    ASSERT(!calendar);
     if (!timeZone) {
-        timeZone = DateUtils::getDefaultTimeZone()->clone();
+        timeZone.reset(DateUtils::getDefaultTimeZone()->clone());
         String id;
-        DateUtils::getTimeZoneId(id, timeZone);
+        DateUtils::getTimeZoneId(id, timeZone.get());
         setTimeZone(id.getString());
-        if (!timeZone) timeZone = DateUtils::getDefaultTimeZone()->clone();
+        if (!timeZone) timeZone.reset(DateUtils::getDefaultTimeZone()->clone());
     } else if (timeZoneName.isEmpty()) {
         // The host zone made for an unset name: its ID becomes the name.
-        DateUtils::getTimeZoneId(timeZoneName, timeZone);
+        DateUtils::getTimeZoneId(timeZoneName, timeZone.get());
     }
     ASSERT(timeZone);
-    calendar = DateUtils::createCalendar(*timeZone);
+    calendar.reset(DateUtils::createCalendar(*timeZone));
     ASSERT(calendar);
     Log::debug(SqlCategory, "Initializing session timezone: %s\n", timeZoneName.getString());
 }

@@ -5,6 +5,7 @@
 // context belongs to one connection, which serialises its use.
 
 #include <cstddef>
+#include <memory>
 
 #include "Foundation/StringClass.h"
 
@@ -46,8 +47,8 @@ public:
 
 private:
     String timeZoneName;                    // the zone name as given; empty = not set
-    icu::TimeZone* timeZone = nullptr;      // the session zone, made on demand
-    KelCalendar* calendar = nullptr;        // the session calendar on timeZone, made on demand
-    KelCalendar* utcCalendar = nullptr;     // a calendar on UTC, made on demand
-    icu::SimpleDateFormat* dateFormat = nullptr;  // pattern formats and parses, made on demand
+    std::unique_ptr<icu::TimeZone> timeZone;            // the session zone, made on demand
+    std::unique_ptr<KelCalendar> calendar;              // the session calendar on timeZone, made on demand
+    std::unique_ptr<KelCalendar> utcCalendar;           // a calendar on UTC, made on demand
+    std::unique_ptr<icu::SimpleDateFormat> dateFormat;  // pattern formats and parses, made on demand
 };

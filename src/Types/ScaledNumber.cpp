@@ -13,6 +13,7 @@
 
 #include "Foundation/SQLError.h"
 #include "Types/MathException.h"
+#include "Types/PowersOfTen.h"
 #include "Types/ScaledWidth.h"
 
 using SQLEngine::SQLError;
@@ -179,11 +180,7 @@ void ScaledNumber<T>::parseHexNumber(const char*& cursor, const char* end, bool 
 
 template <typename T>
 uint32_t ScaledNumber<T>::countDigits(T m) noexcept {
-    const uint64_t value = magnitude(m);
-    uint32_t digits = 1;
-    while (digits < 19 && value >= static_cast<uint64_t>(SafeInt::detail::PowersOfTen[digits]))
-        ++digits;
-    return digits;
+    return static_cast<uint32_t>(PowersOfTen::digitsOf(magnitude(m)));
 }
 
 template <typename T>

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "Foundation/RefPtr.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/StringClass.h"
 #include "Types/SQLBlob.h"
@@ -151,15 +152,7 @@ void Value::convertFrom(Type target, int32_t scale, const Value& sourceValue, SQ
     case Type::Bytes:
     case Type::BinaryString:
     case Type::BinaryVaryingString: {
-        SQLBlob* blob = source.getBlob(false);
-        String content;
-        try {
-            content = ValueLobContent::read(blob);
-        } catch (...) {
-            blob->release();
-            throw;
-        }
-        blob->release();
+        String content = ValueLobContent::read(RefPtr<SQLBlob>::adopt(source.getBlob(false)).get());
         uint64_t length = content.length();
         if (maxLength > 0 && static_cast<uint64_t>(maxLength) < length)
             throw SQLError(SqlCode::ConversionError, "error converting %d bytes to binary(%d)",

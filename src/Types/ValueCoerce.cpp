@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Foundation/Error.h"
+#include "Foundation/ScopeGuard.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/StringClass.h"
 #include "Types/Enum.h"
@@ -76,7 +77,9 @@ void Value::coerce(const Value& sourceValue, const TypeDescriptor& descriptor, S
         return;
     }
     clear();
-    try {
+    {
+        // A failed conversion leaves the value empty, not half made.
+        OnUnwind clearOnFailure([this] { clear(); });
         if (typeNumber(target) < 1 || typeNumber(target) > 24)
             raiseConversionNotImplemented(source.type, target);
         switch (target) {
@@ -116,9 +119,6 @@ void Value::coerce(const Value& sourceValue, const TypeDescriptor& descriptor, S
             coerceNumber(source, descriptor, context);
             break;
         }
-    } catch (...) {
-        clear();
-        throw;
     }
     if (target == Type::Number) {
         // A number literal keeps the kind the number took.

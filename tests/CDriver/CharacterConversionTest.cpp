@@ -12,11 +12,11 @@
 
 #include "Foundation/Exception.h"
 #include "Foundation/StackStream.h"
-#include "KelvoConnection.h"
-#include "KelvoRemI18n.h"
-#include "KelvoRemMessage.h"
-#include "Remote/Encoding/EncodedInputStream.h"
-#include "Remote/Encoding/EncodedOutputStream.h"
+#include "CDriver/KelvoConnection.h"
+#include "CDriver/KelvoRemI18n.h"
+#include "CDriver/KelvoRemMessage.h"
+#include "Encoding/EncodedInputStream.h"
+#include "Encoding/EncodedOutputStream.h"
 #include "Remote/RemMessage.h"
 #include "kelclient.h"
 

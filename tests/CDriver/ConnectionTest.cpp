@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "KelvoConnection.h"
+#include "CDriver/KelvoConnection.h"
 #include "PeerFixture.h"
 #include "Remote/LastCommitInfo.h"
 #include "Remote/ProcessConnection.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <thread>
 
-#include "CDriver.h"
+#include "CDriver/CDriver.h"
 #include "kelclient.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "CDriver.h"
-#include "KelvoConnection.h"
-#include "KelvoRemI18n.h"
+#include "CDriver/CDriver.h"
+#include "CDriver/KelvoConnection.h"
+#include "CDriver/KelvoRemI18n.h"
 #include "kelclient.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "KelvoConnection.h"
-#include "KelvoRemI18n.h"
+#include "CDriver/KelvoConnection.h"
+#include "CDriver/KelvoRemI18n.h"
 #include "PeerFixture.h"
 #include "kelclient.h"
 

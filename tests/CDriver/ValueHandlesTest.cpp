@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "KelvoLob.h"
-#include "KelvoOptions.h"
+#include "CDriver/KelvoLob.h"
+#include "CDriver/KelvoOptions.h"
 #include "Types/Value.h"
 #include "kelclient.h"
 

@@ -8,6 +8,7 @@
 
 #include "Foundation/Error.h"
 #include "Foundation/SQLError.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -183,22 +184,20 @@ TEST(SQLError, CaughtAsTheInterfaceAndAsException) {
 
 TEST(SQLError, ConditionChecksThrowInternalError) {
     const int value = 3;
-    try {
-        PRECONDITION(value > 5);
-        FAIL();
-    } catch (const SQLError& e) {
-        EXPECT_EQ(e.getSqlcode(), -17);
-        EXPECT_STREQ(e.getSQLState(), "58000");
+    if (auto caught = catchSqlError([&] { PRECONDITION(value > 5); })) {
+        EXPECT_EQ(caught->code, -17);
+        EXPECT_STREQ(caught->sqlState.c_str(), "58000");
         const std::string expected = "Internal error: failed precondition value > 5, file " +
                                      std::string(__FILE__) + ", line " +
-                                     std::to_string(__LINE__ - 7);
-        EXPECT_EQ(e.getText(), expected);
-    }
-    try {
-        POSTCONDITION(value <= 2);
+                                     std::to_string(__LINE__ - 5);
+        EXPECT_EQ(caught->text(), expected);
+    } else {
         FAIL();
-    } catch (const SQLError& e) {
-        EXPECT_EQ(std::string(e.getText()).rfind("Internal error: failed postcondition value <= 2, file ", 0), 0u);
+    }
+    if (auto caught = catchSqlError([&] { POSTCONDITION(value <= 2); })) {
+        EXPECT_EQ(std::string(caught->text()).rfind("Internal error: failed postcondition value <= 2, file ", 0), 0u);
+    } else {
+        FAIL();
     }
 }
 

@@ -8,7 +8,7 @@
 
 #include "Foundation/SQLError.h"
 #include "KelLoader/LoaderConfiguration.h"
-#include "SQL/SqlErrorExpect.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "Foundation/SQLError.h"
 #include "InputFile.h"
 #include "SQL/Syntax.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -198,12 +199,11 @@ TEST(CommandStateTest, ParameterPrompts) {
     reader.reset();
     reader.parse("select ? from dual");
     testing::internal::CaptureStdout();
-    try {
-        reader.collectParameters(overflow.get());
+    if (auto caught = catchSqlError([&] { reader.collectParameters(overflow.get()); })) {
+        EXPECT_EQ(caught->code, -1);
+        EXPECT_STREQ(caught->text(), "Error: Overflowed the parameter buffer");
+    } else {
         ADD_FAILURE() << "no overflow";
-    } catch (const SQLEngine::SQLError& e) {
-        EXPECT_EQ(e.getSqlcode(), -1);
-        EXPECT_STREQ(e.getText(), "Error: Overflowed the parameter buffer");
     }
     testing::internal::GetCapturedStdout();
 }

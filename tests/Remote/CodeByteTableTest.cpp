@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Remote/Encoding/EncodedInputStream.h"
+#include "Encoding/EncodedInputStream.h"
 #include "Foundation/Exception.h"
 #include "WireBytes.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Remote/Encoding/EncodedInputStream.h"
+#include "Encoding/EncodedInputStream.h"
 #include "WireBytes.h"
 
 namespace {

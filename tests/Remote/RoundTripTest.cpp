@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "Remote/Encoding/EncodedInputStream.h"
+#include "Encoding/EncodedInputStream.h"
 #include "Foundation/SQLError.h"
 #include "Types/ArbitraryDecimal.h"
 #include "WireBytes.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -147,11 +148,10 @@ TEST(RoundTrip, OneByteDecimalFormRefusesWhatItCannotCarry) {
     ArbitraryDecimal largeScale(1, 300);
     for (const ArbitraryDecimal* d : {&smallScaleHuge, &largeScale}) {
         Encoder encoder;
-        try {
-            encoder.out.encodeArbitraryDecimal(*d);
+        if (auto caught = catchSqlError([&] { encoder.out.encodeArbitraryDecimal(*d); })) {
+            EXPECT_EQ(caught->code, -5);
+        } else {
             ADD_FAILURE() << "no error";
-        } catch (const SQLEngine::SQLError& e) {
-            EXPECT_EQ(e.getSqlcode(), -5);
         }
         EXPECT_EQ(encoder.stream.getLength(), 0u);
         encoder.out.encodeArbitraryDecimal3(*d);
@@ -169,12 +169,11 @@ TEST(RoundTrip, DecimalsBeyondTheDigitLimitAreRefused) {
     hugeMagnitude.resize(hugeMagnitude.size() + 11000, 0xFF);
     for (const Bytes* bytes : {&hugeScale, &hugeMagnitude}) {
         EncodedInputStream in(bytes->data(), bytes->size());
-        try {
-            in.decode();
+        if (auto caught = catchSqlError([&] { in.decode(); })) {
+            EXPECT_EQ(caught->code, -5);
+            EXPECT_EQ(std::string(caught->text()).rfind("Value too large for NUMBER: ", 0), 0u);
+        } else {
             ADD_FAILURE() << "no error";
-        } catch (const SQLEngine::SQLError& e) {
-            EXPECT_EQ(e.getSqlcode(), -5);
-            EXPECT_EQ(std::string(e.getText()).rfind("Value too large for NUMBER: ", 0), 0u);
         }
     }
 }

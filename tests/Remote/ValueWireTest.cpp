@@ -4,22 +4,19 @@
 #include <functional>
 #include <string>
 
-#include "Remote/Encoding/EncodedInputStream.h"
+#include "Encoding/EncodedInputStream.h"
 #include "Foundation/SQLError.h"
 #include "Types/Enum.h"
 #include "Types/SQLBlob.h"
 #include "Types/Value.h"
 #include "WireBytes.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
 std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const SQLEngine::SQLError& e) {
-        return std::to_string(e.getSqlcode()) + " " + e.getText();
-    }
-    return "";
+    auto caught = catchSqlError(action);
+    return caught ? std::to_string(caught->code) + " " + caught->message : "";
 }
 
 TEST(ValueWire, ItemsBecomeValues) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Remote/Encoding/EncodedOutputStream.h"
+#include "Encoding/EncodedOutputStream.h"
 #include "Foundation/StackStream.h"
 
 using Bytes = std::vector<uint8_t>;

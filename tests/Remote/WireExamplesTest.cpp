@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "Remote/Encoding/EncodedInputStream.h"
+#include "Encoding/EncodedInputStream.h"
 #include "Types/ArbitraryDecimal.h"
 #include "WireBytes.h"
 

@@ -7,7 +7,7 @@
 #include "SQL/ASTMatch.h"
 #include "SQL/ASTQueries.h"
 #include "SQL/BuiltinSymbols.h"
-#include "SqlErrorExpect.h"
+#include "Support/SqlErrorExpect.h"
 #include "SyntaxTreeFixture.h"
 #include "ThreadWithStack.h"
 

@@ -10,6 +10,7 @@
 #include "Foundation/SQLError.h"
 #include "SQL/SQLParse.h"
 #include "SQL/Syntax.h"
+#include "Support/SqlErrorExpect.h"
 
 // A one-line statement's syntax error as the parser reports it: caret under
 // the offset, then the message.
@@ -40,11 +41,10 @@ inline std::string compactTree(Syntax* node)
 // The statement's tree, or "error <code>: <text>" when it is rejected.
 inline std::string statementTree(SQLParse& parse, const std::string& sql)
 {
-    try {
-        return compactTree(parse.parseStatement(String(sql.c_str())));
-    } catch (const SQLEngine::SQLError& error) {
-        return "error " + std::to_string(error.getSqlcode()) + ": " + error.getText();
-    }
+    std::string tree;
+    if (auto caught = catchSqlError([&] { tree = compactTree(parse.parseStatement(String(sql.c_str()))); }))
+        return errorReport(*caught);
+    return tree;
 }
 
 // A statement and what it should give: its compactTree, or the error report.

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ScanTokens.h"
-#include "SqlErrorExpect.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 

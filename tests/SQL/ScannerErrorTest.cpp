@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ScanTokens.h"
-#include "SqlErrorExpect.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 

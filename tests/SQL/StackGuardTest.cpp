@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "SQL/StackGuard.h"
-#include "SqlErrorExpect.h"
+#include "Support/SqlErrorExpect.h"
 #include "ThreadWithStack.h"
 
 namespace {

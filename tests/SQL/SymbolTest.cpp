@@ -5,7 +5,7 @@
 
 #include "SQL/Symbol.h"
 #include "SQL/SymbolMap.h"
-#include "SqlErrorExpect.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "Foundation/LogHook.h"
 #include "SQL/Syntax.h"
-#include "SqlErrorExpect.h"
+#include "Support/SqlErrorExpect.h"
 #include "SyntaxTreeFixture.h"
 
 namespace {

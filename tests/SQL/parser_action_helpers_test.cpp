@@ -11,6 +11,7 @@
 #include "SQL/SymbolMap.h"
 #include "SQL/Syntax.h"
 #include "SQL/grammar/ActionHelpers.h"
+#include "Support/SqlErrorExpect.h"
 
 using namespace kelsql::parser;
 
@@ -28,14 +29,12 @@ SemanticValue location(int32_t offset, int32_t length)
 template <typename Call>
 std::string reportOf(Call call, int* code = nullptr)
 {
-    try {
-        call();
-    } catch (const SQLEngine::SQLError& error) {
-        if (code)
-            *code = error.getSqlcode();
-        return error.getText();
-    }
-    return "no error";
+    auto caught = catchSqlError(call);
+    if (!caught)
+        return "no error";
+    if (code)
+        *code = caught->code;
+    return caught->message;
 }
 
 class ActionHelpers : public ::testing::Test {

@@ -12,6 +12,7 @@
 
 #include "Foundation/SQLError.h"
 #include "SQL/SQLParse.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -54,9 +55,9 @@ void expectCaretInsideLine(const std::string& report)
 
 // Every rejection leaves no node behind and, unless the grammar throws it
 // itself without a position, reports a caret inside the quoted line.
-void expectCleanRejection(const SQLParse& parse, const SQLEngine::SQLError& error)
+void expectCleanRejection(const SQLParse& parse, const CaughtSqlError& error)
 {
-    const std::string report = error.getText();
+    const std::string report = error.message;
     EXPECT_EQ(parse.nodeCount(), 0u) << report;
     if (report != "CASE needs at least one test expression"
         && report != "Aggregate functions not allowed in WHERE clause"
@@ -114,16 +115,14 @@ CorpusRun parseCorpus(const std::string& name)
         auto& tally = run.byKind[statementKind(statement)];
         ++tally.second;
         SQLParse parse;
-        try {
-            parse.parseStatement(String(statement.c_str()));
-            ++run.parsed;
-            ++tally.first;
-        } catch (const SQLEngine::SQLError& error) {
+        if (auto caught = catchSqlError([&] { parse.parseStatement(String(statement.c_str())); })) {
             SCOPED_TRACE(statement);
-            expectCaretInsideLine(error.getText());
+            expectCaretInsideLine(caught->text());
             EXPECT_EQ(parse.nodeCount(), 0u);
             continue;
         }
+        ++run.parsed;
+        ++tally.first;
         run.accepted.push_back(statement);
     }
     std::ostringstream report;
@@ -154,11 +153,9 @@ void expectPrefixesParseOrFailCleanly(const std::vector<std::string>& statements
                 const std::string prefix = statement.substr(0, length);
                 SQLParse parse;
                 ++prefixes;
-                try {
-                    parse.parseStatement(String(prefix.c_str()));
-                } catch (const SQLEngine::SQLError& error) {
+                if (auto caught = catchSqlError([&] { parse.parseStatement(String(prefix.c_str())); })) {
                     SCOPED_TRACE(prefix);
-                    expectCleanRejection(parse, error);
+                    expectCleanRejection(parse, *caught);
                 }
             }
         }

@@ -9,6 +9,7 @@
 #include "CompactTree.h"
 #include "SQL/SQLParse.h"
 #include "SQL/Syntax.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -23,11 +24,10 @@ std::string printed(Syntax* node)
 // The tree of one expression, or the text of the error it raised.
 std::string treeOf(SQLParse& parse, const std::string& sql)
 {
-    try {
-        return printed(parse.parseExpression(sql.c_str()));
-    } catch (const SQLEngine::SQLError& error) {
-        return "error " + std::to_string(error.getSqlcode()) + ": " + error.getText();
-    }
+    std::string tree;
+    if (auto caught = catchSqlError([&] { tree = printed(parse.parseExpression(sql.c_str())); }))
+        return errorReport(*caught);
+    return tree;
 }
 
 // What the error report of a one-line statement looks like: the line, then

@@ -9,20 +9,23 @@
 #include "Foundation/SQLError.h"
 #include "SQL/SQLParse.h"
 #include "SQL/Syntax.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
 std::string treeOf(SQLParse& parse, const std::string& sql)
 {
-    try {
+    std::string tree;
+    auto caught = catchSqlError([&] {
         Syntax* root = parse.parseStatement(String(sql.c_str()));
-        if (!root)
-            return "(no tree)";
+        if (!root) {
+            tree = "(no tree)";
+            return;
+        }
         String lines = root->printToString(0);
-        return std::string(lines.getString(), lines.length());
-    } catch (const SQLEngine::SQLError& error) {
-        return "error " + std::to_string(error.getSqlcode()) + ": " + error.getText();
-    }
+        tree = std::string(lines.getString(), lines.length());
+    });
+    return caught ? errorReport(*caught) : tree;
 }
 
 struct TreeCase {

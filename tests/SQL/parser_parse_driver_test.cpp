@@ -13,17 +13,14 @@
 #include "SQL/SymbolMap.h"
 #include "SQL/Syntax.h"
 #include "ThreadWithStack.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
 std::string errorOf(SQLParse& parse, const String& text)
 {
-    try {
-        parse.parseStatement(text);
-    } catch (const SQLEngine::SQLError& error) {
-        return error.getText();
-    }
-    return "accepted";
+    auto caught = catchSqlError([&] { parse.parseStatement(text); });
+    return caught ? caught->message : "accepted";
 }
 
 } // namespace
@@ -198,16 +195,10 @@ TEST(ParserParseDriver, TooLittleStackLeavesTheNodesAlone)
     runWithStack(48 * 1024, [] {
         SQLParse parse;
         parse.makeNode(SyntaxType::Number, SourceRange());
-        int code = 0;
-        std::string message;
-        try {
-            parse.parseText(String("SELECT a FROM t"));
-        } catch (const SQLEngine::SQLError& error) {
-            code = error.getSqlcode();
-            message = error.getText();
-        }
-        EXPECT_EQ(code, -5);
-        EXPECT_EQ(message, "Memory exhausted");
+        const CaughtSqlError caught =
+            catchSqlError([&] { parse.parseText(String("SELECT a FROM t")); }).value_or(CaughtSqlError{});
+        EXPECT_EQ(caught.code, -5);
+        EXPECT_EQ(caught.message, "Memory exhausted");
         EXPECT_EQ(parse.nodeCount(), 1u);
     });
 }

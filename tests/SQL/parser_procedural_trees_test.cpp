@@ -12,6 +12,7 @@
 #include "Foundation/SQLError.h"
 #include "SQL/SQLParse.h"
 #include "SQL/Syntax.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -271,12 +272,11 @@ TEST(ParserProceduralTrees, ExternalFunctionBodyCannotPrint)
     SQLParse parse;
     Syntax* f = parse.parseStatement(String("CREATE FUNCTION f RETURNS INTEGER EXTERNAL 'lib.f'"));
     ASSERT_NE(f, nullptr);
-    try {
-        f->printToString(0);
+    if (auto caught = catchSqlError([&] { f->printToString(0); })) {
+        EXPECT_EQ(caught->code, -17);
+        EXPECT_NE(std::string(caught->text()).find("precondition symbol"), std::string::npos) << caught->text();
+    } else {
         FAIL() << "printed a Name node without a symbol";
-    } catch (const SQLEngine::SQLError& error) {
-        EXPECT_EQ(error.getSqlcode(), -17);
-        EXPECT_NE(std::string(error.getText()).find("precondition symbol"), std::string::npos) << error.getText();
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "Foundation/SQLError.h"
 #include "SQL/SQLParse.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -17,13 +18,11 @@ struct ErrorCase {
 std::string parseError(const char* statement, int* code = nullptr)
 {
     SQLParse parse;
-    try {
-        parse.parseStatement(String(statement));
-    } catch (const SQLEngine::SQLError& error) {
+    if (auto caught = catchSqlError([&] { parse.parseStatement(String(statement)); })) {
         if (code)
-            *code = error.getSqlcode();
+            *code = caught->code;
         EXPECT_EQ(parse.nodeCount(), 0u) << statement;
-        return error.getText();
+        return caught->message;
     }
     ADD_FAILURE() << "accepted: " << statement;
     return {};
@@ -108,12 +107,11 @@ TEST(ParserSyntaxErrors, KnownConflictsResolveByShifting)
 TEST(ParserSyntaxErrors, SqlStateOfASyntaxError)
 {
     SQLParse parse;
-    try {
-        parse.parseStatement(String("DROP"));
+    if (auto caught = catchSqlError([&] { parse.parseStatement(String("DROP")); })) {
+        EXPECT_EQ(caught->code, -1);
+        EXPECT_STREQ(caught->sqlState.c_str(), "42000");
+    } else {
         FAIL() << "accepted";
-    } catch (const SQLEngine::SQLError& error) {
-        EXPECT_EQ(error.getSqlcode(), -1);
-        EXPECT_STREQ(error.getSQLState(), "42000");
     }
 }
 

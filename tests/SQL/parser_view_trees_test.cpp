@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CompactTree.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -124,11 +125,10 @@ const std::vector<HeaderCase> headerCases = {
 std::string headerTree(const std::string& sql, bool viewDefinition)
 {
     SQLParse parse;
-    try {
-        return compactTree(parse.parseWithMode(String(sql.c_str()), viewDefinition));
-    } catch (const SQLEngine::SQLError& error) {
-        return "error " + std::to_string(error.getSqlcode()) + ": " + error.getText();
-    }
+    std::string tree;
+    if (auto caught = catchSqlError([&] { tree = compactTree(parse.parseWithMode(String(sql.c_str()), viewDefinition)); }))
+        return errorReport(*caught);
+    return tree;
 }
 
 TEST(ParserViewTrees, HeaderFormsFillSixSlotsAndKeepTheHeaderOutOfTheText)

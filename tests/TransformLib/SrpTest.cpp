@@ -12,6 +12,7 @@
 #include "TransformLib/RemotePassword.h"
 #include "TransformLib/SecretKeySource.h"
 #include "TransformLib/StringTransform.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -160,15 +161,10 @@ TEST(SrpTest, ServerValueZeroModuloNAbortsTheLogin)
     {
         RemotePassword client;
         client.getClientKey();
-        try
-        {
-            client.computeClientSecret("USER", "pw", "0102", bad.c_str());
+        auto caught = catchSqlError([&] { client.computeClientSecret("USER", "pw", "0102", bad.c_str()); });
+        if (!caught)
             FAIL() << "B = " << bad << " accepted";
-        }
-        catch (const SQLEngine::SQLError& e)
-        {
-            EXPECT_EQ(e.getSqlcode(), -13);
-        }
+        EXPECT_EQ(caught->code, -13);
     }
 }
 
@@ -189,16 +185,11 @@ TEST(SrpTest, ServerValueOrSaltLongerThanTheGroupIsRefusedUnread)
     {
         RemotePassword client;
         client.getClientKey();
-        try
-        {
-            client.computeClientSecret("USER", "pw", bad.salt.c_str(), bad.b.c_str());
+        auto caught = catchSqlError([&] { client.computeClientSecret("USER", "pw", bad.salt.c_str(), bad.b.c_str()); });
+        if (!caught)
             FAIL() << bad.b.size() << " digits of B, " << bad.salt.size() << " of salt accepted";
-        }
-        catch (const SQLEngine::SQLError& e)
-        {
-            EXPECT_EQ(e.getSqlcode(), -13);
-            EXPECT_EQ(e.getText(), bad.text);
-        }
+        EXPECT_EQ(caught->code, -13);
+        EXPECT_EQ(caught->text(), bad.text);
     }
     RemotePassword client;
     client.getClientKey();

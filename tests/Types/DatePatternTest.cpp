@@ -15,6 +15,7 @@
 #include "Types/SQLContext.h"
 #include "Types/ScaledTime.h"
 #include "Types/ScaledTimeStamp.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -90,11 +91,10 @@ TEST(DatePatternTest, FormattingBeforeYearOneFails) {
     String out;
     ScaledTimeStamp(seconds, 0).format(out, &context, "yyyy-MM-dd G", false);
     EXPECT_STREQ(out.getString(), "0001-01-01 AD");
-    try {
-        ScaledTimeStamp(seconds - 86400, 0).format(out, &context, "yyyy-MM-dd", false);
+    if (auto caught = catchSqlError([&] { ScaledTimeStamp(seconds - 86400, 0).format(out, &context, "yyyy-MM-dd", false); })) {
+        EXPECT_STREQ(caught->text(), "Year out of bounds");
+    } else {
         FAIL();
-    } catch (const SQLEngine::SQLError& error) {
-        EXPECT_STREQ(error.getText(), "Year out of bounds");
     }
 }
 
@@ -137,19 +137,18 @@ TEST(DatePatternTest, ParseScalesFollowTheFractionLetters) {
         EXPECT_EQ(time.getValue(), c.value) << c.pattern;
         EXPECT_EQ(time.getScale(), c.scale) << c.pattern;
     }
-    try {
-        ScaledTime::parseWithPattern(&context, "10:30", "HH:mm:ss");
+    if (auto caught = catchSqlError([&] { ScaledTime::parseWithPattern(&context, "10:30", "HH:mm:ss"); })) {
+        EXPECT_EQ(caught->code, -5);
+        EXPECT_STREQ(caught->text(), "Could not parse 10:30 with pattern HH:mm:ss ");
+    } else {
         FAIL();
-    } catch (const SQLEngine::SQLError& error) {
-        EXPECT_EQ(error.getSqlcode(), -5);
-        EXPECT_STREQ(error.getText(), "Could not parse 10:30 with pattern HH:mm:ss ");
     }
-    try {
-        ScaledTime::parseWithPattern(&context, "10:11:12.1234567891", "HH:mm:ss.SSSSSSSSSS");
-        FAIL();
-    } catch (const SQLEngine::SQLError& error) {
-        EXPECT_STREQ(error.getText(),
+    if (auto caught = catchSqlError(
+            [&] { ScaledTime::parseWithPattern(&context, "10:11:12.1234567891", "HH:mm:ss.SSSSSSSSSS"); })) {
+        EXPECT_STREQ(caught->text(),
                      "error converting to timestamp from 10:11:12.1234567891 with scale > 9");
+    } else {
+        FAIL();
     }
 }
 

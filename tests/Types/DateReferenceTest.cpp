@@ -15,6 +15,7 @@
 #include "Types/KelCalendar.h"
 #include "Types/SQLContext.h"
 #include "Types/ScaledDate.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -125,12 +126,11 @@ TEST(DateReferenceTest, JulianCalendarBeforeTheSwitchAndYearBounds) {
     int64_t firstDay = DateUtils::mktime(utc.get(), fieldsOf(1, 1, 1));
     tm out{};
     EXPECT_NO_THROW(DateUtils::toTm(utc.get(), firstDay, out));
-    try {
-        DateUtils::toTm(utc.get(), firstDay - 86400, out);
+    if (auto caught = catchSqlError([&] { DateUtils::toTm(utc.get(), firstDay - 86400, out); })) {
+        EXPECT_EQ(caught->code, -8);
+        EXPECT_STREQ(caught->text(), "Year out of bounds");
+    } else {
         FAIL() << "a day before year 1 was broken down";
-    } catch (const SQLEngine::SQLError& error) {
-        EXPECT_EQ(error.getSqlcode(), -8);
-        EXPECT_STREQ(error.getText(), "Year out of bounds");
     }
     SQLContext context;
     ASSERT_TRUE(context.setTimeZone("UTC"));

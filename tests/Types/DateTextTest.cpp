@@ -13,6 +13,7 @@
 #include "Types/ScaledDate.h"
 #include "Types/ScaledTime.h"
 #include "Types/ScaledTimeStamp.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -39,21 +40,18 @@ TEST_F(DateTextTest, AcceptedAndRejectedForms) {
         const std::string& text = fields[1];
         if (fields[2] == "ok") {
             TimeValue value{};
-            try {
-                value = parse(kind, text);
-            } catch (const SQLEngine::SQLError& error) {
-                ADD_FAILURE() << kind << " '" << text << "': " << error.getText();
+            if (auto caught = catchSqlError([&] { value = parse(kind, text); })) {
+                ADD_FAILURE() << kind << " '" << text << "': " << caught->text();
                 continue;
             }
             EXPECT_EQ(value.value, std::stoll(fields[3])) << kind << " '" << text << "'";
             EXPECT_EQ(value.scale, std::stoi(fields[4])) << kind << " '" << text << "'";
         } else {
-            try {
-                parse(kind, text);
+            if (auto caught = catchSqlError([&] { parse(kind, text); })) {
+                EXPECT_EQ(caught->code, -8) << text;
+                EXPECT_EQ(std::string(caught->text()), fields[3]) << kind << " '" << text << "'";
+            } else {
                 ADD_FAILURE() << kind << " '" << text << "' was accepted";
-            } catch (const SQLEngine::SQLError& error) {
-                EXPECT_EQ(error.getSqlcode(), -8) << text;
-                EXPECT_EQ(std::string(error.getText()), fields[3]) << kind << " '" << text << "'";
             }
         }
     }
@@ -104,11 +102,10 @@ TEST(DateWordsTest, PrefixesPickTheFirstEntryInTableOrder) {
 
 TEST(DateWordsTest, NullCalendarIsAnInternalError) {
     int32_t scale = 0;
-    try {
-        DateUtils::parseTime(nullptr, "10:30", 5, scale);
+    if (auto caught = catchSqlError([&] { DateUtils::parseTime(nullptr, "10:30", 5, scale); })) {
+        EXPECT_EQ(caught->code, -17);
+    } else {
         FAIL();
-    } catch (const SQLEngine::SQLError& error) {
-        EXPECT_EQ(error.getSqlcode(), -17);
     }
 }
 

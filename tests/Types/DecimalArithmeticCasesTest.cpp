@@ -14,6 +14,7 @@
 #include "Foundation/SQLError.h"
 #include "Types/ArbitraryDecimal.h"
 #include "Types/MathException.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -106,15 +107,16 @@ int runFile(const std::filesystem::path& file, const std::string& op) {
             neededDigits(op, value, other) > ArbitraryDecimal::DigitLimit)
             continue;
         SCOPED_TRACE(file.filename().string() + ": " + tokens[0]);
-        try {
+        auto caught = catchSqlError([&] {
             if (op == "add")
                 value.add(other);
             else if (op == "subtract")
                 value.subtract(other);
             else
                 value.multiply(other);
-        } catch (const SQLEngine::SQLError& error) {
-            ADD_FAILURE() << error.getText();
+        });
+        if (caught) {
+            ADD_FAILURE() << caught->text();
             continue;
         }
         EXPECT_EQ(value.compare(expected), 0)

@@ -13,6 +13,7 @@
 #include "NumberTables.h"
 #include "Types/ArbitraryDecimal.h"
 #include "Types/MathException.h"
+#include "Support/SqlErrorExpect.h"
 
 using NumberTables::decimalOf;
 using SQLEngine::SQLError;
@@ -26,11 +27,9 @@ std::string textOf(const ArbitraryDecimal& value) {
 // The message of the SQL error an action raises.
 template <typename Action>
 std::string messageOf(Action action, int expectedCode = -5) {
-    try {
-        action();
-    } catch (const SQLError& error) {
-        EXPECT_EQ(error.getSqlcode(), expectedCode);
-        return error.getText();
+    if (auto caught = catchSqlError(action)) {
+        EXPECT_EQ(caught->code, expectedCode);
+        return caught->message;
     }
     ADD_FAILURE() << "no SQL error";
     return {};

@@ -8,6 +8,7 @@
 #include "Foundation/SQLError.h"
 #include "Types/Enum.h"
 #include "Types/Value.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -19,12 +20,8 @@ struct EnumRef {
 };
 
 std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const SQLEngine::SQLError& e) {
-        return std::to_string(e.getSqlcode()) + " " + e.getText();
-    }
-    return "";
+    auto caught = catchSqlError(action);
+    return caught ? std::to_string(caught->code) + " " + caught->message : "";
 }
 
 TEST(Enum, EncodedFormNames) {

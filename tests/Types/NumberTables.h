@@ -11,6 +11,7 @@
 
 #include "Foundation/SQLError.h"
 #include "Types/ArbitraryDecimal.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace NumberTables {
 
@@ -65,12 +66,8 @@ inline ArbitraryDecimal decimalOf(const std::string& text) {
 // The SQL error code an action raises, 0 when it raises none.
 template <typename Action>
 int sqlCodeOf(Action action) {
-    try {
-        action();
-    } catch (const SQLEngine::SQLError& error) {
-        return error.getSqlcode();
-    }
-    return 0;
+    auto caught = catchSqlError(action);
+    return caught ? caught->code : 0;
 }
 
 }  // namespace NumberTables

@@ -15,6 +15,7 @@
 #include "Types/SQLContext.h"
 #include "Types/ScaledDate.h"
 #include "Types/ScaledTimeStamp.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -78,11 +79,10 @@ TEST(SQLContextTest, NullContextIsAnSqlError) {
         {"toString", [] { ScaledDate(0, 0).toString(static_cast<SQLContext*>(nullptr)); }},
     };
     for (const auto& c : cases) {
-        try {
-            c.call();
+        if (auto caught = catchSqlError([&] { c.call(); })) {
+            EXPECT_STREQ(caught->text(), "Can't be called on client") << c.name;
+        } else {
             ADD_FAILURE() << c.name;
-        } catch (const SQLEngine::SQLError& error) {
-            EXPECT_STREQ(error.getText(), "Can't be called on client") << c.name;
         }
     }
 }
@@ -147,11 +147,10 @@ TEST(KelCalendarTest, InvalidFieldsNameTheTime) {
     fields.tm_year = 121;
     fields.tm_mon = 1;
     fields.tm_mday = 30;
-    try {
-        DateUtils::mktime(calendar.get(), fields);
+    if (auto caught = catchSqlError([&] { DateUtils::mktime(calendar.get(), fields); })) {
+        EXPECT_STREQ(caught->text(), "Invalid time 2021/02/30 00:00:00");
+    } else {
         FAIL();
-    } catch (const SQLEngine::SQLError& error) {
-        EXPECT_STREQ(error.getText(), "Invalid time 2021/02/30 00:00:00");
     }
     // 2021-03-07 is a Sunday.
     fields.tm_mon = 2;

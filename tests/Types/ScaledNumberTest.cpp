@@ -11,6 +11,7 @@
 #include "Foundation/SQLError.h"
 #include "Types/MathException.h"
 #include "Types/ScaledNumber.h"
+#include "Support/SqlErrorExpect.h"
 
 using SQLEngine::SQLError;
 using Scaled = ScaledNumber<int64_t>;
@@ -29,10 +30,10 @@ ScaledNumber<T> parsed(const std::string& text, int32_t* zeros = nullptr) {
 template <typename T = int64_t>
 std::string parseFailure(const std::string& text) {
     try {
-        parsed<T>(text);
-    } catch (const SQLError& error) {
-        EXPECT_EQ(error.getSqlcode(), -5);
-        return error.getText();
+        if (auto caught = catchSqlError([&] { parsed<T>(text); })) {
+            EXPECT_EQ(caught->code, -5);
+            return caught->message;
+        }
     } catch (const MathException&) {
         return "MathException";
     }
@@ -47,11 +48,9 @@ std::string textOf(const ScaledResult& result) {
 
 template <typename Action>
 std::string messageOf(Action action) {
-    try {
-        action();
-    } catch (const SQLError& error) {
-        EXPECT_EQ(error.getSqlcode(), -5);
-        return error.getText();
+    if (auto caught = catchSqlError(action)) {
+        EXPECT_EQ(caught->code, -5);
+        return caught->message;
     }
     return "no error";
 }

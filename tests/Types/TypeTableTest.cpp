@@ -6,18 +6,17 @@
 
 #include "Foundation/SQLError.h"
 #include "Types/TypeUtil.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
 int sqlCodeOf(const std::function<void()>& action, std::string* message = nullptr) {
-    try {
-        action();
-    } catch (const SQLEngine::SQLError& e) {
-        if (message)
-            *message = e.getText();
-        return e.getSqlcode();
-    }
-    return 0;
+    auto caught = catchSqlError(action);
+    if (!caught)
+        return 0;
+    if (message)
+        *message = caught->message;
+    return caught->code;
 }
 
 TEST(TypeTable, NamesSizesAndCodes) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ValueTestValues.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -69,16 +70,15 @@ void check(const std::string& op, const std::string& kindA, const std::string& t
         int operation = 0;
         while (op != names[operation])
             ++operation;
-        try {
-            a.arithmetic(b, operation);
+        if (auto caught = catchSqlError([&] { a.arithmetic(b, operation); })) {
+            EXPECT_EQ("!" + std::to_string(caught->code), expected) << caught->text();
+        } else {
             ASSERT_NE(expected[0], '!');
             ArbitraryDecimal got;
             a.getDecimal(got, -1);
             ArbitraryDecimal want;
             want.parse(expected.data(), expected.size());
             EXPECT_EQ(got.compare(want), 0) << got.toString().getString();
-        } catch (const SQLEngine::SQLError& e) {
-            EXPECT_EQ("!" + std::to_string(e.getSqlcode()), expected) << e.getText();
         }
     }
 }

@@ -11,6 +11,7 @@
 #include "Types/TypeDescriptor.h"
 #include "Types/TypeUtil.h"
 #include "ValueTestValues.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -183,8 +184,10 @@ TEST(ValueCoerce, NumbersAgreeWithPythonDecimal) {
         }
         const TypeDescriptor d(typeNamed(type), 0, scale);
         Value v;
-        try {
-            v.coerce(source, d, nullptr);
+        if (auto caught = catchSqlError([&] { v.coerce(source, d, nullptr); })) {
+            EXPECT_EQ("!" + std::to_string(caught->code), expected) << caught->text();
+            EXPECT_EQ(v.type, Type::Null);
+        } else {
             ASSERT_NE(expected[0], '!');
             EXPECT_EQ(v.type, d.getType());
             ArbitraryDecimal got;
@@ -192,9 +195,6 @@ TEST(ValueCoerce, NumbersAgreeWithPythonDecimal) {
             ArbitraryDecimal want;
             want.parse(expected.data(), expected.size());
             EXPECT_EQ(got.compare(want), 0) << got.toString().getString();
-        } catch (const SQLEngine::SQLError& e) {
-            EXPECT_EQ("!" + std::to_string(e.getSqlcode()), expected) << e.getText();
-            EXPECT_EQ(v.type, Type::Null);
         }
         ++checked;
     }

@@ -6,6 +6,7 @@
 
 #include "Types/SQLContext.h"
 #include "ValueTestValues.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -222,11 +223,10 @@ TEST(ValueConversionMatrix, EveryTemporalCell) {
 TEST(ValueConversionMatrix, ErrorCodesMapToStates) {
     Value v;
     make(v, "clob:1");
-    try {
-        v.getDouble();
+    if (auto caught = catchSqlError([&] { v.getDouble(); })) {
+        EXPECT_STREQ(caught->sqlState.c_str(), "22000");
+    } else {
         FAIL();
-    } catch (const SQLEngine::SQLError& e) {
-        EXPECT_STREQ(e.getSQLState(), "22000");
     }
 }
 

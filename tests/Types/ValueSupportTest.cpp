@@ -16,6 +16,7 @@
 #include "Types/TextWriter.h"
 #include "Types/TypeUtil.h"
 #include "ValueTestValues.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -97,11 +98,10 @@ TEST(ValueSupport, LobHolderGivesItsReferenceBack) {
         EXPECT_EQ(holder.get(), blob);
         EXPECT_EQ(holder->length(), 3);
     }
-    try {
+    catchSqlError([&] {
         LobHolder<SQLBlob> holder(blob->addRef() > 0 ? blob : nullptr);
         throw SQLEngine::SQLError(-1, "leaving");
-    } catch (const SQLEngine::SQLError&) {
-    }
+    });
     LobHolder<> empty;
     EXPECT_EQ(empty.get(), nullptr);
     EXPECT_EQ(blob->release(), 0) << "both holders released their reference";
@@ -393,8 +393,9 @@ TEST(ValueSupport, DivideScaledAgreesWithPythonDecimal) {
         make(x, "bigint:" + m1 + "@" + s1);
         make(y, "bigint:" + m2 + "@" + s2);
         Value v;
-        try {
-            v.divideScaled(x, y, &scale);
+        if (auto caught = catchSqlError([&] { v.divideScaled(x, y, &scale); })) {
+            EXPECT_EQ("!" + std::to_string(caught->code), expected) << caught->text();
+        } else {
             ASSERT_NE(expected[0], '!');
             EXPECT_EQ(v.type, Type::BigInt);
             ArbitraryDecimal got;
@@ -402,8 +403,6 @@ TEST(ValueSupport, DivideScaledAgreesWithPythonDecimal) {
             ArbitraryDecimal want;
             want.parse(expected.data(), expected.size());
             EXPECT_EQ(got.compare(want), 0) << got.toString().getString();
-        } catch (const SQLEngine::SQLError& e) {
-            EXPECT_EQ("!" + std::to_string(e.getSqlcode()), expected) << e.getText();
         }
         ++checked;
     }

@@ -9,6 +9,7 @@
 
 #include "Foundation/SQLError.h"
 #include "Types/Value.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -188,12 +189,11 @@ TEST(Value, MinByteSize) {
     }
     Value d;
     d.setDouble(1.0);
-    try {
-        d.minByteSize();
+    if (auto caught = catchSqlError([&] { d.minByteSize(); })) {
+        EXPECT_EQ(caught->code, -3);
+        EXPECT_STREQ(caught->text(), "minByteSize() called on a non-numeric type");
+    } else {
         ADD_FAILURE();
-    } catch (const SQLEngine::SQLError& e) {
-        EXPECT_EQ(e.getSqlcode(), -3);
-        EXPECT_STREQ(e.getText(), "minByteSize() called on a non-numeric type");
     }
 }
 
@@ -260,11 +260,10 @@ TEST(Value, ArraysDeepCopyAndAssignOfUnconvertibleTypes) {
     EXPECT_TRUE(copy.equals(source));
     source.clearElements();
     EXPECT_STREQ(copy.get(0)->getBufferData(), "abc");
-    try {
-        copy.get(3);
+    if (auto caught = catchSqlError([&] { copy.get(3); })) {
+        EXPECT_EQ(caught->code, -17);
+    } else {
         ADD_FAILURE();
-    } catch (const SQLEngine::SQLError& e) {
-        EXPECT_EQ(e.getSqlcode(), -17);
     }
     // Assigning from an element of the Value's own array (the sanitizers
     // check that nothing is read after it is freed).
@@ -286,11 +285,10 @@ TEST(Value, ArraysDeepCopyAndAssignOfUnconvertibleTypes) {
     Value wide;
     wide.type = Type::WideTimestamp;
     Value target;
-    try {
-        target.assign(wide);
+    if (auto caught = catchSqlError([&] { target.assign(wide); })) {
+        EXPECT_STREQ(caught->text(), "conversion to type \"timestamp\" is not implemented");
+    } else {
         ADD_FAILURE();
-    } catch (const SQLEngine::SQLError& e) {
-        EXPECT_STREQ(e.getText(), "conversion to type \"timestamp\" is not implemented");
     }
     wide.type = Type::Null;
 }

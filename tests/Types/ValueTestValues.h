@@ -9,6 +9,7 @@
 #include "Types/SQLBlob.h"
 #include "Types/Value.h"
 #include "Types/ValueArray.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace ValueTestValues {
 
@@ -95,11 +96,10 @@ inline std::string hex(const char* bytes, uint64_t length) {
 // Runs the getter; its result as text, or "!code message".
 template <typename Getter>
 std::string outcome(Getter getter) {
-    try {
-        return getter();
-    } catch (const SQLEngine::SQLError& e) {
-        return "!" + std::to_string(e.getSqlcode()) + " " + e.getText();
-    }
+    std::string result;
+    if (auto caught = catchSqlError([&] { result = getter(); }))
+        return "!" + std::to_string(caught->code) + " " + caught->message;
+    return result;
 }
 
 inline std::string doubleText(double x) {

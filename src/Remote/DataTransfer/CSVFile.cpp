@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Remote/DataTransfer/DataTransferErrors.h"
-#include "Remote/Encoding/TextErrors.h"
+#include "Encoding/TextErrors.h"
 
 namespace {
 

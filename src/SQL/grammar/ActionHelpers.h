@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "SQL/RefPtr.h"
+#include "Foundation/RefPtr.h"
 #include "SQL/SourceRange.h"
 #include "SQL/Symbol.h"
 #include "SQL/SyntaxType.h"

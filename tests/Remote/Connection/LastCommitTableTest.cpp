@@ -5,9 +5,10 @@
 
 #include "Foundation/SQLError.h"
 #include "Foundation/Stream.h"
-#include "Remote/Encoding/EncodedInputStream.h"
-#include "Remote/Encoding/EncodedOutputStream.h"
+#include "Encoding/EncodedInputStream.h"
+#include "Encoding/EncodedOutputStream.h"
 #include "Remote/ProcessConnection.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -59,11 +60,10 @@ TEST(LastCommitTable, OneTablePerDatabaseWhoseSizeIsFixedByTheFirst)
 TEST(LastCommitTable, SizesBelowOneAreRefused)
 {
     for (int size : {0, -1}) {
-        try {
-            ProcessConnection::attach(newDatabase(), size);
+        if (auto caught = catchSqlError([&] { ProcessConnection::attach(newDatabase(), size); })) {
+            EXPECT_EQ(-7, caught->code);
+        } else {
             ADD_FAILURE() << size;
-        } catch (const SQLEngine::SQLError& error) {
-            EXPECT_EQ(-7, error.getSqlcode());
         }
     }
 }

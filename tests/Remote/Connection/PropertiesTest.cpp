@@ -6,6 +6,7 @@
 
 #include "Foundation/SQLError.h"
 #include "Remote/PropertiesImpl.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -62,15 +63,16 @@ TEST(Properties, NullOrEmptyArgumentsAreRefused)
     PropertiesImpl properties;
     for (const auto& c : cases)
         for (bool counted : {false, true}) {
-            try {
+            if (auto caught = catchSqlError([&] {
                 if (counted)
                     properties.putValue(c.name, 1, c.value, 1);
                 else
                     properties.putValue(c.name, c.value);
+                })) {
+                EXPECT_EQ(-5, caught->code);
+                EXPECT_STREQ(c.text, caught->text());
+            } else {
                 ADD_FAILURE() << c.text;
-            } catch (const SQLEngine::SQLError& error) {
-                EXPECT_EQ(-5, error.getSqlcode());
-                EXPECT_STREQ(c.text, error.getText());
             }
         }
     properties.putValue("empty", "");

@@ -13,6 +13,7 @@
 #include "Foundation/LogMessage.h"
 #include "Foundation/SQLError.h"
 #include "Remote/RemI18n.h"
+#include "Support/SqlErrorExpect.h"
 #include "../../Foundation/TempDirectory.h"
 #include "Latin1Locale.h"
 
@@ -65,35 +66,34 @@ TEST(RemI18n, FailuresAreSqlErrorsNamingTheConverter)
 {
     RemI18n i18n(false);
     ASSERT_FALSE(i18n.setDefaultConverter("windows-1252"));
-    try {
-        owned(i18n.convertUtf8ToLocal("\xE4\xB8\xAD"));  // U+4E2D has no windows-1252 form
-        FAIL() << "no error";
-    } catch (const SQLEngine::SQLError& error) {
-        EXPECT_EQ(-47, error.getSqlcode());
+    // U+4E2D has no windows-1252 form
+    if (auto caught = catchSqlError([&] { owned(i18n.convertUtf8ToLocal("\xE4\xB8\xAD")); })) {
+        EXPECT_EQ(-47, caught->code);
         EXPECT_STREQ("Failure translating database character encoding (UTF-8) to local character encoding "
                      "(ibm-5348_P100-1997).",
-                     error.getText());
-    }
-    try {
-        owned(i18n.convertUtf8ToLocal("a\xC3"));  // cut inside a sequence
+                     caught->text());
+    } else {
         FAIL() << "no error";
-    } catch (const SQLEngine::SQLError& error) {
-        EXPECT_EQ(-47, error.getSqlcode());
-        EXPECT_STREQ("Failure translating database character encoding (UTF-8) to Unicode encoding.", error.getText());
+    }
+    // cut inside a sequence
+    if (auto caught = catchSqlError([&] { owned(i18n.convertUtf8ToLocal("a\xC3")); })) {
+        EXPECT_EQ(-47, caught->code);
+        EXPECT_STREQ("Failure translating database character encoding (UTF-8) to Unicode encoding.", caught->text());
+    } else {
+        FAIL() << "no error";
     }
     // Bytes the local code page does not define are refused, not replaced.
     for (const char* converter : {"US-ASCII", "Shift_JIS"}) {
         SCOPED_TRACE(converter);
         RemI18n strict(false);
         ASSERT_FALSE(strict.setDefaultConverter(converter));
-        try {
-            owned(strict.convertLocalToUtf8("Zo\xC3\xAB\xFF"));
-            FAIL() << "no error";
-        } catch (const SQLEngine::SQLError& error) {
-            EXPECT_EQ(-47, error.getSqlcode());
+        if (auto caught = catchSqlError([&] { owned(strict.convertLocalToUtf8("Zo\xC3\xAB\xFF")); })) {
+            EXPECT_EQ(-47, caught->code);
             EXPECT_EQ("Failure translating local character encoding (" + std::string(strict.getActiveName()) +
                           ") to database character encoding (UTF-8).",
-                      error.getText());
+                      caught->text());
+        } else {
+            FAIL() << "no error";
         }
     }
     try {

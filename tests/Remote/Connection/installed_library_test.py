@@ -1,8 +1,9 @@
-"""Installs KelRemote into a temporary prefix, builds a small program against
-only the installed headers and library (found through KelRemote.pc), and runs
-it against the test peer."""
+"""Installs KelRemote into a temporary prefix, checks that it exports only the
+public names, builds a small program against only the installed headers and
+library (found through KelRemote.pc), and runs it against the test peer."""
 
 import os
+import re
 import subprocess
 import sys
 
@@ -101,6 +102,18 @@ int main(int argc, char** argv)
 }
 '''
 
+# The names of include/Kelvo, as nm -C prints them.
+PUBLIC = re.compile(r"(Kelvo::|Kelvo_|(typeinfo|typeinfo name|vtable|VTT) for Kelvo::|(non-)?virtual thunk to Kelvo::"
+                    r"|(createConnection|createUtf8Connection|getDatabaseConnection)$)")
+
+
+def private_exports(library):
+    """The defined dynamic symbols that are not public names."""
+    listing = subprocess.run(["nm", "-D", "--defined-only", "-C", library],
+                             check=True, capture_output=True, text=True).stdout
+    names = [line.split(" ", 2)[2] for line in listing.splitlines() if line.count(" ") >= 2]
+    return [name for name in names if not PUBLIC.match(name)]
+
 
 def main():
     library = InstalledLibrary()
@@ -110,6 +123,11 @@ def main():
         if not os.path.islink(os.path.join(lib, "libKelRemote.so")) or \
                 not os.path.exists(os.path.join(lib, "libKelRemote.so.0")):
             print("FAIL libKelRemote.so is not the link to the versioned library")
+            return 1
+        leaked = private_exports(os.path.join(lib, "libKelRemote.so"))
+        for name in leaked:
+            print("FAIL exported:", name)
+        if leaked:
             return 1
         executable = library.compile(PROGRAM)
         peer = PeerProcess()

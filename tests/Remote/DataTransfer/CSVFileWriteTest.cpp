@@ -5,7 +5,7 @@
 
 #include "CsvTestSupport.h"
 #include "Foundation/SQLError.h"
-#include "SQL/SqlErrorExpect.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../../SQL/SqlErrorExpect.h"
+#include "Support/SqlErrorExpect.h"
 #include "../Statement/StatementPeer.h"
 #include "Kelvo/DatabaseMetaData.h"
 #include "Kelvo/ResultSet.h"
@@ -399,6 +399,9 @@ TEST(MetaDataVersions, RequestsNewerThanTheEngineAreNotSent)
             if (c.version != version)
                 continue;
             SCOPED_TRACE(std::to_string(version) + " " + c.request);
+            // The closes of earlier result sets go without a reply; once a ping
+            // is answered the peer has logged them.
+            connection->ping();
             size_t before = requestsSent(peer);
             if (c.refusal) {
                 EXPECT_SQL_ERROR(c.call(meta), -2, c.refusal);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../../SQL/SqlErrorExpect.h"
+#include "Support/SqlErrorExpect.h"
 #include "../Statement/StatementPeer.h"
 #include "Kelvo/ResultSetMapper.h"
 #include "Kelvo/ResultSetMetaData.h"

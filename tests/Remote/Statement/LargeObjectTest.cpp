@@ -13,6 +13,7 @@
 #include "Remote/RemMessage.h"
 #include "Remote/RemResultSet.h"
 #include "Remote/RemResultSetMetaData.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -40,11 +41,10 @@ TEST(LargeObjects, ReadWriteAndBounds)
                       +[](Kelvo::Blob* b, char* out) { b->getBytes(0, -2, out); },
                       +[](Kelvo::Blob* b, char*) { b->setBytes(-1, "x"); },
                       +[](Kelvo::Blob* b, char*) { b->appendBytes(-3, "x"); }}) {
-        try {
-            call(blob, buffer);
+        if (auto caught = catchSqlError([&] { call(blob, buffer); })) {
+            EXPECT_EQ(-5, caught->code);
+        } else {
             ADD_FAILURE() << "no error";
-        } catch (const SQLEngine::SQLError& error) {
-            EXPECT_EQ(-5, error.getSqlcode());
         }
     }
     EXPECT_EQ(5, blob->length());

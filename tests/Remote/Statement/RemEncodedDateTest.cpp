@@ -4,9 +4,10 @@
 
 #include "../WireBytes.h"
 #include "Foundation/SQLError.h"
-#include "Remote/Encoding/EncodedInputStream.h"
+#include "Encoding/EncodedInputStream.h"
 #include "Remote/RemEncodedStream.h"
 #include "Types/SQLContext.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -56,11 +57,10 @@ TEST(RemEncodedDate, NeedsTheSessionCalendar) {
     StackStream stream;
     RemEncodedStream out(&stream);
     out.protocolVersion = 20;
-    try {
-        out.encodeScaledDate(0, 0, nullptr);
+    if (auto caught = catchSqlError([&] { out.encodeScaledDate(0, 0, nullptr); })) {
+        EXPECT_EQ(caught->code, -17);
+    } else {
         FAIL() << "a date was written without a session";
-    } catch (const SQLEngine::SQLError& e) {
-        EXPECT_EQ(e.getSqlcode(), -17);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "Kelvo/Statement.h"
 #include "Remote/RemResultSet.h"
 #include "StatementPeer.h"
+#include "Support/SqlErrorExpect.h"
 
 using SQLEngine::SQLError;
 
@@ -23,14 +24,12 @@ namespace {
 
 int errorCode(const std::function<void()>& call, std::string* text = nullptr)
 {
-    try {
-        call();
-    } catch (const SQLError& error) {
-        if (text)
-            *text = error.getText();
-        return error.getSqlcode();
-    }
-    return 0;
+    auto caught = catchSqlError(call);
+    if (!caught)
+        return 0;
+    if (text)
+        *text = caught->message;
+    return caught->code;
 }
 
 TEST(ResultSetFetch, RowsOverSeveralRepliesAreReadToTheEndWithOneFetchPerReply)

@@ -9,6 +9,7 @@
 #include "Kelvo/Connection.h"
 #include "Foundation/SQLError.h"
 #include "Remote/RemConnection.h"
+#include "Support/SqlErrorExpect.h"
 
 inline RemConnection* login(const PeerProcess& peer)
 {
@@ -41,11 +42,10 @@ inline std::string utf8Item(const std::string& value)
 template <typename Call>
 void expectSqlError(int code, const std::string& text, Call call)
 {
-    try {
-        call();
+    if (auto caught = catchSqlError([&] { call(); })) {
+        EXPECT_EQ(code, caught->code);
+        EXPECT_EQ(text, caught->text());
+    } else {
         ADD_FAILURE() << "no error, expected " << code << " " << text;
-    } catch (const SQLEngine::SQLError& error) {
-        EXPECT_EQ(code, error.getSqlcode());
-        EXPECT_EQ(text, error.getText());
     }
 }

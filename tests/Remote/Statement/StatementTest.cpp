@@ -9,6 +9,7 @@
 #include "Kelvo/Statement.h"
 #include "Remote/RemStatement.h"
 #include "StatementPeer.h"
+#include "Support/SqlErrorExpect.h"
 
 using SQLEngine::SQLError;
 
@@ -204,12 +205,11 @@ TEST(StatementOldEngine, CommitInformationAndTimeoutsFollowTheProtocolVersion)
     RemConnection* connection = login(peer);
     Kelvo::Statement* statement = connection->createStatement();
     EXPECT_EQ(0, statement->executeUpdate("create table u (a integer)"));
-    try {
-        statement->setQueryTimeout(5);
+    if (auto caught = catchSqlError([&] { statement->setQueryTimeout(5); })) {
+        EXPECT_EQ(-2, caught->code);
+        EXPECT_STREQ("Statement::setQueryTimeout is not implemented", caught->text());
+    } else {
         ADD_FAILURE() << "no error";
-    } catch (const SQLError& error) {
-        EXPECT_EQ(-2, error.getSqlcode());
-        EXPECT_STREQ("Statement::setQueryTimeout is not implemented", error.getText());
     }
     statement->close();
     connection->close();

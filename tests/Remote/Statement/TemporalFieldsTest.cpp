@@ -6,6 +6,7 @@
 #include "Foundation/SQLError.h"
 #include "Remote/TemporalImpl.h"
 #include "Types/SQLContext.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -52,11 +53,10 @@ TEST_F(TemporalFields, TimesAndTimestampsReadTheFieldsInTheSessionZone)
 TEST_F(TemporalFields, FieldsOutOfRangeAreRefusedNotRolledOver)
 {
     for (int month : {0, 13}) {
-        try {
-            new TimestampImpl(&context, 2024, month, 1, 0, 0, 0);
+        if (auto caught = catchSqlError([&] { new TimestampImpl(&context, 2024, month, 1, 0, 0, 0); })) {
+            EXPECT_EQ(-8, caught->code);
+        } else {
             ADD_FAILURE() << "month " << month << " accepted";
-        } catch (const SQLEngine::SQLError& error) {
-            EXPECT_EQ(-8, error.getSqlcode());
         }
     }
     // What a NULL timestamp would be built from.

@@ -9,6 +9,7 @@
 #include "Kelvo/Temporal.h"
 #include "StatementPeer.h"
 #include "Remote/TemporalImpl.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -92,12 +93,11 @@ TEST(Temporal, TextAndNumberColumnsThroughTheSession)
     // A decimal keeps its fraction: 1710055800.250 seconds, not 1710055800250.
     EXPECT_EQ(1710055800250, milliseconds(rows->getDate(3)));
     EXPECT_EQ(1710055800250, milliseconds(rows->getTimestamp("N")));
-    try {
-        rows->getTimestamp(4);
+    if (auto caught = catchSqlError([&] { rows->getTimestamp(4); })) {
+        EXPECT_EQ(-8, caught->code);
+        EXPECT_STREQ("conversion from type \"double\" to \"timestamp\" is not implemented", caught->text());
+    } else {
         ADD_FAILURE() << "a double read as a timestamp";
-    } catch (const SQLEngine::SQLError& error) {
-        EXPECT_EQ(-8, error.getSqlcode());
-        EXPECT_STREQ("conversion from type \"double\" to \"timestamp\" is not implemented", error.getText());
     }
 
     // 01:30 on the fall-back day occurs twice: the later one (EST) is read.
@@ -112,11 +112,10 @@ TEST(Temporal, TextAndNumberColumnsThroughTheSession)
     EXPECT_THROW(rows->getDate(1), SQLEngine::SQLError);
 
     ASSERT_TRUE(rows->next());
-    try {
-        rows->getDate(1);
+    if (auto caught = catchSqlError([&] { rows->getDate(1); })) {
+        EXPECT_EQ(-8, caught->code);
+    } else {
         ADD_FAILURE() << "a date read from 'not a date'";
-    } catch (const SQLEngine::SQLError& error) {
-        EXPECT_EQ(-8, error.getSqlcode());
     }
     rows->close();
     statement->close();
@@ -186,12 +185,11 @@ TEST(SqlTemporal, ValuesAndZones)
     EXPECT_EQ(1, split.getSeconds());
 
     // A zone nothing answers to, and fields out of range, are errors.
-    try {
-        stamp.setTimestamp("Nowhere/Atlantis", &spring);
+    if (auto caught = catchSqlError([&] { stamp.setTimestamp("Nowhere/Atlantis", &spring); })) {
+        EXPECT_EQ(-10, caught->code);
+        EXPECT_STREQ("Timezone Nowhere/Atlantis is not recognized", caught->text());
+    } else {
         ADD_FAILURE() << "no error";
-    } catch (const SQLEngine::SQLError& error) {
-        EXPECT_EQ(-10, error.getSqlcode());
-        EXPECT_STREQ("Timezone Nowhere/Atlantis is not recognized", error.getText());
     }
     EXPECT_EQ(1710055800, stamp.getSeconds());
     tm bad = fieldsOf(2024, 13, 1);

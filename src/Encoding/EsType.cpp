@@ -1,4 +1,4 @@
-#include "EsType.h"
+#include "Encoding/EsType.h"
 
 const char* esTypeName(EsType type) noexcept {
     static const char* const names[] = {

@@ -1,4 +1,4 @@
-#include "WireCodes.h"
+#include "Encoding/WireCodes.h"
 
 namespace WireCodes {
 namespace {

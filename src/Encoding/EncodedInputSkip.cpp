@@ -1,7 +1,7 @@
-#include "EncodedInputStream.h"
+#include "Encoding/EncodedInputStream.h"
 
 #include "Foundation/Exception.h"
-#include "WireCodes.h"
+#include "Encoding/WireCodes.h"
 
 using namespace WireCodes;
 

@@ -1,4 +1,4 @@
-#include "EncodedInputStream.h"
+#include "Encoding/EncodedInputStream.h"
 
 #include <bit>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
 #include "Types/ArbitraryDecimal.h"
-#include "WireCodes.h"
+#include "Encoding/WireCodes.h"
 
 using namespace WireCodes;
 

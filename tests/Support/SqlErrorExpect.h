@@ -1,4 +1,5 @@
-// Runs a callable that must throw SQLEngine::SQLError and returns the error.
+// The one way tests catch an SQL error: run a callable, get back what the
+// SQLEngine::SQLError it threw carried (or nothing when it threw none).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,8 +10,11 @@
 #include "Foundation/SQLError.h"
 
 struct CaughtSqlError {
-    int code = 0;
-    std::string message;
+    int code = 0;          // getSqlcode()
+    std::string message;   // getText()
+    std::string sqlState;  // getSQLState()
+
+    const char* text() const { return message.c_str(); }
 };
 
 template <typename Callable>
@@ -19,9 +23,15 @@ std::optional<CaughtSqlError> catchSqlError(Callable&& callable)
     try {
         callable();
     } catch (const SQLEngine::SQLError& error) {
-        return CaughtSqlError{error.getSqlcode(), error.getText()};
+        return CaughtSqlError{error.getSqlcode(), error.getText(), error.getSQLState()};
     }
     return std::nullopt;
+}
+
+// "error <code>: <text>", the form the parser tree tables write a rejection in.
+inline std::string errorReport(const CaughtSqlError& error)
+{
+    return "error " + std::to_string(error.code) + ": " + error.message;
 }
 
 #define EXPECT_SQL_ERROR(statement, expectedCode, expectedMessage)                                                     \

@@ -1,4 +1,4 @@
-#include "TextErrors.h"
+#include "Encoding/TextErrors.h"
 
 #include <cstdint>
 

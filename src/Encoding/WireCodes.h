@@ -4,7 +4,7 @@
 // both.
 #include <array>
 #include <cstdint>
-#include "EsType.h"
+#include "Encoding/EsType.h"
 
 namespace WireCodes {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "EsType.h"
+#include "Encoding/EsType.h"
 #include "Foundation/StringClass.h"
 #include "Foundation/Uuid.h"
 

@@ -1,4 +1,4 @@
-#include "EncodedOutputStream.h"
+#include "Encoding/EncodedOutputStream.h"
 
 #include <bit>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include "Foundation/Stream.h"
 #include "Foundation/Uuid.h"
 #include "Types/ArbitraryDecimal.h"
-#include "WireCodes.h"
+#include "Encoding/WireCodes.h"
 
 using namespace WireCodes;
 
