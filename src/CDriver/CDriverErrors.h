@@ -7,6 +7,7 @@
 
 #include "Foundation/ErrorCodes.h"
 
+// clang-format off
 #define KELVO_C_ERRORS(X)                                                                                       \
     X(NotConnected, SqlCode::NotConnected, "08003", "remote connection is not connected")                       \
     X(NotConnectedAsync, SqlCode::NotConnected, nullptr, "remote connection is not connected")                  \
@@ -36,6 +37,7 @@
       "Failure translating database character encoding (UTF-8) to Unicode encoding.")                           \
     X(FromDatabaseLocal, SqlCode::CharacterConversionFailed, nullptr,                                           \
       "Failure translating database character encoding (UTF-8) to local character encoding '%s'.")
+// clang-format on
 
 namespace CDriverErrors {
 

@@ -1,6 +1,7 @@
 #include "Encoding/EsType.h"
 
 const char* esTypeName(EsType type) noexcept {
+    // clang-format off
     static const char* const names[] = {
         "EsType::Unknown",      "EsType::Null",         "EsType::Blob",
         "EsType::Opaque",       "EsType::Clob",         "EsType::Utf8",
@@ -11,6 +12,7 @@ const char* esTypeName(EsType type) noexcept {
         "EsType::ScaledTimestamp", "EsType::Array",     "EsType::DebugBarrier",
         "EsType::EndOfInput",
     };
+    // clang-format on
     const auto n = static_cast<unsigned>(type);
     return n < sizeof(names) / sizeof(names[0]) ? names[n] : "Invalid EsType";
 }

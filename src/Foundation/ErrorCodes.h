@@ -7,6 +7,7 @@
 
 // X(name, code, sqlState) for every code this client raises itself or maps a
 // platform kind to.
+// clang-format off
 #define KELVO_SQL_ERROR_CODES(X) \
     X(SyntaxError, -1, "42000")                /* syntax, semantic and hex text errors */ \
     X(NotImplemented, -2, "0A000")             /* members and statements not supported */ \
@@ -30,10 +31,12 @@
     X(UnterminatedConstruct, -51, "58000")     /* an SQL construct left open at the end of the text */ \
     X(BatchFailed, -52, "58000")               /* at least one row of a batch failed */ \
     X(InvalidFetchSize, -56, "58000")          /* a negative fetch size */
+// clang-format on
 
 // Y(code, sqlState) for the other codes from -65 to -1: this client never
 // raises them, a server's error reply may carry them. With the list above they
 // cover that range exactly once; every code outside it is "HY000".
+// clang-format off
 #define KELVO_OTHER_SQL_ERROR_CODES(Y) \
     Y(-4, "42000") Y(-6, "08000") Y(-11, "42000") Y(-14, "58000") Y(-15, "58000") Y(-16, "58000") \
     Y(-18, "58000") Y(-19, "22000") Y(-20, "22000") Y(-21, "22000") Y(-22, "58000") Y(-23, "58000") \
@@ -43,9 +46,11 @@
     Y(-48, "HY008") Y(-53, "58000") Y(-54, "58000") Y(-55, "58000") Y(-57, "58000") Y(-58, "58000") \
     Y(-59, "HYT00") Y(-60, "42S12") Y(-61, "HY101") Y(-62, "HY102") Y(-63, "HYZZZ") Y(-64, "40003") \
     Y(-65, "08007")
+// clang-format on
 
 // X(name, kind, codeName) for the PlatformException kinds this client raises,
 // with the name of the SQL error code each becomes.
+// clang-format off
 #define KELVO_PLATFORM_KINDS(X) \
     X(Text, 1, InvalidValue)           /* string and number text errors */ \
     X(Timeout, 5, Timeout)             /* TimeoutException */ \
@@ -57,12 +62,15 @@
     X(Shutdown, 21, ShuttingDown)      /* ShutdownException */ \
     X(Conversion, 26, ConversionError) /* size and encoding conversions */ \
     X(BufferOverrun, 48, PlatformError) /* reads past the end of wire data */
+// clang-format on
 
 // Y(kind, code) for the kinds this client never raises that still map to a
 // code of their own. Every kind in neither list maps to PlatformError.
+// clang-format off
 #define KELVO_OTHER_PLATFORM_KINDS(Y) \
     Y(2, -30) Y(3, -3) Y(4, -29) Y(12, -24) Y(14, -27) Y(17, -25) Y(23, -2) Y(30, -55) \
     Y(32, -54) Y(35, -48) Y(44, -60) Y(45, -61) Y(52, -65)
+// clang-format on
 
 namespace SqlCode {
 #define KELVO_SQL_CODE_CONSTANT(name, code, sqlState) inline constexpr int name = code;

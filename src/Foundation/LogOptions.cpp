@@ -13,6 +13,7 @@ const char* const priorityNames[Log::PriorityCount] = {
     "nopriority", "debug", "info", "warn", "error",
 };
 
+// clang-format off
 const char* const categoryNames[Log::CategoryCount] = {
     "nocategory", "dump", "stats", "tx", "net",
     "records", "atoms", "archive", "threads", "gc",
@@ -24,6 +25,7 @@ const char* const categoryNames[Log::CategoryCount] = {
     "transaction-manager", "checkpoint", "hotcopy", "record-reuse", "ddl-audit",
     "login-audit",
 };
+// clang-format on
 
 const char* const controlNames[Log::ControlCount] = {
     "nocontrol", "flush", "filter",

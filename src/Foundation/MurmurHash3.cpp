@@ -80,6 +80,7 @@ uint32_t MurmurHash3_x86_32(const void* key, size_t length) {
     return MurmurHash3_x86_32(key, static_cast<int>(length), 1, &hash);
 }
 
+// clang-format off
 void MurmurHash3_x86_128(const void* key, int length, uint32_t seed, uint32_t out[4]) noexcept {
     const auto* data = static_cast<const uint8_t*>(key);
     const int blocks = length / 16;
@@ -185,3 +186,4 @@ void MurmurHash3_x64_128(const void* key, int length, uint32_t seed, uint64_t ou
     h1 += h2; h2 += h1;
     out[0] = h1; out[1] = h2;
 }
+// clang-format on

@@ -19,6 +19,7 @@ class Syntax;
 
 // X(identifier, name, help, default, type, flags): the rows in table order;
 // a row's id is its position.
+// clang-format off
 #define KELLOADER_OPTIONS(X) \
     X(Database, "<arg>", "Database name", nullptr, OptionPositional, 0) \
     X(User, "--user", "User name", nullptr, OptionValueText, 0) \
@@ -37,6 +38,7 @@ class Syntax;
     X(Version, "--version", "Show the client version", nullptr, OptionSwitch, OptionSecret | OptionNoExport) \
     X(ConnectionProperty, "--connection-property", "Define server connection property", nullptr, \
       OptionValueText, 0)
+// clang-format on
 
 enum LoaderOption : int32_t {
 #define KELLOADER_OPTION_ENUMERATOR(id, name, help, standard, type, flags) LoaderOption##id,

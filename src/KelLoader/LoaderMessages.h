@@ -7,11 +7,13 @@
 #include "Foundation/ErrorCodes.h"
 
 // X(identifier, code, when). -1 reaches a POSIX shell as 255.
+// clang-format off
 #define KELLOADER_EXIT_CODES(X) \
     X(ExitSuccess, 0, "every operation ran and no row was rejected; after --help or --version") \
     X(ExitOperationFailed, 1, "a file could not be opened, or an operation failed") \
     X(ExitRowsRejected, 2, "rows were rejected and no operation failed") \
     X(ExitConfigurationError, -1, "a configuration error or a failure while connecting")
+// clang-format on
 
 enum LoaderExitCode : int {
 #define KELLOADER_EXIT_CODE_ENUMERATOR(name, code, when) name = code,
@@ -28,6 +30,7 @@ enum LoaderErrorCode : int32_t {
 };
 
 // X(identifier, format)
+// clang-format off
 #define KELLOADER_MESSAGES(X) \
     X(NoOperations, "No import/export operations specified") \
     X(NoDatabaseName, "No database name specified") \
@@ -53,6 +56,7 @@ enum LoaderErrorCode : int32_t {
     X(RowFailed, "Batch# %04u: failed to import row #%u from %s\nError: %s\n") \
     X(StandardInput, "standard input") \
     X(StandardOutput, "standard output")
+// clang-format on
 
 namespace LoaderMessage {
 #define KELLOADER_MESSAGE_CONSTANT(name, text) inline constexpr const char* name = text;

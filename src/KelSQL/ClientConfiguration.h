@@ -12,6 +12,7 @@
 
 // X(identifier, name, help, default, type, flags): the rows in table order;
 // a row's id is its position.
+// clang-format off
 #define KELSQL_OPTIONS(X) \
     X(Database, "<arg>", "Database name", nullptr, OptionPositional, 0) \
     X(User, "--user", "User name", nullptr, OptionValueText, 0) \
@@ -37,6 +38,7 @@
     X(Timer, "--timer", "Set timing (options: on(client only), off, full(client and server))", nullptr, \
       OptionValueText, 0) \
     X(Prompt, "--prompt", "Set prompt string", nullptr, OptionValueText, 0)
+// clang-format on
 
 enum ClientOption : int32_t {
 #define KELSQL_OPTION_ENUMERATOR(id, name, help, standard, type, flags) Option##id,

@@ -273,6 +273,7 @@ ScaledResult ScaledNumber<T>::power(uint32_t exponent) const {
     return result;
 }
 
+// clang-format off
 #define KELVO_SCALED_ARITHMETIC(T)                                                         \
     template void ScaledNumber<T>::exactOperand(ScaledResult&) const;                      \
     template ScaledResult ScaledNumber<T>::abs() const;                                    \
@@ -289,6 +290,7 @@ ScaledResult ScaledNumber<T>::power(uint32_t exponent) const {
     template ScaledResult ScaledNumber<T>::power(uint32_t) const;                          \
     template uint32_t ScaledNumber<T>::divisionScale(T, uint32_t) const noexcept;          \
     template void ScaledNumber<T>::roundQuotient(T&, T, T) noexcept;
+// clang-format on
 
 KELVO_SCALED_ARITHMETIC(int16_t)
 KELVO_SCALED_ARITHMETIC(int32_t)

@@ -71,7 +71,10 @@ const TypeInfoRow typeInfoTable[] = {
 namespace TypeUtil {
 
 const TypeMetadata& getMetadata(Type type) {
+    // The condition text is part of the error message: keep it as written.
+    // clang-format off
     PRECONDITION((uint)type < sizeof(typeMetadata)/sizeof(typeMetadata[0]));
+    // clang-format on
     return typeMetadata[static_cast<uint32_t>(type)];
 }
 
