@@ -52,16 +52,16 @@
 // with the name of the SQL error code each becomes.
 // clang-format off
 #define KELVO_PLATFORM_KINDS(X) \
-    X(Text, 1, InvalidValue)           /* string and number text errors */ \
-    X(Timeout, 5, Timeout)             /* TimeoutException */ \
-    X(Network, 6, NotConnected)        /* socket and network errors */ \
-    X(MalformedData, 8, PlatformError) /* malformed wire data and identifiers */ \
-    X(File, 9, PlatformError)          /* FileErrorException */ \
-    X(Configuration, 13, ConfigurationError) /* configuration errors */ \
-    X(Cipher, 20, AuthenticationFailed) /* an unusable session cipher */ \
-    X(Shutdown, 21, ShuttingDown)      /* ShutdownException */ \
-    X(Conversion, 26, ConversionError) /* size and encoding conversions */ \
-    X(BufferOverrun, 48, PlatformError) /* reads past the end of wire data */
+    X(Text, 1, InvalidValue)                  /* string and number text errors */ \
+    X(Timeout, 5, Timeout)                    /* TimeoutException */ \
+    X(Network, 6, NotConnected)               /* socket and network errors */ \
+    X(MalformedData, 8, PlatformError)        /* malformed wire data and identifiers */ \
+    X(File, 9, PlatformError)                 /* FileErrorException */ \
+    X(Configuration, 13, ConfigurationError)  /* configuration errors */ \
+    X(Cipher, 20, AuthenticationFailed)       /* an unusable session cipher */ \
+    X(Shutdown, 21, ShuttingDown)             /* ShutdownException */ \
+    X(Conversion, 26, ConversionError)        /* size and encoding conversions */ \
+    X(BufferOverrun, 48, PlatformError)       /* reads past the end of wire data */
 // clang-format on
 
 // Y(kind, code) for the kinds this client never raises that still map to a
