@@ -56,7 +56,8 @@ public:
         if (fromFile && text) {
             // A file value is one line without its trailing blanks.
             const size_t length = std::strlen(text);
-            if (length == 0 || std::strpbrk(text, "\r\n") || text[length - 1] == ' ' || text[length - 1] == '\t')
+            if (length == 0 || std::strpbrk(text, "\r\n") || text[length - 1] == ' ' ||
+                text[length - 1] == '\t')
                 std::abort();
         }
         if ((id == 3 || id == 4) && text && std::strcmp(text, "true") != 0)

@@ -18,10 +18,10 @@ namespace {
 
 using Record = std::vector<std::optional<std::string>>;
 
-std::vector<Record> readAll(const char* data, size_t size, char separator, int flags, int skip)
-{
+std::vector<Record> readAll(const char* data, size_t size, char separator, int flags, int skip) {
     std::vector<Record> records;
-    FILE* stream = size ? fmemopen(const_cast<char*>(data), size, "r") : std::fopen("/dev/null", "r");
+    FILE* stream =
+        size ? fmemopen(const_cast<char*>(data), size, "r") : std::fopen("/dev/null", "r");
     if (!stream)
         std::abort();
     try {
@@ -39,8 +39,8 @@ std::vector<Record> readAll(const char* data, size_t size, char separator, int f
             records.push_back(record);
         }
         // A NUL byte ends a field's text early, so only NUL-free input sums exactly.
-        if ((!std::memchr(data, 0, size) && file.getByteCount() != bytes)
-            || file.getRowCount() != static_cast<int32_t>(records.size()))
+        if ((!std::memchr(data, 0, size) && file.getByteCount() != bytes) ||
+            file.getRowCount() != static_cast<int32_t>(records.size()))
             std::abort();
     } catch (const SQLEngine::SQLError& error) {
         if (!std::strstr(error.getText(), "Unterminated quoted field in record "))
@@ -51,10 +51,9 @@ std::vector<Record> readAll(const char* data, size_t size, char separator, int f
     return records;
 }
 
-} // namespace
+}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
     static const char separators[] = {',', ';', '\t', ' '};

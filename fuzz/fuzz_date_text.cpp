@@ -15,8 +15,7 @@
 
 namespace {
 
-SQLContext& context()
-{
+SQLContext& context() {
     static SQLContext* made = [] {
         auto* c = new SQLContext();
         if (!c->setTimeZone("America/New_York"))
@@ -27,8 +26,7 @@ SQLContext& context()
 }
 
 template <typename Parse>
-void tryParse(Parse parse)
-{
+void tryParse(Parse parse) {
     try {
         parse();
     } catch (const SQLEngine::SQLError&) {
@@ -36,10 +34,9 @@ void tryParse(Parse parse)
     }
 }
 
-} // namespace
+}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1024)
         return 0;
     const std::string text(reinterpret_cast<const char*>(data), size);

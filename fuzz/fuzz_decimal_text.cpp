@@ -10,10 +10,9 @@
 #include "Types/MathException.h"
 #include "Types/ScaledNumber.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096)
-        return 0; // the exact parser's digit limit is far below; longer adds nothing
+        return 0;  // the exact parser's digit limit is far below; longer adds nothing
     const char* text = reinterpret_cast<const char*>(data);
 
     bool scaledAccepted = false;

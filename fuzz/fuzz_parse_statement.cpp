@@ -13,8 +13,7 @@
 namespace {
 
 // "<kind> on line <n>\n<source line>\n<blanks>^ <message>"
-bool caretInsideLine(std::string_view report)
-{
+bool caretInsideLine(std::string_view report) {
     if (report.rfind("syntax error on line ", 0) != 0 && report.rfind("error on line ", 0) != 0)
         return false;
     const size_t lineStart = report.find('\n');
@@ -31,12 +30,12 @@ bool caretInsideLine(std::string_view report)
     return report.find_first_not_of(' ', lineEnd + 1) == caret && blanks <= lineLength;
 }
 
-} // namespace
+}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The client hands over C texts: the input ends at its first NUL.
-    const std::string text(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
+    const std::string text(reinterpret_cast<const char*>(data),
+                           strnlen(reinterpret_cast<const char*>(data), size));
     SQLParse parse;
     try {
         parse.parseStatement(String(text.c_str()));
@@ -48,9 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         const std::string_view report = error.getText();
         // These three are thrown by the grammar itself, without a line or caret.
-        const bool unpositioned = report == "Aggregate functions not allowed in WHERE clause"
-                                  || report == "Window functions not allowed in WHERE clause"
-                                  || report == "CASE needs at least one test expression";
+        const bool unpositioned = report == "Aggregate functions not allowed in WHERE clause" ||
+                                  report == "Window functions not allowed in WHERE clause" ||
+                                  report == "CASE needs at least one test expression";
         if (!unpositioned && !caretInsideLine(report))
             __builtin_trap();
     }

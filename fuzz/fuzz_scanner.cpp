@@ -11,8 +11,7 @@
 
 namespace {
 
-void scan(const std::string& text, bool clientMode)
-{
+void scan(const std::string& text, bool clientMode) {
     kelsql::parser::Scanner scanner(text.c_str(), clientMode, !clientMode);
     const int length = static_cast<int>(std::strlen(text.c_str()));
     try {
@@ -20,26 +19,27 @@ void scan(const std::string& text, bool clientMode)
             TokenValue value{};
             int code = scanner.lex(&value);
             int offset = scanner.getCurrentTokenOffset();
-            if (offset < 0 || offset > length || offset + scanner.getCurrentTokenSourceLength() > length)
+            if (offset < 0 || offset > length ||
+                offset + scanner.getCurrentTokenSourceLength() > length)
                 std::abort();
             // A token's text inside the statement must end inside it too.
             const char* begin = text.c_str();
-            if (value.text >= begin && value.text <= begin + length && value.text + value.length > begin + length)
+            if (value.text >= begin && value.text <= begin + length &&
+                value.text + value.length > begin + length)
                 std::abort();
             if (code == 0)
                 return;
         }
-        std::abort(); // more tokens than bytes: the scanner is not advancing
+        std::abort();  // more tokens than bytes: the scanner is not advancing
     } catch (const SQLEngine::SQLError& error) {
         if (!std::strstr(error.getText(), " on line ") || !std::strchr(error.getText(), '^'))
             std::abort();
     }
 }
 
-} // namespace
+}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     scan(text, false);
     scan(text, true);

@@ -17,8 +17,9 @@ namespace {
 // The decoder's kinds, and the SQL errors of decimals and item conversions.
 void expectListed(const PlatformException& e) {
     const int kind = e.getKind();
-    const bool prefixOk = (kind == 8 && std::strncmp(e.getMessage(), "Invalid data stream:", 20) == 0) ||
-                          (kind == 48 && std::strncmp(e.getMessage(), "Buffer overrun:", 15) == 0);
+    const bool prefixOk =
+        (kind == 8 && std::strncmp(e.getMessage(), "Invalid data stream:", 20) == 0) ||
+        (kind == 48 && std::strncmp(e.getMessage(), "Buffer overrun:", 15) == 0);
     if (!prefixOk)
         std::abort();
 }

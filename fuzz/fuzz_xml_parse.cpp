@@ -15,16 +15,15 @@
 
 namespace {
 
-std::string trimmed(const String& text)
-{
+std::string trimmed(const String& text) {
     std::string s(text.getString(), text.length());
     const char* blanks = " \t\r\n";
     size_t first = s.find_first_not_of(blanks);
-    return first == std::string::npos ? "" : s.substr(first, s.find_last_not_of(blanks) - first + 1);
+    return first == std::string::npos ? ""
+                                      : s.substr(first, s.find_last_not_of(blanks) - first + 1);
 }
 
-bool sameTree(const XmlElement* a, const XmlElement* b)
-{
+bool sameTree(const XmlElement* a, const XmlElement* b) {
     if (!(a->getName() == b->getName()))
         return false;
     const XmlElement* x = a->getFirstAttribute();
@@ -34,7 +33,8 @@ bool sameTree(const XmlElement* a, const XmlElement* b)
             return false;
     if (x || y)
         return false;
-    if (!a->getFirstChild() && !b->getFirstChild() && trimmed(a->getText()) != trimmed(b->getText()))
+    if (!a->getFirstChild() && !b->getFirstChild() &&
+        trimmed(a->getText()) != trimmed(b->getText()))
         return false;
     x = a->getFirstChild();
     y = b->getFirstChild();
@@ -44,16 +44,14 @@ bool sameTree(const XmlElement* a, const XmlElement* b)
     return !x && !y;
 }
 
-std::unique_ptr<XmlElement> parsed(const char* text, size_t size)
-{
+std::unique_ptr<XmlElement> parsed(const char* text, size_t size) {
     XmlParse parser(size, text);
     return std::unique_ptr<XmlElement>(parser.parse());
 }
 
-} // namespace
+}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<XmlElement> tree;
     std::string printed;
     try {
@@ -61,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!tree)
             return 0;
         StackStream stream;
-        tree->print(0, &stream); // refuses a tree with names that are not XML names
+        tree->print(0, &stream);  // refuses a tree with names that are not XML names
         const String text = stream.toString();
         printed.assign(text.getString(), text.length());
     } catch (const XmlException&) {
@@ -71,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         again = parsed(printed.data(), printed.size());
     } catch (const XmlException&) {
-        std::abort(); // the printer wrote text its own parser refuses
+        std::abort();  // the printer wrote text its own parser refuses
     }
     if (!again || !sameTree(tree.get(), again.get()))
         std::abort();

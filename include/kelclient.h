@@ -63,12 +63,12 @@ typedef struct Kelvo_BatchResult Kelvo_BatchResult;
 
 /* One per thread: the last failure recorded on that thread. */
 struct Kelvo_ErrorRecord {
-    int32_t code;                  /* last status recorded; 0 when clear */
-    Kelvo_Connection* connection;  /* connection of the failure, or NULL */
-    Kelvo_Statement* statement;    /* statement of the failure, or NULL */
-    char message[4096];            /* message text; empty when clear */
-    char detail[4096];             /* filled only through Kelvo_setLastErrorInfo */
-    char sqlState[16];             /* SQLSTATE; empty when clear or unknown */
+    int32_t code;                 /* last status recorded; 0 when clear */
+    Kelvo_Connection* connection; /* connection of the failure, or NULL */
+    Kelvo_Statement* statement;   /* statement of the failure, or NULL */
+    char message[4096];           /* message text; empty when clear */
+    char detail[4096];            /* filled only through Kelvo_setLastErrorInfo */
+    char sqlState[16];            /* SQLSTATE; empty when clear or unknown */
 };
 
 /* The thread's error handle. The text getters return NULL for empty texts. */
@@ -178,9 +178,9 @@ struct Kelvo_Options {
  * range or an unknown zone is recorded as a failure and gives INT64_MIN (set)
  * or the failure status (get), leaving the value unchanged. */
 struct Kelvo_Temporal {
-    int32_t kind;          /* KELVO_TEMPORAL_... */
-    int32_t nanos;         /* nanoseconds part of a timestamp */
-    int64_t milliseconds;  /* since 1970-01-01 00:00:00 UTC; whole seconds for timestamps */
+    int32_t kind;         /* KELVO_TEMPORAL_... */
+    int32_t nanos;        /* nanoseconds part of a timestamp */
+    int64_t milliseconds; /* since 1970-01-01 00:00:00 UTC; whole seconds for timestamps */
     int32_t (*getType)(Kelvo_Temporal* self);
     void (*setMilliseconds)(Kelvo_Temporal* self, int64_t milliseconds);
     int64_t (*getMilliseconds)(Kelvo_Temporal* self);
@@ -207,8 +207,8 @@ struct Kelvo_Temporal {
  * end. */
 struct Kelvo_BatchResult {
     int32_t code;
-    const char* message;   /* NULL for rows that succeeded */
-    const char* sqlState;  /* NULL for rows that succeeded */
+    const char* message;  /* NULL for rows that succeeded */
+    const char* sqlState; /* NULL for rows that succeeded */
 };
 
 /* Parameters are numbered from 1. Result sets handed out stay valid until
@@ -227,7 +227,8 @@ struct Kelvo_Statement {
     int32_t (*prepare)(Kelvo_Statement* self, const char* sql, int32_t flags);
     int32_t (*executePrepared)(Kelvo_Statement* self);
     int32_t (*setString)(Kelvo_Statement* self, int32_t number, const char* text);
-    int32_t (*setStringWithLength)(Kelvo_Statement* self, int32_t number, const char* text, int32_t length);
+    int32_t (*setStringWithLength)(Kelvo_Statement* self, int32_t number, const char* text,
+                                   int32_t length);
     int32_t (*setInt)(Kelvo_Statement* self, int32_t number, int32_t value);
     int32_t (*setLong)(Kelvo_Statement* self, int32_t number, int64_t value);
     /* The large object's bytes are copied into the parameter. */
@@ -254,17 +255,20 @@ struct Kelvo_Statement {
 struct Kelvo_ResultSet {
     void* state;
     int32_t (*getLob)(Kelvo_ResultSet* self, int32_t column, int32_t kind, Kelvo_Lob** lob);
-    int32_t (*getTemporal)(Kelvo_ResultSet* self, int32_t column, int32_t kind, Kelvo_Temporal** temporal);
+    int32_t (*getTemporal)(Kelvo_ResultSet* self, int32_t column, int32_t kind,
+                           Kelvo_Temporal** temporal);
     int32_t (*getBoolean)(Kelvo_ResultSet* self, int32_t column, kelvo_bool_t* value);
     int32_t (*getString)(Kelvo_ResultSet* self, int32_t column, const char** text);
     /* length: bytes of the text, without the closing NUL. */
-    int32_t (*getStringWithLength)(Kelvo_ResultSet* self, int32_t column, int64_t* length, const char** text);
+    int32_t (*getStringWithLength)(Kelvo_ResultSet* self, int32_t column, int64_t* length,
+                                   const char** text);
     int32_t (*getShort)(Kelvo_ResultSet* self, int32_t column, int16_t* value);
     int32_t (*getChar)(Kelvo_ResultSet* self, int32_t column, char* value);
     int32_t (*getDouble)(Kelvo_ResultSet* self, int32_t column, double* value);
     int32_t (*getLong)(Kelvo_ResultSet* self, int32_t column, int64_t* value);
     int32_t (*getInt)(Kelvo_ResultSet* self, int32_t column, int32_t* value);
-    int32_t (*getLobByName)(Kelvo_ResultSet* self, const char* column, int32_t kind, Kelvo_Lob** lob);
+    int32_t (*getLobByName)(Kelvo_ResultSet* self, const char* column, int32_t kind,
+                            Kelvo_Lob** lob);
     int32_t (*getTemporalByName)(Kelvo_ResultSet* self, const char* column, int32_t kind,
                                  Kelvo_Temporal** temporal);
     int32_t (*getBooleanByName)(Kelvo_ResultSet* self, const char* column, kelvo_bool_t* value);

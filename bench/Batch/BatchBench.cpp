@@ -14,7 +14,6 @@
 #include <string>
 
 #include "HeapPeak.h"
-#include "ThreadClock.h"
 #include "Kelvo/Connection.h"
 #include "Kelvo/PreparedStatement.h"
 #include "Kelvo/SQLException.h"
@@ -22,6 +21,7 @@
 #include "Kelvo/Statement.h"
 #include "Remote/Connection/PeerFixture.h"
 #include "Remote/RemPreparedStatement.h"
+#include "ThreadClock.h"
 
 namespace {
 
@@ -33,14 +33,12 @@ const char* const Insert = "insert into b10 values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?
 // One peer and one logged-in connection for the whole run.
 class Setting {
 public:
-    static Setting& get()
-    {
+    static Setting& get() {
         static Setting setting;
         return setting;
     }
     Kelvo::Connection* connection = nullptr;
-    void shutdown()
-    {
+    void shutdown() {
         if (connection)
             connection->close();
         connection = nullptr;
@@ -48,13 +46,13 @@ public:
     }
 
 private:
-    Setting()
-    {
+    Setting() {
         PeerProcess::Options options;
         options.database = "bench";
         options.transcript = false;
         peer = std::make_unique<PeerProcess>(options);
-        connection = Kelvo::Connection::create(peer->connectString().c_str(), "scott", "tiger", 1, "schema", "APP");
+        connection = Kelvo::Connection::create(peer->connectString().c_str(), "scott", "tiger", 1,
+                                               "schema", "APP");
         Kelvo::Statement* statement = connection->createStatement();
         statement->executeUpdate(CreateTable);
         statement->close();
@@ -64,8 +62,7 @@ private:
 
 // A row as a loader binds one: numbers, short and long text, a date, a
 // timestamp, a flag, a scaled number and a short code.
-void bindRow(Kelvo::PreparedStatement* insert, int row)
-{
+void bindRow(Kelvo::PreparedStatement* insert, int row) {
     static const std::string text(60, 'x');
     Kelvo::SqlDate date(int64_t{1702512000000} + int64_t{row} * 86400000);
     Kelvo::SqlTimestamp stamp(1702512000 + row, 123456000);
@@ -81,8 +78,7 @@ void bindRow(Kelvo::PreparedStatement* insert, int row)
     insert->setString(10, "EUR");
 }
 
-void batchInsert(benchmark::State& state)
-{
+void batchInsert(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     Kelvo::Connection* connection = Setting::get().connection;
     Kelvo::PreparedStatement* insert = connection->prepareStatement(Insert);
@@ -114,8 +110,7 @@ void batchInsert(benchmark::State& state)
     state.counters["wall_rows/s"] = rate(wall);
 }
 
-void batchMemory(benchmark::State& state)
-{
+void batchMemory(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     Kelvo::Connection* connection = Setting::get().connection;
     auto* insert = dynamic_cast<RemPreparedStatement*>(connection->prepareStatement(Insert));
@@ -138,8 +133,7 @@ void batchMemory(benchmark::State& state)
     state.counters["peak/payload"] = peak / payload;
 }
 
-void guarded(benchmark::State& state, void (*run)(benchmark::State&))
-{
+void guarded(benchmark::State& state, void (*run)(benchmark::State&)) {
     try {
         run(state);
     } catch (const Kelvo::SQLException& error) {
@@ -149,19 +143,32 @@ void guarded(benchmark::State& state, void (*run)(benchmark::State&))
     }
 }
 
-void batchInsertRows(benchmark::State& state) { guarded(state, batchInsert); }
-void batchMemoryRows(benchmark::State& state) { guarded(state, batchMemory); }
+void batchInsertRows(benchmark::State& state) {
+    guarded(state, batchInsert);
+}
+void batchMemoryRows(benchmark::State& state) {
+    guarded(state, batchMemory);
+}
 
 // Arguments: rows per batch. Each iteration waits for the peer to insert them.
-BENCHMARK(batchInsertRows)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(5)->UseRealTime()
+BENCHMARK(batchInsertRows)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(5)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(batchMemoryRows)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->UseRealTime()
+BENCHMARK(batchMemoryRows)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -9,8 +9,7 @@ std::atomic<int64_t> HeapPeak::peak{0};
 
 namespace {
 
-void taken(void* block) noexcept
-{
+void taken(void* block) noexcept {
     if (!block)
         return;
     int64_t now = HeapPeak::live.fetch_add(static_cast<int64_t>(malloc_usable_size(block))) +
@@ -20,8 +19,7 @@ void taken(void* block) noexcept
     }
 }
 
-void given(void* block) noexcept
-{
+void given(void* block) noexcept {
     if (block)
         HeapPeak::live.fetch_sub(static_cast<int64_t>(malloc_usable_size(block)));
 }
@@ -34,22 +32,19 @@ void* __libc_calloc(size_t count, size_t size);
 void* __libc_realloc(void* block, size_t size);
 void __libc_free(void* block);
 
-void* malloc(size_t size)
-{
+void* malloc(size_t size) {
     void* block = __libc_malloc(size);
     taken(block);
     return block;
 }
 
-void* calloc(size_t count, size_t size)
-{
+void* calloc(size_t count, size_t size) {
     void* block = __libc_calloc(count, size);
     taken(block);
     return block;
 }
 
-void* realloc(void* block, size_t size)
-{
+void* realloc(void* block, size_t size) {
     given(block);
     void* moved = __libc_realloc(block, size);
     if (moved)
@@ -59,8 +54,7 @@ void* realloc(void* block, size_t size)
     return moved;
 }
 
-void free(void* block)
-{
+void free(void* block) {
     given(block);
     __libc_free(block);
 }

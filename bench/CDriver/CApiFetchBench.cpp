@@ -30,14 +30,14 @@ const char* const Query = "select id, qty, name, amount, ratio from fetch_rows";
 // One peer over the fetch benchmark's table, made on first use.
 class Setting {
 public:
-    Setting()
-    {
+    Setting() {
         char pattern[] = "/tmp/kelvo-cdriver-bench-XXXXXX";
         if (!mkdtemp(pattern))
             throw std::runtime_error("mkdtemp failed");
         directory = pattern;
-        std::string command = "python3 '" + std::string(KELVO_SOURCE_DIR) + "/bench/ResultSet/sqlite_reference.py' " +
-                              "prepare '" + directory + "/db.sqlite' " + std::to_string(TableRows);
+        std::string command = "python3 '" + std::string(KELVO_SOURCE_DIR) +
+                              "/bench/ResultSet/sqlite_reference.py' " + "prepare '" + directory +
+                              "/db.sqlite' " + std::to_string(TableRows);
         if (std::system(command.c_str()) != 0)
             throw std::runtime_error("cannot prepare the table");
         PeerProcess::Options options;
@@ -47,8 +47,7 @@ public:
         options.transcript = false;
         peer = std::make_unique<PeerProcess>(options);
     }
-    ~Setting()
-    {
+    ~Setting() {
         peer.reset();
         std::filesystem::remove_all(directory);
     }
@@ -57,8 +56,7 @@ public:
     std::unique_ptr<PeerProcess> peer;
 };
 
-int64_t readThroughC(Kelvo_Connection* c)
-{
+int64_t readThroughC(Kelvo_Connection* c) {
     Kelvo_Statement* s = Kelvo_Statement_create(c);
     if (s->execute(s, Query, KELVO_EXECUTEQUERY) != 0)
         throw std::runtime_error("C query failed");
@@ -84,8 +82,7 @@ int64_t readThroughC(Kelvo_Connection* c)
     return rows;
 }
 
-int64_t readThroughCpp(Kelvo::Connection* connection)
-{
+int64_t readThroughCpp(Kelvo::Connection* connection) {
     Kelvo::Statement* statement = connection->createStatement();
     Kelvo::ResultSet* result = statement->executeQuery(Query);
     int64_t rows = 0;
@@ -102,15 +99,15 @@ int64_t readThroughCpp(Kelvo::Connection* connection)
     return rows;
 }
 
-void cAndCppApis(benchmark::State& state)
-{
+void cAndCppApis(benchmark::State& state) {
     try {
         Setting setting;
         std::string where = setting.peer->connectString();
         Kelvo_Connection* c = Kelvo_Connection_createUtf8();
         if (c->openDatabase(c, where.c_str(), "scott", "tiger", nullptr) != 0)
             throw std::runtime_error("C open failed");
-        Kelvo::Connection* cpp = Kelvo::Connection::create(where.c_str(), "scott", "tiger", 1, "schema", "APP");
+        Kelvo::Connection* cpp =
+            Kelvo::Connection::create(where.c_str(), "scott", "tiger", 1, "schema", "APP");
         double cCpu = 0;
         double cppCpu = 0;
         int64_t rows = 0;

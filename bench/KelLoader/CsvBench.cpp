@@ -13,9 +13,9 @@ namespace {
 constexpr int Rows = 20000;
 
 // Arguments: columns, quoted (0 or 1).
-void BM_CsvRead(benchmark::State& state)
-{
-    const BenchRows rows = makeBenchRows(Rows, static_cast<int>(state.range(0)), state.range(1) != 0);
+void BM_CsvRead(benchmark::State& state) {
+    const BenchRows rows =
+        makeBenchRows(Rows, static_cast<int>(state.range(0)), state.range(1) != 0);
     std::string text = benchCsv(rows, 0);
     int64_t records = 0;
     for (auto _ : state) {
@@ -28,13 +28,14 @@ void BM_CsvRead(benchmark::State& state)
         std::fclose(stream);
     }
     state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
-    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
+    state.counters["rows/s"] =
+        benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
 }
 
 // Arguments: columns, quoted (0 or 1), flags.
-void BM_CsvWrite(benchmark::State& state)
-{
-    const BenchRows rows = makeBenchRows(Rows, static_cast<int>(state.range(0)), state.range(1) != 0);
+void BM_CsvWrite(benchmark::State& state) {
+    const BenchRows rows =
+        makeBenchRows(Rows, static_cast<int>(state.range(0)), state.range(1) != 0);
     const int flags = static_cast<int>(state.range(2));
     const size_t fileSize = benchCsv(rows, flags).size();
     FILE* sink = std::fopen("/dev/null", "w");
@@ -51,7 +52,8 @@ void BM_CsvWrite(benchmark::State& state)
     }
     std::fclose(sink);
     state.SetBytesProcessed(static_cast<int64_t>(fileSize) * state.iterations());
-    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
+    state.counters["rows/s"] =
+        benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_CsvRead)->ArgsProduct({{5, 50}, {0, 1}})->Unit(benchmark::kMillisecond);
@@ -59,6 +61,6 @@ BENCHMARK(BM_CsvWrite)
     ->ArgsProduct({{5, 50}, {0, 1}, {0, CSVFile::escape, CSVFile::enclose}})
     ->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

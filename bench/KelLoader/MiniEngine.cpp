@@ -27,11 +27,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Encoding/EncodedInputStream.h"
+#include "Encoding/EncodedOutputStream.h"
 #include "Foundation/Exception.h"
 #include "Foundation/StackStream.h"
 #include "Platform/CryptoSocket.h"
-#include "Encoding/EncodedInputStream.h"
-#include "Encoding/EncodedOutputStream.h"
 #include "Remote/Protocol.h"
 #include "TransformLib/RemotePassword.h"
 
@@ -45,7 +45,7 @@ constexpr size_t ReplyBytes = 64 * 1024;  // a result reply stops after this man
 
 struct Settings {
     std::string database = "bench";
-    std::string account;   // upper-cased user name
+    std::string account;  // upper-cased user name
     std::string password;
     std::string ciphers = "AES-256-CTR";
     std::string proofText = "KelvoSRP";
@@ -64,15 +64,13 @@ struct Failure {
 class Args {
 public:
     Args(const uint8_t* data, uint64_t length) : in(data, length) {}
-    int64_t integer()
-    {
+    int64_t integer() {
         EsType type = in.decode();
         if (type != EsType::Int32 && type != EsType::Int64 && type != EsType::Scaled)
             throw Failure{-36, "expected an integer"};
         return in.int64Value;
     }
-    std::string text()
-    {
+    std::string text() {
         EsType type = in.decode();
         if (type == EsType::Null)
             return {};
@@ -87,23 +85,19 @@ public:
 class Reply {
 public:
     Reply() : out(&buffer) {}
-    Reply& integer(int64_t value)
-    {
+    Reply& integer(int64_t value) {
         out.encodeInt(value, 0);
         return *this;
     }
-    Reply& text(const std::string& value)
-    {
+    Reply& text(const std::string& value) {
         out.encodeString(value.size(), value.data());
         return *this;
     }
-    Reply& opaque(const String& value)
-    {
+    Reply& opaque(const String& value) {
         out.encodeOpaque(value.length(), value.getString());
         return *this;
     }
-    Reply& boolean(bool value)
-    {
+    Reply& boolean(bool value) {
         out.writeByte(value ? 2 : 3);
         return *this;
     }
@@ -114,7 +108,7 @@ public:
 // A prepared statement: its parameter count, and for a generated query its shape.
 struct Prepared {
     int parameters = 0;
-    int columns = 0;       // > 0 for a query
+    int columns = 0;  // > 0 for a query
     int64_t rows = 0;
     int fetchSize = 0;
 };
@@ -127,8 +121,7 @@ struct Result {
     int fetchSize = 0;
 };
 
-int countMarkers(const std::string& sql)
-{
+int countMarkers(const std::string& sql) {
     int count = 0;
     char quote = 0;
     for (char c : sql) {
@@ -145,8 +138,7 @@ int countMarkers(const std::string& sql)
 }
 
 // gen_<columns>_<rows> anywhere in a SELECT names the generated result.
-bool generatedShape(const std::string& sql, int* columns, int64_t* rows)
-{
+bool generatedShape(const std::string& sql, int* columns, int64_t* rows) {
     std::string lower(sql);
     for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -154,33 +146,38 @@ bool generatedShape(const std::string& sql, int* columns, int64_t* rows)
         return false;
     size_t at = lower.find("gen_");
     long long r = 0;
-    return at != std::string::npos && std::sscanf(lower.c_str() + at, "gen_%d_%lld", columns, &r) == 2 &&
-           *columns > 0 && r >= 0 && (*rows = r, true);
+    return at != std::string::npos &&
+           std::sscanf(lower.c_str() + at, "gen_%d_%lld", columns, &r) == 2 && *columns > 0 &&
+           r >= 0 && (*rows = r, true);
 }
 
-void columnDescriptions(Reply& reply, int columns)
-{
+void columnDescriptions(Reply& reply, int columns) {
     reply.integer(columns);
     for (int c = 1; c <= columns; ++c) {
         std::string name = "C" + std::to_string(c);
-        for (const std::string& text : {std::string("BENCH"), std::string("USER"), std::string("GEN"), name, name,
-                                        name, std::string("varchar")})
+        for (const std::string& text :
+             {std::string("BENCH"), std::string("USER"), std::string("GEN"), name, name, name,
+              std::string("varchar")})
             reply.text(text);
         // type, display size, precision, scale, flags (searchable, case-sensitive, nullable)
-        reply.integer(VarcharType).integer(40).integer(40).integer(0).integer((1 << 1) | (1 << 3) | (1 << 9));
+        reply.integer(VarcharType)
+            .integer(40)
+            .integer(40)
+            .integer(0)
+            .integer((1 << 1) | (1 << 3) | (1 << 9));
     }
 }
 
 // Rows of a generated result: text like the bench's files, "v<row>_<column>"
 // padded to 10 characters.
-void rows(Reply& reply, Result& result)
-{
+void rows(Reply& reply, Result& result) {
     // The row number is formatted once per row; the engine's own cost should
     // stay well below the client's.
     char cell[48] = {'v'};
     int64_t sent = 0;
     while (result.next < result.rows) {
-        if (result.fetchSize > 0 ? sent >= result.fetchSize : reply.buffer.getLength() >= ReplyBytes)
+        if (result.fetchSize > 0 ? sent >= result.fetchSize
+                                 : reply.buffer.getLength() >= ReplyBytes)
             return;
         reply.integer(1);
         char* afterRow = std::to_chars(cell + 1, cell + 24, result.next).ptr;
@@ -200,10 +197,10 @@ void rows(Reply& reply, Result& result)
 
 class Connection {
 public:
-    Connection(CryptoSocket* accepted, const Settings& served) : socket(accepted), settings(served) {}
+    Connection(CryptoSocket* accepted, const Settings& served)
+        : socket(accepted), settings(served) {}
 
-    void run()
-    {
+    void run() {
         try {
             readFrame();  // the Connect element; the broker already checked it
             if (!login())
@@ -217,28 +214,24 @@ public:
     }
 
 private:
-    Args readFrame()
-    {
+    Args readFrame() {
         uint8_t* bytes = nullptr;
         uint64_t length = 0;
         socket->readMessage(&bytes, &length);
         frame.reset(bytes);
         return Args(bytes, length);
     }
-    void send(Reply& reply)
-    {
+    void send(Reply& reply) {
         socket->send(reply.buffer);
         socket->flushOutput();
     }
-    void sendError(int code, const std::string& message)
-    {
+    void sendError(int code, const std::string& message) {
         Reply reply;
         reply.integer(code).text(message).text(code == -13 ? "28000" : "HY000");
         send(reply);
     }
 
-    bool login()
-    {
+    bool login() {
         Args a = readFrame();
         if (a.integer() != OpenDatabase) {
             sendError(-5, "expected the open request");
@@ -257,16 +250,19 @@ private:
         std::string clientKey = a.text();
         database = database.substr(0, database.find('@'));
         if (database != settings.database || clientKey.empty()) {
-            sendError(database != settings.database ? -10 : -13,
-                      database != settings.database ? "database is not served here" : "Authentication failed");
+            sendError(database != settings.database ? -10 : -13, database != settings.database
+                                                                     ? "database is not served here"
+                                                                     : "Authentication failed");
             return false;
         }
-        version = static_cast<int>(std::min<int64_t>(ProtocolVersion, std::max<int64_t>(clientVersion, 1)));
+        version = static_cast<int>(
+            std::min<int64_t>(ProtocolVersion, std::max<int64_t>(clientVersion, 1)));
         std::string cipher = offered.substr(0, offered.find(','));
 
         RemotePassword srp;
         String salt = srp.generateSalt();
-        String verifier = srp.computeVerifier(settings.account.c_str(), settings.password.c_str(), salt);
+        String verifier =
+            srp.computeVerifier(settings.account.c_str(), settings.password.c_str(), salt);
         String serverKey = srp.getServerKey(verifier);
         srp.computeServerSecret(clientKey.c_str(), verifier);
         socket->setCipher(cipher.c_str());
@@ -307,23 +303,20 @@ private:
     }
 
     // The client's last commits, sent with executions from version 17 on.
-    void skipCommitInfo(Args& a)
-    {
+    void skipCommitInfo(Args& a) {
         if (version < 17)
             return;
         for (int64_t n = a.integer(); n > 0; --n)
             a.integer(), a.integer(), a.integer();
     }
 
-    Prepared& statement(int64_t handle)
-    {
+    Prepared& statement(int64_t handle) {
         auto found = statements.find(handle);
         if (found == statements.end())
             throw Failure{-5, "invalid statement handle " + std::to_string(handle)};
         return found->second;
     }
-    Result& result(int64_t handle)
-    {
+    Result& result(int64_t handle) {
         auto found = results.find(handle);
         if (found == results.end())
             throw Failure{-5, "invalid result set handle " + std::to_string(handle)};
@@ -331,8 +324,7 @@ private:
     }
 
     // One request; false once the client closed.
-    bool serve()
-    {
+    bool serve() {
         Args a = readFrame();
         int64_t code = a.integer();
         Reply reply;
@@ -375,7 +367,8 @@ private:
                 prepared.parameters = countMarkers(sql);
                 bool query = generatedShape(sql, &prepared.columns, &prepared.rows);
                 if (!query && prepared.parameters == 0)
-                    throw Failure{-1, "only INSERT with parameters and SELECT from gen_<columns>_<rows>"};
+                    throw Failure{
+                        -1, "only INSERT with parameters and SELECT from gen_<columns>_<rows>"};
                 statements[++lastHandle] = prepared;
                 reply.integer(lastHandle).integer(prepared.parameters);
                 if (version >= 21) {
@@ -438,7 +431,9 @@ private:
             return true;
         } catch (const PlatformException& exception) {
             Reply error;
-            error.integer(-36).text(std::string("malformed request: ") + exception.getMessage()).text("HY000");
+            error.integer(-36)
+                .text(std::string("malformed request: ") + exception.getMessage())
+                .text("HY000");
             send(error);
             return true;
         }
@@ -447,8 +442,7 @@ private:
     }
 
     // Counts the rows and discards their values; every row succeeds.
-    void executeBatch(Args& a, Reply& reply)
-    {
+    void executeBatch(Args& a, Reply& reply) {
         skipCommitInfo(a);
         Prepared& prepared = statement(a.integer());
         int64_t batch = 0;
@@ -457,8 +451,8 @@ private:
             if (count == -1)
                 break;
             if (count != prepared.parameters)
-                throw Failure{-5, "statement has " + std::to_string(prepared.parameters) + " parameters, " +
-                                      std::to_string(count) + " were sent"};
+                throw Failure{-5, "statement has " + std::to_string(prepared.parameters) +
+                                      " parameters, " + std::to_string(count) + " were sent"};
             for (int64_t i = 0; i < count; ++i)
                 a.skip();
             ++batch;
@@ -481,8 +475,7 @@ private:
 };
 
 // The broker: reads the Connect element and points the client at the engine.
-void broker(Socket& listening, int enginePort, const Settings& settings)
-{
+void broker(Socket& listening, int enginePort, const Settings& settings) {
     for (;;) {
         std::unique_ptr<CryptoSocket> socket;
         try {
@@ -492,10 +485,12 @@ void broker(Socket& listening, int enginePort, const Settings& settings)
             socket->readMessage(&bytes, &length);
             std::string request(reinterpret_cast<const char*>(bytes), length);
             std::free(bytes);
-            bool served = request.find("<Connect") != std::string::npos &&
-                          request.find("Database=\"" + settings.database + "\"") != std::string::npos;
-            std::string answer = served ? "<Redirect Address=\"127.0.0.1\" Port=\"" + std::to_string(enginePort) +
-                                              "\" Ciphers=\"" + settings.ciphers + "\"/>"
+            bool served =
+                request.find("<Connect") != std::string::npos &&
+                request.find("Database=\"" + settings.database + "\"") != std::string::npos;
+            std::string answer = served ? "<Redirect Address=\"127.0.0.1\" Port=\"" +
+                                              std::to_string(enginePort) + "\" Ciphers=\"" +
+                                              settings.ciphers + "\"/>"
                                         : "<Redirect/>";
             StackStream reply;
             reply.putSegment(answer.size(), answer.data(), true);
@@ -507,8 +502,7 @@ void broker(Socket& listening, int enginePort, const Settings& settings)
     }
 }
 
-void engine(Socket& listening, const Settings& settings)
-{
+void engine(Socket& listening, const Settings& settings) {
     for (;;) {
         try {
             auto* socket = CryptoSocket::accept(listening, nullptr);
@@ -518,19 +512,22 @@ void engine(Socket& listening, const Settings& settings)
     }
 }
 
-int usage(const char* message)
-{
-    std::fprintf(stderr, "%s\nusage: kelvo_mini_engine --database NAME --user NAME:PASSWORD [--ciphers LIST] "
-                         "[--port-file FILE]\n", message);
+int usage(const char* message) {
+    std::fprintf(
+        stderr,
+        "%s\nusage: kelvo_mini_engine --database NAME --user NAME:PASSWORD [--ciphers LIST] "
+        "[--port-file FILE]\n",
+        message);
     return 2;
 }
 
-double cpuSeconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
+double cpuSeconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+}
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     Settings settings;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
@@ -576,10 +573,11 @@ int main(int argc, char** argv)
     std::thread(broker, std::ref(brokerListener), enginePort, std::cref(settings)).detach();
     std::thread(engine, std::ref(engineListener), std::cref(settings)).detach();
 
-    std::string ready = "{\"event\": \"ready\", \"host\": \"127.0.0.1\", \"pid\": " + std::to_string(getpid()) +
-                        ", \"broker_port\": " + std::to_string(brokerListener.getPeerPort()) +
-                        ", \"engine_port\": " + std::to_string(enginePort) + ", \"database\": \"" +
-                        settings.database + "\"}";
+    std::string ready =
+        "{\"event\": \"ready\", \"host\": \"127.0.0.1\", \"pid\": " + std::to_string(getpid()) +
+        ", \"broker_port\": " + std::to_string(brokerListener.getPeerPort()) +
+        ", \"engine_port\": " + std::to_string(enginePort) + ", \"database\": \"" +
+        settings.database + "\"}";
     if (!settings.portFile.empty()) {
         std::string temporary = settings.portFile + ".tmp";
         if (FILE* file = std::fopen(temporary.c_str(), "w")) {
@@ -595,7 +593,9 @@ int main(int argc, char** argv)
     sigwait(&stops, &received);
     rusage spent{};
     getrusage(RUSAGE_SELF, &spent);
-    std::fprintf(stderr, "{\"rows_counted\": %llu, \"rows_generated\": %llu, \"cpu_user\": %.3f, \"cpu_system\": %.3f}\n",
+    std::fprintf(stderr,
+                 "{\"rows_counted\": %llu, \"rows_generated\": %llu, \"cpu_user\": %.3f, "
+                 "\"cpu_system\": %.3f}\n",
                  static_cast<unsigned long long>(rowsCounted.load()),
                  static_cast<unsigned long long>(rowsGenerated.load()), cpuSeconds(spent.ru_utime),
                  cpuSeconds(spent.ru_stime));

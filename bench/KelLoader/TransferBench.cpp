@@ -27,31 +27,29 @@ namespace {
 
 constexpr int Rows = 5000;
 
-double seconds(clockid_t clock)
-{
+double seconds(clockid_t clock) {
     timespec now{};
     clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-std::string tableName(int columns) { return "t" + std::to_string(columns); }
+std::string tableName(int columns) {
+    return "t" + std::to_string(columns);
+}
 
 // One peer and one connection for the whole run, with a table per width.
 class Setting {
 public:
-    static Setting& get()
-    {
+    static Setting& get() {
         static Setting setting;
         return setting;
     }
-    void run(const std::string& sql)
-    {
+    void run(const std::string& sql) {
         Kelvo::Statement* statement = connection->createStatement();
         statement->executeUpdate(sql.c_str());
         statement->close();
     }
-    void shutdown()
-    {
+    void shutdown() {
         if (connection)
             connection->close();
         connection = nullptr;
@@ -60,8 +58,7 @@ public:
     Kelvo::Connection* connection = nullptr;
 
 private:
-    Setting()
-    {
+    Setting() {
         PeerProcess::Options options;
         options.database = "bench";
         options.transcript = false;
@@ -83,8 +80,7 @@ struct Clocks {
 };
 
 template <typename Body>
-void timed(Clocks& clocks, Body body)
-{
+void timed(Clocks& clocks, Body body) {
     const double wall = seconds(CLOCK_MONOTONIC);
     const double cpu = seconds(CLOCK_THREAD_CPUTIME_ID);
     body();
@@ -92,16 +88,14 @@ void timed(Clocks& clocks, Body body)
     clocks.wall += seconds(CLOCK_MONOTONIC) - wall;
 }
 
-void report(benchmark::State& state, const Clocks& clocks, double rows, double bytes)
-{
+void report(benchmark::State& state, const Clocks& clocks, double rows, double bytes) {
     state.counters["cpu_rows/s"] = rows / clocks.cpu;
     state.counters["cpu_MB/s"] = bytes / clocks.cpu / 1e6;
     state.counters["wall_rows/s"] = rows / clocks.wall;
     state.counters["wall_MB/s"] = bytes / clocks.wall / 1e6;
 }
 
-std::string insertText(int columns)
-{
+std::string insertText(int columns) {
     std::string insert = "insert into " + tableName(columns) + " values (?";
     for (int c = 1; c < columns; ++c)
         insert += ", ?";
@@ -109,12 +103,12 @@ std::string insertText(int columns)
 }
 
 // Arguments: columns, quoted (0 or 1), rows per batch.
-void importRows(benchmark::State& state)
-{
+void importRows(benchmark::State& state) {
     const int columns = static_cast<int>(state.range(0));
     std::string text = benchCsv(makeBenchRows(Rows, columns, state.range(1) != 0), 0);
     Setting& setting = Setting::get();
-    Kelvo::PreparedStatement* insert = setting.connection->prepareStatement(insertText(columns).c_str());
+    Kelvo::PreparedStatement* insert =
+        setting.connection->prepareStatement(insertText(columns).c_str());
     DataTransfer transfer;
     transfer.byteLimit = 0;
     transfer.rowLimit = static_cast<uint64_t>(state.range(2));
@@ -131,17 +125,18 @@ void importRows(benchmark::State& state)
         state.ResumeTiming();
     }
     insert->close();
-    report(state, clocks, rows, static_cast<double>(text.size()) * static_cast<double>(state.iterations()));
+    report(state, clocks, rows,
+           static_cast<double>(text.size()) * static_cast<double>(state.iterations()));
 }
 
 // Arguments: columns, quoted (0 or 1).
-void exportRows(benchmark::State& state)
-{
+void exportRows(benchmark::State& state) {
     const int columns = static_cast<int>(state.range(0));
     std::string text = benchCsv(makeBenchRows(Rows, columns, state.range(1) != 0), 0);
     Setting& setting = Setting::get();
     setting.run("delete from " + tableName(columns));
-    Kelvo::PreparedStatement* insert = setting.connection->prepareStatement(insertText(columns).c_str());
+    Kelvo::PreparedStatement* insert =
+        setting.connection->prepareStatement(insertText(columns).c_str());
     DataTransfer transfer;
     FILE* input = fmemopen(text.data(), text.size(), "r");
     CSVFile source(input, ',', 0);
@@ -162,11 +157,11 @@ void exportRows(benchmark::State& state)
     std::fclose(sink);
     select->close();
     setting.run("delete from " + tableName(columns));
-    report(state, clocks, rows, static_cast<double>(text.size()) * static_cast<double>(state.iterations()));
+    report(state, clocks, rows,
+           static_cast<double>(text.size()) * static_cast<double>(state.iterations()));
 }
 
-void guarded(benchmark::State& state, void (*run)(benchmark::State&))
-{
+void guarded(benchmark::State& state, void (*run)(benchmark::State&)) {
     try {
         run(state);
     } catch (const Kelvo::SQLException& error) {
@@ -176,20 +171,27 @@ void guarded(benchmark::State& state, void (*run)(benchmark::State&))
     }
 }
 
-void importBench(benchmark::State& state) { guarded(state, importRows); }
-void exportBench(benchmark::State& state) { guarded(state, exportRows); }
+void importBench(benchmark::State& state) {
+    guarded(state, importRows);
+}
+void exportBench(benchmark::State& state) {
+    guarded(state, exportRows);
+}
 
 BENCHMARK(importBench)
     ->ArgsProduct({{5, 50}, {0, 1}, {100, 1000}})
     ->Iterations(2)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(exportBench)->ArgsProduct({{5, 50}, {0, 1}})->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(exportBench)
+    ->ArgsProduct({{5, 50}, {0, 1}})
+    ->Iterations(2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // As kelloader: texts in the locale's character set (run with a UTF-8 locale).
     std::setlocale(LC_CTYPE, "");
     benchmark::Initialize(&argc, argv);

@@ -14,8 +14,7 @@ namespace {
 
 constexpr int connections = 200;
 
-void BM_OneGigabyteHeaderThenHangUp(benchmark::State& state)
-{
+void BM_OneGigabyteHeaderThenHangUp(benchmark::State& state) {
     // Each connection gets the 1 GiB header, ten bytes, and a close.
     LoopbackPeer peer(
         [](LoopbackPeer& p) {
@@ -40,6 +39,6 @@ void BM_OneGigabyteHeaderThenHangUp(benchmark::State& state)
 }
 BENCHMARK(BM_OneGigabyteHeaderThenHangUp)->Iterations(connections)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -54,9 +54,11 @@ void encodeRow(benchmark::State& state, bool withDecimal) {
         benchmark::DoNotOptimize(message.getLength());
         ++messages;
     }
-    state.counters["allocs/message"] = static_cast<double>(AllocationCounter::now() - before) / static_cast<double>(messages);
-    state.counters["ns/value"] = benchmark::Counter(static_cast<double>(messages * Columns),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs/message"] =
+        static_cast<double>(AllocationCounter::now() - before) / static_cast<double>(messages);
+    state.counters["ns/value"] =
+        benchmark::Counter(static_cast<double>(messages * Columns),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 
@@ -84,17 +86,29 @@ void decodeRows(benchmark::State& state, bool withDecimal, bool copy) {
         rows += RowsPerMessage;
         benchmark::DoNotOptimize(columns[0].getType());
     }
-    state.counters["allocs/row"] = static_cast<double>(AllocationCounter::now() - before) / static_cast<double>(rows);
-    state.counters["ns/value"] = benchmark::Counter(static_cast<double>(rows * Columns),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs/row"] =
+        static_cast<double>(AllocationCounter::now() - before) / static_cast<double>(rows);
+    state.counters["ns/value"] =
+        benchmark::Counter(static_cast<double>(rows * Columns),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetBytesProcessed(static_cast<int64_t>(payload.size() * (rows / RowsPerMessage)));
 }
 
-void BM_EncodeRow(benchmark::State& state) { encodeRow(state, false); }
-void BM_EncodeRowWithDecimal(benchmark::State& state) { encodeRow(state, true); }
-void BM_DecodeRows(benchmark::State& state) { decodeRows(state, false, false); }
-void BM_DecodeRowsWithDecimal(benchmark::State& state) { decodeRows(state, true, false); }
-void BM_DecodeRowsCopying(benchmark::State& state) { decodeRows(state, false, true); }
+void BM_EncodeRow(benchmark::State& state) {
+    encodeRow(state, false);
+}
+void BM_EncodeRowWithDecimal(benchmark::State& state) {
+    encodeRow(state, true);
+}
+void BM_DecodeRows(benchmark::State& state) {
+    decodeRows(state, false, false);
+}
+void BM_DecodeRowsWithDecimal(benchmark::State& state) {
+    decodeRows(state, true, false);
+}
+void BM_DecodeRowsCopying(benchmark::State& state) {
+    decodeRows(state, false, true);
+}
 
 BENCHMARK(BM_EncodeRow);
 BENCHMARK(BM_EncodeRowWithDecimal);

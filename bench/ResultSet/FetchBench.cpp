@@ -18,12 +18,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "Remote/Connection/PeerFixture.h"
-#include "ThreadClock.h"
 #include "Kelvo/Connection.h"
 #include "Kelvo/ResultSet.h"
 #include "Kelvo/SQLException.h"
 #include "Kelvo/Statement.h"
+#include "Remote/Connection/PeerFixture.h"
+#include "ThreadClock.h"
 
 namespace {
 
@@ -32,14 +32,12 @@ constexpr int Columns = 5;
 constexpr int SqliteRepeats = 3;
 const char* const Query = "select id, qty, name, amount, ratio from fetch_rows";
 
-std::string script()
-{
+std::string script() {
     return std::string(KELVO_SOURCE_DIR) + "/bench/ResultSet/sqlite_reference.py";
 }
 
 // The number after "name": in a JSON line.
-double field(const std::string& line, const char* name)
-{
+double field(const std::string& line, const char* name) {
     std::string key = std::string("\"") + name + "\": ";
     size_t at = line.find(key);
     if (at == std::string::npos)
@@ -51,14 +49,12 @@ double field(const std::string& line, const char* name)
 // batch size, and the sqlite3 figures, made on first use.
 class Setting {
 public:
-    static Setting& get()
-    {
+    static Setting& get() {
         static Setting setting;
         return setting;
     }
 
-    Kelvo::Connection* connection(int rowsPerReply)
-    {
+    Kelvo::Connection* connection(int rowsPerReply) {
         auto found = connections.find(rowsPerReply);
         if (found != connections.end())
             return found->second;
@@ -68,20 +64,19 @@ public:
         options.directory = directory;
         options.transcript = false;
         auto peer = std::make_unique<PeerProcess>(options);
-        Kelvo::Connection* opened =
-            Kelvo::Connection::create(peer->connectString().c_str(), "scott", "tiger", 1, "schema", "APP");
+        Kelvo::Connection* opened = Kelvo::Connection::create(peer->connectString().c_str(),
+                                                              "scott", "tiger", 1, "schema", "APP");
         peers[rowsPerReply] = std::move(peer);
         connections[rowsPerReply] = opened;
         return opened;
     }
 
     // Rows per wall second of sqlite3 alone, over the same SELECT.
-    double sqliteRowsPerSecond()
-    {
+    double sqliteRowsPerSecond() {
         if (sqliteRate > 0)
             return sqliteRate;
-        std::string command = "python3 '" + script() + "' read '" + databaseFile + "' '" + Query + "' " +
-                              std::to_string(SqliteRepeats);
+        std::string command = "python3 '" + script() + "' read '" + databaseFile + "' '" + Query +
+                              "' " + std::to_string(SqliteRepeats);
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe)
             throw std::runtime_error("cannot run " + command);
@@ -94,8 +89,7 @@ public:
         return sqliteRate;
     }
 
-    void shutdown()
-    {
+    void shutdown() {
         for (auto& [rows, connection] : connections)
             connection->close();  // gives back the reference of create
         connections.clear();
@@ -104,29 +98,29 @@ public:
     }
 
 private:
-    Setting()
-    {
+    Setting() {
         char pattern[] = "/tmp/kelvo-fetch-bench-XXXXXX";
         if (!mkdtemp(pattern))
             throw std::runtime_error("mkdtemp failed");
         directory = pattern;
         databaseFile = directory + "/db.sqlite";
-        std::string command = "python3 '" + script() + "' prepare '" + databaseFile + "' " + std::to_string(TableRows);
+        std::string command = "python3 '" + script() + "' prepare '" + databaseFile + "' " +
+                              std::to_string(TableRows);
         if (std::system(command.c_str()) != 0)
             throw std::runtime_error("cannot prepare " + databaseFile);
     }
 
-    std::string directory;                                 // temporary; holds the database file
-    std::string databaseFile;                              // served by every peer
-    std::map<int, std::unique_ptr<PeerProcess>> peers;       // by rows per reply
-    std::map<int, Kelvo::Connection*> connections;         // by rows per reply, logged in
-    double sqliteRate = 0;                                 // 0 until measured
+    std::string directory;                              // temporary; holds the database file
+    std::string databaseFile;                           // served by every peer
+    std::map<int, std::unique_ptr<PeerProcess>> peers;  // by rows per reply
+    std::map<int, Kelvo::Connection*> connections;      // by rows per reply, logged in
+    double sqliteRate = 0;                              // 0 until measured
 };
 
-void fetch(benchmark::State& state, bool readColumns)
-{
+void fetch(benchmark::State& state, bool readColumns) {
     Setting& setting = Setting::get();
-    Kelvo::Statement* statement = setting.connection(static_cast<int>(state.range(0)))->createStatement();
+    Kelvo::Statement* statement =
+        setting.connection(static_cast<int>(state.range(0)))->createStatement();
     int64_t rows = 0;
     double wall = 0;
     double cpu = 0;
@@ -170,8 +164,7 @@ void fetch(benchmark::State& state, bool readColumns)
 }
 
 // A peer that does not start or an engine error ends the run with its text.
-void guarded(benchmark::State& state, bool readColumns)
-{
+void guarded(benchmark::State& state, bool readColumns) {
     try {
         fetch(state, readColumns);
     } catch (const Kelvo::SQLException& error) {
@@ -181,18 +174,27 @@ void guarded(benchmark::State& state, bool readColumns)
     }
 }
 
-void fetchRows(benchmark::State& state) { guarded(state, false); }
-void fetchAndReadColumns(benchmark::State& state) { guarded(state, true); }
+void fetchRows(benchmark::State& state) {
+    guarded(state, false);
+}
+void fetchAndReadColumns(benchmark::State& state) {
+    guarded(state, true);
+}
 
 // Arguments: rows per reply that the peer sends.
 // Each iteration reads the whole table, seconds of the peer's time.
-BENCHMARK(fetchRows)->Arg(1000)->Arg(10000)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(fetchAndReadColumns)->Arg(1000)->Arg(10000)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(fetchRows)->Arg(1000)->Arg(10000)->Iterations(3)->UseRealTime()->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(fetchAndReadColumns)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

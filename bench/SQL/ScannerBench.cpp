@@ -9,20 +9,24 @@ namespace {
 
 // A script of the statements a client sends: queries, DML with literals,
 // DDL, comments and hints, about 1 MB in all.
-std::string generateScript(size_t size)
-{
+std::string generateScript(size_t size) {
     static const char* const statements[] = {
         "SELECT o.id, o.customer_id, SUM(l.quantity * l.price) AS total\n"
         "  FROM orders o JOIN order_lines l ON l.order_id = o.id\n"
         " WHERE o.created >= '2024-01-01' AND o.status NOT IN ('cancelled', 'void')\n"
-        " GROUP BY o.id, o.customer_id HAVING SUM(l.quantity) > 10 ORDER BY total DESC LIMIT 100;\n",
+        " GROUP BY o.id, o.customer_id HAVING SUM(l.quantity) > 10 ORDER BY total DESC LIMIT "
+        "100;\n",
         "INSERT INTO customers (id, name, email, balance, rating) VALUES (%d, 'Customer ''%d''', "
         "'c%d@example.com', %d.25, 4.5e-1);\n",
-        "UPDATE accounts SET balance = balance - 12.50, updated = CURRENT_TIMESTAMP WHERE id = %d; -- debit\n",
+        "UPDATE accounts SET balance = balance - 12.50, updated = CURRENT_TIMESTAMP WHERE id = %d; "
+        "-- debit\n",
         "/* nightly clean-up */ DELETE FROM sessions WHERE expires < {ts '2024-06-01 00:00:00'};\n",
-        "CREATE TABLE IF NOT EXISTS \"Audit Log\" (id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,\n"
-        "  [event] VARCHAR(200) NOT NULL, `payload` CLOB, at TIMESTAMP DEFAULT CURRENT_TIMESTAMP);\n",
-        "SELECT /*+ USE_INDEX(t, idx_name) */ name, CAST(price AS DECIMAL(10,2)), 0x1F FROM t WHERE name LIKE 'a%%';\n",
+        "CREATE TABLE IF NOT EXISTS \"Audit Log\" (id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY "
+        "KEY,\n"
+        "  [event] VARCHAR(200) NOT NULL, `payload` CLOB, at TIMESTAMP DEFAULT "
+        "CURRENT_TIMESTAMP);\n",
+        "SELECT /*+ USE_INDEX(t, idx_name) */ name, CAST(price AS DECIMAL(10,2)), 0x1F FROM t "
+        "WHERE name LIKE 'a%%';\n",
     };
     std::string script;
     script.reserve(size + 512);
@@ -35,8 +39,7 @@ std::string generateScript(size_t size)
     return script;
 }
 
-void BM_ScanScript(benchmark::State& state)
-{
+void BM_ScanScript(benchmark::State& state) {
     const std::string script = generateScript(1 << 20);
     int64_t tokens = 0;
     for (auto _ : state) {
@@ -46,16 +49,17 @@ void BM_ScanScript(benchmark::State& state)
             ++tokens;
         benchmark::DoNotOptimize(value);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(script.size()));
-    state.counters["tokens"] = benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(script.size()));
+    state.counters["tokens"] =
+        benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ScanScript)->Unit(benchmark::kMillisecond);
 
 // One statement around a single token of range(0) MB: the cost per MB must not
 // grow with the token's length (bytes/s flat from 1 MB to 64 MB).
 template <char Open, char Close>
-void BM_ScanLongToken(benchmark::State& state)
-{
+void BM_ScanLongToken(benchmark::State& state) {
     const size_t size = static_cast<size_t>(state.range(0)) << 20;
     std::string sql = "SELECT ";
     sql += Open;
@@ -68,11 +72,20 @@ void BM_ScanLongToken(benchmark::State& state)
         while (scanner.lex(&value) != 0)
             benchmark::DoNotOptimize(value);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(sql.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(sql.size()));
 }
-BENCHMARK(BM_ScanLongToken<'\'', '\''>)->Name("BM_ScanLongStringLiteral")->RangeMultiplier(4)->Range(1, 64)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScanLongToken<'"', '"'>)->Name("BM_ScanLongQuotedIdentifier")->RangeMultiplier(4)->Range(1, 64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanLongToken<'\'', '\''>)
+    ->Name("BM_ScanLongStringLiteral")
+    ->RangeMultiplier(4)
+    ->Range(1, 64)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanLongToken<'"', '"'>)
+    ->Name("BM_ScanLongQuotedIdentifier")
+    ->RangeMultiplier(4)
+    ->Range(1, 64)
+    ->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -12,24 +12,22 @@
 
 namespace {
 
-void cipherTransform(benchmark::State& state, const char* name)
-{
+void cipherTransform(benchmark::State& state, const char* name) {
     const size_t frame = static_cast<size_t>(state.range(0));
     std::vector<uint8_t> buffer(frame, 0x5A);
-    std::unique_ptr<CipherTransform> cipher(Ciphers::createCipher(name, nullptr, CipherTransform::Encrypt));
+    std::unique_ptr<CipherTransform> cipher(
+        Ciphers::createCipher(name, nullptr, CipherTransform::Encrypt));
     const uint8_t key[20] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
     StringTransform keySource(sizeof key, key, false);
     cipher->initialize(keySource, cipher->generateIV());
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         cipher->transform(frame, buffer.data());
         benchmark::DoNotOptimize(buffer.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * frame));
 }
 
-void evpBaseline(benchmark::State& state, const EVP_CIPHER* type)
-{
+void evpBaseline(benchmark::State& state, const EVP_CIPHER* type) {
     const size_t frame = static_cast<size_t>(state.range(0));
     std::vector<uint8_t> buffer(frame, 0x5A);
     const uint8_t key[32] = {1, 2, 3};
@@ -37,8 +35,7 @@ void evpBaseline(benchmark::State& state, const EVP_CIPHER* type)
     EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
     EVP_EncryptInit_ex(context, type, nullptr, key, iv);
     int out = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         EVP_EncryptUpdate(context, buffer.data(), &out, buffer.data(), static_cast<int>(frame));
         benchmark::DoNotOptimize(buffer.data());
     }

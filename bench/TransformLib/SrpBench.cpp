@@ -6,14 +6,12 @@
 
 namespace {
 
-void srpClientLogin(benchmark::State& state)
-{
+void srpClientLogin(benchmark::State& state) {
     RemotePassword server;
     const String salt = server.generateSalt();
     const String verifier = server.computeVerifier("USER", "password", salt.getString());
     const String serverKey = server.getServerKey(verifier.getString());
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         RemotePassword client;
         benchmark::DoNotOptimize(client.getClientKey());
         client.computeClientSecret("USER", "password", salt.getString(), serverKey.getString());

@@ -141,34 +141,40 @@ public:
     virtual ResultSet* getProcedures(const char* catalog, const char* schemaPattern,
                                      const char* procedureNamePattern) = 0;
     virtual ResultSet* getProcedureColumns(const char* catalog, const char* schemaPattern,
-                                           const char* procedureNamePattern, const char* columnNamePattern) = 0;
+                                           const char* procedureNamePattern,
+                                           const char* columnNamePattern) = 0;
     // types: typeCount table types ("TABLE", "VIEW", ...), or null for all.
-    virtual ResultSet* getTables(const char* catalog, const char* schemaPattern, const char* tableNamePattern,
-                                 int typeCount, const char* const* types) = 0;
+    virtual ResultSet* getTables(const char* catalog, const char* schemaPattern,
+                                 const char* tableNamePattern, int typeCount,
+                                 const char* const* types) = 0;
     virtual ResultSet* getSchemas(const char* catalog, const char* schemaPattern) = 0;
     virtual ResultSet* getSchemas() = 0;
     // Always empty: the database is the only catalogue.
     virtual ResultSet* getCatalogs() = 0;
     virtual ResultSet* getTableTypes() = 0;
-    virtual ResultSet* getColumns(const char* catalog, const char* schemaPattern, const char* tableNamePattern,
-                                  const char* columnNamePattern) = 0;
-    virtual ResultSet* getColumnPrivileges(const char* catalog, const char* schema, const char* table,
-                                           const char* columnNamePattern) = 0;
+    virtual ResultSet* getColumns(const char* catalog, const char* schemaPattern,
+                                  const char* tableNamePattern, const char* columnNamePattern) = 0;
+    virtual ResultSet* getColumnPrivileges(const char* catalog, const char* schema,
+                                           const char* table, const char* columnNamePattern) = 0;
     virtual ResultSet* getTablePrivileges(const char* catalog, const char* schemaPattern,
                                           const char* tableNamePattern) = 0;
-    virtual ResultSet* getBestRowIdentifier(const char* catalog, const char* schema, const char* table, int scope,
-                                            bool nullable) = 0;
-    virtual ResultSet* getVersionColumns(const char* catalog, const char* schema, const char* table) = 0;
-    virtual ResultSet* getPrimaryKeys(const char* catalog, const char* schema, const char* table) = 0;
-    virtual ResultSet* getImportedKeys(const char* catalog, const char* schema, const char* table) = 0;
-    virtual ResultSet* getExportedKeys(const char* catalog, const char* schema, const char* table) = 0;
+    virtual ResultSet* getBestRowIdentifier(const char* catalog, const char* schema,
+                                            const char* table, int scope, bool nullable) = 0;
+    virtual ResultSet* getVersionColumns(const char* catalog, const char* schema,
+                                         const char* table) = 0;
+    virtual ResultSet* getPrimaryKeys(const char* catalog, const char* schema,
+                                      const char* table) = 0;
+    virtual ResultSet* getImportedKeys(const char* catalog, const char* schema,
+                                       const char* table) = 0;
+    virtual ResultSet* getExportedKeys(const char* catalog, const char* schema,
+                                       const char* table) = 0;
     virtual ResultSet* getCrossReference(const char* primaryCatalog, const char* primarySchema,
                                          const char* primaryTable, const char* foreignCatalog,
                                          const char* foreignSchema, const char* foreignTable) = 0;
     virtual ResultSet* getTypeInfo() = 0;
     // unique: only unique indexes; approximate: statistics may be estimates.
-    virtual ResultSet* getIndexInfo(const char* catalog, const char* schema, const char* table, bool unique,
-                                    bool approximate) = 0;
+    virtual ResultSet* getIndexInfo(const char* catalog, const char* schema, const char* table,
+                                    bool unique, bool approximate) = 0;
     virtual bool supportsResultSetType(int type) = 0;
     virtual bool supportsResultSetConcurrency(int type, int concurrency) = 0;
     virtual bool ownUpdatesAreVisible(int type) = 0;
@@ -181,16 +187,19 @@ public:
     virtual bool deletesAreDetected(int type) = 0;
     virtual bool insertsAreDetected(int type) = 0;
     virtual bool supportsBatchUpdates() = 0;
-    virtual ResultSet* getUDTs(const char* catalog, const char* schemaPattern, const char* typeNamePattern,
-                               int typeCount, const int* types) = 0;
+    virtual ResultSet* getUDTs(const char* catalog, const char* schemaPattern,
+                               const char* typeNamePattern, int typeCount, const int* types) = 0;
     virtual Connection* getConnection() = 0;
     virtual bool supportsSavepoints() = 0;
     virtual bool supportsNamedParameters() = 0;
     virtual bool supportsMultipleOpenResults() = 0;
     virtual bool supportsGetGeneratedKeys() = 0;
-    virtual ResultSet* getSuperTypes(const char* catalog, const char* schemaPattern, const char* typeNamePattern) = 0;
-    virtual ResultSet* getSuperTables(const char* catalog, const char* schemaPattern, const char* tableNamePattern) = 0;
-    virtual ResultSet* getAttributes(const char* catalog, const char* schemaPattern, const char* typeNamePattern,
+    virtual ResultSet* getSuperTypes(const char* catalog, const char* schemaPattern,
+                                     const char* typeNamePattern) = 0;
+    virtual ResultSet* getSuperTables(const char* catalog, const char* schemaPattern,
+                                      const char* tableNamePattern) = 0;
+    virtual ResultSet* getAttributes(const char* catalog, const char* schemaPattern,
+                                     const char* typeNamePattern,
                                      const char* attributeNamePattern) = 0;
     virtual bool supportsResultSetHoldability(int holdability) = 0;
     virtual int getResultSetHoldability() = 0;
@@ -209,18 +218,22 @@ public:
     virtual ResultSet* getFunctions(const char* catalog, const char* schemaPattern,
                                     const char* functionNamePattern) = 0;
     virtual ResultSet* getFunctionColumns(const char* catalog, const char* schemaPattern,
-                                          const char* functionNamePattern, const char* columnNamePattern) = 0;
-    virtual ResultSet* getPseudoColumns(const char* catalog, const char* schemaPattern, const char* tableNamePattern,
+                                          const char* functionNamePattern,
+                                          const char* columnNamePattern) = 0;
+    virtual ResultSet* getPseudoColumns(const char* catalog, const char* schemaPattern,
+                                        const char* tableNamePattern,
                                         const char* columnNamePattern) = 0;
     virtual bool generatedKeyAlwaysReturned() = 0;
     virtual ResultSet* getObjectPrivileges(const char* catalog, const char* schemaPattern,
                                            const char* objectNamePattern) = 0;
     virtual ResultSet* getUserRoles(const char* userNamePattern) = 0;
-    virtual ResultSet* getRoles(const char* catalog, const char* schemaPattern, const char* roleNamePattern) = 0;
+    virtual ResultSet* getRoles(const char* catalog, const char* schemaPattern,
+                                const char* roleNamePattern) = 0;
     virtual ResultSet* getUsers(const char* userNamePattern) = 0;
     virtual int objectVersion(const char* schema, const char* name) = 0;
     virtual bool supportsStatementMetaData() = 0;
-    virtual ResultSet* getTriggers(const char* catalog, const char* schemaPattern, const char* tableNamePattern,
+    virtual ResultSet* getTriggers(const char* catalog, const char* schemaPattern,
+                                   const char* tableNamePattern,
                                    const char* triggerNamePattern) = 0;
 };
 

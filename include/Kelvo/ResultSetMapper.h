@@ -189,10 +189,10 @@ private:
     // The mapper of a column number; null when out of range or not rewritten.
     GetMapper* mapperFor(int index) const;
 
-    ResultSet* base;              // the result set viewed; one counted reference
-    int32_t columnCount = 0;      // the base's, taken at construction
-    int32_t referenceCount = 1;   // the view is deleted at 0
-    GetMapper** mappers = nullptr;  // one per column, null where not rewritten; owned
+    ResultSet* base;                 // the result set viewed; one counted reference
+    int32_t columnCount = 0;         // the base's, taken at construction
+    int32_t referenceCount = 1;      // the view is deleted at 0
+    GetMapper** mappers = nullptr;   // one per column, null where not rewritten; owned
     RowFilter* rowFilter = nullptr;  // owned; null shows every row
 };
 

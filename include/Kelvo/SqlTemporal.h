@@ -59,16 +59,14 @@ public:
     SqlTimestamp() = default;
     explicit SqlTimestamp(int64_t value) { SqlTimestamp::setMilliseconds(value); }
     explicit SqlTimestamp(const tm* fields) { setTimestamp(fields); }
-    SqlTimestamp(int64_t seconds, int32_t nanoseconds)
-    {
+    SqlTimestamp(int64_t seconds, int32_t nanoseconds) {
         SqlTimestamp::setSeconds(seconds);
         SqlTimestamp::setNanos(nanoseconds);
     }
     int64_t getSeconds() override { return getMilliseconds() / 1000; }
     void setSeconds(int64_t seconds) override { setMilliseconds(seconds * 1000); }
     int64_t getMilliseconds() override { return wholeMilliseconds + nanos / 1000000; }
-    void setMilliseconds(int64_t value) override
-    {
+    void setMilliseconds(int64_t value) override {
         wholeMilliseconds = value / 1000 * 1000;
         nanos = static_cast<int32_t>((value - wholeMilliseconds) * 1000000);
     }

@@ -25,7 +25,9 @@ struct Blame {
 // returns (the callback's result when one is registered, else the code).
 int32_t record(CDriverErrors::Id id, Blame blame, ...) noexcept;
 // The code of a fixed failure.
-inline int32_t codeOf(CDriverErrors::Id id) noexcept { return CDriverErrors::entry(id).code; }
+inline int32_t codeOf(CDriverErrors::Id id) noexcept {
+    return CDriverErrors::entry(id).code;
+}
 // Records a failure with its own code, SQLSTATE (or null) and text.
 void recordText(int32_t code, Blame blame, const char* sqlState, const char* text) noexcept;
 
@@ -36,8 +38,7 @@ int32_t recordCurrentException(Blame blame, int32_t otherCode = SqlCode::Invalid
 
 // The one guard of every C entry point that returns a status.
 template <typename Body>
-int32_t guardStatus(Blame blame, Body&& body) noexcept
-{
+int32_t guardStatus(Blame blame, Body&& body) noexcept {
     try {
         return body();
     } catch (...) {
@@ -47,8 +48,7 @@ int32_t guardStatus(Blame blame, Body&& body) noexcept
 
 // The guard of entry points that return a value: `failure` when anything is thrown.
 template <typename T, typename Body>
-T guardValue(T failure, Blame blame, Body&& body) noexcept
-{
+T guardValue(T failure, Blame blame, Body&& body) noexcept {
     try {
         return body();
     } catch (...) {
@@ -59,8 +59,7 @@ T guardValue(T failure, Blame blame, Body&& body) noexcept
 
 // The guard of entry points that return nothing.
 template <typename Body>
-void guardVoid(Blame blame, Body&& body) noexcept
-{
+void guardVoid(Blame blame, Body&& body) noexcept {
     try {
         body();
     } catch (...) {
@@ -82,16 +81,14 @@ using OwnedBlock = std::unique_ptr<Block, KelvoFree>;
 
 // A zeroed handle record.
 template <typename Handle>
-Handle* allocateHandle()
-{
+Handle* allocateHandle() {
     static_assert(std::is_trivially_copyable_v<Handle>);
     return static_cast<Handle*>(std::memset(allocate(sizeof(Handle)), 0, sizeof(Handle)));
 }
 
 // Private state: a C++ object in a block from Kelvo_alloc.
 template <typename State, typename... Arguments>
-State* createState(Arguments&&... arguments)
-{
+State* createState(Arguments&&... arguments) {
     OwnedBlock<void> block(allocate(sizeof(State)));
     State* state = new (block.get()) State(std::forward<Arguments>(arguments)...);
     block.release();  // the state owns it now
@@ -99,8 +96,7 @@ State* createState(Arguments&&... arguments)
 }
 
 template <typename State>
-void destroyState(State* state) noexcept
-{
+void destroyState(State* state) noexcept {
     if (state) {
         state->~State();
         Kelvo_free(state);

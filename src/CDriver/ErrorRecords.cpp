@@ -24,29 +24,25 @@ bool errorKeyReady = false;
 std::atomic<Kelvo_ErrorCallback> errorCallback{nullptr};
 std::atomic<int> allocationsUntilFailure{0};
 
-void freeErrorHandle(void* value)
-{
+void freeErrorHandle(void* value) {
     auto* handle = static_cast<Kelvo_Error*>(value);
     Kelvo_free(handle->record);
     Kelvo_free(handle);
 }
 
-void createErrorKey()
-{
+void createErrorKey() {
     errorKeyReady = pthread_key_create(&errorKey, freeErrorHandle) == 0;
 }
 
 // The process is unloading the library: later thread ends must not call into it.
-__attribute__((destructor)) void deleteErrorKey()
-{
+__attribute__((destructor)) void deleteErrorKey() {
     if (errorKeyReady) {
         errorKeyReady = false;
         pthread_key_delete(errorKey);
     }
 }
 
-void clearRecord(Kelvo_ErrorRecord* record)
-{
+void clearRecord(Kelvo_ErrorRecord* record) {
     record->code = 0;
     record->connection = nullptr;
     record->statement = nullptr;
@@ -55,22 +51,32 @@ void clearRecord(Kelvo_ErrorRecord* record)
     record->sqlState[0] = 0;
 }
 
-const char* nonEmpty(const char* text)
-{
+const char* nonEmpty(const char* text) {
     return *text ? text : nullptr;
 }
 
-int32_t getCode(Kelvo_Error* self) { return self ? self->record->code : 0; }
-Kelvo_Connection* getConnection(Kelvo_Error* self) { return self ? self->record->connection : nullptr; }
-Kelvo_Statement* getStatement(Kelvo_Error* self) { return self ? self->record->statement : nullptr; }
-const char* getMessage(Kelvo_Error* self) { return self ? nonEmpty(self->record->message) : nullptr; }
-const char* getDetail(Kelvo_Error* self) { return self ? nonEmpty(self->record->detail) : nullptr; }
-const char* getSqlState(Kelvo_Error* self) { return self ? nonEmpty(self->record->sqlState) : nullptr; }
+int32_t getCode(Kelvo_Error* self) {
+    return self ? self->record->code : 0;
+}
+Kelvo_Connection* getConnection(Kelvo_Error* self) {
+    return self ? self->record->connection : nullptr;
+}
+Kelvo_Statement* getStatement(Kelvo_Error* self) {
+    return self ? self->record->statement : nullptr;
+}
+const char* getMessage(Kelvo_Error* self) {
+    return self ? nonEmpty(self->record->message) : nullptr;
+}
+const char* getDetail(Kelvo_Error* self) {
+    return self ? nonEmpty(self->record->detail) : nullptr;
+}
+const char* getSqlState(Kelvo_Error* self) {
+    return self ? nonEmpty(self->record->sqlState) : nullptr;
+}
 
 // The calling thread's handle, made on first use; null when there is no
 // memory for it (the failure is then returned but not recorded).
-Kelvo_Error* threadErrorHandle() noexcept
-{
+Kelvo_Error* threadErrorHandle() noexcept {
     pthread_once(&errorKeyOnce, createErrorKey);
     if (!errorKeyReady)
         return nullptr;
@@ -84,7 +90,8 @@ Kelvo_Error* threadErrorHandle() noexcept
         return nullptr;
     }
     clearRecord(record);
-    *handle = Kelvo_Error{record, getCode, getConnection, getStatement, getMessage, getDetail, getSqlState};
+    *handle = Kelvo_Error{record,     getCode,   getConnection, getStatement,
+                          getMessage, getDetail, getSqlState};
     if (pthread_setspecific(errorKey, handle) != 0) {
         freeErrorHandle(handle);
         return nullptr;
@@ -92,16 +99,14 @@ Kelvo_Error* threadErrorHandle() noexcept
     return handle;
 }
 
-void copyCut(char* target, size_t capacity, const char* text)
-{
+void copyCut(char* target, size_t capacity, const char* text) {
     size_t length = strnlen(text, capacity - 1);
     std::memcpy(target, text, length);
     target[length] = 0;
 }
 
-int32_t recordv(int32_t code, CDriver::Blame blame, const char* detail, const char* sqlState, const char* format,
-                va_list arguments)
-{
+int32_t recordv(int32_t code, CDriver::Blame blame, const char* detail, const char* sqlState,
+                const char* format, va_list arguments) {
     Kelvo_Error* handle = threadErrorHandle();
     if (!handle)
         return code;
@@ -124,49 +129,44 @@ int32_t recordv(int32_t code, CDriver::Blame blame, const char* detail, const ch
 
 extern "C" {
 
-void* Kelvo_alloc(size_t size)
-{
+void* Kelvo_alloc(size_t size) {
     int countdown = allocationsUntilFailure.load(std::memory_order_relaxed);
     if (countdown > 0 && allocationsUntilFailure.fetch_sub(1) == 1)
         return nullptr;
     return std::malloc(size);
 }
 
-void Kelvo_free(void* block)
-{
+void Kelvo_free(void* block) {
     std::free(block);
 }
 
-Kelvo_Error* Kelvo_Error_getLastErrorInfo(void)
-{
+Kelvo_Error* Kelvo_Error_getLastErrorInfo(void) {
     return threadErrorHandle();
 }
 
-void Kelvo_Error_clearLastErrorInfo(void)
-{
+void Kelvo_Error_clearLastErrorInfo(void) {
     if (Kelvo_Error* handle = threadErrorHandle())
         clearRecord(handle->record);
 }
 
-void Kelvo_Error_registerCallback(Kelvo_ErrorCallback callback)
-{
+void Kelvo_Error_registerCallback(Kelvo_ErrorCallback callback) {
     errorCallback.store(callback);
 }
 
-void Kelvo_Error_setSqlState(const char* sqlState)
-{
+void Kelvo_Error_setSqlState(const char* sqlState) {
     if (!sqlState)
         return;
     if (Kelvo_Error* handle = threadErrorHandle())
         copyCut(handle->record->sqlState, sizeof(handle->record->sqlState), sqlState);
 }
 
-int32_t Kelvo_setLastErrorInfo(int32_t code, Kelvo_Connection* connection, Kelvo_Statement* statement,
-                               const char* detail, const char* sqlState, const char* format, ...)
-{
+int32_t Kelvo_setLastErrorInfo(int32_t code, Kelvo_Connection* connection,
+                               Kelvo_Statement* statement, const char* detail, const char* sqlState,
+                               const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    int32_t result = recordv(code, CDriver::Blame{connection, statement}, detail, sqlState, format, arguments);
+    int32_t result =
+        recordv(code, CDriver::Blame{connection, statement}, detail, sqlState, format, arguments);
     va_end(arguments);
     return result;
 }
@@ -175,8 +175,7 @@ int32_t Kelvo_setLastErrorInfo(int32_t code, Kelvo_Connection* connection, Kelvo
 
 namespace CDriverErrors {
 
-const Entry& entry(Id id) noexcept
-{
+const Entry& entry(Id id) noexcept {
     static const Entry entries[] = {
 #define KELVO_C_ERROR_ENTRY(name, code, state, text) {code, state, text},
         KELVO_C_ERRORS(KELVO_C_ERROR_ENTRY)
@@ -189,8 +188,7 @@ const Entry& entry(Id id) noexcept
 
 namespace CDriver {
 
-int32_t record(CDriverErrors::Id id, Blame blame, ...) noexcept
-{
+int32_t record(CDriverErrors::Id id, Blame blame, ...) noexcept {
     const CDriverErrors::Entry& fixed = CDriverErrors::entry(id);
     va_list arguments;
     va_start(arguments, blame);
@@ -199,13 +197,12 @@ int32_t record(CDriverErrors::Id id, Blame blame, ...) noexcept
     return result;
 }
 
-void recordText(int32_t code, Blame blame, const char* sqlState, const char* text) noexcept
-{
-    Kelvo_setLastErrorInfo(code, blame.connection, blame.statement, nullptr, sqlState, "%s", text ? text : "");
+void recordText(int32_t code, Blame blame, const char* sqlState, const char* text) noexcept {
+    Kelvo_setLastErrorInfo(code, blame.connection, blame.statement, nullptr, sqlState, "%s",
+                           text ? text : "");
 }
 
-int32_t recordCurrentException(Blame blame, int32_t otherCode) noexcept
-{
+int32_t recordCurrentException(Blame blame, int32_t otherCode) noexcept {
     try {
         throw;
     } catch (const SQLEngine::SQLError& error) {
@@ -229,24 +226,21 @@ int32_t recordCurrentException(Blame blame, int32_t otherCode) noexcept
     }
 }
 
-void* allocate(size_t size)
-{
+void* allocate(size_t size) {
     void* block = Kelvo_alloc(size);
     if (!block)
         throw std::bad_alloc();
     return block;
 }
 
-char* copyText(const char* text, size_t length)
-{
+char* copyText(const char* text, size_t length) {
     char* copy = static_cast<char*>(allocate(length + 1));
     std::memcpy(copy, text, length);
     copy[length] = 0;
     return copy;
 }
 
-char* copyText(const char* text)
-{
+char* copyText(const char* text) {
     return text ? copyText(text, std::strlen(text)) : nullptr;
 }
 
@@ -254,8 +248,7 @@ char* copyText(const char* text)
 
 namespace CDriverTesting {
 
-void failAllocation(int nth) noexcept
-{
+void failAllocation(int nth) noexcept {
     allocationsUntilFailure.store(nth);
 }
 

@@ -6,15 +6,15 @@
 #include <memory>
 
 #include "CDriver/CDriver.h"
+#include "CDriver/KelvoRemI18n.h"
+#include "CDriver/KelvoRemMessage.h"
+#include "CDriver/KelvoResultSet.h"
+#include "CDriver/KelvoStatement.h"
 #include "Foundation/Error.h"
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/Sync.h"
 #include "Foundation/Thread.h"
-#include "CDriver/KelvoRemI18n.h"
-#include "CDriver/KelvoRemMessage.h"
-#include "CDriver/KelvoResultSet.h"
-#include "CDriver/KelvoStatement.h"
 #include "Platform/CryptoSocket.h"
 #include "Platform/TLSContext.h"
 #include "Remote/ProcessConnection.h"
@@ -35,8 +35,7 @@ struct MetaDataState {
     int32_t values[3] = {0, 0, 0};   // keys 3, 4 and 5 of the reply; kept, not returned
 
     explicit MetaDataState(Kelvo_Connection* c) : connection(c) {}
-    ~MetaDataState()
-    {
+    ~MetaDataState() {
         Kelvo_free(productName);
         Kelvo_free(productVersion);
     }
@@ -48,8 +47,7 @@ auto nothing = [](Kelvo_RemMessage*) {};
 // A status operation on an open handle: a null handle or one freed already
 // is recorded, not dereferenced.
 template <typename Body>
-int32_t onConnection(Kelvo_Connection* self, const char* operation, Body&& body)
-{
+int32_t onConnection(Kelvo_Connection* self, const char* operation, Body&& body) {
     Kelvo_ConnectionState* state = _Kelvo_Connection_state(self);
     if (!state) {
         CDriver::record(Id::NullHandle, Blame{self, nullptr}, operation);
@@ -58,27 +56,24 @@ int32_t onConnection(Kelvo_Connection* self, const char* operation, Body&& body)
     return CDriver::guardStatus(Blame{self, nullptr}, [&] { return body(*state); });
 }
 
-int32_t notImplemented(Kelvo_Connection* self, const char* operation)
-{
+int32_t notImplemented(Kelvo_Connection* self, const char* operation) {
     CDriver::record(Id::NotImplemented, Blame{self, nullptr}, operation);
     return CDriver::codeOf(Id::NotImplemented);
 }
 
 // A request without arguments whose reply carries nothing the caller needs.
-int32_t simpleRequest(Kelvo_Connection* self, const char* operation, int32_t code)
-{
+int32_t simpleRequest(Kelvo_Connection* self, const char* operation, int32_t code) {
     return onConnection(self, operation, [&](Kelvo_ConnectionState&) {
         auto message = hold(_Kelvo_RemMessage_create(self, code));
         return _Kelvo_Connection_sendAndReceive(self, nullptr, message.get(), false);
     });
 }
 
-int32_t commit(Kelvo_Connection* self)
-{
+int32_t commit(Kelvo_Connection* self) {
     return onConnection(self, "commit", [&](Kelvo_ConnectionState&) {
         Kelvo_RemMessageHolder reply = hold(nullptr);
-        int32_t status = _Kelvo_Connection_request(self, nullptr, _Kelvo_RemMessage_create(self, Protocol::Commit),
-                                                   reply, nothing);
+        int32_t status = _Kelvo_Connection_request(
+            self, nullptr, _Kelvo_RemMessage_create(self, Protocol::Commit), reply, nothing);
         if (status != 0)
             return status;
         Kelvo_RemMessage* message = reply.get();
@@ -89,37 +84,33 @@ int32_t commit(Kelvo_Connection* self)
     });
 }
 
-int32_t rollback(Kelvo_Connection* self)
-{
+int32_t rollback(Kelvo_Connection* self) {
     return simpleRequest(self, "rollback", Protocol::Rollback);
 }
 
-int32_t ping(Kelvo_Connection* self)
-{
+int32_t ping(Kelvo_Connection* self) {
     return simpleRequest(self, "ping", Protocol::Ping);
 }
 
-char* fromDatabase(Kelvo_Connection* self, const char* text, int32_t length)
-{
+char* fromDatabase(Kelvo_Connection* self, const char* text, int32_t length) {
     Kelvo_RemI18n* converter = _Kelvo_Connection_getConverter(self);
     if (!converter)
         return nullptr;
     return converter->fromDatabase(converter, text, length, nullptr, nullptr);
 }
 
-const char* getActiveEncoding(Kelvo_Connection* self)
-{
+const char* getActiveEncoding(Kelvo_Connection* self) {
     Kelvo_RemI18n* converter = _Kelvo_Connection_getConverter(self);
     return converter ? converter->getConverterName(converter) : nullptr;
 }
 
 // Reads one integer reply of a request without arguments.
 template <typename Store>
-int32_t integerRequest(Kelvo_Connection* self, const char* operation, int32_t code, Store&& store)
-{
+int32_t integerRequest(Kelvo_Connection* self, const char* operation, int32_t code, Store&& store) {
     return onConnection(self, operation, [&](Kelvo_ConnectionState&) {
         Kelvo_RemMessageHolder reply = hold(nullptr);
-        int32_t status = _Kelvo_Connection_request(self, nullptr, _Kelvo_RemMessage_create(self, code), reply, nothing);
+        int32_t status = _Kelvo_Connection_request(
+            self, nullptr, _Kelvo_RemMessage_create(self, code), reply, nothing);
         if (status != 0)
             return status;
         store(reply->getInt(reply.get()));
@@ -127,8 +118,7 @@ int32_t integerRequest(Kelvo_Connection* self, const char* operation, int32_t co
     });
 }
 
-int32_t getAutoCommit(Kelvo_Connection* self, kelvo_bool_t* autoCommit)
-{
+int32_t getAutoCommit(Kelvo_Connection* self, kelvo_bool_t* autoCommit) {
     if (!autoCommit && self) {
         CDriver::record(Id::NullOutputPointer, Blame{self, nullptr}, "getAutoCommit");
         return CDriver::codeOf(Id::NullOutputPointer);
@@ -137,8 +127,7 @@ int32_t getAutoCommit(Kelvo_Connection* self, kelvo_bool_t* autoCommit)
                           [&](int32_t value) { *autoCommit = value != 0; });
 }
 
-int32_t getTransactionIsolation(Kelvo_Connection* self, int32_t* level)
-{
+int32_t getTransactionIsolation(Kelvo_Connection* self, int32_t* level) {
     if (!level && self) {
         CDriver::record(Id::NullIsolationPointer, Blame{self, nullptr});
         return CDriver::codeOf(Id::NullIsolationPointer);
@@ -149,8 +138,7 @@ int32_t getTransactionIsolation(Kelvo_Connection* self, int32_t* level)
                           [&](int32_t value) { *level = value; });
 }
 
-int32_t setAutoCommit(Kelvo_Connection* self, kelvo_bool_t autoCommit)
-{
+int32_t setAutoCommit(Kelvo_Connection* self, kelvo_bool_t autoCommit) {
     return onConnection(self, "setAutoCommit", [&](Kelvo_ConnectionState&) {
         auto message = hold(_Kelvo_RemMessage_create(self, Protocol::SetAutoCommit));
         message->putInt(message.get(), autoCommit ? 1 : 0);
@@ -158,8 +146,7 @@ int32_t setAutoCommit(Kelvo_Connection* self, kelvo_bool_t autoCommit)
     });
 }
 
-int32_t setTransactionIsolation(Kelvo_Connection* self, int32_t level)
-{
+int32_t setTransactionIsolation(Kelvo_Connection* self, int32_t level) {
     return onConnection(self, "setTransactionIsolation", [&](Kelvo_ConnectionState&) {
         auto message = hold(_Kelvo_RemMessage_create(self, Protocol::SetTransactionIsolation));
         message->putInt(message.get(), level);
@@ -167,19 +154,20 @@ int32_t setTransactionIsolation(Kelvo_Connection* self, int32_t level)
     });
 }
 
-int32_t sendStringCommand(Kelvo_Connection* self, const char* command, const char* argument, int64_t* result)
-{
+int32_t sendStringCommand(Kelvo_Connection* self, const char* command, const char* argument,
+                          int64_t* result) {
     if (!result && self) {
         CDriver::record(Id::NullOutputPointer, Blame{self, nullptr}, "sendStringCommand");
         return CDriver::codeOf(Id::NullOutputPointer);
     }
     return onConnection(self, "sendStringCommand", [&](Kelvo_ConnectionState&) {
         Kelvo_RemMessageHolder reply = hold(nullptr);
-        int32_t status = _Kelvo_Connection_request(self, nullptr, _Kelvo_RemMessage_create(self, Protocol::StringCommand),
-                                                   reply, [&](Kelvo_RemMessage* request) {
-                                                       request->putString(request, command);
-                                                       request->putString(request, argument);
-                                                   });
+        int32_t status = _Kelvo_Connection_request(
+            self, nullptr, _Kelvo_RemMessage_create(self, Protocol::StringCommand), reply,
+            [&](Kelvo_RemMessage* request) {
+                request->putString(request, command);
+                request->putString(request, argument);
+            });
         if (status != 0)
             return status;
         *result = reply->getLong(reply.get());
@@ -187,91 +175,81 @@ int32_t sendStringCommand(Kelvo_Connection* self, const char* command, const cha
     });
 }
 
-int32_t getConnectionVersion(Kelvo_Connection* self)
-{
+int32_t getConnectionVersion(Kelvo_Connection* self) {
     return notImplemented(self, "_Kelvo_Connection_getConnectionVersion");
 }
 
-const char* getDefaultEncoding(Kelvo_Connection* self)
-{
+const char* getDefaultEncoding(Kelvo_Connection* self) {
     notImplemented(self, "_Kelvo_Connection_getDefaultEncoding");
     return nullptr;
 }
 
-kelvo_bool_t isReadOnly(Kelvo_Connection* self)
-{
+kelvo_bool_t isReadOnly(Kelvo_Connection* self) {
     notImplemented(self, "_Kelvo_Connection_isReadOnly");
     return 0;
 }
 
-int32_t setReadOnly(Kelvo_Connection* self, kelvo_bool_t)
-{
+int32_t setReadOnly(Kelvo_Connection* self, kelvo_bool_t) {
     return notImplemented(self, "_Kelvo_Connection_setReadOnly");
 }
 
-int32_t setConverter(Kelvo_Connection* self, Kelvo_RemI18n*)
-{
+int32_t setConverter(Kelvo_Connection* self, Kelvo_RemI18n*) {
     return notImplemented(self, "_Kelvo_Connection_setConverter");
 }
 
-int32_t setDefaultConverter(Kelvo_Connection* self, Kelvo_RemI18n*)
-{
+int32_t setDefaultConverter(Kelvo_Connection* self, Kelvo_RemI18n*) {
     return notImplemented(self, "_Kelvo_Connection_setDefaultConverter");
 }
 
-int32_t openDatabaseEngine(Kelvo_Connection* self)
-{
-    CDriver::record(Id::NotInEnvironment, Blame{self, nullptr}, "_Kelvo_Connection_openDatabaseEngine");
+int32_t openDatabaseEngine(Kelvo_Connection* self) {
+    CDriver::record(Id::NotInEnvironment, Blame{self, nullptr},
+                    "_Kelvo_Connection_openDatabaseEngine");
     return CDriver::codeOf(Id::NotInEnvironment);
 }
 
-void* getEngineHandle(Kelvo_Connection* self)
-{
-    CDriver::record(Id::NotInEnvironmentLower, Blame{self, nullptr}, "_Kelvo_Connection_getEngineHandle");
+void* getEngineHandle(Kelvo_Connection* self) {
+    CDriver::record(Id::NotInEnvironmentLower, Blame{self, nullptr},
+                    "_Kelvo_Connection_getEngineHandle");
     return nullptr;
 }
 
-kelvo_bool_t isConnected(Kelvo_Connection* self)
-{
+kelvo_bool_t isConnected(Kelvo_Connection* self) {
     Kelvo_ConnectionState* state = _Kelvo_Connection_state(self);
     return state && state->socket && state->socket->getState() == Socket::Open;
 }
 
-kelvo_bool_t isUtf8(Kelvo_Connection* self)
-{
+kelvo_bool_t isUtf8(Kelvo_Connection* self) {
     Kelvo_RemI18n* converter = _Kelvo_Connection_getConverter(self);
     return converter && converter->isUtf8(converter);
 }
 
-int32_t getProtocolVersion(Kelvo_Connection* self)
-{
+int32_t getProtocolVersion(Kelvo_Connection* self) {
     Kelvo_ConnectionState* state = _Kelvo_Connection_state(self);
     return state ? state->protocolVersion : 0;
 }
 
-const char* getConnectString(Kelvo_Connection* self)
-{
+const char* getConnectString(Kelvo_Connection* self) {
     Kelvo_ConnectionState* state = _Kelvo_Connection_state(self);
     return state && !state->connectString.isNull() ? state->connectString.getString() : nullptr;
 }
 
 // ------------------------------------------------------------ metadata
 
-MetaDataState* metaStateOf(Kelvo_DatabaseMetaData* self)
-{
+MetaDataState* metaStateOf(Kelvo_DatabaseMetaData* self) {
     return self ? static_cast<MetaDataState*>(self->state) : nullptr;
 }
 
 // Loads once; a failed load is tried again on the next call.
-bool loadMetaData(MetaDataState* state)
-{
+bool loadMetaData(MetaDataState* state) {
     if (state->loaded)
         return true;
     Kelvo_Connection* connection = state->connection;
     return CDriver::guardValue(false, Blame{connection, nullptr}, [&] {
         Kelvo_RemMessageHolder reply = hold(nullptr);
-        if (_Kelvo_Connection_request(connection, nullptr, _Kelvo_RemMessage_create(connection, Protocol::GetDatabaseMetaData),
-                                      reply, nothing) != 0)
+        if (_Kelvo_Connection_request(
+                connection, nullptr,
+                _Kelvo_RemMessage_create(connection, Protocol::GetDatabaseMetaData), reply,
+                nothing) != 0)
             return false;
         Kelvo_RemMessage* message = reply.get();
         for (int32_t key; (key = message->getInt(message)) != 0;) {
@@ -291,36 +269,30 @@ bool loadMetaData(MetaDataState* state)
     });
 }
 
-const char* metaConnectString(Kelvo_DatabaseMetaData* self)
-{
+const char* metaConnectString(Kelvo_DatabaseMetaData* self) {
     MetaDataState* state = metaStateOf(self);
     return state && state->connection ? getConnectString(state->connection) : nullptr;
 }
 
-const char* productName(Kelvo_DatabaseMetaData* self)
-{
+const char* productName(Kelvo_DatabaseMetaData* self) {
     MetaDataState* state = metaStateOf(self);
     return state && loadMetaData(state) ? state->productName : nullptr;
 }
 
-const char* productVersion(Kelvo_DatabaseMetaData* self)
-{
+const char* productVersion(Kelvo_DatabaseMetaData* self) {
     MetaDataState* state = metaStateOf(self);
     return state && loadMetaData(state) ? state->productVersion : nullptr;
 }
 
-int32_t majorVersion(Kelvo_DatabaseMetaData*)
-{
+int32_t majorVersion(Kelvo_DatabaseMetaData*) {
     return 2;
 }
 
-int32_t minorVersion(Kelvo_DatabaseMetaData*)
-{
+int32_t minorVersion(Kelvo_DatabaseMetaData*) {
     return 6;
 }
 
-void freeMetaData(Kelvo_DatabaseMetaData* metaData) noexcept
-{
+void freeMetaData(Kelvo_DatabaseMetaData* metaData) noexcept {
     if (!metaData)
         return;
     CDriver::destroyState(metaStateOf(metaData));
@@ -329,17 +301,21 @@ void freeMetaData(Kelvo_DatabaseMetaData* metaData) noexcept
 
 // One handle per connection: handing out a new one on every call would leave
 // the earlier ones for nobody to free.
-Kelvo_DatabaseMetaData* getMetaData(Kelvo_Connection* self)
-{
+Kelvo_DatabaseMetaData* getMetaData(Kelvo_Connection* self) {
     Kelvo_ConnectionState* state = _Kelvo_Connection_state(self);
     if (!state)
         return nullptr;
     if (state->metaData)
         return state->metaData;
     return CDriver::guardValue<Kelvo_DatabaseMetaData*>(nullptr, Blame{self, nullptr}, [&] {
-        CDriver::OwnedBlock<Kelvo_DatabaseMetaData> handle(CDriver::allocateHandle<Kelvo_DatabaseMetaData>());
-        *handle = Kelvo_DatabaseMetaData{CDriver::createState<MetaDataState>(self), metaConnectString,
-                                         productName, productVersion, majorVersion, minorVersion};
+        CDriver::OwnedBlock<Kelvo_DatabaseMetaData> handle(
+            CDriver::allocateHandle<Kelvo_DatabaseMetaData>());
+        *handle = Kelvo_DatabaseMetaData{CDriver::createState<MetaDataState>(self),
+                                         metaConnectString,
+                                         productName,
+                                         productVersion,
+                                         majorVersion,
+                                         minorVersion};
         state->metaData = handle.release();
         return state->metaData;
     });
@@ -349,8 +325,7 @@ Kelvo_DatabaseMetaData* getMetaData(Kelvo_Connection* self)
 
 // The result sets, then the statements, then request 5 and the socket; the
 // result is the request's status.
-int32_t closeConnection(Kelvo_Connection* self, Kelvo_ConnectionState& state)
-{
+int32_t closeConnection(Kelvo_Connection* self, Kelvo_ConnectionState& state) {
     Thread::getThread("_Kelvo_Connection_close");
     std::vector<Kelvo_ResultSet*> resultSets;
     resultSets.swap(state.resultSets);
@@ -391,20 +366,16 @@ int32_t closeConnection(Kelvo_Connection* self, Kelvo_ConnectionState& state)
 // ---------------------------------------------------------------- state
 
 Kelvo_ConnectionState::Kelvo_ConnectionState()
-    : tlsContext(TLSContext::createClientContext()), sqlContext(std::make_unique<SQLContext>())
-{
-}
+    : tlsContext(TLSContext::createClientContext()), sqlContext(std::make_unique<SQLContext>()) {}
 
-Kelvo_ConnectionState::~Kelvo_ConnectionState()
-{
+Kelvo_ConnectionState::~Kelvo_ConnectionState() {
     dropSocket();
     freeMetaData(metaData);
     _Kelvo_RemI18n_free(converter);
     Kelvo_Options_free(options);
 }
 
-void Kelvo_ConnectionState::dropSocket() noexcept
-{
+void Kelvo_ConnectionState::dropSocket() noexcept {
     if (!socket)
         return;
     try {
@@ -418,19 +389,16 @@ void Kelvo_ConnectionState::dropSocket() noexcept
     socket = nullptr;
 }
 
-Kelvo_ConnectionState* _Kelvo_Connection_state(Kelvo_Connection* connection) noexcept
-{
+Kelvo_ConnectionState* _Kelvo_Connection_state(Kelvo_Connection* connection) noexcept {
     return connection ? static_cast<Kelvo_ConnectionState*>(connection->state) : nullptr;
 }
 
-Kelvo_RemI18n* _Kelvo_Connection_getConverter(Kelvo_Connection* connection) noexcept
-{
+Kelvo_RemI18n* _Kelvo_Connection_getConverter(Kelvo_Connection* connection) noexcept {
     Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection);
     return state ? state->converter : nullptr;
 }
 
-SQLContext* _Kelvo_Connection_getSQLContext(Kelvo_Connection* connection) noexcept
-{
+SQLContext* _Kelvo_Connection_getSQLContext(Kelvo_Connection* connection) noexcept {
     Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection);
     return state ? state->sqlContext.get() : nullptr;
 }
@@ -438,8 +406,8 @@ SQLContext* _Kelvo_Connection_getSQLContext(Kelvo_Connection* connection) noexce
 // ---------------------------------------------------------------- exchanges
 
 int32_t _Kelvo_Connection_sendAndReceive(Kelvo_Connection* connection, Kelvo_Statement* statement,
-                                         Kelvo_RemMessage* message, bool releaseOnFailure) noexcept
-{
+                                         Kelvo_RemMessage* message,
+                                         bool releaseOnFailure) noexcept {
     Blame blame{connection, statement};
     auto failed = [&] {
         if (releaseOnFailure)
@@ -460,9 +428,10 @@ int32_t _Kelvo_Connection_sendAndReceive(Kelvo_Connection* connection, Kelvo_Sta
         int32_t status = _Kelvo_RemMessage_remMessage(message).getStatus();
         if (status == 0)
             return 0;
-        std::unique_ptr<char, decltype(&Kelvo_free)> text(_Kelvo_RemMessage_getStringCopy(message), &Kelvo_free);
-        std::unique_ptr<char, decltype(&Kelvo_free)> sqlState(_Kelvo_RemMessage_getStringCopy(message),
-                                                              &Kelvo_free);
+        std::unique_ptr<char, decltype(&Kelvo_free)> text(_Kelvo_RemMessage_getStringCopy(message),
+                                                          &Kelvo_free);
+        std::unique_ptr<char, decltype(&Kelvo_free)> sqlState(
+            _Kelvo_RemMessage_getStringCopy(message), &Kelvo_free);
         failed();
         CDriver::recordText(status, blame, sqlState.get(), text.get());
         return status;
@@ -472,8 +441,8 @@ int32_t _Kelvo_Connection_sendAndReceive(Kelvo_Connection* connection, Kelvo_Sta
     }
 }
 
-int32_t _Kelvo_Connection_sendAsync(Kelvo_Connection* connection, Kelvo_RemMessage* message) noexcept
-{
+int32_t _Kelvo_Connection_sendAsync(Kelvo_Connection* connection,
+                                    Kelvo_RemMessage* message) noexcept {
     Blame blame{connection, nullptr};
     try {
         Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection);
@@ -491,8 +460,7 @@ int32_t _Kelvo_Connection_sendAsync(Kelvo_Connection* connection, Kelvo_RemMessa
 }
 
 int32_t _Kelvo_Connection_setLastCommit(Kelvo_Connection* connection, int64_t txnId, int32_t nodeId,
-                                        int64_t commitSequence)
-{
+                                        int64_t commitSequence) {
     if (txnId <= 0 || nodeId == 0 || commitSequence == 0)
         return 0;
     Thread::getThread("_Kelvo_Connection_setLastCommit");
@@ -501,12 +469,13 @@ int32_t _Kelvo_Connection_setLastCommit(Kelvo_Connection* connection, int64_t tx
     ASSERT(commitSequence > 0);
     Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection);
     if (state && state->lastCommits)
-        state->lastCommits->getCommitInfo(nodeId)->setIfNewer(txnId, nodeId, static_cast<uint64_t>(commitSequence));
+        state->lastCommits->getCommitInfo(nodeId)->setIfNewer(
+            txnId, nodeId, static_cast<uint64_t>(commitSequence));
     return 0;
 }
 
-int32_t _Kelvo_Connection_encodeCommitInfo(Kelvo_Connection* connection, Kelvo_RemMessage* message)
-{
+int32_t _Kelvo_Connection_encodeCommitInfo(Kelvo_Connection* connection,
+                                           Kelvo_RemMessage* message) {
     Thread::getThread("_Kelvo_Connection_encodeCommitInfo");
     Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection);
     if (state && state->lastCommits)
@@ -518,8 +487,8 @@ int32_t _Kelvo_Connection_encodeCommitInfo(Kelvo_Connection* connection, Kelvo_R
 
 // ---------------------------------------------------------------- tracking
 
-Kelvo_ResultSet* _Kelvo_Connection_makeResultSet(Kelvo_Connection* connection, Kelvo_RemMessage* reply)
-{
+Kelvo_ResultSet* _Kelvo_Connection_makeResultSet(Kelvo_Connection* connection,
+                                                 Kelvo_RemMessage* reply) {
     Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection);
     int32_t handle = reply->getInt(reply);
     if (handle < 0)
@@ -530,8 +499,7 @@ Kelvo_ResultSet* _Kelvo_Connection_makeResultSet(Kelvo_Connection* connection, K
     return resultSet;
 }
 
-Kelvo_ResultSet* _Kelvo_Connection_emptyResultSet(Kelvo_Connection* connection)
-{
+Kelvo_ResultSet* _Kelvo_Connection_emptyResultSet(Kelvo_Connection* connection) {
     Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection);
     state->resultSets.reserve(state->resultSets.size() + 1);
     Kelvo_ResultSet* resultSet = _Kelvo_ResultSet_create(connection, 0, nullptr);
@@ -539,21 +507,21 @@ Kelvo_ResultSet* _Kelvo_Connection_emptyResultSet(Kelvo_Connection* connection)
     return resultSet;
 }
 
-void _Kelvo_Connection_forgetResultSet(Kelvo_Connection* connection, Kelvo_ResultSet* resultSet) noexcept
-{
+void _Kelvo_Connection_forgetResultSet(Kelvo_Connection* connection,
+                                       Kelvo_ResultSet* resultSet) noexcept {
     if (Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection))
         std::erase(state->resultSets, resultSet);
 }
 
-void _Kelvo_Connection_addStatement(Kelvo_Connection* connection, Kelvo_Statement* statement)
-{
+void _Kelvo_Connection_addStatement(Kelvo_Connection* connection, Kelvo_Statement* statement) {
     Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection);
-    if (std::find(state->statements.begin(), state->statements.end(), statement) == state->statements.end())
+    if (std::find(state->statements.begin(), state->statements.end(), statement) ==
+        state->statements.end())
         state->statements.push_back(statement);
 }
 
-void _Kelvo_Connection_forgetStatement(Kelvo_Connection* connection, Kelvo_Statement* statement) noexcept
-{
+void _Kelvo_Connection_forgetStatement(Kelvo_Connection* connection,
+                                       Kelvo_Statement* statement) noexcept {
     if (Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection))
         std::erase(state->statements, statement);
 }
@@ -562,8 +530,7 @@ void _Kelvo_Connection_forgetStatement(Kelvo_Connection* connection, Kelvo_State
 
 namespace {
 
-Kelvo_Connection* createConnection(bool utf8Mode)
-{
+Kelvo_Connection* createConnection(bool utf8Mode) {
     return CDriver::guardValue<Kelvo_Connection*>(nullptr, Blame{}, [&]() -> Kelvo_Connection* {
         CDriver::OwnedBlock<Kelvo_Connection> handle(CDriver::allocateHandle<Kelvo_Connection>());
         Kelvo_ConnectionState* state = CDriver::createState<Kelvo_ConnectionState>();
@@ -607,18 +574,15 @@ Kelvo_Connection* createConnection(bool utf8Mode)
 
 extern "C" {
 
-Kelvo_Connection* Kelvo_Connection_create(void)
-{
+Kelvo_Connection* Kelvo_Connection_create(void) {
     return createConnection(false);
 }
 
-Kelvo_Connection* Kelvo_Connection_createUtf8(void)
-{
+Kelvo_Connection* Kelvo_Connection_createUtf8(void) {
     return createConnection(true);
 }
 
-void Kelvo_Connection_free(Kelvo_Connection* connection)
-{
+void Kelvo_Connection_free(Kelvo_Connection* connection) {
     if (!connection)
         return;
     if (Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection)) {

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "CDriver/KelvoRemMessage.h"
 #include "Foundation/StringClass.h"
 #include "Foundation/SyncObject.h"
 #include "Foundation/Uuid.h"
-#include "CDriver/KelvoRemMessage.h"
 #include "kelclient.h"
 
 class CryptoSocket;
@@ -21,22 +21,24 @@ struct Kelvo_RemI18n;
 struct Kelvo_RemMessage;
 
 struct Kelvo_ConnectionState {
-    int32_t protocolVersion = 0;               // the engine's, from the open reply; 0 until then
-    std::unique_ptr<TLSContext> tlsContext;    // client context; never switched on, so logins use SRP
-    CryptoSocket* socket = nullptr;            // the engine socket; null while unopened
-    String connectString;                      // the piece of the last open attempt; null before
-    SyncObject lock;                           // serialises an open attempt and every exchange
-    Kelvo_Options* options = nullptr;          // the last attempt's options, without any password
-    Kelvo_DatabaseMetaData* metaData = nullptr;  // made by the first getMetaData; freed with the connection
-    ProcessConnection* lastCommits = nullptr;  // the process-wide table of the database, after login
-    String user;                               // the "user" option of the last attempt
-    int32_t serverValue15 = 0;                 // open reply, version 15 on; kept, not used
-    int32_t effectiveVersion = 0;              // open reply, version 16 on; kept, not used
-    Kelvo_RemI18n* converter = nullptr;        // owned; UTF-8 or locale mode
-    bool authenticating = false;               // set just before the login proof request
-    std::unique_ptr<SQLContext> sqlContext;    // the session's time zone for dates and times
-    int32_t serverValue17 = -1;                // open reply, version 17 on; kept, not used
-    Uuid databaseId;                           // from the open reply
+    int32_t protocolVersion = 0;             // the engine's, from the open reply; 0 until then
+    std::unique_ptr<TLSContext> tlsContext;  // client context; never switched on, so logins use SRP
+    CryptoSocket* socket = nullptr;          // the engine socket; null while unopened
+    String connectString;                    // the piece of the last open attempt; null before
+    SyncObject lock;                         // serialises an open attempt and every exchange
+    Kelvo_Options* options = nullptr;        // the last attempt's options, without any password
+    Kelvo_DatabaseMetaData* metaData =
+        nullptr;  // made by the first getMetaData; freed with the connection
+    ProcessConnection* lastCommits =
+        nullptr;                             // the process-wide table of the database, after login
+    String user;                             // the "user" option of the last attempt
+    int32_t serverValue15 = 0;               // open reply, version 15 on; kept, not used
+    int32_t effectiveVersion = 0;            // open reply, version 16 on; kept, not used
+    Kelvo_RemI18n* converter = nullptr;      // owned; UTF-8 or locale mode
+    bool authenticating = false;             // set just before the login proof request
+    std::unique_ptr<SQLContext> sqlContext;  // the session's time zone for dates and times
+    int32_t serverValue17 = -1;              // open reply, version 17 on; kept, not used
+    Uuid databaseId;                         // from the open reply
     std::vector<Kelvo_Statement*> statements;  // owning an engine statement, in creation order
     std::vector<Kelvo_ResultSet*> resultSets;  // made on this connection, in creation order
 
@@ -59,17 +61,19 @@ int32_t _Kelvo_Connection_sendAndReceive(Kelvo_Connection* connection, Kelvo_Sta
 // the reply held by `reply`, or the failure status with the request released.
 template <typename Fill>
 int32_t _Kelvo_Connection_request(Kelvo_Connection* connection, Kelvo_Statement* statement,
-                                  Kelvo_RemMessage* request, Kelvo_RemMessageHolder& reply, Fill&& fill)
-{
+                                  Kelvo_RemMessage* request, Kelvo_RemMessageHolder& reply,
+                                  Fill&& fill) {
     Kelvo_RemMessageHolder holder = _Kelvo_RemMessage_hold(request);
     fill(request);
-    int32_t status = _Kelvo_Connection_sendAndReceive(connection, statement, holder.release(), true);
+    int32_t status =
+        _Kelvo_Connection_sendAndReceive(connection, statement, holder.release(), true);
     if (status == 0)
         reply = _Kelvo_RemMessage_hold(request);
     return status;
 }
 // Sends without reading a reply; never releases the message.
-int32_t _Kelvo_Connection_sendAsync(Kelvo_Connection* connection, Kelvo_RemMessage* message) noexcept;
+int32_t _Kelvo_Connection_sendAsync(Kelvo_Connection* connection,
+                                    Kelvo_RemMessage* message) noexcept;
 int32_t _Kelvo_Connection_setLastCommit(Kelvo_Connection* connection, int64_t txnId, int32_t nodeId,
                                         int64_t commitSequence);
 int32_t _Kelvo_Connection_encodeCommitInfo(Kelvo_Connection* connection, Kelvo_RemMessage* message);
@@ -77,13 +81,17 @@ int32_t _Kelvo_Connection_encodeCommitInfo(Kelvo_Connection* connection, Kelvo_R
 // A result set from a reply that begins with its handle number and column
 // names (null for a negative number: no result set), or an empty one; both
 // are tracked until freed or until the connection closes.
-Kelvo_ResultSet* _Kelvo_Connection_makeResultSet(Kelvo_Connection* connection, Kelvo_RemMessage* reply);
+Kelvo_ResultSet* _Kelvo_Connection_makeResultSet(Kelvo_Connection* connection,
+                                                 Kelvo_RemMessage* reply);
 Kelvo_ResultSet* _Kelvo_Connection_emptyResultSet(Kelvo_Connection* connection);
-void _Kelvo_Connection_forgetResultSet(Kelvo_Connection* connection, Kelvo_ResultSet* resultSet) noexcept;
+void _Kelvo_Connection_forgetResultSet(Kelvo_Connection* connection,
+                                       Kelvo_ResultSet* resultSet) noexcept;
 // Statements that own an engine statement, listed once.
 void _Kelvo_Connection_addStatement(Kelvo_Connection* connection, Kelvo_Statement* statement);
-void _Kelvo_Connection_forgetStatement(Kelvo_Connection* connection, Kelvo_Statement* statement) noexcept;
+void _Kelvo_Connection_forgetStatement(Kelvo_Connection* connection,
+                                       Kelvo_Statement* statement) noexcept;
 
 // The open operation (operation 12).
-int32_t _Kelvo_Connection_openDatabase(Kelvo_Connection* self, const char* connectString, const char* user,
-                                       const char* password, Kelvo_Options* options);
+int32_t _Kelvo_Connection_openDatabase(Kelvo_Connection* self, const char* connectString,
+                                       const char* user, const char* password,
+                                       Kelvo_Options* options);

@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "CDriver/CDriver.h"
+#include "CDriver/KelvoConnection.h"
+#include "CDriver/KelvoOptions.h"
+#include "CDriver/KelvoRemI18n.h"
+#include "CDriver/KelvoRemMessage.h"
 #include "Foundation/Exception.h"
 #include "Foundation/ProcessIds.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/Sync.h"
 #include "Foundation/Thread.h"
 #include "Foundation/XmlElement.h"
-#include "CDriver/KelvoConnection.h"
-#include "CDriver/KelvoOptions.h"
-#include "CDriver/KelvoRemI18n.h"
-#include "CDriver/KelvoRemMessage.h"
 #include "Platform/CryptoSocket.h"
 #include "Remote/ConnectRequest.h"
 #include "Remote/LoginSettings.h"
@@ -37,19 +37,16 @@ namespace {
 
 using OptionsHolder = std::unique_ptr<Kelvo_Options, decltype(&Kelvo_Options_free)>;
 
-bool isPasswordName(const char* name)
-{
+bool isPasswordName(const char* name) {
     return strcasecmp(name, "password") == 0;
 }
 
-bool isMoveOnCode(int32_t code)
-{
+bool isMoveOnCode(int32_t code) {
     return code == SqlCode::AuthenticationFailed || code == SqlCode::DatabaseOpenFailed ||
            code == SqlCode::NotConnected;
 }
 
-OptionsHolder newOptions()
-{
+OptionsHolder newOptions() {
     Kelvo_Options* options = Kelvo_Options_create();
     if (!options)
         throw std::bad_alloc();
@@ -57,10 +54,10 @@ OptionsHolder newOptions()
 }
 
 // The entries from the front of the list to its back.
-std::vector<const Kelvo_OptionsEntry*> entriesOf(Kelvo_Options* options)
-{
+std::vector<const Kelvo_OptionsEntry*> entriesOf(Kelvo_Options* options) {
     std::vector<const Kelvo_OptionsEntry*> entries;
-    for (const Kelvo_OptionsEntry* entry = _Kelvo_Options_first(options); entry; entry = entry->next)
+    for (const Kelvo_OptionsEntry* entry = _Kelvo_Options_first(options); entry;
+         entry = entry->next)
         entries.push_back(entry);
     return entries;
 }
@@ -70,12 +67,12 @@ class WireText {
 public:
     explicit WireText(Kelvo_RemI18n* converter) : converter(converter) {}
 
-    String operator()(const char* text) const
-    {
+    String operator()(const char* text) const {
         if (!text || converter->isUtf8(converter))
             return String(text ? text : "");
         std::unique_ptr<char, decltype(&Kelvo_free)> utf8(
-            converter->toDatabase(converter, text, static_cast<int32_t>(std::strlen(text))), &Kelvo_free);
+            converter->toDatabase(converter, text, static_cast<int32_t>(std::strlen(text))),
+            &Kelvo_free);
         if (!utf8) {
             const CDriverErrors::Entry& failure = CDriverErrors::entry(Id::ToDatabase);
             throw SQLEngine::SQLError(failure.code, "%s", failure.format);
@@ -85,11 +82,11 @@ public:
 
     // A password: converted the same way, but never through the traced path
     // that writes the text to the log.
-    String secret(const char* text) const
-    {
+    String secret(const char* text) const {
         if (!text || converter->isUtf8(converter))
             return String(text ? text : "");
-        std::unique_ptr<char, decltype(&Kelvo_free)> utf8(converter->converter->convertSecretToUtf8(text), &Kelvo_free);
+        std::unique_ptr<char, decltype(&Kelvo_free)> utf8(
+            converter->converter->convertSecretToUtf8(text), &Kelvo_free);
         return String(utf8.get());
     }
 
@@ -102,9 +99,11 @@ class OpenAttempt {
 public:
     OpenAttempt(Kelvo_Connection* connection, Kelvo_ConnectionState& state, Kelvo_Options* given,
                 const char* password)
-        : connection(connection), state(state), given(given), password(password), wire(state.converter)
-    {
-    }
+        : connection(connection),
+          state(state),
+          given(given),
+          password(password),
+          wire(state.converter) {}
 
     int32_t run(const char* piece);
 
@@ -114,20 +113,18 @@ private:
 
     Kelvo_Connection* connection;
     Kelvo_ConnectionState& state;
-    Kelvo_Options* given;   // the caller's options with the user, without any password
-    const char* password;   // never stored, never sent
+    Kelvo_Options* given;  // the caller's options with the user, without any password
+    const char* password;  // never stored, never sent
     WireText wire;
 };
 
-int32_t OpenAttempt::fail(Id id, const char* piece)
-{
+int32_t OpenAttempt::fail(Id id, const char* piece) {
     state.dropSocket();
     CDriver::record(id, Blame{connection, nullptr}, piece);
     return CDriver::codeOf(id);
 }
 
-int32_t OpenAttempt::run(const char* piece)
-{
+int32_t OpenAttempt::run(const char* piece) {
     Sync sync(&state.lock, SyncTrace::RemConnectionOpenDatabase);
     sync.lock(Exclusive);
     state.authenticating = false;
@@ -150,8 +147,7 @@ int32_t OpenAttempt::run(const char* piece)
     }
 }
 
-int32_t OpenAttempt::attempt(const char* piece)
-{
+int32_t OpenAttempt::attempt(const char* piece) {
     state.socket = new CryptoSocket(state.tlsContext.get());
 
     OptionsHolder copy = newOptions();
@@ -194,8 +190,9 @@ int32_t OpenAttempt::attempt(const char* piece)
     request.setAttribute("Thread", static_cast<int64_t>(getCurrentThreadId()));
     request.setAttribute("Ciphers", wire(ciphers.getString()).getString());
 
-    CryptoSocket* broker = request.connect(wire(piece).getString(), nullptr, false,
-                                           brokerPort > 0 ? brokerPort : ConnectRequest::defaultBrokerPort);
+    CryptoSocket* broker =
+        request.connect(wire(piece).getString(), nullptr, false,
+                        brokerPort > 0 ? brokerPort : ConnectRequest::defaultBrokerPort);
     if (!broker)
         return fail(Id::NoBroker, piece);
     std::unique_ptr<XmlElement> reply;
@@ -216,12 +213,14 @@ int32_t OpenAttempt::attempt(const char* piece)
         request.send(state.socket);
     } catch (const PlatformException& exception) {
         state.dropSocket();
-        CDriver::recordText(SqlCode::NotConnected, Blame{connection, nullptr}, nullptr, exception.getMessage());
+        CDriver::recordText(SqlCode::NotConnected, Blame{connection, nullptr}, nullptr,
+                            exception.getMessage());
         return SqlCode::NotConnected;
     }
 
     RemotePassword srp;
-    Kelvo_RemMessageHolder open = _Kelvo_RemMessage_hold(_Kelvo_RemMessage_create(connection, Protocol::OpenDatabase));
+    Kelvo_RemMessageHolder open =
+        _Kelvo_RemMessage_hold(_Kelvo_RemMessage_create(connection, Protocol::OpenDatabase));
     open->putInt(open.get(), Protocol::ClientProtocolVersion);
     open->putString(open.get(), piece);
     std::vector<const Kelvo_OptionsEntry*> pairs = entriesOf(state.options);
@@ -249,10 +248,12 @@ int32_t OpenAttempt::attempt(const char* piece)
     state.protocolVersion = open->getInt(open.get());
     String account = String::caseMap(wire(user.getString()).getString(), 0);
     String secret = wire.secret(password);
-    SrpLogin::keySocket(reply3, state.protocolVersion, *state.socket, srp, account.getString(), secret.getString(),
+    SrpLogin::keySocket(reply3, state.protocolVersion, *state.socket, srp, account.getString(),
+                        secret.getString(),
                         ciphersGiven ? ciphers.getString() : engineCiphers.getString());
 
-    Kelvo_RemMessageHolder proof = _Kelvo_RemMessage_hold(_Kelvo_RemMessage_create(connection, Protocol::Authenticate));
+    Kelvo_RemMessageHolder proof =
+        _Kelvo_RemMessage_hold(_Kelvo_RemMessage_create(connection, Protocol::Authenticate));
     proof->putString(proof.get(), LoginSettings::proofText().getString());
     state.authenticating = true;
     // Under a key that does not match, a refusal deciphers into noise that may
@@ -274,8 +275,7 @@ int32_t OpenAttempt::attempt(const char* piece)
 // The caller's options as the attempts read them: every entry but a
 // password, any spelling of "user" as "user", then the user argument. The
 // caller's own list is left unchanged.
-OptionsHolder attemptOptions(Kelvo_Options* options, const char* user)
-{
+OptionsHolder attemptOptions(Kelvo_Options* options, const char* user) {
     OptionsHolder given = newOptions();
     if (options) {
         std::vector<const Kelvo_OptionsEntry*> entries = entriesOf(options);
@@ -292,9 +292,9 @@ OptionsHolder attemptOptions(Kelvo_Options* options, const char* user)
 
 }  // namespace
 
-int32_t _Kelvo_Connection_openDatabase(Kelvo_Connection* self, const char* connectString, const char* user,
-                                       const char* password, Kelvo_Options* options)
-{
+int32_t _Kelvo_Connection_openDatabase(Kelvo_Connection* self, const char* connectString,
+                                       const char* user, const char* password,
+                                       Kelvo_Options* options) {
     Kelvo_ConnectionState* state = _Kelvo_Connection_state(self);
     if (!state) {
         CDriver::record(Id::NullHandle, Blame{self, nullptr}, "openDatabase");

@@ -15,43 +15,39 @@ using CDriver::Blame;
 namespace {
 
 struct LobState {
-    int32_t kind;                    // KELVO_LOB_CHARACTER, else bytes
-    int32_t ownsBuffer = 0;          // 1 once data is a block of the large object's own
-    char* data = nullptr;            // the contents
-    int64_t length = 0;              // bytes in data, without a closing NUL
-    Kelvo_Connection* connection;    // named in the large object's error records
-    SyncObject lock;                 // made with the large object, for its users
+    int32_t kind;                  // KELVO_LOB_CHARACTER, else bytes
+    int32_t ownsBuffer = 0;        // 1 once data is a block of the large object's own
+    char* data = nullptr;          // the contents
+    int64_t length = 0;            // bytes in data, without a closing NUL
+    Kelvo_Connection* connection;  // named in the large object's error records
+    SyncObject lock;               // made with the large object, for its users
 
     LobState(Kelvo_Connection* c, int32_t k) : kind(k), connection(c) {}
-    ~LobState()
-    {
+    ~LobState() {
         if (ownsBuffer)
             Kelvo_free(data);
     }
 };
 
-LobState* stateOf(Kelvo_Lob* self)
-{
+LobState* stateOf(Kelvo_Lob* self) {
     return self ? static_cast<LobState*>(self->state) : nullptr;
 }
 
-int64_t getLength(Kelvo_Lob* self)
-{
+int64_t getLength(Kelvo_Lob* self) {
     LobState* state = stateOf(self);
     return state ? state->length : 0;
 }
 
-const char* getData(Kelvo_Lob* self)
-{
+const char* getData(Kelvo_Lob* self) {
     LobState* state = stateOf(self);
     return state ? state->data : nullptr;
 }
 
 // Replaces the contents by a copy of length bytes, NUL-terminated.
-void replaceData(LobState* state, const char* data, uint64_t length)
-{
+void replaceData(LobState* state, const char* data, uint64_t length) {
     if (length > INT32_MAX)
-        throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to int32");
+        throw PlatformException(PlatformKind::Conversion,
+                                "Overflow while converting size_t to int32");
     char* copy = static_cast<char*>(CDriver::allocate(static_cast<size_t>(length) + 1));
     if (length > 0)
         std::memcpy(copy, data, static_cast<size_t>(length));
@@ -65,8 +61,7 @@ void replaceData(LobState* state, const char* data, uint64_t length)
 
 // The caller's bytes are copied: the caller may free them as soon as this
 // returns, and the large object never frees memory it did not allocate.
-int32_t setData(Kelvo_Lob* self, const void* data, int64_t length)
-{
+int32_t setData(Kelvo_Lob* self, const void* data, int64_t length) {
     LobState* state = stateOf(self);
     if (!state) {
         CDriver::record(CDriverErrors::Id::NullHandle, Blame{}, "Kelvo_Lob::setData");
@@ -83,16 +78,14 @@ int32_t setData(Kelvo_Lob* self, const void* data, int64_t length)
     });
 }
 
-int32_t getKind(Kelvo_Lob* self)
-{
+int32_t getKind(Kelvo_Lob* self) {
     LobState* state = stateOf(self);
     return state ? state->kind : 0;
 }
 
 }  // namespace
 
-int32_t _Kelvo_Lob_fillFromValue(Kelvo_Lob* lob, const Value& value, SQLContext* context) noexcept
-{
+int32_t _Kelvo_Lob_fillFromValue(Kelvo_Lob* lob, const Value& value, SQLContext* context) noexcept {
     LobState* state = stateOf(lob);
     if (!state)
         return CDriver::codeOf(CDriverErrors::Id::NullHandle);
@@ -107,23 +100,23 @@ int32_t _Kelvo_Lob_fillFromValue(Kelvo_Lob* lob, const Value& value, SQLContext*
         replaceData(state, bytes, length);
         return 0;
     } catch (...) {
-        return CDriver::recordCurrentException(Blame{state->connection, nullptr}, SqlCode::InternalError);
+        return CDriver::recordCurrentException(Blame{state->connection, nullptr},
+                                               SqlCode::InternalError);
     }
 }
 
 extern "C" {
 
-Kelvo_Lob* Kelvo_Lob_create(Kelvo_Connection* connection, int32_t kind)
-{
+Kelvo_Lob* Kelvo_Lob_create(Kelvo_Connection* connection, int32_t kind) {
     return CDriver::guardValue<Kelvo_Lob*>(nullptr, Blame{connection, nullptr}, [&] {
         CDriver::OwnedBlock<Kelvo_Lob> handle(CDriver::allocateHandle<Kelvo_Lob>());
-        *handle = Kelvo_Lob{CDriver::createState<LobState>(connection, kind), getLength, getData, setData, getKind};
+        *handle = Kelvo_Lob{CDriver::createState<LobState>(connection, kind), getLength, getData,
+                            setData, getKind};
         return handle.release();
     });
 }
 
-void Kelvo_Lob_free(Kelvo_Lob* lob)
-{
+void Kelvo_Lob_free(Kelvo_Lob* lob) {
     if (!lob)
         return;
     CDriver::destroyState(stateOf(lob));

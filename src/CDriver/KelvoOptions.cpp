@@ -18,21 +18,18 @@ struct OptionsState {
     int32_t count = 0;
 };
 
-OptionsState* stateOf(Kelvo_Options* self)
-{
+OptionsState* stateOf(Kelvo_Options* self) {
     return self ? static_cast<OptionsState*>(self->state) : nullptr;
 }
 
-Kelvo_OptionsEntry* find(OptionsState* state, const char* name)
-{
+Kelvo_OptionsEntry* find(OptionsState* state, const char* name) {
     for (Kelvo_OptionsEntry* entry = state->head; entry; entry = entry->next)
         if (strcasecmp(entry->name, name) == 0)
             return entry;
     return nullptr;
 }
 
-Kelvo_OptionsEntry* set(Kelvo_Options* self, const char* name, const char* value)
-{
+Kelvo_OptionsEntry* set(Kelvo_Options* self, const char* name, const char* value) {
     OptionsState* state = stateOf(self);
     if (!state || !name)
         return nullptr;
@@ -45,7 +42,8 @@ Kelvo_OptionsEntry* set(Kelvo_Options* self, const char* name, const char* value
             }
             return entry;
         }
-        auto* entry = static_cast<Kelvo_OptionsEntry*>(CDriver::allocate(sizeof(Kelvo_OptionsEntry)));
+        auto* entry =
+            static_cast<Kelvo_OptionsEntry*>(CDriver::allocate(sizeof(Kelvo_OptionsEntry)));
         entry->name = nullptr;
         entry->value = nullptr;
         {
@@ -63,8 +61,7 @@ Kelvo_OptionsEntry* set(Kelvo_Options* self, const char* name, const char* value
     });
 }
 
-const char* get(Kelvo_Options* self, const char* name)
-{
+const char* get(Kelvo_Options* self, const char* name) {
     OptionsState* state = stateOf(self);
     if (!state || !name)
         return nullptr;
@@ -72,8 +69,7 @@ const char* get(Kelvo_Options* self, const char* name)
     return entry ? entry->value : nullptr;
 }
 
-void clear(Kelvo_Options* self)
-{
+void clear(Kelvo_Options* self) {
     OptionsState* state = stateOf(self);
     if (!state)
         return;
@@ -86,8 +82,7 @@ void clear(Kelvo_Options* self)
     state->count = 0;
 }
 
-void copyFrom(Kelvo_Options* self, Kelvo_Options* other)
-{
+void copyFrom(Kelvo_Options* self, Kelvo_Options* other) {
     OptionsState* from = stateOf(other);
     if (!stateOf(self) || !from)
         return;
@@ -95,8 +90,7 @@ void copyFrom(Kelvo_Options* self, Kelvo_Options* other)
         set(self, entry->name, entry->value);
 }
 
-int32_t getCount(Kelvo_Options* self)
-{
+int32_t getCount(Kelvo_Options* self) {
     OptionsState* state = stateOf(self);
     return state ? state->count : 0;
 }
@@ -105,17 +99,16 @@ int32_t getCount(Kelvo_Options* self)
 
 extern "C" {
 
-Kelvo_Options* Kelvo_Options_create(void)
-{
+Kelvo_Options* Kelvo_Options_create(void) {
     return CDriver::guardValue<Kelvo_Options*>(nullptr, Blame{}, [] {
         CDriver::OwnedBlock<Kelvo_Options> handle(CDriver::allocateHandle<Kelvo_Options>());
-        *handle = Kelvo_Options{CDriver::createState<OptionsState>(), set, get, clear, copyFrom, getCount};
+        *handle = Kelvo_Options{
+            CDriver::createState<OptionsState>(), set, get, clear, copyFrom, getCount};
         return handle.release();
     });
 }
 
-void Kelvo_Options_free(Kelvo_Options* options)
-{
+void Kelvo_Options_free(Kelvo_Options* options) {
     if (!options)
         return;
     clear(options);
@@ -125,8 +118,7 @@ void Kelvo_Options_free(Kelvo_Options* options)
 
 }  // extern "C"
 
-Kelvo_OptionsEntry* _Kelvo_Options_first(Kelvo_Options* options) noexcept
-{
+Kelvo_OptionsEntry* _Kelvo_Options_first(Kelvo_Options* options) noexcept {
     OptionsState* state = stateOf(options);
     return state ? state->head : nullptr;
 }

@@ -11,30 +11,25 @@ using CDriverErrors::Id;
 
 namespace {
 
-const char* getDefaultConverterName(Kelvo_RemI18n* self)
-{
+const char* getDefaultConverterName(Kelvo_RemI18n* self) {
     return self ? self->converter->getDefaultName() : nullptr;
 }
 
-const char* getConverterName(Kelvo_RemI18n* self)
-{
+const char* getConverterName(Kelvo_RemI18n* self) {
     return self ? self->converter->getActiveName() : nullptr;
 }
 
-void openByName(Kelvo_RemI18n* self, const char* name)
-{
+void openByName(Kelvo_RemI18n* self, const char* name) {
     if (self && name)
         CDriver::guardVoid(Blame{}, [&] { self->converter->setDefaultConverter(name); });
 }
 
-kelvo_bool_t isUtf8(Kelvo_RemI18n* self)
-{
+kelvo_bool_t isUtf8(Kelvo_RemI18n* self) {
     return self && self->converter->isUtf8();
 }
 
 // UTF-16 units of UTF-8 text: one per lead byte, two for a four-byte sequence.
-int32_t utf16Units(const char* text, int32_t length)
-{
+int32_t utf16Units(const char* text, int32_t length) {
     int32_t units = 0;
     for (int32_t i = 0; i < length; ++i) {
         auto byte = static_cast<unsigned char>(text[i]);
@@ -45,12 +40,12 @@ int32_t utf16Units(const char* text, int32_t length)
 }
 
 // In UTF-8 mode both directions are plain copies.
-char* toDatabase(Kelvo_RemI18n* self, const char* text, int32_t length)
-{
+char* toDatabase(Kelvo_RemI18n* self, const char* text, int32_t length) {
     if (!self || !text)
         return nullptr;
     if (self->converter->isUtf8())
-        return CDriver::guardValue<char*>(nullptr, Blame{}, [&] { return CDriver::copyText(text, length); });
+        return CDriver::guardValue<char*>(nullptr, Blame{},
+                                          [&] { return CDriver::copyText(text, length); });
     try {
         return self->converter->convertLocalToUtf8(text, length);
     } catch (const std::bad_alloc&) {
@@ -61,12 +56,13 @@ char* toDatabase(Kelvo_RemI18n* self, const char* text, int32_t length)
     return nullptr;
 }
 
-char* fromDatabase(Kelvo_RemI18n* self, const char* text, int32_t length, int32_t* bytes, int32_t* units)
-{
+char* fromDatabase(Kelvo_RemI18n* self, const char* text, int32_t length, int32_t* bytes,
+                   int32_t* units) {
     if (!self || !text)
         return nullptr;
     if (self->converter->isUtf8()) {
-        char* copy = CDriver::guardValue<char*>(nullptr, Blame{}, [&] { return CDriver::copyText(text, length); });
+        char* copy = CDriver::guardValue<char*>(nullptr, Blame{},
+                                                [&] { return CDriver::copyText(text, length); });
         if (copy && bytes)
             *bytes = length;
         if (copy && units)
@@ -91,8 +87,7 @@ char* fromDatabase(Kelvo_RemI18n* self, const char* text, int32_t length, int32_
 
 }  // namespace
 
-Kelvo_RemI18n* _Kelvo_RemI18n_create(bool utf8Mode) noexcept
-{
+Kelvo_RemI18n* _Kelvo_RemI18n_create(bool utf8Mode) noexcept {
     return CDriver::guardValue<Kelvo_RemI18n*>(nullptr, Blame{}, [&] {
         CDriver::OwnedBlock<Kelvo_RemI18n> record(CDriver::allocateHandle<Kelvo_RemI18n>());
         // Local mode opens the default converter, then the locale's codeset
@@ -110,8 +105,7 @@ Kelvo_RemI18n* _Kelvo_RemI18n_create(bool utf8Mode) noexcept
     });
 }
 
-void _Kelvo_RemI18n_free(Kelvo_RemI18n* converter) noexcept
-{
+void _Kelvo_RemI18n_free(Kelvo_RemI18n* converter) noexcept {
     if (!converter)
         return;
     delete converter->converter;

@@ -11,7 +11,7 @@
 class RemI18n;
 
 struct Kelvo_RemI18n {
-    RemI18n* converter;  // owned; does the conversions
+    RemI18n* converter;       // owned; does the conversions
     kelvo_bool_t isUtf8Mode;  // created in UTF-8 mode
     const char* (*getDefaultConverterName)(Kelvo_RemI18n* self);
     const char* (*getConverterName)(Kelvo_RemI18n* self);
@@ -19,8 +19,10 @@ struct Kelvo_RemI18n {
     kelvo_bool_t (*isUtf8)(Kelvo_RemI18n* self);
     // New UTF-8 text (Kelvo_free it), or null after recording -47.
     char* (*toDatabase)(Kelvo_RemI18n* self, const char* text, int32_t length);
-    // New local text (Kelvo_free it) and its byte and UTF-16 unit counts, or null after recording -47.
-    char* (*fromDatabase)(Kelvo_RemI18n* self, const char* text, int32_t length, int32_t* bytes, int32_t* units);
+    // New local text (Kelvo_free it) and its byte and UTF-16 unit counts, or null after recording
+    // -47.
+    char* (*fromDatabase)(Kelvo_RemI18n* self, const char* text, int32_t length, int32_t* bytes,
+                          int32_t* units);
 };
 
 // Null when local mode cannot make its converter (the failure is recorded).

@@ -17,10 +17,10 @@ class Socket;
 struct Kelvo_RemI18n;
 
 struct Kelvo_RemMessageState {
-    RemMessage* message;        // owned: buffer, request encoder and reply decoder
-    Kelvo_RemI18n* converter;   // the connection's, not owned; null: texts are UTF-8
-    int32_t useCount;           // 1 at creation
-    int32_t protocolVersion;    // the connection's when the message was made
+    RemMessage* message;       // owned: buffer, request encoder and reply decoder
+    Kelvo_RemI18n* converter;  // the connection's, not owned; null: texts are UTF-8
+    int32_t useCount;          // 1 at creation
+    int32_t protocolVersion;   // the connection's when the message was made
 };
 
 struct Kelvo_RemMessage {
@@ -50,9 +50,9 @@ Kelvo_RemMessage* _Kelvo_RemMessage_create(Kelvo_Connection* connection, int32_t
 void _Kelvo_RemMessage_release(Kelvo_RemMessage* message) noexcept;
 
 // Holds one use of a message.
-using Kelvo_RemMessageHolder = std::unique_ptr<Kelvo_RemMessage, decltype(&_Kelvo_RemMessage_release)>;
-inline Kelvo_RemMessageHolder _Kelvo_RemMessage_hold(Kelvo_RemMessage* message)
-{
+using Kelvo_RemMessageHolder =
+    std::unique_ptr<Kelvo_RemMessage, decltype(&_Kelvo_RemMessage_release)>;
+inline Kelvo_RemMessageHolder _Kelvo_RemMessage_hold(Kelvo_RemMessage* message) {
     return Kelvo_RemMessageHolder(message, &_Kelvo_RemMessage_release);
 }
 

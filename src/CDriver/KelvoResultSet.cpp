@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "CDriver/CDriver.h"
+#include "CDriver/KelvoConnection.h"
+#include "CDriver/KelvoLob.h"
+#include "CDriver/KelvoRemI18n.h"
+#include "CDriver/KelvoRemMessage.h"
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/ScopeGuard.h"
@@ -19,10 +23,6 @@
 #include "Foundation/Sync.h"
 #include "Foundation/SyncObject.h"
 #include "Foundation/Thread.h"
-#include "CDriver/KelvoConnection.h"
-#include "CDriver/KelvoLob.h"
-#include "CDriver/KelvoRemI18n.h"
-#include "CDriver/KelvoRemMessage.h"
 #include "Remote/Protocol.h"
 #include "Remote/RemMessage.h"
 #include "Remote/RemResultSetMetaData.h"
@@ -50,28 +50,26 @@ struct CachedText {
 
 struct ResultSetState {
     int32_t numberColumns = 0;
-    std::vector<String> columnName;            // as received (UTF-8)
+    std::vector<String> columnName;  // as received (UTF-8)
     Kelvo_Connection* connection;
-    int32_t handle;                            // 0 once closed, or for an empty result set
+    int32_t handle;  // 0 once closed, or for an empty result set
     int32_t useCount = 1;
     bool valueWasNull = false;
     bool eof = false;
-    std::unique_ptr<Value[]> values;           // the current row
-    std::vector<CachedText> cachedStrings;     // texts made for the current row
+    std::unique_ptr<Value[]> values;             // the current row
+    std::vector<CachedText> cachedStrings;       // texts made for the current row
     Kelvo_RemMessage* pendingRecords = nullptr;  // the reply whose rows are being read
     Kelvo_ResultSetMetaData* metaData = nullptr;
     std::vector<LobEntry> lobs;
     SyncObject lock;
 
     ResultSetState(Kelvo_Connection* c, int32_t h) : connection(c), handle(h) {}
-    ~ResultSetState()
-    {
+    ~ResultSetState() {
         forgetRow();
         _Kelvo_RemMessage_release(pendingRecords);
         _Kelvo_ResultSetMetaData_free(metaData);
     }
-    void forgetRow() noexcept
-    {
+    void forgetRow() noexcept {
         for (CachedText& cached : cachedStrings) {
             Kelvo_free(cached.text);
             cached = CachedText{};
@@ -80,25 +78,23 @@ struct ResultSetState {
     }
 };
 
-ResultSetState* stateOf(Kelvo_ResultSet* self)
-{
+ResultSetState* stateOf(Kelvo_ResultSet* self) {
     return self ? static_cast<ResultSetState*>(self->state) : nullptr;
 }
 
-int32_t invalid(ResultSetState* state, const char* format, ...)
-{
+int32_t invalid(ResultSetState* state, const char* format, ...) {
     char text[512];
     va_list arguments;
     va_start(arguments, format);
     std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
-    CDriver::recordText(SqlCode::InvalidValue, Blame{state ? state->connection : nullptr, nullptr}, nullptr, text);
+    CDriver::recordText(SqlCode::InvalidValue, Blame{state ? state->connection : nullptr, nullptr},
+                        nullptr, text);
     return SqlCode::InvalidValue;
 }
 
 // The value of a column of the current row, or null after recording -5.
-Value* locate(ResultSetState* state, int32_t column)
-{
+Value* locate(ResultSetState* state, int32_t column) {
     if (column < 1 || column > state->numberColumns) {
         invalid(state, "invalid column index number '%d'", column);
         return nullptr;
@@ -108,8 +104,7 @@ Value* locate(ResultSetState* state, int32_t column)
     return value;
 }
 
-int32_t columnByName(ResultSetState* state, const char* name)
-{
+int32_t columnByName(ResultSetState* state, const char* name) {
     for (int32_t i = 0; i < state->numberColumns; ++i)
         if (strcasecmp(state->columnName[i].getString(), name ? name : "") == 0)
             return i + 1;
@@ -119,8 +114,8 @@ int32_t columnByName(ResultSetState* state, const char* name)
 
 // A getter: the out-pointer check, the column, then the conversion under the guard.
 template <typename Out, typename Convert>
-int32_t getter(Kelvo_ResultSet* self, int32_t column, Out* out, const char* pointerText, Convert&& convert)
-{
+int32_t getter(Kelvo_ResultSet* self, int32_t column, Out* out, const char* pointerText,
+               Convert&& convert) {
     ResultSetState* state = stateOf(self);
     if (!state)
         return SqlCode::InternalError;
@@ -137,8 +132,8 @@ int32_t getter(Kelvo_ResultSet* self, int32_t column, Out* out, const char* poin
 
 // A by-name form: the out-pointer check, the name's column, then the by-number form.
 template <typename Out, typename ByNumber>
-int32_t forName(Kelvo_ResultSet* self, const char* name, Out* out, const char* pointerText, ByNumber&& byNumber)
-{
+int32_t forName(Kelvo_ResultSet* self, const char* name, Out* out, const char* pointerText,
+                ByNumber&& byNumber) {
     ResultSetState* state = stateOf(self);
     if (!state)
         return SqlCode::InternalError;
@@ -149,14 +144,13 @@ int32_t forName(Kelvo_ResultSet* self, const char* name, Out* out, const char* p
 }
 
 template <typename Out, typename Convert>
-int32_t byName(Kelvo_ResultSet* self, const char* name, Out* out, const char* pointerText, Convert&& convert)
-{
+int32_t byName(Kelvo_ResultSet* self, const char* name, Out* out, const char* pointerText,
+               Convert&& convert) {
     return forName(self, name, out, pointerText,
                    [&](int32_t column) { return getter(self, column, out, pointerText, convert); });
 }
 
-SQLContext* contextOf(ResultSetState* state)
-{
+SQLContext* contextOf(ResultSetState* state) {
     return _Kelvo_Connection_getSQLContext(state->connection);
 }
 
@@ -167,30 +161,53 @@ auto asDouble = [](const Value& v) { return v.getDouble(); };
 auto asLong = [](const Value& v) { return v.getBigInt(0); };
 auto asInt = [](const Value& v) { return v.getInteger(0); };
 
-int32_t getBoolean(Kelvo_ResultSet* s, int32_t c, kelvo_bool_t* o) { return getter(s, c, o, "invalid kelvo_bool_t pointer", asBoolean); }
-int32_t getShort(Kelvo_ResultSet* s, int32_t c, int16_t* o) { return getter(s, c, o, "invalid shortPtr", asShort); }
-int32_t getChar(Kelvo_ResultSet* s, int32_t c, char* o) { return getter(s, c, o, "invalid charPtr", asChar); }
-int32_t getDouble(Kelvo_ResultSet* s, int32_t c, double* o) { return getter(s, c, o, "invalid doublePtr", asDouble); }
-int32_t getLong(Kelvo_ResultSet* s, int32_t c, int64_t* o) { return getter(s, c, o, "invalid longPtr", asLong); }
-int32_t getInt(Kelvo_ResultSet* s, int32_t c, int32_t* o) { return getter(s, c, o, "invalid intPtr", asInt); }
-int32_t getBooleanByName(Kelvo_ResultSet* s, const char* c, kelvo_bool_t* o) { return byName(s, c, o, "invalid kelvo_bool_t pointer", asBoolean); }
-int32_t getShortByName(Kelvo_ResultSet* s, const char* c, int16_t* o) { return byName(s, c, o, "invalid shortPtr", asShort); }
-int32_t getCharByName(Kelvo_ResultSet* s, const char* c, char* o) { return byName(s, c, o, "invalid charPtr", asChar); }
-int32_t getDoubleByName(Kelvo_ResultSet* s, const char* c, double* o) { return byName(s, c, o, "invalid doublePtr", asDouble); }
-int32_t getLongByName(Kelvo_ResultSet* s, const char* c, int64_t* o) { return byName(s, c, o, "invalid longPtr", asLong); }
-int32_t getIntByName(Kelvo_ResultSet* s, const char* c, int32_t* o) { return byName(s, c, o, "invalid intPtr", asInt); }
+int32_t getBoolean(Kelvo_ResultSet* s, int32_t c, kelvo_bool_t* o) {
+    return getter(s, c, o, "invalid kelvo_bool_t pointer", asBoolean);
+}
+int32_t getShort(Kelvo_ResultSet* s, int32_t c, int16_t* o) {
+    return getter(s, c, o, "invalid shortPtr", asShort);
+}
+int32_t getChar(Kelvo_ResultSet* s, int32_t c, char* o) {
+    return getter(s, c, o, "invalid charPtr", asChar);
+}
+int32_t getDouble(Kelvo_ResultSet* s, int32_t c, double* o) {
+    return getter(s, c, o, "invalid doublePtr", asDouble);
+}
+int32_t getLong(Kelvo_ResultSet* s, int32_t c, int64_t* o) {
+    return getter(s, c, o, "invalid longPtr", asLong);
+}
+int32_t getInt(Kelvo_ResultSet* s, int32_t c, int32_t* o) {
+    return getter(s, c, o, "invalid intPtr", asInt);
+}
+int32_t getBooleanByName(Kelvo_ResultSet* s, const char* c, kelvo_bool_t* o) {
+    return byName(s, c, o, "invalid kelvo_bool_t pointer", asBoolean);
+}
+int32_t getShortByName(Kelvo_ResultSet* s, const char* c, int16_t* o) {
+    return byName(s, c, o, "invalid shortPtr", asShort);
+}
+int32_t getCharByName(Kelvo_ResultSet* s, const char* c, char* o) {
+    return byName(s, c, o, "invalid charPtr", asChar);
+}
+int32_t getDoubleByName(Kelvo_ResultSet* s, const char* c, double* o) {
+    return byName(s, c, o, "invalid doublePtr", asDouble);
+}
+int32_t getLongByName(Kelvo_ResultSet* s, const char* c, int64_t* o) {
+    return byName(s, c, o, "invalid longPtr", asLong);
+}
+int32_t getIntByName(Kelvo_ResultSet* s, const char* c, int32_t* o) {
+    return byName(s, c, o, "invalid intPtr", asInt);
+}
 
 Kelvo_ResultSetMetaData* getMetaData(Kelvo_ResultSet* self);
 
-bool isCharacter(Type type)
-{
+bool isCharacter(Type type) {
     return type == Type::String || type == Type::Char || type == Type::VarChar;
 }
 
 // The text of a column; its length is always its byte count, also when the
 // text was made by an earlier call for the same row.
-int32_t getStringWithLength(Kelvo_ResultSet* self, int32_t column, int64_t* length, const char** text)
-{
+int32_t getStringWithLength(Kelvo_ResultSet* self, int32_t column, int64_t* length,
+                            const char** text) {
     ResultSetState* state = stateOf(self);
     if (!state)
         return SqlCode::InternalError;
@@ -211,9 +228,11 @@ int32_t getStringWithLength(Kelvo_ResultSet* self, int32_t column, int64_t* leng
                 const char* bytes = nullptr;
                 uint64_t size = value->getText(&bytes, &utf8, contextOf(state), false);
                 if (size > INT32_MAX)
-                    throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to int32");
+                    throw PlatformException(PlatformKind::Conversion,
+                                            "Overflow while converting size_t to int32");
                 int32_t converted = 0;
-                char* local = converter->fromDatabase(converter, bytes, static_cast<int32_t>(size), &converted, nullptr);
+                char* local = converter->fromDatabase(converter, bytes, static_cast<int32_t>(size),
+                                                      &converted, nullptr);
                 if (!local)
                     return SqlCode::CharacterConversionFailed;  // recorded by the converter
                 cached = CachedText{local, converted};
@@ -221,16 +240,20 @@ int32_t getStringWithLength(Kelvo_ResultSet* self, int32_t column, int64_t* leng
             }
             String out;
             const char* made = nullptr;
-            Kelvo_ResultSetMetaData* meta = value->getType() == Type::Null ? nullptr : getMetaData(self);
+            Kelvo_ResultSetMetaData* meta =
+                value->getType() == Type::Null ? nullptr : getMetaData(self);
             int32_t declared = meta ? meta->getScale(meta, column) : 0;
             if (meta && value->getScale() < declared)
-                made = value->getDecimalString(&out, declared - value->getScale(), contextOf(state), false);
+                made = value->getDecimalString(&out, declared - value->getScale(), contextOf(state),
+                                               false);
             else
                 made = value->getString(&out, contextOf(state), false);
             size_t size = made ? std::strlen(made) : 0;
             if (size > INT32_MAX)
-                throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to int32");
-            cached = CachedText{CDriver::copyText(made ? made : "", size), static_cast<int64_t>(size)};
+                throw PlatformException(PlatformKind::Conversion,
+                                        "Overflow while converting size_t to int32");
+            cached =
+                CachedText{CDriver::copyText(made ? made : "", size), static_cast<int64_t>(size)};
             return 0;
         });
         if (status != 0)
@@ -242,25 +265,23 @@ int32_t getStringWithLength(Kelvo_ResultSet* self, int32_t column, int64_t* leng
     return 0;
 }
 
-int32_t getString(Kelvo_ResultSet* self, int32_t column, const char** text)
-{
+int32_t getString(Kelvo_ResultSet* self, int32_t column, const char** text) {
     return getStringWithLength(self, column, nullptr, text);
 }
 
-int32_t getStringByName(Kelvo_ResultSet* self, const char* name, const char** text)
-{
-    return forName(self, name, text, "invalid strPtr",
-                   [&](int32_t column) { return getStringWithLength(self, column, nullptr, text); });
+int32_t getStringByName(Kelvo_ResultSet* self, const char* name, const char** text) {
+    return forName(self, name, text, "invalid strPtr", [&](int32_t column) {
+        return getStringWithLength(self, column, nullptr, text);
+    });
 }
 
-int32_t getStringWithLengthByName(Kelvo_ResultSet* self, const char* name, int64_t* length, const char** text)
-{
+int32_t getStringWithLengthByName(Kelvo_ResultSet* self, const char* name, int64_t* length,
+                                  const char** text) {
     return forName(self, name, text, "invalid strPtr",
                    [&](int32_t column) { return getStringWithLength(self, column, length, text); });
 }
 
-int32_t getLob(Kelvo_ResultSet* self, int32_t column, int32_t kind, Kelvo_Lob** out)
-{
+int32_t getLob(Kelvo_ResultSet* self, int32_t column, int32_t kind, Kelvo_Lob** out) {
     ResultSetState* state = stateOf(self);
     if (!state)
         return SqlCode::InternalError;
@@ -277,7 +298,9 @@ int32_t getLob(Kelvo_ResultSet* self, int32_t column, int32_t kind, Kelvo_Lob** 
         return SqlCode::InvalidValue;
     Kelvo_Lob* lob = Kelvo_Lob_create(state->connection, kind);
     if (!lob)
-        return Kelvo_Error_getLastErrorInfo() ? Kelvo_Error_getLastErrorInfo()->getCode(Kelvo_Error_getLastErrorInfo()) : SqlCode::InvalidValue;
+        return Kelvo_Error_getLastErrorInfo()
+                   ? Kelvo_Error_getLastErrorInfo()->getCode(Kelvo_Error_getLastErrorInfo())
+                   : SqlCode::InvalidValue;
     int32_t status = _Kelvo_Lob_fillFromValue(lob, *value, contextOf(state));
     if (status != 0) {
         Kelvo_Lob_free(lob);
@@ -293,8 +316,7 @@ int32_t getLob(Kelvo_ResultSet* self, int32_t column, int32_t kind, Kelvo_Lob** 
     });
 }
 
-int32_t getTemporal(Kelvo_ResultSet* self, int32_t column, int32_t kind, Kelvo_Temporal** out)
-{
+int32_t getTemporal(Kelvo_ResultSet* self, int32_t column, int32_t kind, Kelvo_Temporal** out) {
     ResultSetState* state = stateOf(self);
     if (!state)
         return SqlCode::InternalError;
@@ -324,27 +346,24 @@ int32_t getTemporal(Kelvo_ResultSet* self, int32_t column, int32_t kind, Kelvo_T
     return 0;
 }
 
-int32_t getLobByName(Kelvo_ResultSet* self, const char* name, int32_t kind, Kelvo_Lob** out)
-{
+int32_t getLobByName(Kelvo_ResultSet* self, const char* name, int32_t kind, Kelvo_Lob** out) {
     return forName(self, name, out, "invalid Kelvo_Lob pointer",
                    [&](int32_t column) { return getLob(self, column, kind, out); });
 }
 
-int32_t getTemporalByName(Kelvo_ResultSet* self, const char* name, int32_t kind, Kelvo_Temporal** out)
-{
+int32_t getTemporalByName(Kelvo_ResultSet* self, const char* name, int32_t kind,
+                          Kelvo_Temporal** out) {
     return forName(self, name, out, "invalid Kelvo_Temporal pointer",
                    [&](int32_t column) { return getTemporal(self, column, kind, out); });
 }
 
 // A failure of the socket layer is a small positive kind; 1 would read as
 // "no further row", so every failure is returned as a negative SQL code.
-int32_t asFailure(int32_t status)
-{
+int32_t asFailure(int32_t status) {
     return status > 0 ? SQLEngine::mapPlatformErrorCode(status) : status;
 }
 
-int32_t next(Kelvo_ResultSet* self)
-{
+int32_t next(Kelvo_ResultSet* self) {
     ResultSetState* state = stateOf(self);
     if (!state)
         return SqlCode::InternalError;
@@ -360,7 +379,8 @@ int32_t next(Kelvo_ResultSet* self)
             Kelvo_RemMessage* request = _Kelvo_RemMessage_create(state->connection, Protocol::Next);
             state->pendingRecords = request;
             request->putInt(request, state->handle);
-            int32_t exchanged = _Kelvo_Connection_sendAndReceive(state->connection, nullptr, request, false);
+            int32_t exchanged =
+                _Kelvo_Connection_sendAndReceive(state->connection, nullptr, request, false);
             if (exchanged != 0)
                 return exchanged;
         }
@@ -382,48 +402,47 @@ int32_t next(Kelvo_ResultSet* self)
     return asFailure(status);
 }
 
-kelvo_bool_t wasNull(Kelvo_ResultSet* self)
-{
+kelvo_bool_t wasNull(Kelvo_ResultSet* self) {
     ResultSetState* state = stateOf(self);
     return state && state->valueWasNull;
 }
 
-int32_t getColumnCount(Kelvo_ResultSet* self)
-{
+int32_t getColumnCount(Kelvo_ResultSet* self) {
     ResultSetState* state = stateOf(self);
     return state ? state->numberColumns : 0;
 }
 
-kelvo_bool_t isOpen(Kelvo_ResultSet* self)
-{
+kelvo_bool_t isOpen(Kelvo_ResultSet* self) {
     ResultSetState* state = stateOf(self);
     return state && state->handle != 0;
 }
 
-Kelvo_ResultSetMetaData* getMetaData(Kelvo_ResultSet* self)
-{
+Kelvo_ResultSetMetaData* getMetaData(Kelvo_ResultSet* self) {
     ResultSetState* state = stateOf(self);
     if (!state)
         return nullptr;
     if (state->metaData)
         return state->metaData;
-    return CDriver::guardValue<Kelvo_ResultSetMetaData*>(nullptr, Blame{state->connection, nullptr}, [&] {
-        if (state->handle == 0) {
-            state->metaData = _Kelvo_ResultSetMetaData_read(state->connection, self, nullptr);
+    return CDriver::guardValue<Kelvo_ResultSetMetaData*>(
+        nullptr, Blame{state->connection, nullptr}, [&] {
+            if (state->handle == 0) {
+                state->metaData = _Kelvo_ResultSetMetaData_read(state->connection, self, nullptr);
+                return state->metaData;
+            }
+            MessageHolder reply = _Kelvo_RemMessage_hold(nullptr);
+            if (_Kelvo_Connection_request(
+                    state->connection, nullptr,
+                    _Kelvo_RemMessage_create(state->connection, Protocol::GetResultSetMetaData),
+                    reply, [&](Kelvo_RemMessage* request) {
+                        request->putInt(request, state->handle);
+                    }) != 0)
+                return static_cast<Kelvo_ResultSetMetaData*>(nullptr);
+            state->metaData = _Kelvo_ResultSetMetaData_read(state->connection, self, reply.get());
             return state->metaData;
-        }
-        MessageHolder reply = _Kelvo_RemMessage_hold(nullptr);
-        if (_Kelvo_Connection_request(state->connection, nullptr,
-                                      _Kelvo_RemMessage_create(state->connection, Protocol::GetResultSetMetaData), reply,
-                                      [&](Kelvo_RemMessage* request) { request->putInt(request, state->handle); }) != 0)
-            return static_cast<Kelvo_ResultSetMetaData*>(nullptr);
-        state->metaData = _Kelvo_ResultSetMetaData_read(state->connection, self, reply.get());
-        return state->metaData;
-    });
+        });
 }
 
-int32_t setFetchSize(Kelvo_ResultSet* self, int32_t size)
-{
+int32_t setFetchSize(Kelvo_ResultSet* self, int32_t size) {
     ResultSetState* state = stateOf(self);
     if (size < 0)
         return SqlCode::InvalidFetchSize;
@@ -431,13 +450,15 @@ int32_t setFetchSize(Kelvo_ResultSet* self, int32_t size)
         return SqlCode::InternalError;
     Blame blame{state->connection, nullptr};
     if (state->connection->getProtocolVersion(state->connection) < 19) {
-        CDriver::record(CDriverErrors::Id::NotImplementedDot, blame, "Kelvo_ResultSet.setFetchSize");
+        CDriver::record(CDriverErrors::Id::NotImplementedDot, blame,
+                        "Kelvo_ResultSet.setFetchSize");
         return CDriver::codeOf(CDriverErrors::Id::NotImplementedDot);
     }
     if (state->handle == 0)
         return 0;
     return CDriver::guardStatus(blame, [&] {
-        MessageHolder request = _Kelvo_RemMessage_hold(_Kelvo_RemMessage_create(state->connection, Protocol::SetFetchSize));
+        MessageHolder request = _Kelvo_RemMessage_hold(
+            _Kelvo_RemMessage_create(state->connection, Protocol::SetFetchSize));
         request->putInt(request.get(), state->handle);
         request->putInt(request.get(), size);
         return _Kelvo_Connection_sendAndReceive(state->connection, nullptr, request.get(), false);
@@ -445,8 +466,7 @@ int32_t setFetchSize(Kelvo_ResultSet* self, int32_t size)
 }
 
 // Request 28 when the result set still holds rows on the engine.
-void closeOnEngine(ResultSetState* state) noexcept
-{
+void closeOnEngine(ResultSetState* state) noexcept {
     try {
         Thread::getThread("_Kelvo_ResultSet_close");
         int32_t handle = 0;
@@ -457,8 +477,8 @@ void closeOnEngine(ResultSetState* state) noexcept
             state->handle = 0;
         }
         if (handle != 0 && state->connection && state->connection->isConnected(state->connection)) {
-            MessageHolder request =
-                _Kelvo_RemMessage_hold(_Kelvo_RemMessage_create(state->connection, Protocol::CloseResultSet));
+            MessageHolder request = _Kelvo_RemMessage_hold(
+                _Kelvo_RemMessage_create(state->connection, Protocol::CloseResultSet));
             request->putInt(request.get(), handle);
             _Kelvo_Connection_sendAsync(state->connection, request.get());
         }
@@ -467,8 +487,7 @@ void closeOnEngine(ResultSetState* state) noexcept
     }
 }
 
-void destroy(Kelvo_ResultSet* self) noexcept
-{
+void destroy(Kelvo_ResultSet* self) noexcept {
     CDriver::destroyState(stateOf(self));
     Kelvo_free(self);
 }
@@ -478,23 +497,19 @@ void destroy(Kelvo_ResultSet* self) noexcept
 struct MetaState {
     int32_t useCount = 1;
     Kelvo_Connection* connection;
-    Kelvo_ResultSet* resultSet;                  // whose values widen display sizes, or null
+    Kelvo_ResultSet* resultSet;                     // whose values widen display sizes, or null
     std::unique_ptr<RemResultSetMetaData> columns;  // the descriptions as read
 
     MetaState(Kelvo_Connection* c, Kelvo_ResultSet* r, std::unique_ptr<RemResultSetMetaData> d)
-        : connection(c), resultSet(r), columns(std::move(d))
-    {
-    }
+        : connection(c), resultSet(r), columns(std::move(d)) {}
 };
 
-MetaState* metaOf(Kelvo_ResultSetMetaData* self)
-{
+MetaState* metaOf(Kelvo_ResultSetMetaData* self) {
     return self ? static_cast<MetaState*>(self->state) : nullptr;
 }
 
 // The column's descriptions, or null after recording -5.
-MetaState* metaColumn(Kelvo_ResultSetMetaData* self, int32_t column)
-{
+MetaState* metaColumn(Kelvo_ResultSetMetaData* self, int32_t column) {
     MetaState* meta = metaOf(self);
     if (!meta)
         return nullptr;
@@ -508,27 +523,59 @@ MetaState* metaColumn(Kelvo_ResultSetMetaData* self, int32_t column)
 }
 
 template <typename T, typename Read>
-T metaRead(Kelvo_ResultSetMetaData* self, int32_t column, T failure, Read&& read)
-{
+T metaRead(Kelvo_ResultSetMetaData* self, int32_t column, T failure, Read&& read) {
     MetaState* meta = metaColumn(self, column);
     return meta ? read(*meta->columns) : failure;
 }
 
-const char* getSchemaName(Kelvo_ResultSetMetaData* s, int32_t c) { return metaRead<const char*>(s, c, nullptr, [&](RemResultSetMetaData& m) { return m.getSchemaName(c); }); }
-const char* getTableName(Kelvo_ResultSetMetaData* s, int32_t c) { return metaRead<const char*>(s, c, nullptr, [&](RemResultSetMetaData& m) { return m.getTableName(c); }); }
-const char* getColumnName(Kelvo_ResultSetMetaData* s, int32_t c) { return metaRead<const char*>(s, c, nullptr, [&](RemResultSetMetaData& m) { return m.getColumnName(c); }); }
-const char* getColumnLabel(Kelvo_ResultSetMetaData* s, int32_t c) { return metaRead<const char*>(s, c, nullptr, [&](RemResultSetMetaData& m) { return m.getColumnLabel(c); }); }
-const char* getColumnTypeName(Kelvo_ResultSetMetaData* s, int32_t c) { return metaRead<const char*>(s, c, nullptr, [&](RemResultSetMetaData& m) { return m.getColumnTypeName(c); }); }
-int32_t getScale(Kelvo_ResultSetMetaData* s, int32_t c) { return metaRead<int32_t>(s, c, -1, [&](RemResultSetMetaData& m) { return m.getScale(c); }); }
-int32_t getPrecision(Kelvo_ResultSetMetaData* s, int32_t c) { return metaRead<int32_t>(s, c, -1, [&](RemResultSetMetaData& m) { return m.getPrecision(c); }); }
-int32_t getColumnDisplaySize(Kelvo_ResultSetMetaData* s, int32_t c) { return metaRead<int32_t>(s, c, -1, [&](RemResultSetMetaData& m) { return m.getColumnDisplaySize(c); }); }
-kelvo_bool_t isAutoIncrement(Kelvo_ResultSetMetaData* s, int32_t c) { return metaRead<kelvo_bool_t>(s, c, 0, [&](RemResultSetMetaData& m) { return m.isAutoIncrement(c); }); }
-kelvo_bool_t isWritable(Kelvo_ResultSetMetaData* s, int32_t c) { return metaRead<kelvo_bool_t>(s, c, 0, [&](RemResultSetMetaData& m) { return m.isWritable(c); }); }
-kelvo_bool_t isReadOnly(Kelvo_ResultSetMetaData* s, int32_t c) { return metaRead<kelvo_bool_t>(s, c, 0, [&](RemResultSetMetaData& m) { return m.isReadOnly(c); }); }
-kelvo_bool_t isNullable(Kelvo_ResultSetMetaData* s, int32_t c) { return metaRead<kelvo_bool_t>(s, c, 0, [&](RemResultSetMetaData& m) { return m.isNullable(c); }); }
+const char* getSchemaName(Kelvo_ResultSetMetaData* s, int32_t c) {
+    return metaRead<const char*>(s, c, nullptr,
+                                 [&](RemResultSetMetaData& m) { return m.getSchemaName(c); });
+}
+const char* getTableName(Kelvo_ResultSetMetaData* s, int32_t c) {
+    return metaRead<const char*>(s, c, nullptr,
+                                 [&](RemResultSetMetaData& m) { return m.getTableName(c); });
+}
+const char* getColumnName(Kelvo_ResultSetMetaData* s, int32_t c) {
+    return metaRead<const char*>(s, c, nullptr,
+                                 [&](RemResultSetMetaData& m) { return m.getColumnName(c); });
+}
+const char* getColumnLabel(Kelvo_ResultSetMetaData* s, int32_t c) {
+    return metaRead<const char*>(s, c, nullptr,
+                                 [&](RemResultSetMetaData& m) { return m.getColumnLabel(c); });
+}
+const char* getColumnTypeName(Kelvo_ResultSetMetaData* s, int32_t c) {
+    return metaRead<const char*>(s, c, nullptr,
+                                 [&](RemResultSetMetaData& m) { return m.getColumnTypeName(c); });
+}
+int32_t getScale(Kelvo_ResultSetMetaData* s, int32_t c) {
+    return metaRead<int32_t>(s, c, -1, [&](RemResultSetMetaData& m) { return m.getScale(c); });
+}
+int32_t getPrecision(Kelvo_ResultSetMetaData* s, int32_t c) {
+    return metaRead<int32_t>(s, c, -1, [&](RemResultSetMetaData& m) { return m.getPrecision(c); });
+}
+int32_t getColumnDisplaySize(Kelvo_ResultSetMetaData* s, int32_t c) {
+    return metaRead<int32_t>(s, c, -1,
+                             [&](RemResultSetMetaData& m) { return m.getColumnDisplaySize(c); });
+}
+kelvo_bool_t isAutoIncrement(Kelvo_ResultSetMetaData* s, int32_t c) {
+    return metaRead<kelvo_bool_t>(s, c, 0,
+                                  [&](RemResultSetMetaData& m) { return m.isAutoIncrement(c); });
+}
+kelvo_bool_t isWritable(Kelvo_ResultSetMetaData* s, int32_t c) {
+    return metaRead<kelvo_bool_t>(s, c, 0,
+                                  [&](RemResultSetMetaData& m) { return m.isWritable(c); });
+}
+kelvo_bool_t isReadOnly(Kelvo_ResultSetMetaData* s, int32_t c) {
+    return metaRead<kelvo_bool_t>(s, c, 0,
+                                  [&](RemResultSetMetaData& m) { return m.isReadOnly(c); });
+}
+kelvo_bool_t isNullable(Kelvo_ResultSetMetaData* s, int32_t c) {
+    return metaRead<kelvo_bool_t>(s, c, 0,
+                                  [&](RemResultSetMetaData& m) { return m.isNullable(c); });
+}
 
-int32_t getColumnType(Kelvo_ResultSetMetaData* self, int32_t column, int32_t* type)
-{
+int32_t getColumnType(Kelvo_ResultSetMetaData* self, int32_t column, int32_t* type) {
     MetaState* meta = metaColumn(self, column);
     if (!meta || !type)
         return 1;
@@ -536,14 +583,12 @@ int32_t getColumnType(Kelvo_ResultSetMetaData* self, int32_t column, int32_t* ty
     return 0;
 }
 
-int32_t getMetaColumnCount(Kelvo_ResultSetMetaData* self)
-{
+int32_t getMetaColumnCount(Kelvo_ResultSetMetaData* self) {
     MetaState* meta = metaOf(self);
     return meta ? meta->columns->getColumnCount() : 0;
 }
 
-int32_t getDisplaySize(Kelvo_ResultSetMetaData* self, int32_t column)
-{
+int32_t getDisplaySize(Kelvo_ResultSetMetaData* self, int32_t column) {
     MetaState* meta = metaColumn(self, column);
     if (!meta)
         return -1;
@@ -564,22 +609,35 @@ int32_t getDisplaySize(Kelvo_ResultSetMetaData* self, int32_t column)
 
 }  // namespace
 
-Kelvo_ResultSetMetaData* _Kelvo_ResultSetMetaData_read(Kelvo_Connection* connection, Kelvo_ResultSet* owner,
-                                                       Kelvo_RemMessage* reply)
-{
-    auto columns = reply ? std::make_unique<RemResultSetMetaData>(nullptr, _Kelvo_RemMessage_remMessage(reply))
-                         : std::make_unique<RemResultSetMetaData>(nullptr);
-    CDriver::OwnedBlock<Kelvo_ResultSetMetaData> handle(CDriver::allocateHandle<Kelvo_ResultSetMetaData>());
+Kelvo_ResultSetMetaData* _Kelvo_ResultSetMetaData_read(Kelvo_Connection* connection,
+                                                       Kelvo_ResultSet* owner,
+                                                       Kelvo_RemMessage* reply) {
+    auto columns =
+        reply ? std::make_unique<RemResultSetMetaData>(nullptr, _Kelvo_RemMessage_remMessage(reply))
+              : std::make_unique<RemResultSetMetaData>(nullptr);
+    CDriver::OwnedBlock<Kelvo_ResultSetMetaData> handle(
+        CDriver::allocateHandle<Kelvo_ResultSetMetaData>());
     *handle = Kelvo_ResultSetMetaData{
         CDriver::createState<MetaState>(connection, owner, std::move(columns)),
-        getSchemaName, getTableName, getColumnName, getColumnLabel, getScale, getPrecision,
-        getColumnDisplaySize, getColumnType, getColumnTypeName, getMetaColumnCount, isAutoIncrement,
-        isWritable, isReadOnly, isNullable, getDisplaySize};
+        getSchemaName,
+        getTableName,
+        getColumnName,
+        getColumnLabel,
+        getScale,
+        getPrecision,
+        getColumnDisplaySize,
+        getColumnType,
+        getColumnTypeName,
+        getMetaColumnCount,
+        isAutoIncrement,
+        isWritable,
+        isReadOnly,
+        isNullable,
+        getDisplaySize};
     return handle.release();
 }
 
-void _Kelvo_ResultSetMetaData_free(Kelvo_ResultSetMetaData* metaData) noexcept
-{
+void _Kelvo_ResultSetMetaData_free(Kelvo_ResultSetMetaData* metaData) noexcept {
     MetaState* meta = metaOf(metaData);
     if (!meta || --meta->useCount > 0)
         return;
@@ -587,17 +645,19 @@ void _Kelvo_ResultSetMetaData_free(Kelvo_ResultSetMetaData* metaData) noexcept
     Kelvo_free(metaData);
 }
 
-Kelvo_ResultSet* _Kelvo_ResultSet_create(Kelvo_Connection* connection, int32_t handle, Kelvo_RemMessage* reply)
-{
+Kelvo_ResultSet* _Kelvo_ResultSet_create(Kelvo_Connection* connection, int32_t handle,
+                                         Kelvo_RemMessage* reply) {
     CDriver::OwnedBlock<Kelvo_ResultSet> resultSet(CDriver::allocateHandle<Kelvo_ResultSet>());
     ResultSetState* state = CDriver::createState<ResultSetState>(connection, handle);
     {
         OnUnwind destroy([state] { CDriver::destroyState(state); });
         if (reply) {
             int32_t count = reply->getInt(reply);
-            if (count < 0 || static_cast<uint64_t>(count) > _Kelvo_RemMessage_remMessage(reply).remaining())
+            if (count < 0 ||
+                static_cast<uint64_t>(count) > _Kelvo_RemMessage_remMessage(reply).remaining())
                 throw PlatformException(PlatformKind::MalformedData,
-                                        "Invalid data stream: %d columns in a result set reply", count);
+                                        "Invalid data stream: %d columns in a result set reply",
+                                        count);
             for (int32_t i = 0; i < count; ++i) {
                 const char* name = nullptr;
                 int32_t length = reply->getString(reply, &name);
@@ -640,15 +700,13 @@ Kelvo_ResultSet* _Kelvo_ResultSet_create(Kelvo_Connection* connection, int32_t h
     return resultSet.release();
 }
 
-void _Kelvo_ResultSet_closeAndDestroy(Kelvo_ResultSet* resultSet) noexcept
-{
+void _Kelvo_ResultSet_closeAndDestroy(Kelvo_ResultSet* resultSet) noexcept {
     if (ResultSetState* state = stateOf(resultSet))
         closeOnEngine(state);
     destroy(resultSet);
 }
 
-extern "C" void Kelvo_ResultSet_free(Kelvo_ResultSet* resultSet)
-{
+extern "C" void Kelvo_ResultSet_free(Kelvo_ResultSet* resultSet) {
     ResultSetState* state = stateOf(resultSet);
     if (!state || --state->useCount > 0)
         return;

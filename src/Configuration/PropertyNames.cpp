@@ -2,8 +2,7 @@
 
 #include <cctype>
 
-bool PropertyNameLess::operator()(const String& a, const String& b) const
-{
+bool PropertyNameLess::operator()(const String& a, const String& b) const {
     const unsigned char* x = reinterpret_cast<const unsigned char*>(a.getString());
     const unsigned char* y = reinterpret_cast<const unsigned char*>(b.getString());
     for (;; ++x, ++y) {

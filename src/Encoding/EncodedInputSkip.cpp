@@ -1,7 +1,7 @@
 #include "Encoding/EncodedInputStream.h"
 
-#include "Foundation/Exception.h"
 #include "Encoding/WireCodes.h"
+#include "Foundation/Exception.h"
 
 using namespace WireCodes;
 
@@ -32,16 +32,16 @@ const uint8_t* EncodedInputStream::skipValue(const uint8_t* p) {
 
 void EncodedInputStream::peekString(const char** text, uint64_t* textLength) const {
     if (type != EsType::Utf8)
-        throw PlatformException(PlatformKind::MalformedData, "call to peekString when current type is %d",
-                                esTypeToInt(type));
+        throw PlatformException(PlatformKind::MalformedData,
+                                "call to peekString when current type is %d", esTypeToInt(type));
     *text = reinterpret_cast<const char*>(data);
     *textLength = length;
 }
 
 void EncodedInputStream::peekOpaque(const uint8_t** bytes, uint64_t* bytesLength) const {
     if (type != EsType::Opaque)
-        throw PlatformException(PlatformKind::MalformedData, "call to peekOpaque when current type is %d",
-                                esTypeToInt(type));
+        throw PlatformException(PlatformKind::MalformedData,
+                                "call to peekOpaque when current type is %d", esTypeToInt(type));
     *bytes = data;
     *bytesLength = length;
 }

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#include "Encoding/WireCodes.h"
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
 #include "Types/ArbitraryDecimal.h"
-#include "Encoding/WireCodes.h"
 
 using namespace WireCodes;
 
@@ -51,8 +51,9 @@ void EncodedInputStream::overrun(const uint8_t* resume, const char* what, uint64
                                  uint64_t available) {
     // Past the part examined, but never past the end.
     position = resume < end && resume >= start ? resume : end;
-    throw PlatformException(PlatformKind::BufferOverrun, "Buffer overrun: %s%s (need: %u  available: %I64u)",
-                            esTypeName(type), what, static_cast<uint32_t>(need), available);
+    throw PlatformException(PlatformKind::BufferOverrun,
+                            "Buffer overrun: %s%s (need: %u  available: %I64u)", esTypeName(type),
+                            what, static_cast<uint32_t>(need), available);
 }
 
 EsType EncodedInputStream::decode() {
@@ -69,7 +70,8 @@ EsType EncodedInputStream::decode() {
     switch (code) {
     case 0:
         position = p;
-        throw PlatformException(PlatformKind::MalformedData, "Invalid data stream: Invalid code byte");
+        throw PlatformException(PlatformKind::MalformedData,
+                                "Invalid data stream: Invalid code byte");
     case CodeNull:
     case CodeDebugBarrier:
         break;
@@ -153,7 +155,8 @@ EsType EncodedInputStream::decode() {
         break;
     case CodeOldDecimal:
         position = p;
-        throw PlatformException(PlatformKind::MalformedData, "Invalid data stream: Attempt to read old bignum");
+        throw PlatformException(PlatformKind::MalformedData,
+                                "Invalid data stream: Attempt to read old bignum");
     case CodeUuid:
         uuid.data1 = static_cast<uint32_t>(readUnsigned(p, 4));
         uuid.data2 = static_cast<uint16_t>(readUnsigned(p + 4, 2));
@@ -182,7 +185,8 @@ EsType EncodedInputStream::decode() {
         return type;
     case 226 ... 230:
         position = p;
-        throw PlatformException(PlatformKind::MalformedData, "Invalid data stream: Attempt to read Lob Stream");
+        throw PlatformException(PlatformKind::MalformedData,
+                                "Invalid data stream: Attempt to read Lob Stream");
     case 231 ... 238: {
         const int n = code - CodeArrayLength0;
         scale = 0;
@@ -200,7 +204,8 @@ EsType EncodedInputStream::decode() {
         return type;
     default:  // 4-7, 241-255
         position = p;
-        throw PlatformException(PlatformKind::MalformedData, "Invalid data stream: Unknown code byte %02x", code);
+        throw PlatformException(PlatformKind::MalformedData,
+                                "Invalid data stream: Unknown code byte %02x", code);
     }
     position = p;
     return type;
@@ -210,8 +215,8 @@ void EncodedInputStream::decodeLobId(const uint8_t* p) {
     const uint8_t inner = *p++;
     if (inner < 52 || inner > 59) {
         position = p;
-        throw PlatformException(PlatformKind::MalformedData, "Invalid data stream: incorrect LobId integer code %02x",
-                                inner);
+        throw PlatformException(PlatformKind::MalformedData,
+                                "Invalid data stream: incorrect LobId integer code %02x", inner);
     }
     const int n = inner - CodeIntLength0;
     const uint64_t available = static_cast<uint64_t>(end - p);
@@ -259,8 +264,9 @@ void EncodedInputStream::decodeSizedDecimal(const uint8_t* p) {
     --available;
     if (scaleSize > 4) {
         position = p;
-        throw PlatformException(PlatformKind::MalformedData, "Invalid data stream: %s:3 invalid scale size %u",
-                                esTypeName(type), static_cast<unsigned>(scaleSize));
+        throw PlatformException(PlatformKind::MalformedData,
+                                "Invalid data stream: %s:3 invalid scale size %u", esTypeName(type),
+                                static_cast<unsigned>(scaleSize));
     }
     if (available < scaleSize)
         overrun(p + scaleSize, ":3 scale overrun", scaleSize, available);
@@ -275,7 +281,8 @@ void EncodedInputStream::decodeSizedDecimal(const uint8_t* p) {
     available -= 2;
     if (lengthSize > 4) {
         position = p;
-        throw PlatformException(PlatformKind::MalformedData, "Invalid data stream: %s:3 invalid length size %u",
+        throw PlatformException(PlatformKind::MalformedData,
+                                "Invalid data stream: %s:3 invalid length size %u",
                                 esTypeName(type), static_cast<unsigned>(lengthSize));
     }
     if (available < lengthSize)

@@ -44,19 +44,19 @@ public:
     // own bytes and takes no end bound: for items wholly inside the buffer.
     static const uint8_t* skipValue(const uint8_t* p);
 
-    const uint8_t* position = nullptr;  // next code byte to read
-    const uint8_t* end = nullptr;       // one past the last byte
-    const uint8_t* start = nullptr;     // first byte of the payload
-    int32_t scale = 0;                  // scale of the current item
-    Uuid uuid;                          // current UUID
+    const uint8_t* position = nullptr;    // next code byte to read
+    const uint8_t* end = nullptr;         // one past the last byte
+    const uint8_t* start = nullptr;       // first byte of the payload
+    int32_t scale = 0;                    // scale of the current item
+    Uuid uuid;                            // current UUID
     ArbitraryDecimal* decimal = nullptr;  // current decimal, owned; made on first use
-    const uint8_t* data = nullptr;      // current text or bytes, inside the payload
-    uint64_t length = 0;                // byte length of data
-    uint64_t doubleBits = 0;            // current double's bits
-    int64_t int64Value = 0;             // current integer, count, identifier or unscaled value
-    int32_t int32Value = 0;             // current integer of codes 10-55
-    bool booleanValue = false;          // current boolean
-    EsType type = EsType::Unknown;      // kind of the current item
+    const uint8_t* data = nullptr;        // current text or bytes, inside the payload
+    uint64_t length = 0;                  // byte length of data
+    uint64_t doubleBits = 0;              // current double's bits
+    int64_t int64Value = 0;               // current integer, count, identifier or unscaled value
+    int32_t int32Value = 0;               // current integer of codes 10-55
+    bool booleanValue = false;            // current boolean
+    EsType type = EsType::Unknown;        // kind of the current item
 
     double doubleValue() const noexcept;
 

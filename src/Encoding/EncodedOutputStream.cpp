@@ -4,12 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "Encoding/WireCodes.h"
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/Stream.h"
 #include "Foundation/Uuid.h"
 #include "Types/ArbitraryDecimal.h"
-#include "Encoding/WireCodes.h"
 
 using namespace WireCodes;
 
@@ -88,7 +88,8 @@ void EncodedOutputStream::encodeDouble(double value) {
 
 void EncodedOutputStream::encodeCounted(uint8_t shortBase, uint8_t countBase, uint64_t length) {
     if (length > UINT32_MAX)
-        throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to uint32");
+        throw PlatformException(PlatformKind::Conversion,
+                                "Overflow while converting size_t to uint32");
     if (length <= ShortLengthLimit) {
         writeByte(static_cast<uint8_t>(shortBase + length));
         return;
@@ -123,12 +124,14 @@ void EncodedOutputStream::encodeOpaqueReversed(uint64_t length, const void* byte
         writeByte(source[i - 1]);
 }
 
-void EncodedOutputStream::encodeBuffer(uint8_t shortBase, uint8_t countBase, const Stream* content) {
+void EncodedOutputStream::encodeBuffer(uint8_t shortBase, uint8_t countBase,
+                                       const Stream* content) {
     const uint64_t length = content ? content->getLength() : 0;
     encodeCounted(shortBase, countBase, length);
     if (!length)
         return;
-    for (const StreamSegment* segment = content->getBuffer()->head; segment; segment = segment->next)
+    for (const StreamSegment* segment = content->getBuffer()->head; segment;
+         segment = segment->next)
         if (segment->used)
             put(segment->data, static_cast<size_t>(segment->used));
 }
@@ -191,11 +194,13 @@ void EncodedOutputStream::encodeSmallCounted(uint8_t base, int64_t value, int ma
 }
 
 void EncodedOutputStream::encodeBlobId(int64_t lobId) {
-    encodeSmallCounted(CodeBlobIdLength0, lobId, 4, "BlobId too large for encoding into the stream");
+    encodeSmallCounted(CodeBlobIdLength0, lobId, 4,
+                       "BlobId too large for encoding into the stream");
 }
 
 void EncodedOutputStream::encodeClobId(int64_t lobId) {
-    encodeSmallCounted(CodeClobIdLength0, lobId, 4, "ClobId too large for encoding into the stream");
+    encodeSmallCounted(CodeClobIdLength0, lobId, 4,
+                       "ClobId too large for encoding into the stream");
 }
 
 void EncodedOutputStream::encodeMilliseconds(int64_t milliseconds) {
@@ -207,7 +212,8 @@ void EncodedOutputStream::encodeNanoseconds(int64_t nanoseconds) {
 }
 
 void EncodedOutputStream::encodeTime(int64_t milliseconds) {
-    encodeSmallCounted(CodeTimeLength0, milliseconds, 4, "Time too large for encoding into the stream.");
+    encodeSmallCounted(CodeTimeLength0, milliseconds, 4,
+                       "Time too large for encoding into the stream.");
 }
 
 void EncodedOutputStream::encodeUUID(const Uuid& uuid) {
@@ -263,7 +269,9 @@ public:
             heapBytes.resize(length);
         decimal.exportMagnitude(data());
     }
-    uint8_t* data() noexcept { return length > sizeof inlineBytes ? heapBytes.data() : inlineBytes; }
+    uint8_t* data() noexcept {
+        return length > sizeof inlineBytes ? heapBytes.data() : inlineBytes;
+    }
     const uint32_t length;  // bytes, a multiple of 8
 
 private:
@@ -285,9 +293,10 @@ void EncodedOutputStream::encodeArbitraryDecimal(const ArbitraryDecimal& decimal
     // The one-byte form would cut the scale or the length to their low byte
     // and so send another number: refuse instead.
     if (decimal.getScale() > OneByteLimit || decimal.magnitudeBytes() > OneByteLimit)
-        throw SQLEngine::SQLError(SqlCode::InvalidValue,
-                                  "Numeric value %s does not fit the decimal form of the server's protocol version",
-                                  decimal.toString().getString());
+        throw SQLEngine::SQLError(
+            SqlCode::InvalidValue,
+            "Numeric value %s does not fit the decimal form of the server's protocol version",
+            decimal.toString().getString());
     MagnitudeBytes magnitude(decimal);
     const uint8_t header[4] = {CodeDecimal, static_cast<uint8_t>(decimal.getScale()),
                                static_cast<uint8_t>(static_cast<int8_t>(decimal.sign())),
@@ -315,7 +324,8 @@ void EncodedOutputStream::encodeScaledNumber(int64_t value, int32_t scale) {
     // The sized decimal form of (value, scale), written without building the
     // decimal: one whole word of magnitude, the scale as it stands.
     uint8_t word[8];
-    const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    const uint64_t magnitude =
+        value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     storeBigEndian(word, 8, magnitude);
     encodeSizedDecimal(scale, value < 0 ? -1 : value > 0 ? 1 : 0, word, value ? 8 : 0);
 }

@@ -2,8 +2,8 @@
 // Writes values in the wire encoding: each item a code byte that tells its
 // kind and size, integers big-endian in their fewest bytes. Appends in
 // place to the target stream; text and bytes are copied once.
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 
 class ArbitraryDecimal;
 class SQLContext;

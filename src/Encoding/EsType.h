@@ -27,7 +27,9 @@ enum class EsType : uint8_t {
     EndOfInput = 21,  // has no code byte
 };
 
-inline int esTypeToInt(EsType type) noexcept { return static_cast<int>(type); }
+inline int esTypeToInt(EsType type) noexcept {
+    return static_cast<int>(type);
+}
 
 // "EsType::" and the kind's word; "Invalid EsType" for any other number.
 const char* esTypeName(EsType type) noexcept;

@@ -8,13 +8,15 @@
 
 int32_t checkedInt32(size_t n) {
     if (n > static_cast<size_t>(INT32_MAX))
-        throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to int32");
+        throw PlatformException(PlatformKind::Conversion,
+                                "Overflow while converting size_t to int32");
     return static_cast<int32_t>(n);
 }
 
 uint32_t checkedUint32(size_t n) {
     if (n > static_cast<size_t>(UINT32_MAX))
-        throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to uint32");
+        throw PlatformException(PlatformKind::Conversion,
+                                "Overflow while converting size_t to uint32");
     return static_cast<uint32_t>(n);
 }
 

@@ -13,4 +13,5 @@ uint32_t checkedUint32(size_t n);
 // counted text.
 [[noreturn]] void raiseTextError(const char* format, const char* text, size_t length);
 // The same with one more argument after the text ("%d": a scale, a limit).
-[[noreturn]] void raiseTextErrorArg(const char* format, const char* text, size_t length, int32_t argument);
+[[noreturn]] void raiseTextErrorArg(const char* format, const char* text, size_t length,
+                                    int32_t argument);

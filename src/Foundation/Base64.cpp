@@ -22,7 +22,8 @@ int base64Encode(const uint8_t* bytes, size_t length, char* output) {
     char* out = output;
     size_t i = 0;
     for (; i + 3 <= length; i += 3) {
-        const uint32_t group = (uint32_t{bytes[i]} << 16) | (uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
+        const uint32_t group =
+            (uint32_t{bytes[i]} << 16) | (uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
         *out++ = Alphabet[(group >> 18) & 63];
         *out++ = Alphabet[(group >> 12) & 63];
         *out++ = Alphabet[(group >> 6) & 63];

@@ -21,7 +21,9 @@ CharBuffer::CharBuffer(const char* text, int capacity) : mLength(0) {
     append(text, textLength);
 }
 
-CharBuffer::~CharBuffer() { delete[] mData; }
+CharBuffer::~CharBuffer() {
+    delete[] mData;
+}
 
 void CharBuffer::grow(size_t needed) {
     const size_t capacity = 2 * mCapacity > needed + 1 ? 2 * mCapacity : needed + 1;
@@ -39,9 +41,13 @@ void CharBuffer::append(const char* bytes, size_t length) {
     mLength += length;
 }
 
-void CharBuffer::append(char c) { append(&c, 1); }
+void CharBuffer::append(char c) {
+    append(&c, 1);
+}
 
-void CharBuffer::append(const char* text) { append(text, strlen(text)); }
+void CharBuffer::append(const char* text) {
+    append(text, strlen(text));
+}
 
 void CharBuffer::append(int64_t value) {
     char digits[24];

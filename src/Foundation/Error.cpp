@@ -77,15 +77,27 @@ void writeStderr(const char* text) {
 
 void errorHook() {}
 
-bool Error::breakOnAssertion() noexcept { return breakOnAssertionSwitch.load(); }
-void Error::setBreakOnAssertion(bool on) noexcept { breakOnAssertionSwitch.store(on); }
-bool Error::fatalAssertions() noexcept { return fatalAssertionsSwitch.load(); }
-void Error::setFatalAssertions(bool on) noexcept { fatalAssertionsSwitch.store(on); }
-void Error::setContextSource(ContextSource source) noexcept { contextSource.store(source); }
-void Error::setSpinWait(SpinWait wait) noexcept { spinWait.store(wait); }
+bool Error::breakOnAssertion() noexcept {
+    return breakOnAssertionSwitch.load();
+}
+void Error::setBreakOnAssertion(bool on) noexcept {
+    breakOnAssertionSwitch.store(on);
+}
+bool Error::fatalAssertions() noexcept {
+    return fatalAssertionsSwitch.load();
+}
+void Error::setFatalAssertions(bool on) noexcept {
+    fatalAssertionsSwitch.store(on);
+}
+void Error::setContextSource(ContextSource source) noexcept {
+    contextSource.store(source);
+}
+void Error::setSpinWait(SpinWait wait) noexcept {
+    spinWait.store(wait);
+}
 
-void Error::assertionFailed(const char* condition, const char* file, int line,
-                            const char* format, ...) {
+void Error::assertionFailed(const char* condition, const char* file, int line, const char* format,
+                            ...) {
     String text(condition);
     if (format && *format) {
         va_list args;
@@ -181,8 +193,9 @@ void Error::terminate(const char* text, const char* file, int line, const char* 
 void Error::checkFailed(const char* word, const char* condition, const char* file, int line) {
     if (fatalAssertions())
         assertionFailed(condition, file, line, "Internal error: failed %s %s", word, condition);
-    throw SQLEngine::SQLError(SqlCode::InternalError, "Internal error: failed %s %s, file %s, line %d", word,
-                              condition, file, line);
+    throw SQLEngine::SQLError(SqlCode::InternalError,
+                              "Internal error: failed %s %s, file %s, line %d", word, condition,
+                              file, line);
 }
 
 void Error::addListener(ErrorListener* listener) {

@@ -49,8 +49,8 @@ public:
     // A failed precondition or postcondition ("precondition" or
     // "postcondition" as word): fatal when fatal assertions are on, else
     // SQL error -17 "Internal error: failed %s %s, file %s, line %d".
-    [[noreturn]] static void checkFailed(const char* word, const char* condition,
-                                         const char* file, int line);
+    [[noreturn]] static void checkFailed(const char* word, const char* condition, const char* file,
+                                         int line);
 
     static void addListener(ErrorListener* listener);
     static void removeListener(ErrorListener* listener);
@@ -92,8 +92,6 @@ void errorHook();
 #define BUGCHECK(...) ::Error::assertionFailed("BUGCHECK", __FILE__, __LINE__, __VA_ARGS__)
 #define FATAL(format, ...) ::Error::fatal(format, __FILE__, __LINE__ __VA_OPT__(, ) __VA_ARGS__)
 #define PRECONDITION(condition) \
-    ((condition) ? (void)0          \
-                 : ::Error::checkFailed("precondition", #condition, __FILE__, __LINE__))
+    ((condition) ? (void)0 : ::Error::checkFailed("precondition", #condition, __FILE__, __LINE__))
 #define POSTCONDITION(condition) \
-    ((condition) ? (void)0           \
-                 : ::Error::checkFailed("postcondition", #condition, __FILE__, __LINE__))
+    ((condition) ? (void)0 : ::Error::checkFailed("postcondition", #condition, __FILE__, __LINE__))

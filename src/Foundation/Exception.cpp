@@ -10,11 +10,11 @@ namespace {
 // Largest caller storage the allocation-free form accepts.
 constexpr int MaxPlacedStorage = 1024;
 
-constexpr const char* FileKindWords[] = {"File",       "Directory",   "Atom",
-                                         "FrozenAtom", "Journal",     "Fingerprint",
+constexpr const char* FileKindWords[] = {"File",         "Directory",      "Atom",
+                                         "FrozenAtom",   "Journal",        "Fingerprint",
                                          "ArchiveState", "ArchiveIdentity"};
-constexpr const char* OperationWords[] = {"unknown", "open",   "read",   "write",
-                                          "copy",    "decode", "rename", "remove",
+constexpr const char* OperationWords[] = {"unknown", "open",   "read",      "write",
+                                          "copy",    "decode", "rename",    "remove",
                                           "close",   "access", "createdir", "removedir"};
 
 void logAt(uint64_t mask, const char* text) {
@@ -47,8 +47,8 @@ PlatformException::PlatformException(int kind, const char* format, ...) : mKind(
     logMessage(*this, mMessage.getString());
 }
 
-PlatformException::PlatformException(void* storage, int storageSize, int kind,
-                                     const char* format, ...)
+PlatformException::PlatformException(void* storage, int storageSize, int kind, const char* format,
+                                     ...)
     : mKind(kind), mPlaced(true) {
     exceptionHook(this, "PlatformException");
     char buffer[MaxPlacedStorage];
@@ -125,9 +125,9 @@ FileErrorException::FileErrorException(const String& fileName, const String& err
       mFileKind(fileKind),
       mOperation(operation) {
     exceptionHook(this, "FileErrorException");
-    String message = String::fromFormat("%s: %s %s failed: %s", fileName.getString(),
-                                        fileKindWord(fileKind), operationWord(operation),
-                                        errorText.getString());
+    String message =
+        String::fromFormat("%s: %s %s failed: %s", fileName.getString(), fileKindWord(fileKind),
+                           operationWord(operation), errorText.getString());
     if (format) {
         String detail;
         va_list args;

@@ -65,13 +65,29 @@ class FileErrorException : public PlatformException {
 public:
     // Kinds of file, as words in messages.
     enum FileKind {
-        KindFile = 0, KindDirectory, KindAtom, KindFrozenAtom, KindJournal, KindFingerprint,
-        KindArchiveState, KindArchiveIdentity
+        KindFile = 0,
+        KindDirectory,
+        KindAtom,
+        KindFrozenAtom,
+        KindJournal,
+        KindFingerprint,
+        KindArchiveState,
+        KindArchiveIdentity
     };
     // Operations that failed, as words in messages.
     enum Operation {
-        OpUnknown = 0, OpOpen, OpRead, OpWrite, OpCopy, OpDecode, OpRename, OpRemove, OpClose,
-        OpAccess, OpCreateDir, OpRemoveDir
+        OpUnknown = 0,
+        OpOpen,
+        OpRead,
+        OpWrite,
+        OpCopy,
+        OpDecode,
+        OpRename,
+        OpRemove,
+        OpClose,
+        OpAccess,
+        OpCreateDir,
+        OpRemoveDir
     };
 
     // From a name and an error number: "name: " (when non-empty), "Kind op

@@ -34,7 +34,8 @@ bool FSDirScanner::next(bool* error) {
     *error = false;
     if (first) {
         first = false;
-        const String searchText = String::fromFormat("%s/%s", directory.getString(), pattern.getString());
+        const String searchText =
+            String::fromFormat("%s/%s", directory.getString(), pattern.getString());
         IOProbe probe(stats, counterCode, [&searchText] {
             return String::fromFormat("opendir %s", searchText.getString());
         });
@@ -56,8 +57,8 @@ bool FSDirScanner::next(bool* error) {
         if (!entry) {
             if (errno != 0) {
                 *error = true;
-                errorText = String::fromFormat("readdir error %s",
-                                               FileErrorException::systemErrorText(errno).getString());
+                errorText = String::fromFormat(
+                    "readdir error %s", FileErrorException::systemErrorText(errno).getString());
             }
             endSearch();
             return false;

@@ -37,14 +37,14 @@ public:
 private:
     void endSearch();
 
-    String directory;             // the directory to scan
-    String pattern;               // wildcard pattern for the names
-    Stats* stats;                 // statistics for the probes, or null
-    int32_t counterCode;          // counter the probes use
-    String name;                  // the current entry's name
-    String path;                  // directory, "/" and name
+    String directory;               // the directory to scan
+    String pattern;                 // wildcard pattern for the names
+    Stats* stats;                   // statistics for the probes, or null
+    int32_t counterCode;            // counter the probes use
+    String name;                    // the current entry's name
+    String path;                    // directory, "/" and name
     int32_t entryType = EntryNone;  // EntryDirectory or EntryOther once found
-    bool first = true;            // next has not been called yet
-    DIR* search = nullptr;        // the open directory; null once the scan ended
-    String errorText;             // text of the last scan error
+    bool first = true;              // next has not been called yet
+    DIR* search = nullptr;          // the open directory; null once the scan ended
+    String errorText;               // text of the last scan error
 };

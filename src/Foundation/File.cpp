@@ -49,11 +49,20 @@ File::File(const char* filePath, int access, int flags, Stats* statistics, int32
 File::File(const char* filePath, Mode mode, Stats* statistics, int32_t code) {
     init(filePath, statistics, code);
     switch (mode) {
-    case WriteText: open(Write, Create | Truncate | Text); break;
-    case WriteBinary: open(Write, Create | Truncate); break;
-    case ReadText: open(Read, Text); break;
-    case ReadBinary: open(Read, 0); break;
-    default: break;  // not opened, and no error
+    case WriteText:
+        open(Write, Create | Truncate | Text);
+        break;
+    case WriteBinary:
+        open(Write, Create | Truncate);
+        break;
+    case ReadText:
+        open(Read, Text);
+        break;
+    case ReadBinary:
+        open(Read, 0);
+        break;
+    default:
+        break;  // not opened, and no error
     }
 }
 
@@ -72,7 +81,8 @@ File::~File() {
         return;
     int result;
     {
-        IOProbe probe(stats, counterCode, [this] { return String::fromFormat("close %s", getPath()); });
+        IOProbe probe(stats, counterCode,
+                      [this] { return String::fromFormat("close %s", getPath()); });
         result = ::close(descriptor);
     }
     descriptor = -1;
@@ -102,8 +112,9 @@ bool File::open(int access, int flags) {
     IOProbe probe(stats, counterCode, [this, access] {
         return String::fromFormat("open %s for %s", getPath(), accessWord(access));
     });
-    const int fd = retry([&] { return (flags & Create) ? ::open(getPath(), osFlags, 0666)
-                                                       : ::open(getPath(), osFlags); });
+    const int fd = retry([&] {
+        return (flags & Create) ? ::open(getPath(), osFlags, 0666) : ::open(getPath(), osFlags);
+    });
     if (fd == -1)
         return fail();
     descriptor = fd;
@@ -170,7 +181,8 @@ int64_t File::write(Stream* stream, int32_t code) {
         return String::fromFormat("write of %Iu bytes to %s", length, getPath());
     });
     for (StreamSegment* segment = buffer->head; segment; segment = segment->next)
-        if (segment->used && !writeAll(descriptor, segment->data, static_cast<size_t>(segment->used))) {
+        if (segment->used &&
+            !writeAll(descriptor, segment->data, static_cast<size_t>(segment->used))) {
             fail();
             return -1;
         }
@@ -226,7 +238,8 @@ bool File::close() {
         return lastError == 0;
     int result;
     {
-        IOProbe probe(stats, counterCode, [this] { return String::fromFormat("close %s", getPath()); });
+        IOProbe probe(stats, counterCode,
+                      [this] { return String::fromFormat("close %s", getPath()); });
         result = ::close(descriptor);
     }
     if (result != 0 && lastError == 0)

@@ -21,10 +21,10 @@ public:
     static constexpr int ReadWrite = 2;
     // Open flags.
     static constexpr int Append = 1;
-    static constexpr int Create = 2;      // create when missing
-    static constexpr int Exclusive = 4;   // with Create: fail when it exists
+    static constexpr int Create = 2;     // create when missing
+    static constexpr int Exclusive = 4;  // with Create: fail when it exists
     static constexpr int Truncate = 8;
-    static constexpr int Text = 16;       // text as it stands: no translation here
+    static constexpr int Text = 16;  // text as it stands: no translation here
     // Open modes of the mode constructor.
     enum Mode : int { WriteText = 0, WriteBinary = 1, ReadText = 2, ReadBinary = 3 };
     // Counter code used where no statistics object is given.
@@ -70,8 +70,8 @@ public:
     static bool isDirectory(const char* path, Stats* stats = nullptr, int32_t code = DefaultCode);
     static bool mkdir(const char* path, Stats* stats = nullptr, int32_t code = DefaultCode);
     static bool mkdirParent(const char* path, Stats* stats = nullptr, int32_t code = DefaultCode);
-    static bool recreateDirectory(const char* path, const char* description,
-                                  Stats* stats = nullptr, int32_t code = DefaultCode);
+    static bool recreateDirectory(const char* path, const char* description, Stats* stats = nullptr,
+                                  int32_t code = DefaultCode);
     static bool removeTree(const char* path, bool recursive, Stats* stats = nullptr,
                            int32_t code = DefaultCode);
     static bool unlink(const char* path, Stats* stats = nullptr, int32_t code = DefaultCode);
@@ -82,8 +82,8 @@ public:
     static bool checkWritableDirectory(const char* directory, Stats* stats = nullptr,
                                        int32_t code = DefaultCode);
     // Size rounded up to 512 bytes; last-write time in microseconds since 1970.
-    static bool getFileInfo(const char* path, int64_t* size, int64_t* time,
-                            Stats* stats = nullptr, int32_t code = DefaultCode);
+    static bool getFileInfo(const char* path, int64_t* size, int64_t* time, Stats* stats = nullptr,
+                            int32_t code = DefaultCode);
     static bool createHardLink(const char* existingPath, const char* newPath,
                                Stats* stats = nullptr, int32_t code = DefaultCode);
     // An exclusive lock held through the returned descriptor; -1 on failure.
@@ -115,9 +115,9 @@ private:
     void init(const char* path, Stats* stats, int32_t counterCode);
     bool fail();  // records errno as the last error; returns false
 
-    String path;           // the path as given
-    int descriptor;        // open descriptor; -1 when closed
-    Stats* stats;          // where probes add their times, or null
-    int lastError;         // errno of the last failure; 0 when none
-    int32_t counterCode;   // statistics counter of this file's probes
+    String path;          // the path as given
+    int descriptor;       // open descriptor; -1 when closed
+    Stats* stats;         // where probes add their times, or null
+    int lastError;        // errno of the last failure; 0 when none
+    int32_t counterCode;  // statistics counter of this file's probes
 };

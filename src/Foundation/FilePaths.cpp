@@ -50,7 +50,8 @@ bool File::isDirectory(const char* path, Stats* stats, int32_t code) {
 
 bool File::mkdir(const char* path, Stats* stats, int32_t code) {
     {
-        IOProbe probe(stats, code, [path] { return String::fromFormat("mkdir %s directory", path); });
+        IOProbe probe(stats, code,
+                      [path] { return String::fromFormat("mkdir %s directory", path); });
         if (retry([&] { return ::mkdir(path, 0777); }) == 0)
             return true;
     }
@@ -72,7 +73,8 @@ bool File::mkdirParent(const char* path, Stats* stats, int32_t code) {
 
 bool File::removeTree(const char* path, bool recursive, Stats* stats, int32_t code) {
     {
-        IOProbe probe(stats, code, [path] { return String::fromFormat("rmdir %s directory", path); });
+        IOProbe probe(stats, code,
+                      [path] { return String::fromFormat("rmdir %s directory", path); });
         if (retry([&] { return ::rmdir(path); }) == 0 || errno == ENOENT)
             return true;
     }
@@ -122,9 +124,8 @@ bool File::checkWritableDirectory(const char* directory, Stats* stats, int32_t c
     char* temporary = name.getBuffer(name.length());
     int fd;
     {
-        IOProbe probe(stats, code, [directory] {
-            return String::fromFormat("open+close %s", directory);
-        });
+        IOProbe probe(stats, code,
+                      [directory] { return String::fromFormat("open+close %s", directory); });
         fd = ::mkostemp(temporary, O_CLOEXEC);
         if (fd == -1)
             return false;
@@ -134,8 +135,7 @@ bool File::checkWritableDirectory(const char* directory, Stats* stats, int32_t c
     return closed;
 }
 
-bool File::getFileInfo(const char* path, int64_t* size, int64_t* time, Stats* stats,
-                       int32_t code) {
+bool File::getFileInfo(const char* path, int64_t* size, int64_t* time, Stats* stats, int32_t code) {
     IOProbe probe(stats, code, [path] { return String::fromFormat("stat %s", path); });
     struct stat status;
     if (retry([&] { return ::stat(path, &status); }) != 0)

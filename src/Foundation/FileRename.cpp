@@ -65,8 +65,8 @@ bool File::rename(const char* temporary, const char* path, String* errorText, St
                     IoSeams::log(IoSeams::Warn | IoSeams::Atoms,
                                  "%s required %I64u retries (%I64ums): (%d) %s "
                                  "path: %s, tempFile: %s, backupFile: %s\n",
-                                 "rename", retries, retries * 10, error, strerror(error), path, temporary,
-                                 backup.getString());
+                                 "rename", retries, retries * 10, error, strerror(error), path,
+                                 temporary, backup.getString());
                 return true;
             }
         } else {
@@ -107,8 +107,8 @@ void File::renameOrThrow(const char* temporary, const char* path, const char* de
     if (isDirectory(path, stats, code)) {
         if (!removeTree(path, true, stats, code))
             throw FileErrorException(path, errno, FileErrorException::OpRemoveDir,
-                                     FileErrorException::KindDirectory, "renaming to %s: %s",
-                                     path, description);
+                                     FileErrorException::KindDirectory, "renaming to %s: %s", path,
+                                     description);
     } else if (exists(path, stats, code) && !unlink(path, stats, code)) {
         throw FileErrorException(path, errno, FileErrorException::OpRemove,
                                  FileErrorException::KindFile, "renaming to %s: %s", path,

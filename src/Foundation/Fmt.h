@@ -3,10 +3,9 @@
 // through the assertion facility like every other broken invariant.
 
 #ifndef FMT_ASSERT
-#define FMT_ASSERT(condition, message)                                              \
-    ((condition) ? (void)0                                                          \
-                 : ::kelvoFmtAssertionFailed("(" #condition ")", __FILE__, __LINE__, \
-                                             (message)))
+#define FMT_ASSERT(condition, message) \
+    ((condition) ? (void)0 \
+                 : ::kelvoFmtAssertionFailed("(" #condition ")", __FILE__, __LINE__, (message)))
 #endif
 
 [[noreturn]] void kelvoFmtAssertionFailed(const char* condition, const char* file, int line,

@@ -30,11 +30,11 @@ public:
                       int64_t since);
 
 private:
-    Stats* stats;              // statistics to feed, or null
-    int64_t start;             // wall clock when the probe began, microseconds
-    int32_t statCode;          // code that receives the duration
-    bool counting;             // stats set and duration not added yet
-    Description description;   // describes the call; used only when reported
-    bool reported = false;     // an inspection reported the probe as slow
-    Thread* thread;            // the probing thread, or null outside library threads
+    Stats* stats;             // statistics to feed, or null
+    int64_t start;            // wall clock when the probe began, microseconds
+    int32_t statCode;         // code that receives the duration
+    bool counting;            // stats set and duration not added yet
+    Description description;  // describes the call; used only when reported
+    bool reported = false;    // an inspection reported the probe as slow
+    Thread* thread;           // the probing thread, or null outside library threads
 };

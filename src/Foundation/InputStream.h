@@ -24,12 +24,12 @@ public:
     // The data on the first call, null afterwards.
     virtual const char* getData();
 
-    int64_t length;                          // bytes of data
-    int32_t readFlag;                        // 1 once the data was handed out
-    int32_t line;                            // lines counted so far, from 0
-    const char* data;                        // the characters, not owned
-    const char* savedPosition;               // where reading stopped under a pushed source
-    InputStream* enclosing;                  // source to continue with afterwards
+    int64_t length;             // bytes of data
+    int32_t readFlag;           // 1 once the data was handed out
+    int32_t line;               // lines counted so far, from 0
+    const char* data;           // the characters, not owned
+    const char* savedPosition;  // where reading stopped under a pushed source
+    InputStream* enclosing;     // source to continue with afterwards
 
 protected:
     ~InputStream() override = default;

@@ -57,8 +57,8 @@ void setProbe(Thread* thread, IOProbe* probe) {
 
 void notifyMonitor(Thread* thread, int32_t statCode, int64_t elapsed) noexcept {
     if (thread->monitor)
-        thread->monitor->notify(ThreadMonitorEvent{static_cast<uint32_t>(elapsed),
-                                                   static_cast<uint16_t>(statCode), 3});  // 3: an I/O call
+        thread->monitor->notify(ThreadMonitorEvent{
+            static_cast<uint32_t>(elapsed), static_cast<uint16_t>(statCode), 3});  // 3: an I/O call
 }
 
 void wait(uint32_t milliseconds) {

@@ -15,7 +15,9 @@ constexpr uint64_t Debug = 2;
 constexpr uint64_t Info = 4;
 constexpr uint64_t Warn = 8;
 constexpr uint64_t Error = 16;
-constexpr uint64_t category(int n) { return uint64_t{1} << (4 + n); }
+constexpr uint64_t category(int n) {
+    return uint64_t{1} << (4 + n);
+}
 constexpr uint64_t Stats = category(2);
 constexpr uint64_t Atoms = category(6);
 constexpr uint64_t Threads = category(8);

@@ -19,10 +19,10 @@ namespace {
 
 // One registered listener.
 struct LogListener {
-    uint64_t mask;          // registered mask plus the error bit
-    Log::Callback callback; // called for each matching message
-    void* context;          // passed back; with callback the listener's identity
-    LogListener* next;      // older listener; the last one is the oldest
+    uint64_t mask;           // registered mask plus the error bit
+    Log::Callback callback;  // called for each matching message
+    void* context;           // passed back; with callback the listener's identity
+    LogListener* next;       // older listener; the last one is the oldest
 };
 
 // OR of the listeners' masks; front ends read it without the lock.
@@ -192,8 +192,7 @@ void Log::log(const uint64_t& mask, const char* format, ...) {
     va_end(args);
 }
 
-void Log::logWithContext(const uint64_t& mask, bool withStack, Exception* exception,
-                         String& text) {
+void Log::logWithContext(const uint64_t& mask, bool withStack, Exception* exception, String& text) {
     while (text.length() > 0 && text.getString()[text.length() - 1] == '\n')
         text.truncate(text.length() - 1);
     if (exception == nullptr)
@@ -235,13 +234,13 @@ void Log::logWithContext(const uint64_t& mask, bool withStack, const char* forma
     va_end(args);
 }
 
-#define KELVO_LOG_FRONT_END(maskExpression, condition)  \
-    const uint64_t mask = (maskExpression);             \
-    if (!(condition))                                   \
-        return;                                         \
-    va_list args;                                       \
-    va_start(args, format);                             \
-    vlog(mask, format, args);                           \
+#define KELVO_LOG_FRONT_END(maskExpression, condition) \
+    const uint64_t mask = (maskExpression); \
+    if (!(condition)) \
+        return; \
+    va_list args; \
+    va_start(args, format); \
+    vlog(mask, format, args); \
     va_end(args)
 
 void Log::debug(int category, const char* format, ...) {

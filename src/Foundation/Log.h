@@ -68,9 +68,8 @@ public:
                                const char* format, ...);
     static void logWithContext(const uint64_t& mask, bool withStack, const char* format, ...);
     template <typename... Args>
-    static void logWithContextFormatted(const uint64_t& mask, bool withStack,
-                                        Exception* exception, fmt::format_string<Args...> format,
-                                        Args&&... args) {
+    static void logWithContextFormatted(const uint64_t& mask, bool withStack, Exception* exception,
+                                        fmt::format_string<Args...> format, Args&&... args) {
         String text;
         text.formatArgs(format, std::forward<Args>(args)...);
         logWithContext(mask, withStack, exception, text);

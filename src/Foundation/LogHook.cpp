@@ -26,7 +26,9 @@ void writeAll(int fd, const char* text, size_t length) {
 
 namespace LogHook {
 
-void install(const Hooks* hooks) noexcept { installed().store(hooks, std::memory_order_release); }
+void install(const Hooks* hooks) noexcept {
+    installed().store(hooks, std::memory_order_release);
+}
 
 bool hasListeners() noexcept {
     const Hooks* hooks = installed().load(std::memory_order_acquire);

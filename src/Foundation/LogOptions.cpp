@@ -28,7 +28,9 @@ const char* const categoryNames[Log::CategoryCount] = {
 // clang-format on
 
 const char* const controlNames[Log::ControlCount] = {
-    "nocontrol", "flush", "filter",
+    "nocontrol",
+    "flush",
+    "filter",
 };
 
 constexpr int txCategory = 3;  // "transactions" is another name for it
@@ -109,7 +111,8 @@ void Log::parseOptions(uint64_t& mask, const String& options) {
     }
     if (pieces.empty()) {
         error(0, "Invalid log options parameter: \"%s\"\n", text);
-        throw PlatformException(PlatformKind::Configuration, "Invalid log options parameter: \"%s\"", text);
+        throw PlatformException(PlatformKind::Configuration,
+                                "Invalid log options parameter: \"%s\"", text);
     }
     const bool report = (aggregateMask() & DebugBit) != 0;
     for (const String& piece : pieces) {
@@ -131,7 +134,8 @@ void Log::parseOptions(uint64_t& mask, const String& options) {
                     control, controlBit(control));
         } else {
             error(0, "Error parsing log option: Unknown option: \"%s\" in \"%s\"\n", name, text);
-            throw PlatformException(PlatformKind::Configuration, "Unknown log option \"%s\" in \"%s\"", name, text);
+            throw PlatformException(PlatformKind::Configuration,
+                                    "Unknown log option \"%s\" in \"%s\"", name, text);
         }
     }
 }

@@ -6,8 +6,12 @@
 
 namespace {
 
-inline uint32_t rotl32(uint32_t x, int r) { return (x << r) | (x >> (32 - r)); }
-inline uint64_t rotl64(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
+inline uint32_t rotl32(uint32_t x, int r) {
+    return (x << r) | (x >> (32 - r));
+}
+inline uint64_t rotl64(uint64_t x, int r) {
+    return (x << r) | (x >> (64 - r));
+}
 
 inline uint32_t load32(const uint8_t* p) {
     uint32_t v;
@@ -58,8 +62,12 @@ uint32_t MurmurHash3_x86_32(const void* key, int length, uint32_t seed, uint32_t
     const uint8_t* tail = data + blocks * 4;
     uint32_t k1 = 0;
     switch (length & 3) {
-    case 3: k1 ^= uint32_t{tail[2]} << 16; [[fallthrough]];
-    case 2: k1 ^= uint32_t{tail[1]} << 8; [[fallthrough]];
+    case 3:
+        k1 ^= uint32_t{tail[2]} << 16;
+        [[fallthrough]];
+    case 2:
+        k1 ^= uint32_t{tail[1]} << 8;
+        [[fallthrough]];
     case 1:
         k1 ^= tail[0];
         k1 *= c1;
@@ -75,7 +83,8 @@ uint32_t MurmurHash3_x86_32(const void* key, int length, uint32_t seed, uint32_t
 
 uint32_t MurmurHash3_x86_32(const void* key, size_t length) {
     if (length > 2147483647u)
-        throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to int32");
+        throw PlatformException(PlatformKind::Conversion,
+                                "Overflow while converting size_t to int32");
     uint32_t hash;
     return MurmurHash3_x86_32(key, static_cast<int>(length), 1, &hash);
 }

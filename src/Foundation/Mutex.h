@@ -30,7 +30,7 @@ public:
 private:
     std::atomic<Thread*> holderThread{nullptr};  // Thread of the holder; null when free
     SyncTrace::TraceType where;                  // site given at construction
-    std::atomic<Sync*> holderSync{nullptr};      // guard holding it; null when free or entered directly
-    std::recursive_mutex section;                // the lock proper
-    std::atomic<int32_t> waiters{0};             // threads entering through lock
+    std::atomic<Sync*> holderSync{nullptr};  // guard holding it; null when free or entered directly
+    std::recursive_mutex section;            // the lock proper
+    std::atomic<int32_t> waiters{0};         // threads entering through lock
 };

@@ -11,7 +11,9 @@ static_assert(sizeof(void*) == sizeof(unsigned long),
 bool isFlag(char c) {
     return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0' || c == '\'';
 }
-bool isDigitOrStar(char c) { return (c >= '0' && c <= '9') || c == '*'; }
+bool isDigitOrStar(char c) {
+    return (c >= '0' && c <= '9') || c == '*';
+}
 
 void translate(const char* f, char* out) {
     while (*f) {

@@ -64,7 +64,9 @@ String ProcessEnvironment::getExecutablePath() {
 }
 
 ProcessEnvironment::ProcessEnvironment()
-    : environment(environ), processId(static_cast<int32_t>(getpid())), reportedProcessId(processId) {
+    : environment(environ),
+      processId(static_cast<int32_t>(getpid())),
+      reportedProcessId(processId) {
     executablePath = getExecutablePath();
     const char* slash = strrchr(executablePath.getString(), '/');
     executableName = slash ? String(slash + 1) : executablePath;
@@ -82,7 +84,8 @@ int32_t ProcessEnvironment::parsePort(const char* text) {
     for (; *p >= '0' && *p <= '9' && value <= 65535; ++p)
         value = value * 10 + (*p - '0');
     if (p == text || *p || value < 1 || value > 65535)
-        throw PlatformException(PlatformKind::Text, "Invalid KELVO_PORT \"%s\": expected a port number from 1 to 65535",
+        throw PlatformException(PlatformKind::Text,
+                                "Invalid KELVO_PORT \"%s\": expected a port number from 1 to 65535",
                                 text);
     return value;
 }

@@ -32,21 +32,21 @@ public:
     ProcessEnvironment& operator=(const ProcessEnvironment&) = delete;
     ~ProcessEnvironment() = default;
 
-    char** environment;             // the environment block at construction
-    String executablePath;          // full path of the running executable
-    String executableName;          // the part after the last "/"
-    String home;                    // product home directory
+    char** environment;     // the environment block at construction
+    String executablePath;  // full path of the running executable
+    String executableName;  // the part after the last "/"
+    String home;            // product home directory
     String configurationDirectory;
     String variableDataDirectory;
     String runDirectory;
     String logDirectory;
     String crashDirectory;
     String temporaryDirectory;
-    int32_t processId;              // the OS process id at construction
-    int32_t reportedProcessId;      // the id the process reports
-    int32_t port;                   // default port
-    bool fatalAssertions = false;   // failed pre- and postconditions end the process
-    bool packageInstall = false;    // the home holds "/etc/.package.ver"
+    int32_t processId;             // the OS process id at construction
+    int32_t reportedProcessId;     // the id the process reports
+    int32_t port;                  // default port
+    bool fatalAssertions = false;  // failed pre- and postconditions end the process
+    bool packageInstall = false;   // the home holds "/etc/.package.ver"
 
     // Defaults that stand for the platform's standard folders.
     static constexpr const char* ProgramsFolder = "/opt";

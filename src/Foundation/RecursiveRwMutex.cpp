@@ -37,8 +37,7 @@ void backoff(int attempt) {
 }  // namespace
 
 bool recursive_rw_mutex::ownedByCaller(uint64_t s) const {
-    return isRecursive() && exclusiveSet(s) &&
-           owner.load(std::memory_order_relaxed) == callerId();
+    return isRecursive() && exclusiveSet(s) && owner.load(std::memory_order_relaxed) == callerId();
 }
 
 bool recursive_rw_mutex::is_locked_exclusive_by_this_thread() const {

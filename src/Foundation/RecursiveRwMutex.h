@@ -73,12 +73,12 @@ private:
     void wakeWaiters();
     void wakeIfFreed(uint64_t newState);
 
-    std::atomic<uint64_t> state{0};               // the state word above
-    std::atomic<uint32_t> owner{0};               // OS thread id of the exclusive holder; 0 when none
-    std::atomic<bool> recursive{false};           // the exclusive holder may lock again
-    std::mutex waitMutex;                         // guards the waiting protocol only
-    std::condition_variable sharedWaiters;        // readers sleep here
-    std::condition_variable exclusiveWaiters;     // writers sleep here
+    std::atomic<uint64_t> state{0};            // the state word above
+    std::atomic<uint32_t> owner{0};            // OS thread id of the exclusive holder; 0 when none
+    std::atomic<bool> recursive{false};        // the exclusive holder may lock again
+    std::mutex waitMutex;                      // guards the waiting protocol only
+    std::condition_variable sharedWaiters;     // readers sleep here
+    std::condition_variable exclusiveWaiters;  // writers sleep here
 };
 
 }  // namespace kelvo_boost

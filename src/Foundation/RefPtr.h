@@ -9,15 +9,13 @@ public:
     RefPtr() noexcept = default;
 
     // Takes a new reference of its own on the object (null allowed).
-    explicit RefPtr(T* object) noexcept : object(object)
-    {
+    explicit RefPtr(T* object) noexcept : object(object) {
         if (object)
             object->addRef();
     }
 
     // Takes over a reference the caller already holds (null allowed).
-    static RefPtr adopt(T* object) noexcept
-    {
+    static RefPtr adopt(T* object) noexcept {
         RefPtr holder;
         holder.object = object;
         return holder;
@@ -26,22 +24,19 @@ public:
     RefPtr(const RefPtr& other) noexcept : RefPtr(other.object) {}
     RefPtr(RefPtr&& other) noexcept : object(std::exchange(other.object, nullptr)) {}
 
-    RefPtr& operator=(const RefPtr& other) noexcept
-    {
+    RefPtr& operator=(const RefPtr& other) noexcept {
         RefPtr copy(other);
         swap(copy);
         return *this;
     }
 
-    RefPtr& operator=(RefPtr&& other) noexcept
-    {
+    RefPtr& operator=(RefPtr&& other) noexcept {
         RefPtr moved(std::move(other));
         swap(moved);
         return *this;
     }
 
-    ~RefPtr()
-    {
+    ~RefPtr() {
         if (object)
             object->release();
     }
@@ -60,5 +55,5 @@ public:
     explicit operator bool() const noexcept { return object != nullptr; }
 
 private:
-    T* object = nullptr; // the referenced object, or null
+    T* object = nullptr;  // the referenced object, or null
 };

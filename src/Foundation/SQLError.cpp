@@ -28,10 +28,14 @@ static_assert(listedCodesInRange == 65 && listedCodes == 65, "codes -65..-1, eac
 
 const char* sqlStateForCode(int code) noexcept {
     switch (code) {
-#define KELVO_STATE_CASE_NAMED(name, code, sqlState) case code: return sqlState;
-#define KELVO_STATE_CASE_OTHER(code, sqlState) case code: return sqlState;
-    KELVO_SQL_ERROR_CODES(KELVO_STATE_CASE_NAMED)
-    KELVO_OTHER_SQL_ERROR_CODES(KELVO_STATE_CASE_OTHER)
+#define KELVO_STATE_CASE_NAMED(name, code, sqlState) \
+    case code: \
+        return sqlState;
+#define KELVO_STATE_CASE_OTHER(code, sqlState) \
+    case code: \
+        return sqlState;
+        KELVO_SQL_ERROR_CODES(KELVO_STATE_CASE_NAMED)
+        KELVO_OTHER_SQL_ERROR_CODES(KELVO_STATE_CASE_OTHER)
 #undef KELVO_STATE_CASE_NAMED
 #undef KELVO_STATE_CASE_OTHER
     default:
@@ -41,10 +45,14 @@ const char* sqlStateForCode(int code) noexcept {
 
 int mapPlatformErrorCode(int kind) noexcept {
     switch (kind) {
-#define KELVO_KIND_CASE_NAMED(name, kind, codeName) case kind: return SqlCode::codeName;
-#define KELVO_KIND_CASE_OTHER(kind, code) case kind: return code;
-    KELVO_PLATFORM_KINDS(KELVO_KIND_CASE_NAMED)
-    KELVO_OTHER_PLATFORM_KINDS(KELVO_KIND_CASE_OTHER)
+#define KELVO_KIND_CASE_NAMED(name, kind, codeName) \
+    case kind: \
+        return SqlCode::codeName;
+#define KELVO_KIND_CASE_OTHER(kind, code) \
+    case kind: \
+        return code;
+        KELVO_PLATFORM_KINDS(KELVO_KIND_CASE_NAMED)
+        KELVO_OTHER_PLATFORM_KINDS(KELVO_KIND_CASE_OTHER)
 #undef KELVO_KIND_CASE_NAMED
 #undef KELVO_KIND_CASE_OTHER
     default:
@@ -119,6 +127,8 @@ void SQLError::setExtraTexts(const char* text1, const char* text2) {
     mExtraText2 = text2;
 }
 
-void SQLError::setContext(const String& context) { mContext = context; }
+void SQLError::setContext(const String& context) {
+    mContext = context;
+}
 
 }  // namespace SQLEngine

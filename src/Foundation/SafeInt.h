@@ -186,14 +186,20 @@ constexpr bool canSubtract64(int64_t a, int64_t b) noexcept {
     return b > 0 ? a >= std::numeric_limits<int64_t>::min() + b
                  : a <= std::numeric_limits<int64_t>::max() + b;
 }
-constexpr bool canMultiply16(int16_t a, int16_t b) noexcept { return detail::canMultiply(a, b); }
-constexpr bool canMultiply32(int32_t a, int32_t b) noexcept { return detail::canMultiply(a, b); }
-constexpr bool canMultiply64(int64_t a, int64_t b) noexcept { return detail::canMultiply(a, b); }
+constexpr bool canMultiply16(int16_t a, int16_t b) noexcept {
+    return detail::canMultiply(a, b);
+}
+constexpr bool canMultiply32(int32_t a, int32_t b) noexcept {
+    return detail::canMultiply(a, b);
+}
+constexpr bool canMultiply64(int64_t a, int64_t b) noexcept {
+    return detail::canMultiply(a, b);
+}
 
 // Whole-number digit runs. The negative forms accumulate below zero, so the
 // most negative value of the width is reachable.
-#define KELVO_SAFEINT_WHOLE(name, type, radix, negative, u, t)                   \
-    constexpr type name(const char*& cursor, const char* end) noexcept {        \
+#define KELVO_SAFEINT_WHOLE(name, type, radix, negative, u, t) \
+    constexpr type name(const char*& cursor, const char* end) noexcept { \
         return detail::parseDigits<type, radix, negative, u, t>(cursor, end); \
     }
 KELVO_SAFEINT_WHOLE(parseDecimal16, int16_t, 10, false, 4, 5)
@@ -217,8 +223,8 @@ KELVO_SAFEINT_WHOLE(parseHexNegative64, int64_t, 16, true, 15, 16)
 // Fraction digit runs: the value of the significant digits without trailing
 // zeros; zeros receives the count of zero digits after the last significant
 // one (or of all digits read, when none was significant).
-#define KELVO_SAFEINT_FRACTION(name, type, radix, negative, u, t)                            \
-    constexpr type name(const char*& cursor, const char* end, uint32_t& zeros) noexcept {   \
+#define KELVO_SAFEINT_FRACTION(name, type, radix, negative, u, t) \
+    constexpr type name(const char*& cursor, const char* end, uint32_t& zeros) noexcept { \
         return detail::parseFractionDigits<type, radix, negative, u, t>(cursor, end, zeros); \
     }
 KELVO_SAFEINT_FRACTION(parseFractionDecimal16, int16_t, 10, false, 4, 5)

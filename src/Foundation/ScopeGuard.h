@@ -26,9 +26,9 @@ private:
 template <typename Action>
 class OnUnwind {
 public:
-    explicit OnUnwind(Action action) : action(std::move(action)), pending(std::uncaught_exceptions()) {}
-    ~OnUnwind()
-    {
+    explicit OnUnwind(Action action)
+        : action(std::move(action)), pending(std::uncaught_exceptions()) {}
+    ~OnUnwind() {
         if (std::uncaught_exceptions() > pending)
             action();
     }

@@ -40,7 +40,8 @@ void SpinFile::enable(const char* directory) {
     const String newDirectory =
         directory && *directory
             ? String(directory)
-            : String::fromFormat("%s/spin", ProcessEnvironment::get()->configurationDirectory.getString());
+            : String::fromFormat("%s/spin",
+                                 ProcessEnvironment::get()->configurationDirectory.getString());
     if (spin.enabled.load(std::memory_order_acquire)) {
         if (!(spin.directory == newDirectory))
             Error::assertionFailed("! enabled || directory == newDirectory", __FILE__, __LINE__);
@@ -50,7 +51,8 @@ void SpinFile::enable(const char* directory) {
     if (File::isDirectory(newDirectory.getString(), nullptr, File::DefaultCode)) {
         spin.enabled.store(true, std::memory_order_release);
         Error::setSpinWait(spinIfEnabled);
-        IoSeams::log(IoSeams::Error, "SPIN: Spin enabled with directory %s\n", newDirectory.getString());
+        IoSeams::log(IoSeams::Error, "SPIN: Spin enabled with directory %s\n",
+                     newDirectory.getString());
     }
 }
 

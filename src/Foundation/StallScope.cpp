@@ -23,9 +23,10 @@ StallScope::~StallScope() {
     thread->addStallTime(duration);
     if (thread->monitor != nullptr) {
         const int64_t limit = std::numeric_limits<uint32_t>::max();
-        const ThreadMonitorEvent event{
-            static_cast<uint32_t>(duration < 0 ? 0 : duration > limit ? limit : duration),
-            static_cast<uint16_t>(site), 2};
+        const ThreadMonitorEvent event{static_cast<uint32_t>(duration < 0       ? 0
+                                                             : duration > limit ? limit
+                                                                                : duration),
+                                       static_cast<uint16_t>(site), 2};
         thread->monitor->notify(event);
     }
 }

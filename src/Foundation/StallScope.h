@@ -16,7 +16,7 @@ public:
     ~StallScope();
 
 private:
-    Thread* thread = nullptr;                       // null: nothing to record
+    Thread* thread = nullptr;                        // null: nothing to record
     SyncTrace::TraceType site = SyncTrace::NoTrace;  // site charged
-    int64_t start = 0;                              // stall start, microseconds
+    int64_t start = 0;                               // stall start, microseconds
 };

@@ -168,7 +168,9 @@ struct Stats {
     void add(int32_t code, int64_t amount) noexcept {
         counters[code].fetch_add(amount, std::memory_order_relaxed);
     }
-    int64_t get(int32_t code) const noexcept { return counters[code].load(std::memory_order_relaxed); }
+    int64_t get(int32_t code) const noexcept {
+        return counters[code].load(std::memory_order_relaxed);
+    }
 
     static const char* getName(int32_t code) noexcept;
     // Makes snapshot the starting point of a later delta.
@@ -191,16 +193,16 @@ struct Stats {
     static double printTiming(int64_t start, int64_t end, const char* format, ...);
 
     std::atomic<int64_t> counters[statMax];  // indexed by code
-    int64_t elapsed = 0;           // microseconds between snapshot and delta
-    int64_t userTime = 0;          // process user CPU over that span, microseconds
-    int64_t kernelTime = 0;        // process kernel CPU over that span, microseconds
-    int64_t owner;                 // opaque value of the creator
-    int64_t startTime = 0;         // wall clock at the snapshot, microseconds
-    int64_t startUserTime = 0;     // process CPU at the snapshot, microseconds
+    int64_t elapsed = 0;                     // microseconds between snapshot and delta
+    int64_t userTime = 0;                    // process user CPU over that span, microseconds
+    int64_t kernelTime = 0;                  // process kernel CPU over that span, microseconds
+    int64_t owner;                           // opaque value of the creator
+    int64_t startTime = 0;                   // wall clock at the snapshot, microseconds
+    int64_t startUserTime = 0;               // process CPU at the snapshot, microseconds
     int64_t startKernelTime = 0;
-    uint64_t workingSet = 0;       // resident bytes, last read
-    int32_t processorCount;        // processor cores
-    uint32_t pageFaults = 0;       // page faults, last read
-    bool enabled = true;           // increment and decrement act only when set
-    bool changed = false;          // the last delta found a difference
+    uint64_t workingSet = 0;  // resident bytes, last read
+    int32_t processorCount;   // processor cores
+    uint32_t pageFaults = 0;  // page faults, last read
+    bool enabled = true;      // increment and decrement act only when set
+    bool changed = false;     // the last delta found a difference
 };

@@ -7,7 +7,8 @@
 
 Stream::Stream() : buffer(new FixedFirstStreamBuffer()) {}
 
-Stream::Stream(size_t minimumSegmentSize) : buffer(new FixedFirstStreamBuffer(minimumSegmentSize)) {}
+Stream::Stream(size_t minimumSegmentSize)
+    : buffer(new FixedFirstStreamBuffer(minimumSegmentSize)) {}
 
 Stream::Stream(StreamBuffer* buffer) noexcept : buffer(buffer) {}
 

@@ -90,8 +90,8 @@ String String::caseMap(const char* text, int mode) {
     return result;
 }
 
-size_t String::caseMapUtf8(const char* source, char* destination, size_t sourceBytes,
-                           int capacity, int mode) {
+size_t String::caseMapUtf8(const char* source, char* destination, size_t sourceBytes, int capacity,
+                           int mode) {
     if (mode != 0 && mode != 1)
         return 0;
     // Extend the span to the end of a character that it cuts.
@@ -111,8 +111,8 @@ size_t String::caseMapUtf8(const char* source, char* destination, size_t sourceB
     }
     UCaseMap* map = openCaseMap(threadObjects().caseMapUtf8);
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t mapped = mapCase(map, mode, destination, capacity, source,
-                                   static_cast<int32_t>(span), &status);
+    const int32_t mapped =
+        mapCase(map, mode, destination, capacity, source, static_cast<int32_t>(span), &status);
     return mapped < 0 ? 0 : static_cast<size_t>(mapped);
 }
 

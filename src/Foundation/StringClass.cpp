@@ -14,13 +14,15 @@ namespace {
 // Seed of String::hash; values are stored, so it never changes.
 constexpr uint32_t StringHashSeed = 0x9747B28C;
 
-std::atomic_ref<int32_t> countOf(int32_t* field) { return std::atomic_ref<int32_t>(*field); }
+std::atomic_ref<int32_t> countOf(int32_t* field) {
+    return std::atomic_ref<int32_t>(*field);
+}
 
 }  // namespace
 
 char* String::allocateBlock(size_t length) {
-    const size_t size = length + HeaderSize + 1 > MinimumBlock ? length + HeaderSize + 1
-                                                               : MinimumBlock;
+    const size_t size =
+        length + HeaderSize + 1 > MinimumBlock ? length + HeaderSize + 1 : MinimumBlock;
     char* block = static_cast<char*>(::operator new(size));
     char* text = block + HeaderSize;
     *reinterpret_cast<int64_t*>(block) = static_cast<int64_t>(length);
@@ -189,7 +191,8 @@ int String::lastIndexOf(const char* text, size_t from, const char* pattern) noex
     if (from >= textLength || from < patternLength)
         return -1;
     for (size_t start = from + 1; start-- > 0;) {
-        if (start + patternLength <= textLength && memcmp(text + start, pattern, patternLength) == 0)
+        if (start + patternLength <= textLength &&
+            memcmp(text + start, pattern, patternLength) == 0)
             return static_cast<int>(start);
     }
     return -1;
@@ -378,8 +381,7 @@ char String::chop() noexcept {
     return c;
 }
 
-void String::placeIn(void* storage, size_t storageSize, const char* text,
-                     size_t length) noexcept {
+void String::placeIn(void* storage, size_t storageSize, const char* text, size_t length) noexcept {
     char* block = static_cast<char*>(storage);
     const size_t room = storageSize > HeaderSize + 1 ? storageSize - HeaderSize - 1 : 0;
     if (length > room)

@@ -15,7 +15,9 @@ namespace {
 // printf results up to this many bytes are formatted on the stack.
 constexpr size_t StackResult = 1024;
 
-[[noreturn]] void throwEncodingError() { throw PlatformException(PlatformKind::Text, "string encoding error"); }
+[[noreturn]] void throwEncodingError() {
+    throw PlatformException(PlatformKind::Text, "string encoding error");
+}
 
 }  // namespace
 

@@ -34,8 +34,8 @@ int findObject(dl_phdr_info* info, size_t, void* data) {
         const uint64_t start = info->dlpi_addr + segment.p_vaddr;
         if (location->address >= start && location->address < start + segment.p_memsz) {
             location->bias = info->dlpi_addr;
-            location->path = info->dlpi_name && *info->dlpi_name ? info->dlpi_name
-                                                                  : "/proc/self/exe";
+            location->path =
+                info->dlpi_name && *info->dlpi_name ? info->dlpi_name : "/proc/self/exe";
             location->found = true;
             return 1;
         }
@@ -81,20 +81,21 @@ struct SymbolLookup::ObjectSymbols {
     }
 
     void loadTable(int fd, const std::vector<ElfW(Shdr)>& sections) {
-        for (const ElfW(Shdr)& section : sections) {
+        for (const ElfW(Shdr) & section : sections) {
             if (section.sh_type != SHT_SYMTAB || section.sh_link >= sections.size() ||
                 section.sh_entsize != sizeof(ElfW(Sym)))
                 continue;
             const ElfW(Shdr)& strings = sections[section.sh_link];
             std::vector<ElfW(Sym)> symbols(section.sh_size / sizeof(ElfW(Sym)));
             names.resize(strings.sh_size + 1);
-            if (!readAt(fd, symbols.data(), symbols.size() * sizeof(ElfW(Sym)), section.sh_offset) ||
+            if (!readAt(fd, symbols.data(), symbols.size() * sizeof(ElfW(Sym)),
+                        section.sh_offset) ||
                 !readAt(fd, names.data(), strings.sh_size, strings.sh_offset)) {
                 names.clear();
                 return;
             }
             names.back() = 0;
-            for (const ElfW(Sym)& symbol : symbols)
+            for (const ElfW(Sym) & symbol : symbols)
                 if (ELF64_ST_TYPE(symbol.st_info) == STT_FUNC && symbol.st_value != 0 &&
                     symbol.st_name < names.size())
                     functions.push_back(symbol);
@@ -102,8 +103,8 @@ struct SymbolLookup::ObjectSymbols {
         }
     }
 
-    const ElfW(Sym)* covering(uint64_t linkAddress) const {
-        for (const ElfW(Sym)& symbol : functions) {
+    const ElfW(Sym) * covering(uint64_t linkAddress) const {
+        for (const ElfW(Sym) & symbol : functions) {
             const uint64_t size = symbol.st_size ? symbol.st_size : 1;
             if (linkAddress >= symbol.st_value && linkAddress < symbol.st_value + size)
                 return &symbol;

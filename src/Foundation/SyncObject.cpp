@@ -1,10 +1,10 @@
 #include "Foundation/SyncObject.h"
 
+#include "Foundation/Exception.h"
 #include "Foundation/LockFailure.h"
 #include "Foundation/Sync.h"
 #include "Foundation/SyncStats.h"
 #include "Foundation/Thread.h"
-#include "Foundation/Exception.h"
 
 namespace {
 constexpr const char* sourceFile = "Foundation/SyncObject";

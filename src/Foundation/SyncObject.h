@@ -28,14 +28,17 @@ public:
     void disableRecursion(SyncTrace::TraceType site);
 
     Thread* getHolderThread() const { return holderThread.load(std::memory_order_relaxed); }
-    SyncTrace::TraceType getHolderSite() const { return holderSite.load(std::memory_order_relaxed); }
+    SyncTrace::TraceType getHolderSite() const {
+        return holderSite.load(std::memory_order_relaxed);
+    }
     SyncTrace::TraceType getWhere() const { return where; }
     const kelvo_boost::recursive_rw_mutex& rwMutex() const { return mutex; }
 
 private:
     // Informational fields, written by the new exclusive holder without a lock.
     std::atomic<Thread*> holderThread{nullptr};  // Thread of the exclusive holder; null otherwise
-    std::atomic<SyncTrace::TraceType> holderSite{SyncTrace::NoTrace};  // site of the last exclusive taker
-    SyncTrace::TraceType where;                  // site given at construction
-    kelvo_boost::recursive_rw_mutex mutex;       // the lock proper
+    std::atomic<SyncTrace::TraceType> holderSite{
+        SyncTrace::NoTrace};                // site of the last exclusive taker
+    SyncTrace::TraceType where;             // site given at construction
+    kelvo_boost::recursive_rw_mutex mutex;  // the lock proper
 };

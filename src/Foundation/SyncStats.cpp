@@ -25,7 +25,7 @@ struct StatsCell {
     std::atomic<int64_t> totalStall{0};
 };
 
-constexpr int32_t tableSize = Max;  // one entry per value 0..Max-1
+constexpr int32_t tableSize = Max;      // one entry per value 0..Max-1
 constexpr int32_t summedSites = Total;  // Total row sums entries 0..Total-1
 
 StatsCell statsTable[tableSize];
@@ -124,8 +124,8 @@ void dumpStats() {
     if ((Log::aggregateMask() & dumpMask) != dumpMask)
         return;
     String text = String::fromFormat("%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", "Name", "NumLocks",
-                                 "NumUnlocks", "NumStalls", "MinStallTime", "MaxStallTime",
-                                 "AvgStallTime", "totalTime(%)");
+                                     "NumUnlocks", "NumStalls", "MinStallTime", "MaxStallTime",
+                                     "AvgStallTime", "totalTime(%)");
     const SyncStats total = totalStats();
     std::vector<SyncStats> copy;
     copy.reserve(tableSize);
@@ -141,9 +141,9 @@ void dumpStats() {
         const int64_t percent =
             total.totalStall == 0 ? 0 : entry.totalStall * 100 / total.totalStall;
         text += String::fromFormat("%s\t%I64d\t%I64d\t%I64d\t%I64d\t%I64d\t%I64d\t%I64d(%I64d%%)\n",
-                               getName(static_cast<TraceType>(entry.id)), entry.locks,
-                               entry.unlocks, entry.stalls, entry.minStall, entry.maxStall,
-                               average, entry.totalStall, percent);
+                                   getName(static_cast<TraceType>(entry.id)), entry.locks,
+                                   entry.unlocks, entry.stalls, entry.minStall, entry.maxStall,
+                                   average, entry.totalStall, percent);
     }
     Log::log(dumpMask, "%s", text.getString());
 }

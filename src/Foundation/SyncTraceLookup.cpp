@@ -37,10 +37,9 @@ TraceType getTraceType(const char* name) {
     if (name == nullptr)
         return unknown;
     const auto& order = valuesByName();
-    const auto found = std::lower_bound(order.begin(), order.end(), name,
-                                        [](int16_t value, const char* text) {
-                                            return std::strcmp(traceNames[value], text) < 0;
-                                        });
+    const auto found = std::lower_bound(
+        order.begin(), order.end(), name,
+        [](int16_t value, const char* text) { return std::strcmp(traceNames[value], text) < 0; });
     if (found == order.end() || std::strcmp(traceNames[*found], name) != 0)
         return unknown;
     return static_cast<TraceType>(*found);

@@ -8,8 +8,8 @@
 #include <ctime>
 
 #include "Foundation/Exception.h"
-#include "Foundation/Log.h"
 #include "Foundation/LockFailure.h"
+#include "Foundation/Log.h"
 #include "Foundation/MurmurHash3.h"
 #include "Foundation/ProcessIds.h"
 #include "Foundation/ThreadExitHooks.h"
@@ -37,7 +37,6 @@ struct ThreadExitRelease {
 thread_local ThreadExitRelease exitRelease;
 
 std::atomic<int32_t> runningThreadCount{0};
-
 
 const ThreadPoolLink* poolLink() {
     return ThreadPoolLink::installed();

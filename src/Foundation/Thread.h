@@ -105,36 +105,36 @@ public:
     }
     static Thread* recordErrorText(const char* message, const Backtrace* backtrace, void* site);
 
-    pthread_t handle{};                       // creating call's handle; unset for adopted threads
-    const char* name;                         // construction name, not copied
-    int32_t threadId = 0;                     // OS thread id, printed as "Thread %d"
-    ThreadPool* pool;                         // owning pool (counted), or null
-    Sync* syncs = nullptr;                    // newest live lock guard of this thread
-    std::atomic<bool> sleeping{false};        // blocked in a wait (read by wakers)
-    std::atomic<bool> idle{true};             // no task running (read by the pool)
-    int32_t threadType = SleepingThread;      // type of the running task
-    int32_t waitCount = 0;                    // waits performed
-    int32_t clientStalls = 0;                 // nesting of stalls in a client task
-    std::atomic<const char*> wakeReason{nullptr};          // reason of the latest wake
-    std::atomic<const char*> previousWakeReason{nullptr};  // reason of the wake before
-    int64_t stallTime = 0;                    // microseconds stalled on locks
-    std::mutex mutex;                         // guards ioProbe
-    IOProbe* ioProbe = nullptr;               // slow-I/O probe active on this thread
-    AutoResetEvent event;                     // the thread sleeps on it
-    ErrorContext* errorContexts = nullptr;    // newest error-context frame
-    Thread* next = nullptr;                   // link in the pool's list of threads
+    pthread_t handle{};                   // creating call's handle; unset for adopted threads
+    const char* name;                     // construction name, not copied
+    int32_t threadId = 0;                 // OS thread id, printed as "Thread %d"
+    ThreadPool* pool;                     // owning pool (counted), or null
+    Sync* syncs = nullptr;                // newest live lock guard of this thread
+    std::atomic<bool> sleeping{false};    // blocked in a wait (read by wakers)
+    std::atomic<bool> idle{true};         // no task running (read by the pool)
+    int32_t threadType = SleepingThread;  // type of the running task
+    int32_t waitCount = 0;                // waits performed
+    int32_t clientStalls = 0;             // nesting of stalls in a client task
+    std::atomic<const char*> wakeReason{nullptr};           // reason of the latest wake
+    std::atomic<const char*> previousWakeReason{nullptr};   // reason of the wake before
+    int64_t stallTime = 0;                                  // microseconds stalled on locks
+    std::mutex mutex;                                       // guards ioProbe
+    IOProbe* ioProbe = nullptr;                             // slow-I/O probe active on this thread
+    AutoResetEvent event;                                   // the thread sleeps on it
+    ErrorContext* errorContexts = nullptr;                  // newest error-context frame
+    Thread* next = nullptr;                                 // link in the pool's list of threads
     std::atomic<void (*)(void*)> pendingFunction{nullptr};  // task waiting to run
-    void* pendingArgument = nullptr;          // its argument
-    int32_t pendingType = 0;                  // its type
-    const char* pendingName = nullptr;        // its name
-    void* currentArgument = nullptr;          // argument of the running task
-    const char* currentName;                  // construction name, task name or "sleeping"
-    std::atomic<bool> shutdownFlag{false};    // set by shutdown
-    ThreadMonitor* monitor = nullptr;         // observer of stalls, or null
-    ThreadTimeout* threadTimeout = nullptr;   // deadline of waits, or null
-    Exception* currentException_ = nullptr;   // exception being handled, or null
-    ErrorRecord errors[ErrorRingSize];        // ring of recent errors
-    int32_t errorIndex = 0;                   // slot of the next error
+    void* pendingArgument = nullptr;                        // its argument
+    int32_t pendingType = 0;                                // its type
+    const char* pendingName = nullptr;                      // its name
+    void* currentArgument = nullptr;                        // argument of the running task
+    const char* currentName;                 // construction name, task name or "sleeping"
+    std::atomic<bool> shutdownFlag{false};   // set by shutdown
+    ThreadMonitor* monitor = nullptr;        // observer of stalls, or null
+    ThreadTimeout* threadTimeout = nullptr;  // deadline of waits, or null
+    Exception* currentException_ = nullptr;  // exception being handled, or null
+    ErrorRecord errors[ErrorRingSize];       // ring of recent errors
+    int32_t errorIndex = 0;                  // slot of the next error
 
 protected:
     ~Thread() override;

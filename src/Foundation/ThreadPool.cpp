@@ -347,9 +347,10 @@ uint32_t ThreadPool::waitForAll(uint32_t timeoutMs) {
         if (!woken) {
             if (running == 0)
                 return 0;
-            Log::error(ThreadsCategory,
-                       "Failed to wait for all threads to exit; timeout=%i; outstanding threads=%u\n",
-                       static_cast<int>(timeoutMs), static_cast<unsigned>(running));
+            Log::error(
+                ThreadsCategory,
+                "Failed to wait for all threads to exit; timeout=%i; outstanding threads=%u\n",
+                static_cast<int>(timeoutMs), static_cast<unsigned>(running));
             return static_cast<uint32_t>(running);
         }
         if (running == 0)

@@ -23,9 +23,9 @@ public:
 
     // One task waiting for admission; freed when the task starts.
     struct PendingClient {
-        const char* name;            // task name; text that lives for the process
-        void (*function)(void*);     // the task
-        void* argument;              // its argument
+        const char* name;         // task name; text that lives for the process
+        void (*function)(void*);  // the task
+        void* argument;           // its argument
     };
 
     ThreadPool(int32_t maxClientThreads, int32_t mode, Stats* stats, int32_t backlogStatId);

@@ -9,7 +9,7 @@ class ThreadPool;
 struct Stats;
 
 struct ThreadPoolLink {
-    void (*addRef)(ThreadPool* pool);                   // the thread keeps its pool
+    void (*addRef)(ThreadPool* pool);  // the thread keeps its pool
     void (*release)(ThreadPool* pool);
     void (*setActive)(ThreadPool* pool, Thread* thread);  // became idle or busy
     void (*clientStall)(ThreadPool* pool, Thread* thread);

@@ -63,8 +63,7 @@ void TraceLog::addEvent(int32_t code, int32_t item1, int32_t item2, int32_t item
     record(code, items, 3);
 }
 
-void TraceLog::addEvent(int32_t code, int32_t item1, int32_t item2, int32_t item3,
-                        int32_t item4) {
+void TraceLog::addEvent(int32_t code, int32_t item1, int32_t item2, int32_t item3, int32_t item4) {
     if (!(width >= 5))
         Error::assertionFailed("items >= 5", __FILE__, __LINE__);
     const int32_t items[] = {item1, item2, item3, item4};

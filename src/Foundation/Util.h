@@ -72,8 +72,7 @@ public:
     // String's conventions ("%I64d", "%Iu", "%p").
     static int32_t vsnprintf(char* buffer, uint64_t size, const char* format, va_list args);
     static int32_t snprintf(char* buffer, uint64_t size, const char* format, ...);
-    static int32_t vsnprintfTruncate(char* buffer, uint64_t size, const char* format,
-                                     va_list args);
+    static int32_t vsnprintfTruncate(char* buffer, uint64_t size, const char* format, va_list args);
     static int32_t snprintfTruncate(char* buffer, uint64_t size, const char* format, ...);
     static void copyString(char* destination, const char* source, uint64_t size);
 

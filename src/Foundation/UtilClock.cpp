@@ -30,9 +30,13 @@ const struct tm* Util::getLocalTime(TimeOfDay* now) noexcept {
     return localtime_r(&seconds, &local);
 }
 
-int64_t Util::highResolutionTicks() noexcept { return monotonicNanoseconds(); }
+int64_t Util::highResolutionTicks() noexcept {
+    return monotonicNanoseconds();
+}
 
-int64_t Util::getTickFrequency() noexcept { return TicksPerSecond; }
+int64_t Util::getTickFrequency() noexcept {
+    return TicksPerSecond;
+}
 
 int64_t Util::ticksToMicroseconds(int64_t start, int64_t end) noexcept {
     if (start >= end)
@@ -41,9 +45,13 @@ int64_t Util::ticksToMicroseconds(int64_t start, int64_t end) noexcept {
     return (end - start) / (getTickFrequency() / 1000000);
 }
 
-void Util::queryPerformanceCounter(int64_t* out) noexcept { *out = monotonicNanoseconds(); }
+void Util::queryPerformanceCounter(int64_t* out) noexcept {
+    *out = monotonicNanoseconds();
+}
 
-int64_t Util::performanceFrequency() noexcept { return TicksPerSecond; }
+int64_t Util::performanceFrequency() noexcept {
+    return TicksPerSecond;
+}
 
 int64_t Util::elapsedMilliseconds(const int64_t* start) noexcept {
     if (*start == 0)

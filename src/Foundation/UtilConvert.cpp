@@ -53,7 +53,8 @@ int64_t Util::toInt64(const char* text) {
 
 uint64_t Util::toUInt64(const char* text) {
     if (!text || !*text)
-        throw PlatformException(PlatformKind::Text, "cannot convert empty string to unsigned integer");
+        throw PlatformException(PlatformKind::Text,
+                                "cannot convert empty string to unsigned integer");
     char* end = nullptr;
     errno = 0;
     const unsigned long long value = strtoull(text, &end, 0);
@@ -71,6 +72,7 @@ double Util::toDouble(const char* text) {
     char* end = nullptr;
     const double value = strtod(text, &end);
     if (*end)
-        throw PlatformException(PlatformKind::Text, "invalid string to double conversion of '%c'", *end);
+        throw PlatformException(PlatformKind::Text, "invalid string to double conversion of '%c'",
+                                *end);
     return value;
 }

@@ -58,9 +58,9 @@ void Util::hexToBytes(uint64_t length, const char* text, uint8_t* buffer) {
     if (length == 0)
         return;
     if (length % 2 != 0)
-        throw PlatformException(
-            PlatformKind::Conversion, "Unable to convert hex string into hex as it is an odd length %Iu",
-            static_cast<size_t>(length));
+        throw PlatformException(PlatformKind::Conversion,
+                                "Unable to convert hex string into hex as it is an odd length %Iu",
+                                static_cast<size_t>(length));
     for (uint64_t i = 0; i < length; i += 2)
         buffer[i / 2] = static_cast<uint8_t>(fromHex(text[i]) * 16 + fromHex(text[i + 1]));
 }
@@ -69,12 +69,12 @@ String Util::hexToBytes(const String& text) {
     String result;
     const size_t length = text.length();
     if (length % 2 != 0)
-        throw PlatformException(
-            PlatformKind::Conversion, "Unable to convert hex string into hex as it is an odd length %Iu", length);
+        throw PlatformException(PlatformKind::Conversion,
+                                "Unable to convert hex string into hex as it is an odd length %Iu",
+                                length);
     if (length == 0)
         return result;
-    hexToBytes(length, text.getString(),
-               reinterpret_cast<uint8_t*>(result.getBuffer(length / 2)));
+    hexToBytes(length, text.getString(), reinterpret_cast<uint8_t*>(result.getBuffer(length / 2)));
     return result;
 }
 

@@ -11,7 +11,8 @@
 namespace {
 
 [[noreturn]] void throwTruncated() {
-    throw PlatformException(PlatformKind::Text, "destination buffer too small, string was truncated");
+    throw PlatformException(PlatformKind::Text,
+                            "destination buffer too small, string was truncated");
 }
 
 }  // namespace
@@ -75,7 +76,8 @@ String Util::formatBytes(uint64_t bytes) {
     if (bytes < 10 * MB)
         return String::fromFormat("%.1fMB", static_cast<double>(static_cast<float>(bytes) / MB));
     if (bytes < GB)
-        return String::fromFormat("%I64uMB", static_cast<unsigned long long>((bytes + MB / 2) / MB));
+        return String::fromFormat("%I64uMB",
+                                  static_cast<unsigned long long>((bytes + MB / 2) / MB));
     if (bytes < 10 * GB)
         return String::fromFormat("%.1fGB", static_cast<double>(static_cast<float>(bytes) / GB));
     return String::fromFormat("%I64uGB", static_cast<unsigned long long>((bytes + GB / 2) / GB));
@@ -87,7 +89,9 @@ String Util::formatDouble(double x, uint32_t precision) {
     return String::fromFormat("%.*f", p, std::floor(x * scale) / scale);
 }
 
-String Util::versionString() { return String::fromFormat("%u.%u.b947d0fa06", 1u, 1310720u); }
+String Util::versionString() {
+    return String::fromFormat("%u.%u.b947d0fa06", 1u, 1310720u);
+}
 
 int64_t Util::scaleByPowerOfTen(int64_t value, int32_t fromScale, int32_t toScale,
                                 bool round) noexcept {

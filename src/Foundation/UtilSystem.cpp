@@ -36,7 +36,9 @@ String Util::getSystemErrorText(uint32_t code) {
     return String(length, text);
 }
 
-uint32_t Util::getLastError() noexcept { return static_cast<uint32_t>(errno); }
+uint32_t Util::getLastError() noexcept {
+    return static_cast<uint32_t>(errno);
+}
 
 String Util::getUserName(int64_t userId) {
     if (!(userId == -1))
@@ -52,7 +54,7 @@ String Util::getUserName(int64_t userId) {
 }
 
 bool Util::isReadable(const char* path) noexcept {
-    struct stat info{};
+    struct stat info {};
     return path && stat(path, &info) == 0 && access(path, R_OK) == 0;
 }
 
@@ -70,7 +72,7 @@ void Util::trimTrailingSeparators(String& path) {
 }
 
 bool Util::parseIsoTime(const char* text, int64_t* seconds) noexcept {
-    struct tm broken{};
+    struct tm broken {};
     if (!text || !strptime(text, "%Y-%m-%dT%H:%M:%S", &broken))
         return false;
     broken.tm_isdst = 0;

@@ -8,7 +8,9 @@
 
 #include "Foundation/Exception.h"
 
-void Uuid::clear() noexcept { memset(bytes(), 0, 16); }
+void Uuid::clear() noexcept {
+    memset(bytes(), 0, 16);
+}
 
 bool Uuid::isNull() const noexcept {
     static const uint8_t zero[16] = {};
@@ -51,9 +53,9 @@ void Uuid::parse(const char* text) {
     unsigned short third = 0;
     unsigned short fourth = 0;
     unsigned long long last = 0;
-    if (!text ||
-        sscanf(text, "%x-%hx-%hx-%hx-%llx", &first, &second, &third, &fourth, &last) != 5)
-        throw PlatformException(PlatformKind::MalformedData, "Invalid UUID \"%s\"", text ? text : "");
+    if (!text || sscanf(text, "%x-%hx-%hx-%hx-%llx", &first, &second, &third, &fourth, &last) != 5)
+        throw PlatformException(PlatformKind::MalformedData, "Invalid UUID \"%s\"",
+                                text ? text : "");
     data1 = first;
     data2 = second;
     data3 = third;

@@ -16,7 +16,8 @@ XmlElement::XmlElement(const String& elementName) {
     init(elementName);
 }
 
-XmlElement::XmlElement(const String& elementName, const String& elementValue) : value(elementValue) {
+XmlElement::XmlElement(const String& elementName, const String& elementValue)
+    : value(elementValue) {
     init(elementName);
 }
 

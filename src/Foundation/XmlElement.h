@@ -83,16 +83,16 @@ private:
     void printTree(int level, Stream* stream) const;
     void printTree(int level) const;
 
-    String name;                              // element or attribute name
-    String value;                             // attribute value; empty in elements
-    String text;                              // text after the start tag
-    String tail;                              // text after the end tag; never printed
-    XmlElement* parent = nullptr;             // element this is a child of
-    XmlElement* sibling = nullptr;            // next child, or next attribute
-    XmlElement* firstChild = nullptr;         // child list, in order of addition
+    String name;                       // element or attribute name
+    String value;                      // attribute value; empty in elements
+    String text;                       // text after the start tag
+    String tail;                       // text after the end tag; never printed
+    XmlElement* parent = nullptr;      // element this is a child of
+    XmlElement* sibling = nullptr;     // next child, or next attribute
+    XmlElement* firstChild = nullptr;  // child list, in order of addition
     XmlElement* lastChild = nullptr;
-    XmlElement* lastAttribute = nullptr;      // attribute list, in order of addition
+    XmlElement* lastAttribute = nullptr;  // attribute list, in order of addition
     XmlElement* firstAttribute = nullptr;
-    Referenced* source = nullptr;             // optional origin, counted
-    int32_t sourceLine = 0;                   // line recorded with the source
+    Referenced* source = nullptr;  // optional origin, counted
+    int32_t sourceLine = 0;        // line recorded with the source
 };

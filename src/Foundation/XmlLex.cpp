@@ -228,7 +228,8 @@ size_t XmlLex::decodeEntity(const char* p, const char* limit, char* out) {
     static constexpr struct {
         const char* name;
         char character;
-    } entities[] = {{"&amp;", '&'}, {"&apos;", '\''}, {"&quot;", '"'}, {"&lt;", '<'}, {"&gt;", '>'}};
+    } entities[] = {
+        {"&amp;", '&'}, {"&apos;", '\''}, {"&quot;", '"'}, {"&lt;", '<'}, {"&gt;", '>'}};
     for (const auto& entity : entities) {
         const size_t length = strlen(entity.name);
         if (static_cast<size_t>(limit - p) >= length && memcmp(p, entity.name, length) == 0) {

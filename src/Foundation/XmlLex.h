@@ -83,11 +83,11 @@ protected:
     const char* textBegin = nullptr;             // characters being read
     const char* current = nullptr;
     const char* end = nullptr;
-    const char* lineComment = nullptr;           // line comment prefix, or null
-    const char* blockCommentStart = nullptr;     // block comment delimiters, or null
+    const char* lineComment = nullptr;        // line comment prefix, or null
+    const char* blockCommentStart = nullptr;  // block comment delimiters, or null
     const char* blockCommentEnd = nullptr;
-    char continuation = 0;                       // line continuation character, or 0
-    const char* const* multiPunctuation;         // multi-character punctuation, or null
-    uint8_t classes[256] = {};                   // class bits per byte value
-    std::string tokenText;                       // text of the current token
+    char continuation = 0;                // line continuation character, or 0
+    const char* const* multiPunctuation;  // multi-character punctuation, or null
+    uint8_t classes[256] = {};            // class bits per byte value
+    std::string tokenText;                // text of the current token
 };

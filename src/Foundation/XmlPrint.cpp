@@ -8,12 +8,18 @@
 
 const char* XmlElement::escapeFor(unsigned char c) noexcept {
     switch (c) {
-    case '&': return "&amp;";
-    case '\'': return "&apos;";
-    case '"': return "&quot;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    default: return nullptr;
+    case '&':
+        return "&amp;";
+    case '\'':
+        return "&apos;";
+    case '"':
+        return "&quot;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    default:
+        return nullptr;
     }
 }
 
@@ -27,10 +33,20 @@ int32_t decodeCharacter(const unsigned char*& p, const unsigned char* end) {
     int extra;
     int32_t value;
     int32_t minimum;
-    if ((c & 0xE0) == 0xC0) { extra = 1; value = c & 0x1F; minimum = 0x80; }
-    else if ((c & 0xF0) == 0xE0) { extra = 2; value = c & 0x0F; minimum = 0x800; }
-    else if ((c & 0xF8) == 0xF0) { extra = 3; value = c & 0x07; minimum = 0x10000; }
-    else return -1;
+    if ((c & 0xE0) == 0xC0) {
+        extra = 1;
+        value = c & 0x1F;
+        minimum = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        extra = 2;
+        value = c & 0x0F;
+        minimum = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        extra = 3;
+        value = c & 0x07;
+        minimum = 0x10000;
+    } else
+        return -1;
     if (end - p < extra)
         return -1;
     for (int i = 0; i < extra; ++i) {

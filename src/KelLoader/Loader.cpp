@@ -11,10 +11,10 @@
 #include "Foundation/SQLError.h"
 #include "Foundation/Thread.h"
 #include "Foundation/Util.h"
+#include "KelLoader/LoaderMessages.h"
 #include "Kelvo/Connection.h"
 #include "Kelvo/PreparedStatement.h"
 #include "Kelvo/Properties.h"
-#include "KelLoader/LoaderMessages.h"
 #include "Remote/DataTransfer/CSVFile.h"
 #include "Remote/DataTransfer/DataTransferErrors.h"
 
@@ -39,8 +39,7 @@ public:
     OperationFile& operator=(const OperationFile&) = delete;
 
     // The result of fclose, 0 for a standard stream or one closed before.
-    int close()
-    {
+    int close() {
         FILE* open = std::exchange(stream, nullptr);
         return open && open != standard ? std::fclose(open) : 0;
     }
@@ -49,16 +48,14 @@ public:
     FILE* standard;
 };
 
-} // namespace
+}  // namespace
 
-Loader::~Loader()
-{
+Loader::~Loader() {
     if (reportStream != stdout)
         std::fclose(reportStream);
 }
 
-int Loader::main(int argc, char** argv)
-{
+int Loader::main(int argc, char** argv) {
     // Files are read and written in the user's character set, which the
     // connection converts from: the environment's locale says which it is.
     std::setlocale(LC_CTYPE, "");
@@ -67,8 +64,7 @@ int Loader::main(int argc, char** argv)
     return loader.run(argc - 1, argv + 1);
 }
 
-int Loader::run(int argc, char** argv)
-{
+int Loader::run(int argc, char** argv) {
     // Every problem with the options ends the run before anything connects;
     // a size or number that does not convert is one of them.
     try {
@@ -91,8 +87,10 @@ int Loader::run(int argc, char** argv)
     }
 
     // Giving only one of the two limits makes it the only one.
-    const uint64_t defaultBytes = Configuration::parseSize(LoaderOptions[LoaderOptionBatchSize].defaultValue);
-    const uint64_t defaultRows = Configuration::parseSize(LoaderOptions[LoaderOptionBatchCount].defaultValue);
+    const uint64_t defaultBytes =
+        Configuration::parseSize(LoaderOptions[LoaderOptionBatchSize].defaultValue);
+    const uint64_t defaultRows =
+        Configuration::parseSize(LoaderOptions[LoaderOptionBatchCount].defaultValue);
     uint64_t byteLimit = configuration.batchSize;
     uint64_t rowLimit = configuration.batchCount;
     if (byteLimit == defaultBytes && rowLimit != defaultRows)
@@ -118,8 +116,7 @@ int Loader::run(int argc, char** argv)
     return exitCode;
 }
 
-bool Loader::connect()
-{
+bool Loader::connect() {
     connection = Kelvo::Connection::create();
     try {
         if (configuration.databaseName.isEmpty())
@@ -127,8 +124,10 @@ bool Loader::connect()
         if (configuration.user.isEmpty())
             throw SQLEngine::SQLError(LoaderConfigurationCode, "%s", LoaderMessage::NoDatabaseUser);
         if (configuration.password.isEmpty())
-            throw SQLEngine::SQLError(LoaderConfigurationCode, "%s", LoaderMessage::NoDatabasePassword);
-        std::unique_ptr<Kelvo::Properties, ReleaseProperties> properties(connection->allocProperties());
+            throw SQLEngine::SQLError(LoaderConfigurationCode, "%s",
+                                      LoaderMessage::NoDatabasePassword);
+        std::unique_ptr<Kelvo::Properties, ReleaseProperties> properties(
+            connection->allocProperties());
         properties->putValue("user", configuration.user);
         properties->putValue("password", configuration.password);
         if (!configuration.schema.isEmpty())
@@ -145,16 +144,14 @@ bool Loader::connect()
     return true;
 }
 
-bool Loader::connectionFailed(const char* text)
-{
+bool Loader::connectionFailed(const char* text) {
     std::fprintf(errorStream, LoaderMessage::ConnectionFailed, text);
     connection->release();
     connection = nullptr;
     return false;
 }
 
-void Loader::closeConnection()
-{
+void Loader::closeConnection() {
     try {
         connection->close();
     } catch (const Kelvo::SQLException&) {
@@ -164,20 +161,19 @@ void Loader::closeConnection()
     connection = nullptr;
 }
 
-const char* Loader::fileName() const
-{
+const char* Loader::fileName() const {
     if (operation->isImport)
-        return operation->source.isEmpty() ? LoaderMessage::StandardInput : operation->source.getString();
-    return operation->destination.isEmpty() ? LoaderMessage::StandardOutput : operation->destination.getString();
+        return operation->source.isEmpty() ? LoaderMessage::StandardInput
+                                           : operation->source.getString();
+    return operation->destination.isEmpty() ? LoaderMessage::StandardOutput
+                                            : operation->destination.getString();
 }
 
-uint64_t Loader::secondsSinceStart() const
-{
+uint64_t Loader::secondsSinceStart() const {
     return static_cast<uint64_t>(Util::getMicroseconds() - startTime) / 1000000;
 }
 
-bool Loader::operationFailed(const char* format, const char* text)
-{
+bool Loader::operationFailed(const char* format, const char* text) {
     std::fprintf(errorStream, format, text);
     exitCode = ExitOperationFailed;
     try {
@@ -193,8 +189,7 @@ bool Loader::operationFailed(const char* format, const char* text)
 }
 
 bool Loader::runOnFile(const String& name, const char* mode, FILE* standard, const char* failure,
-                       const std::function<void(FILE*)>& body)
-{
+                       const std::function<void(FILE*)>& body) {
     FILE* stream = name.isEmpty() ? standard : std::fopen(name, mode);
     if (!stream) {
         std::fprintf(errorStream, LoaderMessage::FailedToOpen, name.getString());
@@ -207,7 +202,8 @@ bool Loader::runOnFile(const String& name, const char* mode, FILE* standard, con
         // Data still buffered is written by the close: a failure there is a
         // failed operation, not a finished one.
         if (file.close() != 0)
-            throw SQLEngine::SQLError(TransferFileError, LoaderMessage::FailedToClose, std::strerror(errno));
+            throw SQLEngine::SQLError(TransferFileError, LoaderMessage::FailedToClose,
+                                      std::strerror(errno));
     } catch (const Kelvo::SQLException& error) {
         file.close();
         return operationFailed(failure, error.getText());
@@ -218,55 +214,54 @@ bool Loader::runOnFile(const String& name, const char* mode, FILE* standard, con
     return true;
 }
 
-bool Loader::runImport(LoaderOperation& import)
-{
+bool Loader::runImport(LoaderOperation& import) {
     return runOnFile(import.source, "r", stdin, LoaderMessage::ImportFailed, [&](FILE* stream) {
         StatementHolder statement(connection->prepareStatement(import.destination));
         CSVFile file(stream, import.separator, import.flags);
         file.skipCount = import.skip;
-        transfer.setParameterMap(import.parameterMap.data(), static_cast<int32_t>(import.parameterMap.size()));
+        transfer.setParameterMap(import.parameterMap.data(),
+                                 static_cast<int32_t>(import.parameterMap.size()));
         transfer.importData(statement.get(), &file);
-        std::fprintf(reportStream, LoaderMessage::Imported, transfer.acceptedRows, transfer.rejectedRows,
-                     transfer.totalBytes, secondsSinceStart(), fileName());
+        std::fprintf(reportStream, LoaderMessage::Imported, transfer.acceptedRows,
+                     transfer.rejectedRows, transfer.totalBytes, secondsSinceStart(), fileName());
         connection->commit();
     });
 }
 
-bool Loader::runExport(LoaderOperation& exportOperation)
-{
-    return runOnFile(exportOperation.destination, "w", stdout, LoaderMessage::ExportFailed, [&](FILE* stream) {
-        CSVFile file(stream, exportOperation.separator, exportOperation.flags);
-        StatementHolder statement(connection->prepareStatement(exportOperation.source));
-        transfer.exportData(statement.get(), &file, exportOperation.titles);
-        if (stream != reportStream)
-            std::fprintf(reportStream, LoaderMessage::Exported, transfer.acceptedRows, transfer.totalBytes,
-                         secondsSinceStart(), fileName());
-        connection->commit();
-    });
+bool Loader::runExport(LoaderOperation& exportOperation) {
+    return runOnFile(
+        exportOperation.destination, "w", stdout, LoaderMessage::ExportFailed, [&](FILE* stream) {
+            CSVFile file(stream, exportOperation.separator, exportOperation.flags);
+            StatementHolder statement(connection->prepareStatement(exportOperation.source));
+            transfer.exportData(statement.get(), &file, exportOperation.titles);
+            if (stream != reportStream)
+                std::fprintf(reportStream, LoaderMessage::Exported, transfer.acceptedRows,
+                             transfer.totalBytes, secondsSinceStart(), fileName());
+            connection->commit();
+        });
 }
 
-void Loader::batchFinished(uint32_t batch, uint32_t rows, uint64_t bytes, uint32_t totalRows, uint64_t totalBytes)
-{
+void Loader::batchFinished(uint32_t batch, uint32_t rows, uint64_t bytes, uint32_t totalRows,
+                           uint64_t totalBytes) {
     const int64_t now = Util::getMicroseconds();
     const int64_t batchMilliseconds = (now - batchTime) / 1000;
     const int64_t totalSeconds = (now - startTime) / 1000000;
     batchTime = now;
     if (operation->isImport) {
         if (configuration.verbose)
-            std::fprintf(reportStream, LoaderMessage::BatchImported, batch, rows, bytes, totalRows, totalBytes,
-                         fileName(), batchMilliseconds, totalSeconds);
+            std::fprintf(reportStream, LoaderMessage::BatchImported, batch, rows, bytes, totalRows,
+                         totalBytes, fileName(), batchMilliseconds, totalSeconds);
         if (!configuration.noBatchCommit)
             connection->commit();
     } else if (configuration.verbose) {
-        std::fprintf(reportStream, LoaderMessage::BatchExported, batch, rows, bytes, totalRows, totalBytes,
-                     fileName(), batchMilliseconds, totalSeconds);
+        std::fprintf(reportStream, LoaderMessage::BatchExported, batch, rows, bytes, totalRows,
+                     totalBytes, fileName(), batchMilliseconds, totalSeconds);
     }
 }
 
-void Loader::rowFailed(uint32_t batch, uint32_t row, const char* message)
-{
-    std::fprintf(errorStream, LoaderMessage::RowFailed, batch, row + static_cast<uint32_t>(operation->skip),
-                 fileName(), message);
+void Loader::rowFailed(uint32_t batch, uint32_t row, const char* message) {
+    std::fprintf(errorStream, LoaderMessage::RowFailed, batch,
+                 row + static_cast<uint32_t>(operation->skip), fileName(), message);
     if (exitCode == ExitSuccess)
         exitCode = ExitRowsRejected;
     if (configuration.strict)

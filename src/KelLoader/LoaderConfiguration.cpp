@@ -1,8 +1,8 @@
 #include "KelLoader/LoaderConfiguration.h"
 
+#include <strings.h>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
@@ -14,56 +14,70 @@ const OptionEntry LoaderOptions[LoaderOptionCount + 1] = {
     {name, help, standard, type, flags, LoaderOption##id, nullptr},
     KELLOADER_OPTIONS(KELLOADER_OPTION_ROW)
 #undef KELLOADER_OPTION_ROW
-    {nullptr, nullptr, nullptr, 0, 0, 0, nullptr},
+        {nullptr, nullptr, nullptr, 0, 0, 0, nullptr},
 };
 
 namespace {
 
-bool named(const LoaderConfiguration::ListItem& item, const char* name)
-{
+bool named(const LoaderConfiguration::ListItem& item, const char* name) {
     return strcasecmp(item.name, name) == 0;
 }
 
-bool hasText(const char* value) { return value && *value; }
+bool hasText(const char* value) {
+    return value && *value;
+}
 
-} // namespace
+}  // namespace
 
-LoaderConfiguration::LoaderConfiguration() : Configuration(LoaderOptions), buildText(buildString())
-{
+LoaderConfiguration::LoaderConfiguration()
+    : Configuration(LoaderOptions), buildText(buildString()) {
     setDefaults();
 }
 
 LoaderConfiguration::~LoaderConfiguration() = default;
 
-ConfigValue LoaderConfiguration::getValue(int id)
-{
+ConfigValue LoaderConfiguration::getValue(int id) {
     switch (id) {
-    case LoaderOptionDatabase: return ConfigValue::text(databaseName);
-    case LoaderOptionUser: return ConfigValue::text(user);
-    case LoaderOptionPassword: return ConfigValue::text(password);
-    case LoaderOptionSchema: return ConfigValue::text(schema);
-    case LoaderOptionImport: return ConfigValue::text(importText);
-    case LoaderOptionExport: return ConfigValue::text(exportText);
-    case LoaderOptionTo: return ConfigValue::text(toText);
-    case LoaderOptionLog: return ConfigValue::text(logFile);
-    case LoaderOptionBatchSize: return ConfigValue::numeric(static_cast<int64_t>(batchSize));
-    case LoaderOptionBatchCount: return ConfigValue::numeric(static_cast<int64_t>(batchCount));
-    case LoaderOptionNoBatchCommit: return ConfigValue::numeric(noBatchCommit);
-    case LoaderOptionStrict: return ConfigValue::numeric(strict);
-    case LoaderOptionVerbose: return ConfigValue::numeric(verbose);
-    case LoaderOptionHelp: return ConfigValue::numeric(help);
-    case LoaderOptionVersion: return ConfigValue::text(buildText);
-    default: return ConfigValue::none();
+    case LoaderOptionDatabase:
+        return ConfigValue::text(databaseName);
+    case LoaderOptionUser:
+        return ConfigValue::text(user);
+    case LoaderOptionPassword:
+        return ConfigValue::text(password);
+    case LoaderOptionSchema:
+        return ConfigValue::text(schema);
+    case LoaderOptionImport:
+        return ConfigValue::text(importText);
+    case LoaderOptionExport:
+        return ConfigValue::text(exportText);
+    case LoaderOptionTo:
+        return ConfigValue::text(toText);
+    case LoaderOptionLog:
+        return ConfigValue::text(logFile);
+    case LoaderOptionBatchSize:
+        return ConfigValue::numeric(static_cast<int64_t>(batchSize));
+    case LoaderOptionBatchCount:
+        return ConfigValue::numeric(static_cast<int64_t>(batchCount));
+    case LoaderOptionNoBatchCommit:
+        return ConfigValue::numeric(noBatchCommit);
+    case LoaderOptionStrict:
+        return ConfigValue::numeric(strict);
+    case LoaderOptionVerbose:
+        return ConfigValue::numeric(verbose);
+    case LoaderOptionHelp:
+        return ConfigValue::numeric(help);
+    case LoaderOptionVersion:
+        return ConfigValue::text(buildText);
+    default:
+        return ConfigValue::none();
     }
 }
 
-void LoaderConfiguration::reportError(const char* text)
-{
+void LoaderConfiguration::reportError(const char* text) {
     throw SQLEngine::SQLError(LoaderConfigurationCode, "%s", text);
 }
 
-void LoaderConfiguration::setValue(int id, const char* text)
-{
+void LoaderConfiguration::setValue(int id, const char* text) {
     if (text) {
         switch (id) {
         case LoaderOptionImport:
@@ -93,33 +107,63 @@ void LoaderConfiguration::setValue(int id, const char* text)
     }
 
     switch (id) {
-    case LoaderOptionDatabase: databaseName = text; break;
-    case LoaderOptionUser: user = text; break;
-    case LoaderOptionPassword: password = text; break;
-    case LoaderOptionSchema: schema = text; break;
-    case LoaderOptionImport: importText = text; break;
-    case LoaderOptionExport: exportText = text; break;
-    case LoaderOptionTo: toText = text; break;
-    case LoaderOptionLog: logFile = text; break;
-    case LoaderOptionBatchSize: batchSize = parseLimit(id, text); break;
-    case LoaderOptionBatchCount: batchCount = parseLimit(id, text); break;
-    case LoaderOptionNoBatchCommit: noBatchCommit = text != nullptr; break;
-    case LoaderOptionStrict: strict = text != nullptr; break;
-    case LoaderOptionVerbose: verbose = text != nullptr; break;
-    case LoaderOptionHelp: help = text != nullptr; break;
-    case LoaderOptionVersion: version = text != nullptr; break;
+    case LoaderOptionDatabase:
+        databaseName = text;
+        break;
+    case LoaderOptionUser:
+        user = text;
+        break;
+    case LoaderOptionPassword:
+        password = text;
+        break;
+    case LoaderOptionSchema:
+        schema = text;
+        break;
+    case LoaderOptionImport:
+        importText = text;
+        break;
+    case LoaderOptionExport:
+        exportText = text;
+        break;
+    case LoaderOptionTo:
+        toText = text;
+        break;
+    case LoaderOptionLog:
+        logFile = text;
+        break;
+    case LoaderOptionBatchSize:
+        batchSize = parseLimit(id, text);
+        break;
+    case LoaderOptionBatchCount:
+        batchCount = parseLimit(id, text);
+        break;
+    case LoaderOptionNoBatchCommit:
+        noBatchCommit = text != nullptr;
+        break;
+    case LoaderOptionStrict:
+        strict = text != nullptr;
+        break;
+    case LoaderOptionVerbose:
+        verbose = text != nullptr;
+        break;
+    case LoaderOptionHelp:
+        help = text != nullptr;
+        break;
+    case LoaderOptionVersion:
+        version = text != nullptr;
+        break;
     case LoaderOptionConnectionProperty:
         if (text)
             addConnectionProperty(text);
         else
             connectionProperties.clear();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
-uint64_t LoaderConfiguration::parseLimit(int id, const char* text)
-{
+uint64_t LoaderConfiguration::parseLimit(int id, const char* text) {
     if (!text)
         return 0;
     // parseSize throws a platform error; a bad size is the user's mistake and
@@ -132,16 +176,14 @@ uint64_t LoaderConfiguration::parseLimit(int id, const char* text)
     return 0;
 }
 
-void LoaderConfiguration::addConnectionProperty(const char* text)
-{
+void LoaderConfiguration::addConnectionProperty(const char* text) {
     const char* equals = std::strchr(text, '=');
     const String name = equals ? String(static_cast<size_t>(equals - text), text) : String(text);
     const String value = equals ? String(equals + 1) : name;
     connectionProperties[name] = {name, value};
 }
 
-int LoaderConfiguration::splitOptionList(char* text, ListItem* items, int max)
-{
+int LoaderConfiguration::splitOptionList(char* text, ListItem* items, int max) {
     int count = 1;
     items[0] = {text, nullptr};
     // Once the last item is open the rest of the text is its own.
@@ -157,23 +199,20 @@ int LoaderConfiguration::splitOptionList(char* text, ListItem* items, int max)
     return count;
 }
 
-void LoaderConfiguration::applySeparator(const char* value, char& separator)
-{
+void LoaderConfiguration::applySeparator(const char* value, char& separator) {
     if (!hasText(value))
         return;
     separator = std::strncmp(value, "tab", 3) == 0 ? '\t' : value[0];
 }
 
-void LoaderConfiguration::checkFileItem(const char* option, const ListItem& item)
-{
+void LoaderConfiguration::checkFileItem(const char* option, const ListItem& item) {
     // A file name with '=' is a mistyped option; taking part of it as the
     // name would read or write the wrong file.
     if (item.value)
         formatError(LoaderMessage::ListItemWithValue, option, item.name, item.value);
 }
 
-void LoaderConfiguration::addImport(const char* text)
-{
+void LoaderConfiguration::addImport(const char* text) {
     std::vector<char> copy(text, text + std::strlen(text) + 1);
     ListItem items[MaxListItems];
     const int count = splitOptionList(copy.data(), items, MaxListItems);
@@ -206,8 +245,7 @@ void LoaderConfiguration::addImport(const char* text)
     operations.push_back(std::move(operation));
 }
 
-void LoaderConfiguration::applyTo(const char* text)
-{
+void LoaderConfiguration::applyTo(const char* text) {
     if (operations.empty() || !operations.back()->destination.isEmpty())
         operations.push_back(std::make_unique<LoaderOperation>());
     LoaderOperation& target = *operations.back();
@@ -221,8 +259,7 @@ void LoaderConfiguration::applyTo(const char* text)
     target.destination = text;
 }
 
-void LoaderConfiguration::applyExportList(LoaderOperation& operation, const char* text)
-{
+void LoaderConfiguration::applyExportList(LoaderOperation& operation, const char* text) {
     std::vector<char> copy(text, text + std::strlen(text) + 1);
     ListItem items[MaxListItems];
     const int count = splitOptionList(copy.data(), items, MaxListItems);
@@ -245,8 +282,7 @@ void LoaderConfiguration::applyExportList(LoaderOperation& operation, const char
     operation.destination = file;
 }
 
-void LoaderConfiguration::mapImportParameters(Syntax* node, std::vector<int32_t>& map)
-{
+void LoaderConfiguration::mapImportParameters(Syntax* node, std::vector<int32_t>& map) {
     if (!node || map.size() >= static_cast<size_t>(LoaderOperation::MaxParameters))
         return;
     if (node->getType() != SyntaxType::Parameter169) {

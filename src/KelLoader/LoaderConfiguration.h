@@ -44,7 +44,7 @@ enum LoaderOption : int32_t {
 #define KELLOADER_OPTION_ENUMERATOR(id, name, help, standard, type, flags) LoaderOption##id,
     KELLOADER_OPTIONS(KELLOADER_OPTION_ENUMERATOR)
 #undef KELLOADER_OPTION_ENUMERATOR
-    LoaderOptionCount
+        LoaderOptionCount
 };
 
 // The option table, ended by a row with a null name.

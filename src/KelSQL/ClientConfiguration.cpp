@@ -11,7 +11,7 @@ const OptionEntry ClientOptions[ClientOptionCount + 1] = {
     {name, help, standard, type, flags, Option##id, nullptr},
     KELSQL_OPTIONS(KELSQL_OPTION_ROW)
 #undef KELSQL_OPTION_ROW
-    {nullptr, nullptr, nullptr, 0, 0, 0, nullptr},
+        {nullptr, nullptr, nullptr, 0, 0, 0, nullptr},
 };
 
 ClientConfiguration::ClientConfiguration()
@@ -50,27 +50,68 @@ void ClientConfiguration::setValue(int id, const char* text) {
     String* slot = nullptr;
     bool* given = nullptr;
     switch (id) {
-    case OptionDatabase: slot = &databaseName; break;
-    case OptionUser: slot = &user; break;
-    case OptionPassword: slot = &password; break;
-    case OptionSchema: slot = &schema; break;
-    case OptionConfig: slot = &configFile; break;
-    case OptionInit: slot = &initFile; break;
-    case OptionFile: slot = &commandFile; break;
-    case OptionHistory: slot = &historyFile; break;
-    case OptionVerbose: slot = &verbose; break;
-    case OptionLog: slot = &logFile; break;
-    case OptionPager: slot = &pager; break;
-    case OptionTimer: slot = &timer; break;
-    case OptionPrompt: slot = &prompt; break;
-    case OptionHelp: given = &helpGiven; break;
-    case OptionShortHelp: given = &shortHelpGiven; break;
-    case OptionVersion: given = &versionGiven; break;
-    case OptionNoSemicolon: given = &noSemicolonGiven; break;
-    case OptionVerticalOutput: given = &verticalOutputGiven; break;
-    case OptionShowPrompt: given = &showPromptGiven; break;
-    case OptionConnectionProperty: addProperty(text); break;
-    default: break;
+    case OptionDatabase:
+        slot = &databaseName;
+        break;
+    case OptionUser:
+        slot = &user;
+        break;
+    case OptionPassword:
+        slot = &password;
+        break;
+    case OptionSchema:
+        slot = &schema;
+        break;
+    case OptionConfig:
+        slot = &configFile;
+        break;
+    case OptionInit:
+        slot = &initFile;
+        break;
+    case OptionFile:
+        slot = &commandFile;
+        break;
+    case OptionHistory:
+        slot = &historyFile;
+        break;
+    case OptionVerbose:
+        slot = &verbose;
+        break;
+    case OptionLog:
+        slot = &logFile;
+        break;
+    case OptionPager:
+        slot = &pager;
+        break;
+    case OptionTimer:
+        slot = &timer;
+        break;
+    case OptionPrompt:
+        slot = &prompt;
+        break;
+    case OptionHelp:
+        given = &helpGiven;
+        break;
+    case OptionShortHelp:
+        given = &shortHelpGiven;
+        break;
+    case OptionVersion:
+        given = &versionGiven;
+        break;
+    case OptionNoSemicolon:
+        given = &noSemicolonGiven;
+        break;
+    case OptionVerticalOutput:
+        given = &verticalOutputGiven;
+        break;
+    case OptionShowPrompt:
+        given = &showPromptGiven;
+        break;
+    case OptionConnectionProperty:
+        addProperty(text);
+        break;
+    default:
+        break;
     }
     if (slot)
         *slot = text;
@@ -96,26 +137,46 @@ bool ClientConfiguration::hasProperty(const char* name) const {
 
 ConfigValue ClientConfiguration::getValue(int id) {
     switch (id) {
-    case OptionDatabase: return ConfigValue::text(databaseName);
-    case OptionUser: return ConfigValue::text(user);
-    case OptionPassword: return ConfigValue::text(password);
-    case OptionSchema: return ConfigValue::text(schema);
-    case OptionConfig: return ConfigValue::text(configFile);
-    case OptionInit: return ConfigValue::text(initFile);
-    case OptionFile: return ConfigValue::text(commandFile);
-    case OptionHelp: return ConfigValue::numeric(helpGiven);
-    case OptionShortHelp: return ConfigValue::numeric(shortHelpGiven);
-    case OptionVersion: return ConfigValue::text(mBuildText);
-    case OptionHistory: return ConfigValue::text(historyFile);
-    case OptionNoSemicolon: return ConfigValue::numeric(noSemicolonGiven);
-    case OptionVerticalOutput: return ConfigValue::numeric(verticalOutputGiven);
-    case OptionShowPrompt: return ConfigValue::numeric(showPromptGiven);
-    case OptionVerbose: return ConfigValue::text(verbose);
-    case OptionLog: return ConfigValue::text(logFile);
-    case OptionPager: return ConfigValue::text(pager);
-    case OptionTimer: return ConfigValue::text(timer);
-    case OptionPrompt: return ConfigValue::text(prompt);
-    default: return ConfigValue::none();
+    case OptionDatabase:
+        return ConfigValue::text(databaseName);
+    case OptionUser:
+        return ConfigValue::text(user);
+    case OptionPassword:
+        return ConfigValue::text(password);
+    case OptionSchema:
+        return ConfigValue::text(schema);
+    case OptionConfig:
+        return ConfigValue::text(configFile);
+    case OptionInit:
+        return ConfigValue::text(initFile);
+    case OptionFile:
+        return ConfigValue::text(commandFile);
+    case OptionHelp:
+        return ConfigValue::numeric(helpGiven);
+    case OptionShortHelp:
+        return ConfigValue::numeric(shortHelpGiven);
+    case OptionVersion:
+        return ConfigValue::text(mBuildText);
+    case OptionHistory:
+        return ConfigValue::text(historyFile);
+    case OptionNoSemicolon:
+        return ConfigValue::numeric(noSemicolonGiven);
+    case OptionVerticalOutput:
+        return ConfigValue::numeric(verticalOutputGiven);
+    case OptionShowPrompt:
+        return ConfigValue::numeric(showPromptGiven);
+    case OptionVerbose:
+        return ConfigValue::text(verbose);
+    case OptionLog:
+        return ConfigValue::text(logFile);
+    case OptionPager:
+        return ConfigValue::text(pager);
+    case OptionTimer:
+        return ConfigValue::text(timer);
+    case OptionPrompt:
+        return ConfigValue::text(prompt);
+    default:
+        return ConfigValue::none();
     }
 }
 

@@ -44,7 +44,7 @@ enum ClientOption : int32_t {
 #define KELSQL_OPTION_ENUMERATOR(id, name, help, standard, type, flags) Option##id,
     KELSQL_OPTIONS(KELSQL_OPTION_ENUMERATOR)
 #undef KELSQL_OPTION_ENUMERATOR
-    ClientOptionCount
+        ClientOptionCount
 };
 
 // The option table, ended by a row with a null name.

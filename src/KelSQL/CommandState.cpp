@@ -17,10 +17,12 @@ constexpr int LinePieceSize = 10240;
 constexpr int ParameterBufferSize = 200;
 constexpr int MaxWordLength = 99;
 
-const char* const noTerminatorWords[] = {"HELP", "SHOW",      "SET",      "USE",   "EXIT",
+const char* const noTerminatorWords[] = {"HELP", "SHOW",    "SET",       "USE",  "EXIT",
                                          "QUIT", "HISTORY", "DELIMITER", "UNSET"};
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
 
 // A file line that holds nothing but spaces and tabs, or starts (after them)
 // with '#' or "--".
@@ -30,17 +32,25 @@ bool isCommentPiece(const char* piece) {
     return *piece == 0 || *piece == '#' || (piece[0] == '-' && piece[1] == '-');
 }
 
-} // namespace
+}  // namespace
 
 CommandState::CommandState(Readline* editor, bool semicolonRequired, bool verticalOutput,
                            const char* /*pager*/, const char* prompt,
                            const char* continuationPrompt)
-    : semicolonRequired(semicolonRequired), delimiter(";"), verticalOutput(verticalOutput),
-      parser(new SQLParse), statementText(512), typedText(512), lineEditor(editor),
-      prompt(prompt ? prompt : ""), continuationPrompt(continuationPrompt ? continuationPrompt : ""),
+    : semicolonRequired(semicolonRequired),
+      delimiter(";"),
+      verticalOutput(verticalOutput),
+      parser(new SQLParse),
+      statementText(512),
+      typedText(512),
+      lineEditor(editor),
+      prompt(prompt ? prompt : ""),
+      continuationPrompt(continuationPrompt ? continuationPrompt : ""),
       parameterValues(512) {}
 
-CommandState::~CommandState() { delete parser; }
+CommandState::~CommandState() {
+    delete parser;
+}
 
 void CommandState::reset() {
     parseTree = nullptr;
@@ -322,13 +332,14 @@ void CommandState::bindParameters(Syntax* node, FILE* file) {
         std::fflush(stdout);
         char value[ParameterBufferSize];
         if (!std::fgets(value, sizeof value, file ? file : terminalInput))
-            throw SQLEngine::SQLError(SqlCode::SyntaxError, "Error: input ended before a value for %s",
-                                      name.getString());
+            throw SQLEngine::SQLError(SqlCode::SyntaxError,
+                                      "Error: input ended before a value for %s", name.getString());
         char* end = std::strchr(value, '\n');
         if (end)
             *end = 0;
         else if (std::strlen(value) >= ParameterBufferSize - 1)
-            throw SQLEngine::SQLError(SqlCode::SyntaxError, "Error: Overflowed the parameter buffer");
+            throw SQLEngine::SQLError(SqlCode::SyntaxError,
+                                      "Error: Overflowed the parameter buffer");
         parameterValues.append(value, std::strlen(value));
     } else {
         char* text = editorReadLine(lineEditor, shown.getString());

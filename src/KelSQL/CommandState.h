@@ -64,15 +64,15 @@ public:
     bool findDelimiter(char* line, size_t length, bool& quoted) const;
 
     // Settings the session reads and changes.
-    bool semicolonRequired;      // a statement needs the delimiter
-    String delimiter;            // the statement terminator, ";" at first
-    bool verticalOutput;         // results print one block per row
-    String pagerText;            // shown in the settings; always empty here
-    FILE* pagerOutput = nullptr; // handed to the result display; none here
-    bool endOfInput = false;     // the current input is exhausted
-    bool interactive = false;    // the statement came from the terminal
-    bool inQuote = false;        // the text so far ends inside single quotes
-    int parameterCount = 0;      // parameter values read for the statement
+    bool semicolonRequired;       // a statement needs the delimiter
+    String delimiter;             // the statement terminator, ";" at first
+    bool verticalOutput;          // results print one block per row
+    String pagerText;             // shown in the settings; always empty here
+    FILE* pagerOutput = nullptr;  // handed to the result display; none here
+    bool endOfInput = false;      // the current input is exhausted
+    bool interactive = false;     // the statement came from the terminal
+    bool inQuote = false;         // the text so far ends inside single quotes
+    int parameterCount = 0;       // parameter values read for the statement
     // Where terminal lines come from (standard input; tests replace it).
     FILE* terminalInput = stdin;
 
@@ -85,13 +85,13 @@ private:
     void bindParameters(Syntax* node, FILE* file);
     bool hasNonBlank() const;
 
-    SQLParse* parser;           // owns every node of the last parse
-    CharBuffer statementText;   // lines joined, the delimiter replaced
-    CharBuffer typedText;       // the same lines as typed
+    SQLParse* parser;          // owns every node of the last parse
+    CharBuffer statementText;  // lines joined, the delimiter replaced
+    CharBuffer typedText;      // the same lines as typed
     Syntax* parseTree = nullptr;
-    int lineCount = 0;          // lines read while the text held a non-blank
-    Readline* lineEditor;       // not owned; may be null
-    String prompt;              // primary prompt
-    String continuationPrompt;  // prompt for further lines
-    CharBuffer parameterValues; // values, each followed by a NUL byte
+    int lineCount = 0;           // lines read while the text held a non-blank
+    Readline* lineEditor;        // not owned; may be null
+    String prompt;               // primary prompt
+    String continuationPrompt;   // prompt for further lines
+    CharBuffer parameterValues;  // values, each followed by a NUL byte
 };

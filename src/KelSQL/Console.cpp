@@ -1,8 +1,8 @@
 #include "KelSQL/Console.h"
 
 #include <signal.h>
-#include <cerrno>
 #include <unistd.h>
+#include <cerrno>
 
 #include <cstring>
 
@@ -18,9 +18,9 @@ constexpr int GuardedCount = sizeof GuardedSignals / sizeof GuardedSignals[0];
 // so its saved mode is too. Written only while no handler is installed.
 struct EchoGuard {
     int descriptor = -1;
-    struct termios saved{};
-    struct termios silent{};
-    struct sigaction previous[GuardedCount]{};
+    struct termios saved {};
+    struct termios silent {};
+    struct sigaction previous[GuardedCount] {};
 };
 EchoGuard guard;
 
@@ -28,7 +28,7 @@ void restoreOnSignal(int signal);
 
 void installHandlers() {
     for (int i = 0; i < GuardedCount; ++i) {
-        struct sigaction action{};
+        struct sigaction action {};
         action.sa_handler = restoreOnSignal;
         sigemptyset(&action.sa_mask);
         sigaction(GuardedSignals[i], &action, &guard.previous[i]);
@@ -57,7 +57,7 @@ void restoreOnSignal(int signal) {
     sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
     raise(signal);
     // Back here after a stop (or a handler that returned): silent again.
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = restoreOnSignal;
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);

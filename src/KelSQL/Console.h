@@ -33,7 +33,7 @@ public:
 
 private:
     // The mode before disable.
-    struct termios mSaved{};
+    struct termios mSaved {};
     // The descriptor whose mode was changed; -1 while echo is untouched.
     int mDescriptor = -1;
 };

@@ -21,7 +21,7 @@ constexpr int JdbcInteger = 4;
 constexpr int JdbcSmallint = 5;
 
 constexpr const char* NullText = "<null>";
-constexpr const char* ContinuationMark = "\xC2\xBB"; // U+00BB
+constexpr const char* ContinuationMark = "\xC2\xBB";  // U+00BB
 constexpr int BannerWidth = 80;
 
 int codePointWidth(UChar32 c) {
@@ -34,7 +34,7 @@ int codePointWidth(UChar32 c) {
     return eastAsian == U_EA_WIDE || eastAsian == U_EA_FULLWIDTH ? 2 : 1;
 }
 
-} // namespace
+}  // namespace
 
 int DisplayResultSet::displayWidth(const char* text, size_t length) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(text);
@@ -56,9 +56,14 @@ int DisplayResultSet::displayWidth(const char* text, size_t length) {
 
 DisplayResultSet::DisplayResultSet(Kelvo::ResultSet* resultSet, int batchSize, int mode,
                                    FILE* outputHandle)
-    : resultSet(resultSet), metaData(resultSet->getMetaData()), batchSize(batchSize),
-      columnCount(metaData->getColumnCount()), showNull(mode & ShowNull),
-      splitLines(mode & SplitLines), outputHandle(outputHandle), mode(mode) {
+    : resultSet(resultSet),
+      metaData(resultSet->getMetaData()),
+      batchSize(batchSize),
+      columnCount(metaData->getColumnCount()),
+      showNull(mode & ShowNull),
+      splitLines(mode & SplitLines),
+      outputHandle(outputHandle),
+      mode(mode) {
     labels.resize(static_cast<size_t>(columnCount));
     labelWidths.resize(static_cast<size_t>(columnCount));
     layouts.resize(static_cast<size_t>(columnCount));
@@ -109,7 +114,8 @@ void DisplayResultSet::fetchBatch() {
         for (int c = 0; c < columnCount; ++c) {
             int32_t length = 0;
             const char* value = resultSet->getString(c + 1, &length);
-            String text = value ? String(static_cast<size_t>(std::max(length, 0)), value) : String();
+            String text =
+                value ? String(static_cast<size_t>(std::max(length, 0)), value) : String();
             bool continued = false;
             if (showNull && resultSet->wasNull()) {
                 text = NullText;
@@ -130,8 +136,9 @@ void DisplayResultSet::fetchBatch() {
             for (int c = 0; c < columnCount; ++c) {
                 String& rest = pending[c];
                 const char* feed = std::strchr(rest.getString(), '\n');
-                String line = feed ? String(static_cast<size_t>(feed - rest.getString()), rest.getString())
-                                   : rest;
+                String line =
+                    feed ? String(static_cast<size_t>(feed - rest.getString()), rest.getString())
+                         : rest;
                 const bool continued = feed != nullptr;
                 rest = feed ? String(feed + 1) : String();
                 anyContinued |= continued;

@@ -12,7 +12,7 @@
 namespace Kelvo {
 class ResultSet;
 class ResultSetMetaData;
-} // namespace Kelvo
+}  // namespace Kelvo
 
 class DisplayResultSet {
 public:
@@ -44,15 +44,15 @@ public:
 private:
     struct CellLine {
         String text;
-        int width = 0;          // display width of text
-        bool continued = false; // more lines of this cell follow
+        int width = 0;           // display width of text
+        bool continued = false;  // more lines of this cell follow
     };
     using Cell = std::vector<CellLine>;
     using Row = std::vector<Cell>;
     struct ColumnLayout {
-        int widestCell = 0;    // widest text seen in the column
-        int labelWidth = 0;    // the label's width plus one
-        int columnWidth = 0;   // the larger of the two
+        int widestCell = 0;   // widest text seen in the column
+        int labelWidth = 0;   // the label's width plus one
+        int columnWidth = 0;  // the larger of the two
         bool rightAligned = false;
     };
 
@@ -63,18 +63,18 @@ private:
     static void printRowBanner(int64_t rowNumber, FILE* out);
     static void pad(int count, char c, FILE* out);
 
-    Kelvo::ResultSet* resultSet;          // not owned
+    Kelvo::ResultSet* resultSet;  // not owned
     Kelvo::ResultSetMetaData* metaData;
-    int batchSize;                        // rows per batch; 0 no limit
+    int batchSize;  // rows per batch; 0 no limit
     int columnCount;
-    std::vector<Row> rows;                // the current batch
+    std::vector<Row> rows;  // the current batch
     std::vector<String> labels;
-    std::vector<int> labelWidths;         // display widths of the labels
+    std::vector<int> labelWidths;  // display widths of the labels
     std::vector<ColumnLayout> layouts;
     int rowsInBatch = 0;
     bool atEnd = false;
     bool showNull;
     bool splitLines;
-    FILE* outputHandle;                   // kept; nothing reads it
+    FILE* outputHandle;  // kept; nothing reads it
     int mode;
 };

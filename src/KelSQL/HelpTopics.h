@@ -4,11 +4,11 @@
 class Syntax;
 
 struct HelpTopic {
-    const char* name;        // the statement's words, upper case
-    const char* summary;     // one line
-    const char* synopsis;    // continuation lines indented by six blanks
+    const char* name;      // the statement's words, upper case
+    const char* summary;   // one line
+    const char* synopsis;  // continuation lines indented by six blanks
     const char* description;
-    const char* extra[4];    // unused
+    const char* extra[4];  // unused
 };
 
 int getHelpTopicCount();

@@ -7,18 +7,20 @@
 #include "Foundation/Log.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/Util.h"
-#include "Kelvo/Connection.h"
-#include "Kelvo/Statement.h"
 #include "KelSQL/CommandState.h"
 #include "KelSQL/LineEditorCalls.h"
 #include "KelSQL/SessionLog.h"
+#include "Kelvo/Connection.h"
+#include "Kelvo/Statement.h"
 #include "SQL/Syntax.h"
 
 namespace {
 
-const char* trueFalse(bool value) { return value ? "true" : "false"; }
+const char* trueFalse(bool value) {
+    return value ? "true" : "false";
+}
 
-} // namespace
+}  // namespace
 
 const char* timerName(int timer) {
     static const char* const names[] = {"OFF", "ON", "FULL"};
@@ -29,8 +31,10 @@ Interact::Interact(Kelvo::Connection* connection, Readline* lineEditor, bool sem
                    bool verticalOutput, const char* pager, const char* databaseName,
                    bool showPrompt, const char* prompt, const char* continuationPrompt,
                    const char* timerText)
-    : includePromptOnFile(showPrompt), lineEditor(lineEditor),
-      databaseName(databaseName ? databaseName : ""), prompt(prompt ? prompt : "") {
+    : includePromptOnFile(showPrompt),
+      lineEditor(lineEditor),
+      databaseName(databaseName ? databaseName : ""),
+      prompt(prompt ? prompt : "") {
     setConnection(connection);
     setTiming(timerText);
     traceSettings = new TraceSettings;
@@ -39,8 +43,8 @@ Interact::Interact(Kelvo::Connection* connection, Readline* lineEditor, bool sem
         platformMajor = static_cast<uint16_t>(version >> 16);
         platformMinor = static_cast<uint16_t>(version & 0xffff);
     }
-    statementReader = new CommandState(lineEditor, semicolonRequired, verticalOutput, pager,
-                                       prompt, continuationPrompt);
+    statementReader = new CommandState(lineEditor, semicolonRequired, verticalOutput, pager, prompt,
+                                       continuationPrompt);
     Log::debug(LogCategorySql,
                "** autoCommit=%s echoCommand=%s writeToHistory=%s includePromptOnFile=%s "
                "usingReadline=%s\n",
@@ -61,7 +65,9 @@ void Interact::print(const char* format, ...) {
     std::fflush(stdout);
 }
 
-void Interact::printLine(const char* text) { print("%s\n", text); }
+void Interact::printLine(const char* text) {
+    print("%s\n", text);
+}
 
 void Interact::setConnection(Kelvo::Connection* newConnection) {
     connection = newConnection;
@@ -77,7 +83,9 @@ void Interact::disconnect() {
     statement = nullptr;
 }
 
-bool Interact::isConnected() { return connection && connection->isConnected(); }
+bool Interact::isConnected() {
+    return connection && connection->isConnected();
+}
 
 void Interact::saveCommand(const String& line) {
     if (!lineEditor)
@@ -221,7 +229,8 @@ int Interact::includeFile(char* line) {
     // Files that include each other would otherwise recurse until the stack
     // runs out.
     if (includeDepth >= MaxIncludeDepth) {
-        print("Error: include files nested deeper than %d: \"%s\" not run\n", MaxIncludeDepth, name);
+        print("Error: include files nested deeper than %d: \"%s\" not run\n", MaxIncludeDepth,
+              name);
         return SessionFailed;
     }
     // The included file reads its own statements; the including input goes

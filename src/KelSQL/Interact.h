@@ -14,7 +14,7 @@ namespace Kelvo {
 class Connection;
 class Statement;
 class SQLException;
-} // namespace Kelvo
+}  // namespace Kelvo
 
 class CommandState;
 class Readline;
@@ -23,21 +23,21 @@ class Syntax;
 // Results of processInput, runInitFile, runCommandFile and execute.
 enum SessionResult : int {
     SessionOk = 0,
-    SessionFailed = 2,         // a printed failure (execute) / connection lost (input)
+    SessionFailed = 2,  // a printed failure (execute) / connection lost (input)
     SessionNotConnected = 3,
     SessionFileMissing = 5,
-    SessionIncomplete = 6,     // the input ended inside a command
+    SessionIncomplete = 6,  // the input ended inside a command
     SessionReconnect = 7,
 };
 
 // The connection-trace settings SET TRACE records on the client.
 struct TraceSettings {
     bool on = false;
-    String schema;        // schema of the trace table; empty when not given
-    String table;         // the trace table; empty when not given
-    String pattern;       // statement pattern; empty when not given
-    double minTraceTime = 0; // seconds; 0 when not given
-    String procedures;    // "schema.name" items joined by ", "
+    String schema;            // schema of the trace table; empty when not given
+    String table;             // the trace table; empty when not given
+    String pattern;           // statement pattern; empty when not given
+    double minTraceTime = 0;  // seconds; 0 when not given
+    String procedures;        // "schema.name" items joined by ", "
 };
 
 class Interact {
@@ -86,24 +86,24 @@ public:
     CommandState& reader() noexcept { return *statementReader; }
     Kelvo::Connection* getConnection() noexcept { return connection; }
 
-    bool echoCommand = true;        // echo commands read from a command file
-    bool writeToHistory = true;     // add commands to the editor's history
-    bool quitEntered = false;       // QUIT or EXIT ran; ends every loop
-    bool autoCommit = true;         // the autocommit state last set
-    bool statementAnalyze = false;  // SET STATEMENT ANALYZE ON is in force
-    bool printSettingsAfter = false; // print the settings after this statement
-    bool includePromptOnFile;       // --show-prompt: prompt after file commands
-    uint16_t platformMajor = 0;     // the server's effective platform version
+    bool echoCommand = true;          // echo commands read from a command file
+    bool writeToHistory = true;       // add commands to the editor's history
+    bool quitEntered = false;         // QUIT or EXIT ran; ends every loop
+    bool autoCommit = true;           // the autocommit state last set
+    bool statementAnalyze = false;    // SET STATEMENT ANALYZE ON is in force
+    bool printSettingsAfter = false;  // print the settings after this statement
+    bool includePromptOnFile;         // --show-prompt: prompt after file commands
+    uint16_t platformMajor = 0;       // the server's effective platform version
     uint16_t platformMinor = 0;
-    int timer = 0;                  // 0 OFF, 1 ON, 2 FULL
+    int timer = 0;  // 0 OFF, 1 ON, 2 FULL
 
 private:
     void printEnvironment();
     void executeOnServer(const char* command, bool full);
 
-    Kelvo::Connection* connection = nullptr; // not owned
-    CommandState* statementReader = nullptr; // owned
-    Readline* lineEditor;                    // not owned; may be null
+    Kelvo::Connection* connection = nullptr;  // not owned
+    CommandState* statementReader = nullptr;  // owned
+    Readline* lineEditor;                     // not owned; may be null
     String databaseName;
     String prompt;
     Kelvo::Statement* statement = nullptr;   // the session's plain statement

@@ -1,7 +1,7 @@
 // Statement execution and the client's own commands.
 
-#include <cinttypes>
 #include <cerrno>
+#include <cinttypes>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -9,9 +9,6 @@
 #include "Foundation/Log.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/Util.h"
-#include "Kelvo/Connection.h"
-#include "Kelvo/ResultSet.h"
-#include "Kelvo/Statement.h"
 #include "KelSQL/CommandState.h"
 #include "KelSQL/DisplayResultSet.h"
 #include "KelSQL/Interact.h"
@@ -20,6 +17,9 @@
 #include "KelSQL/SessionLog.h"
 #include "KelSQL/ShowCommands.h"
 #include "KelSQL/SyntaxAccess.h"
+#include "Kelvo/Connection.h"
+#include "Kelvo/ResultSet.h"
+#include "Kelvo/Statement.h"
 #include "SQL/Syntax.h"
 
 namespace {
@@ -30,7 +30,9 @@ constexpr int CloseCurrentResult = 1;
 // The first protocol version whose server reports its own execution time.
 constexpr int ServerTimingProtocol = 19;
 
-const char* onOff(bool on) { return on ? "ON" : "OFF"; }
+const char* onOff(bool on) {
+    return on ? "ON" : "OFF";
+}
 
 struct QualifiedName {
     String schema;
@@ -44,8 +46,8 @@ QualifiedName resolveQualifiedName(Syntax* node, const char* kind, bool allowImp
     if (parts == 1) {
         Syntax* part = node->getType() == SyntaxType::Name ? node : childAt(node, 0);
         if (!allowImplicitSchema)
-            throw SQLEngine::SQLError(SqlCode::SyntaxError, "implicit schema required for %s \"%s\"", kind,
-                                      textOf(part));
+            throw SQLEngine::SQLError(SqlCode::SyntaxError,
+                                      "implicit schema required for %s \"%s\"", kind, textOf(part));
         result.name = textOf(part);
         return result;
     }
@@ -56,14 +58,17 @@ QualifiedName resolveQualifiedName(Syntax* node, const char* kind, bool allowImp
         result.schema = textOf(childAt(node, 0));
         result.name = textOf(last);
         if (result.schema.isEmpty())
-            throw SQLEngine::SQLError(SqlCode::SyntaxError, "implicit schema required for %s \"%s\"", kind,
+            throw SQLEngine::SQLError(SqlCode::SyntaxError,
+                                      "implicit schema required for %s \"%s\"", kind,
                                       result.name.getString());
         return result;
     }
     throw SQLEngine::SQLError(SqlCode::SyntaxError, "invalid %s reference", kind);
 }
 
-QualifiedName resolveTableName(Syntax* node) { return resolveQualifiedName(node, "table", true); }
+QualifiedName resolveTableName(Syntax* node) {
+    return resolveQualifiedName(node, "table", true);
+}
 QualifiedName resolveProcedureName(Syntax* node) {
     return resolveQualifiedName(node, "stored procedure", false);
 }
@@ -78,7 +83,7 @@ void releaseAll(Kelvo::ResultSet*& resultSet, Kelvo::Statement*& prepared) {
     prepared = nullptr;
 }
 
-} // namespace
+}  // namespace
 
 void Interact::printError(const Kelvo::SQLException& exception) {
     char* message = nullptr;
@@ -119,7 +124,8 @@ void Interact::setTiming(const char* name) {
 void Interact::printTrace(const TraceSettings& settings, const char* defaultSchema) {
     print("\tconnection trace is set to %s ", onOff(settings.on));
     if (settings.on) {
-        if (!settings.schema.isEmpty() || !settings.table.isEmpty() || !settings.pattern.isEmpty()) {
+        if (!settings.schema.isEmpty() || !settings.table.isEmpty() ||
+            !settings.pattern.isEmpty()) {
             print("table ");
             print("%s.", settings.schema.isEmpty() ? defaultSchema : settings.schema.getString());
             print("%s", settings.table.isEmpty() ? "TRACETABLE" : settings.table.getString());
@@ -173,7 +179,8 @@ void Interact::setTrace(TraceSettings& settings, Syntax* node) {
                 break;
             }
             default:
-                throw SQLEngine::SQLError(SqlCode::SyntaxError, "invalid trace parameter %s", textOf(parameter));
+                throw SQLEngine::SQLError(SqlCode::SyntaxError, "invalid trace parameter %s",
+                                          textOf(parameter));
             }
         }
     }
@@ -184,9 +191,11 @@ void Interact::setTrace(TraceSettings& settings, Syntax* node) {
 void Interact::printSettings() {
     CommandState& reader = *statementReader;
     print("    KelSQL Settings:\n");
-    print("        semicolon completion is %s\n", reader.semicolonRequired ? "required" : "optional");
+    print("        semicolon completion is %s\n",
+          reader.semicolonRequired ? "required" : "optional");
     print("        current command delimiter is [%s]\n", reader.delimiter.getString());
-    print("        output will display %s\n", reader.verticalOutput ? "vertically" : "horizontally");
+    print("        output will display %s\n",
+          reader.verticalOutput ? "vertically" : "horizontally");
     print("        pager: %s\n",
           reader.pagerText.isEmpty() ? "(not set)" : reader.pagerText.getString());
     print("        statement analyze set to %s\n", onOff(statementAnalyze));
@@ -359,10 +368,11 @@ int Interact::execute(const char* command, FILE* file) {
         const bool full = reader.wantsFullLayout();
         for (;;) {
             if (resultSet) {
-                DisplayResultSet display(resultSet, DisplayBatchSize,
-                                         full ? DisplayResultSet::ShowNull | DisplayResultSet::SplitLines
-                                              : DisplayResultSet::ShowNull,
-                                         reader.pagerOutput);
+                DisplayResultSet display(
+                    resultSet, DisplayBatchSize,
+                    full ? DisplayResultSet::ShowNull | DisplayResultSet::SplitLines
+                         : DisplayResultSet::ShowNull,
+                    reader.pagerOutput);
                 if (reader.verticalOutput)
                     display.printVertical(stdout, full);
                 else
@@ -431,9 +441,9 @@ int Interact::uploadJavaClass(const char* className, const char* path, bool ifNo
     const size_t read = std::fread(bytes.get(), 1, static_cast<size_t>(size), file);
     std::fclose(file);
     // The class name is an identifier: quoted, so it cannot change the SQL.
-    String sql = String::fromFormat("CREATE JAVACLASS %s %s FROM ?",
-                                    quoteIdentifier(className).getString(),
-                                    ifNotExists ? "IF NOT EXISTS" : "");
+    String sql =
+        String::fromFormat("CREATE JAVACLASS %s %s FROM ?", quoteIdentifier(className).getString(),
+                           ifNotExists ? "IF NOT EXISTS" : "");
     executeWithBlob(connection, sql.getString(), bytes.get(), static_cast<int32_t>(read));
     return SessionOk;
 }

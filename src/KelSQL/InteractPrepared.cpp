@@ -1,10 +1,10 @@
 #include "KelSQL/InteractPrepared.h"
 
+#include "KelSQL/CommandState.h"
+#include "KelSQL/Released.h"
 #include "Kelvo/Blob.h"
 #include "Kelvo/Connection.h"
 #include "Kelvo/PreparedStatement.h"
-#include "KelSQL/CommandState.h"
-#include "KelSQL/Released.h"
 
 String quoteIdentifier(const char* name) {
     String quoted("\"");

@@ -9,7 +9,7 @@
 namespace Kelvo {
 class Connection;
 class Statement;
-} // namespace Kelvo
+}  // namespace Kelvo
 
 class CommandState;
 

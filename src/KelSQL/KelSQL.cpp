@@ -104,7 +104,8 @@ bool KelSQL::connect(const char* schema) {
         if (configuration.user.isEmpty())
             throw SQLEngine::SQLError(SqlCode::ConfigurationError, "No database user specified");
         if (configuration.password.isEmpty())
-            throw SQLEngine::SQLError(SqlCode::ConfigurationError, "No database password specified");
+            throw SQLEngine::SQLError(SqlCode::ConfigurationError,
+                                      "No database password specified");
         Kelvo::Properties* properties = holder.properties;
         properties->putValue("user", configuration.user);
         properties->putValue("password", configuration.password);

@@ -63,6 +63,7 @@ const char* LibeditReadline::getEvent(int number) {
 
 void LibeditReadline::printHistory(FILE* out) {
     HistEvent event;
-    for (int rc = history(mHistory, &event, H_LAST); rc == 0; rc = history(mHistory, &event, H_PREV))
+    for (int rc = history(mHistory, &event, H_LAST); rc == 0;
+         rc = history(mHistory, &event, H_PREV))
         fprintf(out, "%5d  %s\n", event.num, event.str);
 }

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "Kelvo/SQLException.h"
 #include "KelSQL/ExitCodes.h"
 #include "KelSQL/Interact.h"
 #include "KelSQL/KelSQL.h"
+#include "Kelvo/SQLException.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ int runInputs(KelSQL& app, Interact& session) {
     return runInteractive(app, session);
 }
 
-} // namespace
+}  // namespace
 
 int runSession(KelSQL& app) {
     ClientConfiguration& options = app.configuration;

@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "Foundation/StringClass.h"
-#include "Kelvo/Connection.h"
-#include "Kelvo/DatabaseMetaData.h"
-#include "Kelvo/ResultSet.h"
 #include "KelSQL/HelpTopics.h"
 #include "KelSQL/ShowQuery.h"
 #include "KelSQL/SyntaxAccess.h"
+#include "Kelvo/Connection.h"
+#include "Kelvo/DatabaseMetaData.h"
+#include "Kelvo/ResultSet.h"
 #include "SQL/Syntax.h"
 
 namespace {
@@ -19,14 +19,17 @@ const char* const queryTables =
     "select tableName,viewDefinition,extends,type,schema     from system.Tables where schema=?     "
     "order by tableName";
 const char* const queryTablesAndTemporary =
-    "select tableName,viewDefinition,extends,type,schema     from system.Tables where schema=? union "
+    "select tableName,viewDefinition,extends,type,schema     from system.Tables where schema=? "
+    "union "
     "all     (select tableName,viewDefinition,extends,type,schema     from system.temptables     "
     "order by tableName)";
 const char* const queryFunctions =
-    "select distinct functionName     from system.Functions where schema=?     order by functionName";
+    "select distinct functionName     from system.Functions where schema=?     order by "
+    "functionName";
 const char* const queryProcedures =
     "select procedureName     from system.Procedures where schema=?     order by procedureName";
-const char* const querySchemasWithTables = "select distinct(schema) from system.tables     order by schema";
+const char* const querySchemasWithTables =
+    "select distinct(schema) from system.tables     order by schema";
 const char* const querySchemasWithDomains =
     "select distinct(d.schema) from system.domains d     where not exists (select t.schema from "
     "system.tables t     where t.schema = d.schema)     order by d.schema";
@@ -37,14 +40,17 @@ const char* const querySchemasWithSequences =
 const char* const queryTableSchemas =
     "select t.schema from system.tables t     where t.tableName = ? order by t.schema";
 const char* const queryTable =
-    "select t.tableName, t.viewDefinition from system.tables t     where t.schema = ? and t.tableName = ?";
+    "select t.tableName, t.viewDefinition from system.tables t     where t.schema = ? and "
+    "t.tableName = ?";
 const char* const queryTemporaryTable =
     "select t.tableName, t.viewDefinition from system.temptables t     where t.tableName = ?";
 const char* const queryTablesLikeInSchema =
-    "select t.tableName, t.viewDefinition from system.tables t     where t.schema=? and t.tableName like "
+    "select t.tableName, t.viewDefinition from system.tables t     where t.schema=? and "
+    "t.tableName like "
     "?     order by t.tableName";
 const char* const queryTablesLike =
-    "select t.schema, t.tableName, t.viewDefinition from system.tables t     where t.tableName like ?     "
+    "select t.schema, t.tableName, t.viewDefinition from system.tables t     where t.tableName "
+    "like ?     "
     "order by t.schema, t.tableName";
 const char* const queryFields =
     "select f.field, f.domainName, f.domainSchema,     f.datatype, d.name, f.length, f.scale, "
@@ -54,21 +60,29 @@ const char* const queryFields =
 const char* const queryTemporaryFields =
     "select f.field, f.domainName, f.domainSchema,     f.datatype, d.name, f.length, f.scale, "
     "f.precision,     f.flags, f.defaultValue, f.generator_sequence,     f.display_size from "
-    "system.tempfields f     join system.datatypes d on (d.id = f.datatype)     where tableName = ?";
-const char* const queryIndexes = "select indexName from system.indexes     where schema = ? and tableName =?";
-const char* const queryTemporaryIndexes = "select indexName from system.tempindexes     where tableName =?";
+    "system.tempfields f     join system.datatypes d on (d.id = f.datatype)     where tableName = "
+    "?";
+const char* const queryIndexes =
+    "select indexName from system.indexes     where schema = ? and tableName =?";
+const char* const queryTemporaryIndexes =
+    "select indexName from system.tempindexes     where tableName =?";
 const char* const queryIndexFields =
-    "select field from system.indexFields     where schema = ? and tableName = ? and indexName = ?     "
+    "select field from system.indexFields     where schema = ? and tableName = ? and indexName = ? "
+    "    "
     "order by position";
 const char* const queryTemporaryIndexFields =
-    "select field from system.tempIndexFields     where tableName = ? and indexName = ?     order by "
+    "select field from system.tempIndexFields     where tableName = ? and indexName = ?     order "
+    "by "
     "position";
 const char* const queryDomainsInSchema =
-    "select dom.domainName, dat.name from system.domains dom     join system.datatypes dat on (dat.id "
+    "select dom.domainName, dat.name from system.domains dom     join system.datatypes dat on "
+    "(dat.id "
     "= dom.datatype)     where dom.schema = ? order by dom.domainName";
-const char* const queryAllDomains = "select schema, domainName from system.domains     order by schema, domainName";
+const char* const queryAllDomains =
+    "select schema, domainName from system.domains     order by schema, domainName";
 const char* const queryDomainInSchema =
-    "select dom.domainName, dat.name from system.domains dom     join system.datatypes dat on (dat.id "
+    "select dom.domainName, dat.name from system.domains dom     join system.datatypes dat on "
+    "(dat.id "
     "= dom.datatype)     where dom.schema = ? and dom.domainName = ? order by dom.domainName";
 const char* const queryDomainAnywhere =
     "select dom.schema, dom.domainName, dat.name     from system.domains dom     join "
@@ -78,13 +92,15 @@ const char* const querySequenceInSchema =
     "select s.sequenceName, s.schema     from system.sequences s     where s.sequenceName = ? and "
     "s.schema = ?";
 const char* const querySequencesInSchema =
-    "select s.sequenceName, s.schema     from system.sequences s     where s.schema = ?     order by "
+    "select s.sequenceName, s.schema     from system.sequences s     where s.schema = ?     order "
+    "by "
     "s.sequenceName";
 const char* const querySequenceAnywhere =
     "select s.sequenceName, s.schema     from system.sequences s     where s.sequenceName = ?     "
     "order by s.schema";
 const char* const queryAllSequences =
-    "select s.sequenceName, s.schema     from system.sequences s     order by s.schema, s.sequenceName";
+    "select s.sequenceName, s.schema     from system.sequences s     order by s.schema, "
+    "s.sequenceName";
 const char* const querySystemProperties = "select property,value from system.properties";
 const char* const queryQueryTimeout = "select querytimeout from system.localquerytimeouts";
 const char* const queryIsolationLevel = "select gettransactionisolationlevel() from dual";
@@ -139,7 +155,7 @@ void expected(const char* message) {
     std::fflush(stderr);
 }
 
-} // namespace
+}  // namespace
 
 // Domains.
 
@@ -170,7 +186,8 @@ bool showDomain(Kelvo::Connection* connection, const char* name) {
         if (!found)
             std::printf("\n\tFound domain %s\n\n", name);
         found = true;
-        std::printf("\t\tin schema %s domain %s is %s\n", query.text(1), query.text(2), query.text(3));
+        std::printf("\t\tin schema %s domain %s is %s\n", query.text(1), query.text(2),
+                    query.text(3));
     }
     if (!found)
         std::printf("\n\tDomain %s not found anywhere!\n", name);
@@ -218,24 +235,29 @@ bool showAllDomains(Kelvo::Connection* connection, bool all) {
 namespace {
 
 struct RoutineKind {
-    const char* header;       // "\nFunctions found in schema %s\n\n"
-    const char* nameColumn;   // "FUNCTION_NAME"
-    const char* schemaColumn; // "FUNCTION_SCHEM"
-    const char* title;        // "\n\tFunction %s\n\n"
-    const char* columnFormats[6]; // by COLUMN_TYPE 0-5; null skips
+    const char* header;            // "\nFunctions found in schema %s\n\n"
+    const char* nameColumn;        // "FUNCTION_NAME"
+    const char* schemaColumn;      // "FUNCTION_SCHEM"
+    const char* title;             // "\n\tFunction %s\n\n"
+    const char* columnFormats[6];  // by COLUMN_TYPE 0-5; null skips
     bool functions;
 };
 
 const RoutineKind functionKind = {
-    "\nFunctions found in schema %s\n\n", "FUNCTION_NAME", "FUNCTION_SCHEM", "\n\tFunction %s\n\n",
+    "\nFunctions found in schema %s\n\n",
+    "FUNCTION_NAME",
+    "FUNCTION_SCHEM",
+    "\n\tFunction %s\n\n",
     {nullptr, "\t\t[IN]     %s %s\n", "\t\t[IN/OUT] %s %s\n", "\t\t[OUT]    %s %s\n",
      "\t\t[RETURN] %s%s\n", "\t\t[TABLE]  %s %s\n"},
     true};
-const RoutineKind procedureKind = {
-    "\nProcedures found in schema %s\n\n", "PROCEDURE_NAME", "PROCEDURE_SCHEM", "\n\tProcedure %s\n\n",
-    {nullptr, "\t\t[IN]     %s %s\n", "\t\t[IN/OUT] %s %s\n", "\t\t[TABLE]  %s %s\n",
-     "\t\t[OUT]    %s %s\n", nullptr},
-    false};
+const RoutineKind procedureKind = {"\nProcedures found in schema %s\n\n",
+                                   "PROCEDURE_NAME",
+                                   "PROCEDURE_SCHEM",
+                                   "\n\tProcedure %s\n\n",
+                                   {nullptr, "\t\t[IN]     %s %s\n", "\t\t[IN/OUT] %s %s\n",
+                                    "\t\t[TABLE]  %s %s\n", "\t\t[OUT]    %s %s\n", nullptr},
+                                   false};
 
 // Releases (and so closes) a metadata result set when it goes.
 struct OwnedResult {
@@ -246,7 +268,9 @@ struct OwnedResult {
     }
 };
 
-const char* orEmpty(const char* text) { return text ? text : ""; }
+const char* orEmpty(const char* text) {
+    return text ? text : "";
+}
 
 bool showRoutineInSchema(Kelvo::Connection* connection, const RoutineKind& kind, const char* schema,
                          const char* name) {
@@ -272,7 +296,8 @@ bool showRoutineInSchema(Kelvo::Connection* connection, const RoutineKind& kind,
             const char* format = type >= 0 && type <= 5 ? kind.columnFormats[type] : nullptr;
             if (format) {
                 const String column(orEmpty(columns.resultSet->getString("COLUMN_NAME")));
-                std::printf(format, column.getString(), orEmpty(columns.resultSet->getString("TYPE_NAME")));
+                std::printf(format, column.getString(),
+                            orEmpty(columns.resultSet->getString("TYPE_NAME")));
             }
         }
         if (!any)
@@ -299,14 +324,15 @@ bool showRoutinesInSchema(Kelvo::Connection* connection, const char* sql, const 
     return found;
 }
 
-} // namespace
+}  // namespace
 
 bool showFunctionInSchema(Kelvo::Connection* connection, const char* schema, const char* name) {
     return showRoutineInSchema(connection, functionKind, schema, name);
 }
 
 bool showFunction(Kelvo::Connection* connection, const char* name) {
-    return connected(connection) && showFunctionInSchema(connection, currentSchema(connection), name);
+    return connected(connection) &&
+           showFunctionInSchema(connection, currentSchema(connection), name);
 }
 
 bool showFunctionsInSchema(Kelvo::Connection* connection, const char* schema) {
@@ -323,7 +349,8 @@ bool showProcedureInSchema(Kelvo::Connection* connection, const char* schema, co
 }
 
 bool showProcedure(Kelvo::Connection* connection, const char* name) {
-    return connected(connection) && showProcedureInSchema(connection, currentSchema(connection), name);
+    return connected(connection) &&
+           showProcedureInSchema(connection, currentSchema(connection), name);
 }
 
 bool showProceduresInSchema(Kelvo::Connection* connection, const char* schema) {
@@ -467,13 +494,21 @@ void printTableFields(Kelvo::Connection* connection, const char* schema, const c
         const String generator(query.text(11));
         const int displaySize = query.getInt(12);
         switch (datatype) {
-        case 2: case 3: case 20: case 21:
+        case 2:
+        case 3:
+        case 20:
+        case 21:
             std::printf("\t\t%s %s", field.getString(), typeName.getString());
             std::printf("(%d)", precision);
             break;
-        case 4: case 5: case 6: case 17: case 24:
-            std::printf("\t\t%s", formatColumnType(field, datatype, typeName, precision, scale,
-                                                   displaySize).getString());
+        case 4:
+        case 5:
+        case 6:
+        case 17:
+        case 24:
+            std::printf("\t\t%s",
+                        formatColumnType(field, datatype, typeName, precision, scale, displaySize)
+                            .getString());
             break;
         default:
             std::printf("\t\t%s %s", field.getString(), typeName.getString());
@@ -508,17 +543,19 @@ void printTableIndexes(Kelvo::Connection* connection, const char* schema, const 
     while (indexes.next()) {
         const String index(indexes.text(1));
         std::printf("\tIndex: %s\n", index.getString());
-        ShowQuery fields(connection, temporary ? queryTemporaryIndexFields : queryIndexFields,
-                         temporary ? std::initializer_list<const char*>{table, index.getString()}
-                                   : std::initializer_list<const char*>{schema, table, index.getString()});
+        ShowQuery fields(
+            connection, temporary ? queryTemporaryIndexFields : queryIndexFields,
+            temporary ? std::initializer_list<const char*>{table, index.getString()}
+                      : std::initializer_list<const char*>{schema, table, index.getString()});
         while (fields.next())
             std::printf("\t\t%s\n", fields.text(1));
     }
 }
 
-void describeTable(Kelvo::Connection* connection, const char* schema, const char* name, bool isView) {
-    std::printf("\n\tFound %s%s %s %s%s\n\n", schema ? "" : "temporary ", isView ? "view" : "table", name,
-                schema ? "in schema " : "", schema ? schema : "");
+void describeTable(Kelvo::Connection* connection, const char* schema, const char* name,
+                   bool isView) {
+    std::printf("\n\tFound %s%s %s %s%s\n\n", schema ? "" : "temporary ", isView ? "view" : "table",
+                name, schema ? "in schema " : "", schema ? schema : "");
     printTableFields(connection, schema, name, schema == nullptr);
     printTableIndexes(connection, schema, name, schema == nullptr);
 }
@@ -573,7 +610,8 @@ int showTablesLike(Kelvo::Connection* connection, const char* schema, const char
                 firstName = query.text(1);
                 firstView = !query.isNull(2);
             } else if (count == 2) {
-                std::printf("\n\tschema %s includes these tables that %s:\n\n", schema, description);
+                std::printf("\n\tschema %s includes these tables that %s:\n\n", schema,
+                            description);
                 std::printf("\t\t%s\n\t\t%s %s\n", firstName.getString(), query.text(1), mark);
             } else {
                 std::printf("\t\t%s %s\n", query.text(1), mark);
@@ -685,7 +723,8 @@ void showQueryTimeout(Kelvo::Connection* connection) {
         return;
     ShowQuery query(connection, queryQueryTimeout);
     if (query.next())
-        std::printf("\tquery timeout set to %lld microseconds\n", static_cast<long long>(query.getLong(1)));
+        std::printf("\tquery timeout set to %lld microseconds\n",
+                    static_cast<long long>(query.getLong(1)));
     else
         std::printf("\tquery timeout is not set\n");
 }
@@ -700,11 +739,20 @@ void showIsolationLevel(Kelvo::Connection* connection) {
     }
     const char* level = "unknown";
     switch (query.getInt(1)) {
-    case 2: level = "READ COMMITTED"; break;
-    case 5: level = "WRITE COMMITTED"; break;
-    case 7: level = "CONSISTENT READ"; break;
-    case 8: level = "SERIALIZABLE or REPEATABLE READ"; break;
-    default: break;
+    case 2:
+        level = "READ COMMITTED";
+        break;
+    case 5:
+        level = "WRITE COMMITTED";
+        break;
+    case 7:
+        level = "CONSISTENT READ";
+        break;
+    case 8:
+        level = "SERIALIZABLE or REPEATABLE READ";
+        break;
+    default:
+        break;
     }
     std::printf("\ttransaction isolation level set to %s\n", level);
 }
@@ -727,10 +775,13 @@ void showSystemProperties(Kelvo::Connection* connection) {
 bool showCommand(Syntax* node, Kelvo::Connection* connection, bool autoCommit) {
     const SyntaxType kind = node->getType();
     const int k = static_cast<int>(kind);
-    if (((k >= static_cast<int>(SyntaxType::ShowDomain) && k <= static_cast<int>(SyntaxType::ShowTables)) ||
+    if (((k >= static_cast<int>(SyntaxType::ShowDomain) &&
+          k <= static_cast<int>(SyntaxType::ShowTables)) ||
          kind == SyntaxType::ShowCurrentEnvironment) &&
         !autoCommit) {
-        std::printf("Warning: Autocommit is OFF and SHOW commands are relative to the current transaction.\n");
+        std::printf(
+            "Warning: Autocommit is OFF and SHOW commands are relative to the current "
+            "transaction.\n");
         std::fflush(stdout);
     }
     Syntax* child = childAt(node, 0);

@@ -6,7 +6,7 @@
 
 namespace Kelvo {
 class Connection;
-} // namespace Kelvo
+}  // namespace Kelvo
 
 class Syntax;
 

@@ -1,9 +1,9 @@
 #include "KelSQL/ShowQuery.h"
 
+#include "KelSQL/Released.h"
 #include "Kelvo/Connection.h"
 #include "Kelvo/PreparedStatement.h"
 #include "Kelvo/ResultSet.h"
-#include "KelSQL/Released.h"
 
 ShowQuery::ShowQuery(Kelvo::Connection* connection, const char* sql,
                      std::initializer_list<const char*> parameters) {
@@ -22,7 +22,9 @@ ShowQuery::~ShowQuery() {
     statement->release();
 }
 
-bool ShowQuery::next() { return resultSet->next(); }
+bool ShowQuery::next() {
+    return resultSet->next();
+}
 
 const char* ShowQuery::text(int column) {
     const char* value = resultSet->getString(column);
@@ -34,5 +36,9 @@ bool ShowQuery::isNull(int column) {
     return resultSet->wasNull();
 }
 
-int32_t ShowQuery::getInt(int column) { return resultSet->getInt(column); }
-int64_t ShowQuery::getLong(int column) { return resultSet->getLong(column); }
+int32_t ShowQuery::getInt(int column) {
+    return resultSet->getInt(column);
+}
+int64_t ShowQuery::getLong(int column) {
+    return resultSet->getLong(column);
+}

@@ -10,7 +10,7 @@ namespace Kelvo {
 class Connection;
 class PreparedStatement;
 class ResultSet;
-} // namespace Kelvo
+}  // namespace Kelvo
 
 class ShowQuery {
 public:

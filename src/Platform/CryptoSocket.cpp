@@ -1,12 +1,12 @@
 #include "Platform/CryptoSocket.h"
 
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <string>
 
-#include "Foundation/ScopeGuard.h"
 #include "Foundation/Error.h"
 #include "Foundation/Exception.h"
+#include "Foundation/ScopeGuard.h"
 #include "Platform/NetLog.h"
 #include "Platform/SocketTransform.h"
 #include "Platform/StreamAccess.h"
@@ -20,18 +20,15 @@
 
 namespace {
 
-void require(bool condition, const char* text, int line)
-{
+void require(bool condition, const char* text, int line) {
     if (!condition)
         Error::assertionFailed(text, __FILE__, line);
 }
 
-bool isListed(const char* name, const char* list)
-{
+bool isListed(const char* name, const char* list) {
     const std::string all = list;
     size_t start = 0;
-    while (start <= all.size())
-    {
+    while (start <= all.size()) {
         size_t comma = all.find(',', start);
         if (comma == std::string::npos)
             comma = all.size();
@@ -44,47 +41,40 @@ bool isListed(const char* name, const char* list)
 
 }  // namespace
 
-CryptoSocket::CryptoSocket(TLSContext* context) : context(context)
-{
-}
+CryptoSocket::CryptoSocket(TLSContext* context) : context(context) {}
 
-CryptoSocket::~CryptoSocket()
-{
+CryptoSocket::~CryptoSocket() {
     // Close while the cipher sources still exist.
     close();
 }
 
-bool CryptoSocket::isTLS()
-{
+bool CryptoSocket::isTLS() {
     return getTransport() && getTransport()->isTLS();
 }
 
-void CryptoSocket::connect(const char* host, int port)
-{
-    if (context && context->isTLSEnabled())
-    {
+void CryptoSocket::connect(const char* host, int port) {
+    if (context && context->isTLSEnabled()) {
         const SocketAddress address = SocketAddress::resolve(host, static_cast<uint16_t>(port));
         std::unique_ptr<TLSTransport> tls;
-        try
-        {
+        try {
             tls = std::make_unique<TLSTransport>(context);
-            const std::string hostName = std::string(host ? host : "").substr(0, std::string(host ? host : "").find(':'));
+            const std::string hostName =
+                std::string(host ? host : "").substr(0, std::string(host ? host : "").find(':'));
             tls->setServerName(hostName.c_str());
             if (verificationHost.length() && !tls->addHost(verificationHost.getString()))
-                throw PlatformException(PlatformKind::Text, "TLS: Unable to add host %s for verification",
+                throw PlatformException(PlatformKind::Text,
+                                        "TLS: Unable to add host %s for verification",
                                         verificationHost.getString());
             tls->connect(address);
             open();
             setTransport(tls.release());
             return;
-        }
-        catch (const PlatformException& e)
-        {
-            if (NetLog::infoEnabled())
-            {
+        } catch (const PlatformException& e) {
+            if (NetLog::infoEnabled()) {
                 const String name = address.getHostName();
                 if (*e.getMessage())
-                    NetLog::info("TLS connection to %s failed: %s", name.getString(), e.getMessage());
+                    NetLog::info("TLS connection to %s failed: %s", name.getString(),
+                                 e.getMessage());
                 else
                     NetLog::info("TLS connection to %s failed", name.getString());
             }
@@ -93,23 +83,23 @@ void CryptoSocket::connect(const char* host, int port)
         }
     }
     if (context && context->getSrpMode() == TLSContext::SrpNotAllowed)
-        throw PlatformException(PlatformKind::Text, "Connection to %s:%d failed", host ? host : "", port);
+        throw PlatformException(PlatformKind::Text, "Connection to %s:%d failed", host ? host : "",
+                                port);
     Socket::connect(host, port);
 }
 
-CryptoSocket* CryptoSocket::accept(Socket& listening, TLSContext* context)
-{
+CryptoSocket* CryptoSocket::accept(Socket& listening, TLSContext* context) {
     auto socket = std::make_unique<CryptoSocket>(context);
     socket->Socket::accept(listening);
     return socket.release();
 }
 
-void CryptoSocket::startServerTLS()
-{
+void CryptoSocket::startServerTLS() {
     std::unique_ptr<Transport> plain(releaseTransport());
     auto* tcp = dynamic_cast<TcpTransport*>(plain.get());
     if (!tcp || tcp->isTLS())
-        throw PlatformException(PlatformKind::Text, "TLS: the connection is not a plain TCP connection");
+        throw PlatformException(PlatformKind::Text,
+                                "TLS: the connection is not a plain TCP connection");
     std::unique_ptr<TLSTransport> tls;
     // A failed handshake closes whichever transport holds the handle by then.
     OnUnwind closeBoth([&] {
@@ -122,20 +112,17 @@ void CryptoSocket::startServerTLS()
     setTransport(tls.release());
 }
 
-void CryptoSocket::requireValidPeerCertificate()
-{
+void CryptoSocket::requireValidPeerCertificate() {
     if (auto* tls = dynamic_cast<TLSTransport*>(getTransport()))
         tls->verifyPeer();
 }
 
-void CryptoSocket::setIVs(const String& outgoing, const String& incoming)
-{
+void CryptoSocket::setIVs(const String& outgoing, const String& incoming) {
     outgoingIV = outgoing;
     incomingIV = incoming;
 }
 
-bool CryptoSocket::isValidCipherName(const char* name)
-{
+bool CryptoSocket::isValidCipherName(const char* name) {
     if (!name)
         return false;
     if (strcmp(name, "None") == 0)
@@ -145,12 +132,10 @@ bool CryptoSocket::isValidCipherName(const char* name)
     return Ciphers::isSupportedCipher(name);
 }
 
-void CryptoSocket::setCipher(const char* name, const char* offered)
-{
+void CryptoSocket::setCipher(const char* name, const char* offered) {
     cipherName = name;
     const char* built = name;
-    if (strncmp(name, "None", 4) == 0)
-    {
+    if (strncmp(name, "None", 4) == 0) {
         if (name[4] == 0)
             built = "RC4";
         else if (name[4] == '-')
@@ -169,8 +154,7 @@ void CryptoSocket::setCipher(const char* name, const char* offered)
     socketSource = std::make_unique<SocketTransform>(this);
     encryptor.reset(Ciphers::createCipher(built, streamSource.get(), CipherTransform::Encrypt));
     decryptor.reset(Ciphers::createCipher(built, socketSource.get(), CipherTransform::Decrypt));
-    if (!encryptor || !decryptor)
-    {
+    if (!encryptor || !decryptor) {
         dropCiphers();
         throw PlatformException(PlatformKind::Cipher, "Invalid cipher %s selected", name);
     }
@@ -181,19 +165,18 @@ void CryptoSocket::setCipher(const char* name, const char* offered)
         incomingIV = decryptor->generateIV();
 }
 
-void CryptoSocket::enableOutgoingEncryption(RemotePassword& srp)
-{
+void CryptoSocket::enableOutgoingEncryption(RemotePassword& srp) {
     require(!outgoingEnabled, "!outgoingEncryptionEnabled", __LINE__);
     require(encryptor && decryptor, "encryptor && decryptor", __LINE__);
     SecretKeySource key(builtName.getString(), srp.S);
     encryptor->initialize(key.get(), outgoingIV);
     decryptor->initialize(key.get(), incomingIV);
     outgoingEnabled = true;
-    SecurityLog::debug("Enabling outgoing %s encryption to node %s", cipherName.getString(), getAddressText().getString());
+    SecurityLog::debug("Enabling outgoing %s encryption to node %s", cipherName.getString(),
+                       getAddressText().getString());
 }
 
-void CryptoSocket::enableOutgoingEncryption(Transform& key)
-{
+void CryptoSocket::enableOutgoingEncryption(Transform& key) {
     require(!outgoingEnabled, "!outgoingEncryptionEnabled", __LINE__);
     require(encryptor && decryptor, "encryptor && decryptor", __LINE__);
     encryptor->initialize(key, outgoingIV);
@@ -201,24 +184,22 @@ void CryptoSocket::enableOutgoingEncryption(Transform& key)
     outgoingEnabled = true;
 }
 
-void CryptoSocket::enableIncomingEncryption()
-{
+void CryptoSocket::enableIncomingEncryption() {
     if (!decryptor)
         return;
     incomingEnabled = true;
-    SecurityLog::debug("Enabling incoming %s encryption from node %s", cipherName.getString(), getAddressText().getString());
+    SecurityLog::debug("Enabling incoming %s encryption from node %s", cipherName.getString(),
+                       getAddressText().getString());
 }
 
-void CryptoSocket::disableEncryption()
-{
+void CryptoSocket::disableEncryption() {
     if (keepCiphers)
         return;
     SecurityLog::debug("Disabling encryption with node %s", getAddressText().getString());
     dropCiphers();
 }
 
-void CryptoSocket::dropCiphers()
-{
+void CryptoSocket::dropCiphers() {
     encryptor.reset();
     decryptor.reset();
     streamSource.reset();
@@ -227,10 +208,8 @@ void CryptoSocket::dropCiphers()
     blockSize = 1;
 }
 
-void CryptoSocket::send(Stream& message)
-{
-    if (!outgoingEnabled)
-    {
+void CryptoSocket::send(Stream& message) {
+    if (!outgoingEnabled) {
         Socket::send(message);
         return;
     }
@@ -240,16 +219,12 @@ void CryptoSocket::send(Stream& message)
     streamSource->setStream(&message);
     encryptor->reset();
     uint64_t n = roundUp(length);
-    if (n < outputFree())
-    {
+    if (n < outputFree()) {
         if (readFully(*encryptor, n, output.get() + outputFill) != n)
             throw PlatformException(PlatformKind::Network, "encryptor length error");
         outputFill += n;
-    }
-    else
-    {
-        while (n)
-        {
+    } else {
+        while (n) {
             if (outputFill)
                 flushOutput();
             const uint64_t chunk = std::min(bufferSize, n);
@@ -263,8 +238,7 @@ void CryptoSocket::send(Stream& message)
     streamSource->setStream(nullptr);
 }
 
-uint64_t CryptoSocket::encryptInto(Stream& message, uint8_t* buffer, uint64_t bufferLength)
-{
+uint64_t CryptoSocket::encryptInto(Stream& message, uint8_t* buffer, uint64_t bufferLength) {
     require(outgoingEnabled, "outgoingEncryptionEnabled", __LINE__);
     const uint64_t length = StreamAccess::length(message);
     require(length <= bufferLength, "stream->getMessageLength() <= bufferLength", __LINE__);
@@ -277,31 +251,26 @@ uint64_t CryptoSocket::encryptInto(Stream& message, uint8_t* buffer, uint64_t bu
     return length;
 }
 
-String CryptoSocket::readAll(Transform& source)
-{
+String CryptoSocket::readAll(Transform& source) {
     const uint64_t length = source.getLength();
     String text;
-    if (length)
-    {
+    if (length) {
         char* bytes = text.getBuffer(length);
         text.setLength(readFully(source, length, reinterpret_cast<uint8_t*>(bytes)));
     }
     return text;
 }
 
-void CryptoSocket::startEnciphered(uint64_t length)
-{
+void CryptoSocket::startEnciphered(uint64_t length) {
     decryptor->reset();
     socketSource->setLength(roundUp(length));
 }
 
-void CryptoSocket::readDeciphered(uint64_t length, uint8_t* destination)
-{
+void CryptoSocket::readDeciphered(uint64_t length, uint8_t* destination) {
     readFully(*decryptor, length, destination);
 }
 
-bool CryptoSocket::readMessageInto(Stream& stream)
-{
+bool CryptoSocket::readMessageInto(Stream& stream) {
     if (!incomingEnabled)
         return Socket::readMessageInto(stream);
     require(getNbState() == nbDisabled, "getNbState() == nbDisabled", __LINE__);
@@ -313,14 +282,13 @@ bool CryptoSocket::readMessageInto(Stream& stream)
     // A message cut short leaves an empty stream, not a partial one.
     OnUnwind clear([&] { StreamAccess::clear(stream); });
     startEnciphered(length);
-    appendGrowing(stream, length, [this](uint64_t n, uint8_t* destination) { readDeciphered(n, destination); });
+    appendGrowing(stream, length,
+                  [this](uint64_t n, uint8_t* destination) { readDeciphered(n, destination); });
     return true;
 }
 
-void CryptoSocket::readMessage(uint8_t** buffer, uint64_t* length)
-{
-    if (!incomingEnabled)
-    {
+void CryptoSocket::readMessage(uint8_t** buffer, uint64_t* length) {
+    if (!incomingEnabled) {
         Socket::readMessage(buffer, length);
         return;
     }
@@ -328,20 +296,19 @@ void CryptoSocket::readMessage(uint8_t** buffer, uint64_t* length)
     const uint64_t size = readLength();
     checkLength(size);
     startEnciphered(size);
-    *buffer = readGrowingBlock(size, [this](uint64_t n, uint8_t* destination) { readDeciphered(n, destination); });
+    *buffer = readGrowingBlock(
+        size, [this](uint64_t n, uint8_t* destination) { readDeciphered(n, destination); });
     *length = size;
 }
 
-void CryptoSocket::decryptInPlace(uint8_t* buffer, uint64_t length)
-{
+void CryptoSocket::decryptInPlace(uint8_t* buffer, uint64_t length) {
     if (!incomingEnabled)
         return;
     decryptor->reset();
     decryptor->transform(length, buffer);
 }
 
-uint64_t CryptoSocket::encryptInPlace(uint8_t* buffer, uint64_t length)
-{
+uint64_t CryptoSocket::encryptInPlace(uint8_t* buffer, uint64_t length) {
     if (!outgoingEnabled)
         return length;
     encryptor->reset();

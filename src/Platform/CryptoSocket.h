@@ -16,8 +16,7 @@ class Transform;
 // enables it (falling back to plain TCP when the SRP mode allows), and after
 // an SRP login enciphers every frame payload with one stream cipher per
 // direction. Frame lengths stay in clear.
-class CryptoSocket : public Socket
-{
+class CryptoSocket : public Socket {
 public:
     explicit CryptoSocket(TLSContext* context);
     ~CryptoSocket() override;
@@ -68,25 +67,27 @@ public:
     bool isEncrypting() override { return outgoingEnabled; }
 
 private:
-    uint64_t roundUp(uint64_t length) const { return (length + blockSize - 1) / blockSize * blockSize; }
+    uint64_t roundUp(uint64_t length) const {
+        return (length + blockSize - 1) / blockSize * blockSize;
+    }
     // Begins an enciphered frame of `length` payload bytes; readDeciphered
     // then deciphers its bytes in order, in pieces of any size.
     void startEnciphered(uint64_t length);
     void readDeciphered(uint64_t length, uint8_t* destination);
     void dropCiphers();
 
-    TLSContext* context;                              // not owned
-    std::unique_ptr<CipherTransform> encryptor;       // outgoing cipher
-    std::unique_ptr<CipherTransform> decryptor;       // incoming cipher
-    std::unique_ptr<StreamTransform> streamSource;    // plaintext of the frame being sent
-    std::unique_ptr<SocketTransform> socketSource;    // ciphertext of the frame being read
-    String cipherName;                                // as the engine selected it
-    String builtName;                                 // the cipher actually built
-    String verificationHost;                          // host the certificate must match
-    String outgoingIV;                                // client-to-engine IV
-    String incomingIV;                                // engine-to-client IV
-    uint64_t blockSize = 1;                           // the encryptor's block size
-    bool keepCiphers = true;                          // false for "None" names
+    TLSContext* context;                            // not owned
+    std::unique_ptr<CipherTransform> encryptor;     // outgoing cipher
+    std::unique_ptr<CipherTransform> decryptor;     // incoming cipher
+    std::unique_ptr<StreamTransform> streamSource;  // plaintext of the frame being sent
+    std::unique_ptr<SocketTransform> socketSource;  // ciphertext of the frame being read
+    String cipherName;                              // as the engine selected it
+    String builtName;                               // the cipher actually built
+    String verificationHost;                        // host the certificate must match
+    String outgoingIV;                              // client-to-engine IV
+    String incomingIV;                              // engine-to-client IV
+    uint64_t blockSize = 1;                         // the encryptor's block size
+    bool keepCiphers = true;                        // false for "None" names
     bool outgoingEnabled = false;
     bool incomingEnabled = false;
 };

@@ -10,25 +10,21 @@ namespace {
 
 constexpr int category = 4;  // "net"
 
-void send(uint64_t priority, const char* format, va_list args)
-{
+void send(uint64_t priority, const char* format, va_list args) {
     Log::vlog(priority | Log::categoryBit(category), format, args);
 }
 
 }  // namespace
 
-bool infoEnabled()
-{
+bool infoEnabled() {
     return (Log::aggregateMask() & Log::InfoBit) != 0;
 }
 
-bool debugEnabled()
-{
+bool debugEnabled() {
     return (Log::aggregateMask() & (Log::DebugBit | Log::categoryBit(category))) != 0;
 }
 
-void debug(const char* format, ...)
-{
+void debug(const char* format, ...) {
     if (!debugEnabled())
         return;
     va_list args;
@@ -37,8 +33,7 @@ void debug(const char* format, ...)
     va_end(args);
 }
 
-void info(const char* format, ...)
-{
+void info(const char* format, ...) {
     if (!infoEnabled())
         return;
     va_list args;
@@ -47,8 +42,7 @@ void info(const char* format, ...)
     va_end(args);
 }
 
-void warn(const char* format, ...)
-{
+void warn(const char* format, ...) {
     if (!(Log::aggregateMask() & Log::WarnBit))
         return;
     va_list args;
@@ -57,8 +51,7 @@ void warn(const char* format, ...)
     va_end(args);
 }
 
-void error(const char* format, ...)
-{
+void error(const char* format, ...) {
     va_list args;
     va_start(args, format);
     send(Log::ErrorBit, format, args);

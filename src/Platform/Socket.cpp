@@ -1,8 +1,8 @@
 #include "Platform/Socket.h"
 
-#include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <memory>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,9 +10,9 @@
 #include <cstring>
 #include <mutex>
 
-#include "Foundation/ScopeGuard.h"
 #include "Foundation/Error.h"
 #include "Foundation/Exception.h"
+#include "Foundation/ScopeGuard.h"
 #include "Platform/NetLog.h"
 #include "Platform/StreamAccess.h"
 #include "Platform/TcpTransport.h"
@@ -27,18 +27,15 @@ constexpr uint64_t maxFrameLength = 4294967295ULL;
 
 Socket::Socket() = default;
 
-Socket::~Socket()
-{
+Socket::~Socket() {
     close();
 }
 
-void Socket::destroy()
-{
+void Socket::destroy() {
     delete this;
 }
 
-void Socket::open()
-{
+void Socket::open() {
     if (!output)
         output = std::make_unique<uint8_t[]>(bufferSize);
     if (!input)
@@ -48,23 +45,20 @@ void Socket::open()
     state = Open;
 }
 
-void Socket::setTransport(Transport* replacement)
-{
+void Socket::setTransport(Transport* replacement) {
     if (transport && transport.get() != replacement)
         transport->close();
     transport.reset(replacement);
 }
 
-void Socket::connect(const char* host, int port)
-{
+void Socket::connect(const char* host, int port) {
     setTransport(new TcpTransport);
     const SocketAddress address = SocketAddress::resolve(host, static_cast<uint16_t>(port));
     transport->connect(address);
     open();
 }
 
-void Socket::close()
-{
+void Socket::close() {
     if (state == Closed)
         return;
     if (transport)
@@ -74,24 +68,22 @@ void Socket::close()
     state = Closed;
 }
 
-void Socket::setNonBlocking(bool flag)
-{
+void Socket::setNonBlocking(bool flag) {
     transport->setNonBlocking(flag);
     nbState = flag ? nbIdle : nbDisabled;
 }
 
-void Socket::listen(int port, const char* host)
-{
+void Socket::listen(int port, const char* host) {
     if (!server)
         server = std::make_unique<TcpTransportServer>();
-    const SocketAddress address = SocketAddress::resolve(host ? host : "0.0.0.0", static_cast<uint16_t>(port));
+    const SocketAddress address =
+        SocketAddress::resolve(host ? host : "0.0.0.0", static_cast<uint16_t>(port));
     state = ListenRequested;
     server->listen(address);
     state = Listening;
 }
 
-void Socket::accept(Socket& listening)
-{
+void Socket::accept(Socket& listening) {
     if (listening.state == Closed || !listening.server)
         throw PlatformException(PlatformKind::Network, "Listening socket was closed\n");
     setTransport(listening.server->accept());
@@ -100,39 +92,36 @@ void Socket::accept(Socket& listening)
 
 // Writing
 
-void Socket::requireBuffers()
-{
+void Socket::requireBuffers() {
     // A socket that was never opened has neither buffers nor a transport.
     if (!output || !input || !transport)
         throw PlatformException(PlatformKind::Network, "socket is broken");
 }
 
-void Socket::send(Stream& message)
-{
+void Socket::send(Stream& message) {
     requireBuffers();
     writeLength(StreamAccess::length(message));
     writeStream(message);
 }
 
-void Socket::writeLength(uint64_t length)
-{
+void Socket::writeLength(uint64_t length) {
     if (length > warnLength)
-        NetLog::warn("writing buffer longer than 4m bytes: %llu\n", static_cast<unsigned long long>(length));
+        NetLog::warn("writing buffer longer than 4m bytes: %llu\n",
+                     static_cast<unsigned long long>(length));
     if (length > maxFrameLength)
-        throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to uint32");
-    const uint8_t bytes[4] = {static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16),
-                              static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
+        throw PlatformException(PlatformKind::Conversion,
+                                "Overflow while converting size_t to uint32");
+    const uint8_t bytes[4] = {static_cast<uint8_t>(length >> 24),
+                              static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 8),
+                              static_cast<uint8_t>(length)};
     bufferedWrite(bytes, 4);
 }
 
-void Socket::writeStream(Stream& message)
-{
+void Socket::writeStream(Stream& message) {
     const uint64_t length = StreamAccess::length(message);
-    if (length < outputFree())
-    {
+    if (length < outputFree()) {
         uint64_t offset = 0;
-        while (offset < length)
-        {
+        while (offset < length) {
             uint64_t contiguous = 0;
             const uint8_t* bytes = StreamAccess::pointer(message, offset, contiguous);
             memcpy(output.get() + outputFill, bytes, contiguous);
@@ -143,8 +132,7 @@ void Socket::writeStream(Stream& message)
     }
     flushOutput();
     uint64_t offset = 0;
-    while (offset < length)
-    {
+    while (offset < length) {
         uint64_t contiguous = 0;
         const uint8_t* bytes = StreamAccess::pointer(message, offset, contiguous);
         writeRaw(bytes, contiguous, false);
@@ -152,13 +140,10 @@ void Socket::writeStream(Stream& message)
     }
 }
 
-void Socket::bufferedWrite(const uint8_t* bytes, uint64_t n)
-{
-    if (n >= outputFree())
-    {
+void Socket::bufferedWrite(const uint8_t* bytes, uint64_t n) {
+    if (n >= outputFree()) {
         flushOutput();
-        if (n >= bufferSize)
-        {
+        if (n >= bufferSize) {
             writeRaw(bytes, n, false);
             return;
         }
@@ -167,31 +152,25 @@ void Socket::bufferedWrite(const uint8_t* bytes, uint64_t n)
     outputFill += n;
 }
 
-void Socket::flushOutput()
-{
-    if (outputFill)
-    {
+void Socket::flushOutput() {
+    if (outputFill) {
         const uint64_t fill = outputFill;
         outputFill = 0;
         writeRaw(output.get(), fill, false);
     }
 }
 
-uint64_t Socket::writeRaw(const uint8_t* bytes, uint64_t n, bool stopOnBlock)
-{
+uint64_t Socket::writeRaw(const uint8_t* bytes, uint64_t n, bool stopOnBlock) {
     uint64_t written = 0;
-    while (written < n)
-    {
+    while (written < n) {
         if (state != Open)
             throw PlatformException(PlatformKind::Network, "socket is broken");
         const int64_t count = transport->write(bytes + written, static_cast<int64_t>(n - written));
-        if (count > 0)
-        {
+        if (count > 0) {
             written += static_cast<uint64_t>(count);
             continue;
         }
-        if (count == 0 || !transport->wouldBlock())
-        {
+        if (count == 0 || !transport->wouldBlock()) {
             state = Broken;
             transport->raiseError("network send failed");
         }
@@ -203,11 +182,9 @@ uint64_t Socket::writeRaw(const uint8_t* bytes, uint64_t n, bool stopOnBlock)
 
 // Reading
 
-bool Socket::read()
-{
+bool Socket::read() {
     const int64_t count = transport->read(input.get(), static_cast<int64_t>(bufferSize));
-    if (count > 0)
-    {
+    if (count > 0) {
         inputRead = 0;
         inputEnd = static_cast<uint64_t>(count);
         return true;
@@ -218,33 +195,27 @@ bool Socket::read()
     __builtin_unreachable();
 }
 
-void Socket::failRead(int64_t count)
-{
+void Socket::failRead(int64_t count) {
     if (count < 0 && transport->wouldBlock())
         return;
     const int error = errno;
     if (state != Closed)
         state = Broken;
     if (count == 0)
-        throw PlatformException(PlatformKind::Network, "connection closed by %s:%d", getAddressText().getString(),
-                                getPeerPort());
+        throw PlatformException(PlatformKind::Network, "connection closed by %s:%d",
+                                getAddressText().getString(), getPeerPort());
     errno = error;
     transport->raiseError("read: recv failed");
     __builtin_unreachable();
 }
 
-void Socket::readBytes(uint64_t n, uint8_t* destination)
-{
-    while (n > 0)
-    {
-        if (inputRead == inputEnd)
-        {
+void Socket::readBytes(uint64_t n, uint8_t* destination) {
+    while (n > 0) {
+        if (inputRead == inputEnd) {
             // A large remainder goes straight to its final place.
-            if (n >= bufferSize)
-            {
+            if (n >= bufferSize) {
                 const int64_t count = transport->read(destination, static_cast<int64_t>(n));
-                if (count > 0)
-                {
+                if (count > 0) {
                     destination += count;
                     n -= static_cast<uint64_t>(count);
                     continue;
@@ -263,8 +234,7 @@ void Socket::readBytes(uint64_t n, uint8_t* destination)
     }
 }
 
-uint64_t Socket::readLength()
-{
+uint64_t Socket::readLength() {
     requireBuffers();
     uint8_t bytes[4];
     readBytes(4, bytes);
@@ -272,18 +242,17 @@ uint64_t Socket::readLength()
 }
 
 // A hostile or corrupt length must not make us reserve gigabytes.
-void Socket::checkLength(uint64_t length)
-{
-    if (length > maxMessageLength)
-    {
+void Socket::checkLength(uint64_t length) {
+    if (length > maxMessageLength) {
         state = Broken;
-        throw PlatformException(PlatformKind::Network, "message length %llu exceeds the limit of %llu bytes",
-                                static_cast<unsigned long long>(length), static_cast<unsigned long long>(maxMessageLength));
+        throw PlatformException(PlatformKind::Network,
+                                "message length %llu exceeds the limit of %llu bytes",
+                                static_cast<unsigned long long>(length),
+                                static_cast<unsigned long long>(maxMessageLength));
     }
 }
 
-bool Socket::readMessageInto(Stream& stream)
-{
+bool Socket::readMessageInto(Stream& stream) {
     if (nbState != nbDisabled)
         return readMessageNb(stream);
     StreamAccess::clear(stream);
@@ -293,30 +262,33 @@ bool Socket::readMessageInto(Stream& stream)
         return true;
     // A message cut short leaves an empty stream, not a partial one.
     OnUnwind clear([&] { StreamAccess::clear(stream); });
-    appendGrowing(stream, length, [this](uint64_t n, uint8_t* destination) { readBytes(n, destination); });
+    appendGrowing(stream, length,
+                  [this](uint64_t n, uint8_t* destination) { readBytes(n, destination); });
     return true;
 }
 
-void Socket::readMessage(uint8_t** buffer, uint64_t* length)
-{
+void Socket::readMessage(uint8_t** buffer, uint64_t* length) {
     if (nbState != nbDisabled)
         Error::assertionFailed("nbState == nbDisabled", __FILE__, __LINE__);
     const uint64_t size = readLength();
     checkLength(size);
-    *buffer = readGrowingBlock(size, [this](uint64_t n, uint8_t* destination) { readBytes(n, destination); });
+    *buffer = readGrowingBlock(
+        size, [this](uint64_t n, uint8_t* destination) { readBytes(n, destination); });
     *length = size;
 }
 
-uint8_t* Socket::readGrowingBlock(uint64_t size, const std::function<void(uint64_t, uint8_t*)>& read)
-{
+uint8_t* Socket::readGrowingBlock(uint64_t size,
+                                  const std::function<void(uint64_t, uint8_t*)>& read) {
     std::unique_ptr<uint8_t, MallocFree> block;
     uint64_t received = 0;
-    do
-    {
+    do {
         const uint64_t piece = nextPiece(received, size - received);
-        auto* grown = static_cast<uint8_t*>(realloc(block.get(), std::max<uint64_t>(received + piece, 1)));
+        auto* grown =
+            static_cast<uint8_t*>(realloc(block.get(), std::max<uint64_t>(received + piece, 1)));
         if (!grown)
-            throw PlatformException(PlatformKind::Network, "out of memory reading a message of %llu bytes", static_cast<unsigned long long>(size));
+            throw PlatformException(PlatformKind::Network,
+                                    "out of memory reading a message of %llu bytes",
+                                    static_cast<unsigned long long>(size));
         (void)block.release();  // realloc took it over
         block.reset(grown);
         read(piece, block.get() + received);
@@ -325,10 +297,8 @@ uint8_t* Socket::readGrowingBlock(uint64_t size, const std::function<void(uint64
     return block.release();
 }
 
-bool Socket::readSegment()
-{
-    while (partialGot < partialWanted && inputRead < inputEnd)
-    {
+bool Socket::readSegment() {
+    while (partialGot < partialWanted && inputRead < inputEnd) {
         const uint64_t count = std::min(partialWanted - partialGot, inputEnd - inputRead);
         memcpy(partialTarget + partialGot, input.get() + inputRead, count);
         inputRead += count;
@@ -336,16 +306,16 @@ bool Socket::readSegment()
     }
     if (partialGot == partialWanted)
         return true;
-    const int64_t count = transport->read(partialTarget + partialGot, static_cast<int64_t>(partialWanted - partialGot));
-    if (count < 1)
-    {
+    const int64_t count = transport->read(partialTarget + partialGot,
+                                          static_cast<int64_t>(partialWanted - partialGot));
+    if (count < 1) {
         if (count != 0 && transport->wouldBlock())
             return false;
         const int error = errno;
         state = Broken;
         if (count == 0)
-            throw PlatformException(PlatformKind::Network, "connection closed by %s:%d", getAddressText().getString(),
-                                    getPeerPort());
+            throw PlatformException(PlatformKind::Network, "connection closed by %s:%d",
+                                    getAddressText().getString(), getPeerPort());
         NetLog::error("read error %s\n", strerror(error));
         errno = error;
         transport->raiseError("readSegment: recv failed");
@@ -354,102 +324,89 @@ bool Socket::readSegment()
     return partialGot == partialWanted;
 }
 
-bool Socket::readMessageNb(Stream& stream)
-{
+bool Socket::readMessageNb(Stream& stream) {
     requireBuffers();
-    switch (nbState)
-    {
-        case nbDisabled:
-            Error::assertionFailed("!\"using nonblock method while NB is disabled\"", __FILE__, __LINE__);
-        case nbIdle:
-            StreamAccess::clear(stream);
-            partialTarget = lengthHeader;
-            partialWanted = 4;
-            partialGot = 0;
-            nbState = nbReadingLength;
-            [[fallthrough]];
-        case nbReadingLength:
-        {
-            if (!readSegment())
-                return false;
-            const uint64_t length = uint64_t(lengthHeader[0]) << 24 | uint64_t(lengthHeader[1]) << 16 |
-                                    uint64_t(lengthHeader[2]) << 8 | lengthHeader[3];
-            if (length == 0)
-            {
-                nbState = nbIdle;
-                return true;
-            }
-            checkLength(length);
-            partialWanted = nextPiece(0, length);
-            partialLeft = length - partialWanted;
-            partialTarget = StreamAccess::append(stream, partialWanted);
-            partialGot = 0;
-            nbState = nbReadingPayload;
-            [[fallthrough]];
-        }
-        case nbReadingPayload:
-            for (;;)
-            {
-                if (!readSegment())
-                    return false;
-                if (partialLeft == 0)
-                    break;
-                const uint64_t received = StreamAccess::length(stream);
-                partialWanted = nextPiece(received, partialLeft);
-                partialLeft -= partialWanted;
-                partialTarget = StreamAccess::append(stream, partialWanted);
-                partialGot = 0;
-            }
+    switch (nbState) {
+    case nbDisabled:
+        Error::assertionFailed("!\"using nonblock method while NB is disabled\"", __FILE__,
+                               __LINE__);
+    case nbIdle:
+        StreamAccess::clear(stream);
+        partialTarget = lengthHeader;
+        partialWanted = 4;
+        partialGot = 0;
+        nbState = nbReadingLength;
+        [[fallthrough]];
+    case nbReadingLength: {
+        if (!readSegment())
+            return false;
+        const uint64_t length = uint64_t(lengthHeader[0]) << 24 | uint64_t(lengthHeader[1]) << 16 |
+                                uint64_t(lengthHeader[2]) << 8 | lengthHeader[3];
+        if (length == 0) {
             nbState = nbIdle;
             return true;
+        }
+        checkLength(length);
+        partialWanted = nextPiece(0, length);
+        partialLeft = length - partialWanted;
+        partialTarget = StreamAccess::append(stream, partialWanted);
+        partialGot = 0;
+        nbState = nbReadingPayload;
+        [[fallthrough]];
+    }
+    case nbReadingPayload:
+        for (;;) {
+            if (!readSegment())
+                return false;
+            if (partialLeft == 0)
+                break;
+            const uint64_t received = StreamAccess::length(stream);
+            partialWanted = nextPiece(received, partialLeft);
+            partialLeft -= partialWanted;
+            partialTarget = StreamAccess::append(stream, partialWanted);
+            partialGot = 0;
+        }
+        nbState = nbIdle;
+        return true;
     }
     return false;
 }
 
 // Ciphers: a plain socket has none.
 
-void Socket::decryptInPlace(uint8_t*, uint64_t)
-{
-}
+void Socket::decryptInPlace(uint8_t*, uint64_t) {}
 
-uint64_t Socket::encryptInPlace(uint8_t*, uint64_t length)
-{
+uint64_t Socket::encryptInPlace(uint8_t*, uint64_t length) {
     return length;
 }
 
-bool Socket::isEncrypting()
-{
+bool Socket::isEncrypting() {
     return false;
 }
 
 // Small operations
 
-int64_t Socket::getHandle()
-{
+int64_t Socket::getHandle() {
     if (server)
         return server->getHandle();
     return transport ? transport->getHandle() : -1;
 }
 
-SocketAddress Socket::getAddress()
-{
+SocketAddress Socket::getAddress() {
     if (server)
         return server->getLocalAddress();
     return transport ? transport->getPeerAddress() : SocketAddress();
 }
 
-String Socket::getAddressText()
-{
+String Socket::getAddressText() {
     return getAddress().toString();
 }
 
-int Socket::getPeerPort()
-{
+int Socket::getPeerPort() {
     return getAddress().getPort();
 }
 
-static int bufferSizeOption(int64_t handle, int option)
-{
+static int bufferSizeOption(int64_t handle, int option) {
     int size = 0;
     socklen_t length = sizeof size;
     if (handle < 0 || getsockopt(static_cast<int>(handle), SOL_SOCKET, option, &size, &length) != 0)
@@ -457,18 +414,15 @@ static int bufferSizeOption(int64_t handle, int option)
     return size;
 }
 
-int Socket::getReceiveBufferSize()
-{
+int Socket::getReceiveBufferSize() {
     return bufferSizeOption(getHandle(), SO_RCVBUF);
 }
 
-int Socket::getSendBufferSize()
-{
+int Socket::getSendBufferSize() {
     return bufferSizeOption(getHandle(), SO_SNDBUF);
 }
 
-const char* Socket::getLocalHostName()
-{
+const char* Socket::getLocalHostName() {
     static char name[256];
     static std::once_flag once;
     std::call_once(once, [] {
@@ -478,34 +432,28 @@ const char* Socket::getLocalHostName()
     return name;
 }
 
-int64_t Socket::peek(void* buffer, int64_t size)
-{
+int64_t Socket::peek(void* buffer, int64_t size) {
     return transport->peek(buffer, size);
 }
 
-bool Socket::isReadable()
-{
+bool Socket::isReadable() {
     return inputRead < inputEnd || (transport && transport->isReadable());
 }
 
-bool Socket::wouldBlock()
-{
+bool Socket::wouldBlock() {
     return transport->wouldBlock();
 }
 
-void Socket::setSendTimeout(int milliseconds)
-{
+void Socket::setSendTimeout(int milliseconds) {
     transport->setSendTimeout(milliseconds);
 }
 
-void Socket::raiseError(const char* text)
-{
+void Socket::raiseError(const char* text) {
     transport->raiseError(text);
     __builtin_unreachable();
 }
 
-std::optional<std::pair<int, int>> Socket::parsePortRange(const char* text)
-{
+std::optional<std::pair<int, int>> Socket::parsePortRange(const char* text) {
     if (!text)
         return std::nullopt;
     char* end = nullptr;

@@ -17,10 +17,16 @@ class TransportServer;
 // Carries whole messages over a transport. Every message is one frame: a
 // 4-byte big-endian length, then that many payload bytes. Output is buffered
 // so that a small request leaves in one send; input is read in blocks.
-class Socket
-{
+class Socket {
 public:
-    enum State { Closed = 0, ListenRequested = 1, Listening = 2, Accepting = 3, Open = 4, Broken = 5 };
+    enum State {
+        Closed = 0,
+        ListenRequested = 1,
+        Listening = 2,
+        Accepting = 3,
+        Open = 4,
+        Broken = 5
+    };
     enum NbState { nbDisabled = 0, nbIdle = 1, nbReadingLength = 2, nbReadingPayload = 3 };
 
     static constexpr uint64_t bufferSize = 32768;
@@ -95,8 +101,7 @@ protected:
     // The next piece of a frame's payload to reserve, after `received` of it:
     // a frame grows as its bytes arrive, so a length word alone reserves at
     // most the first piece and the rest at most doubles what has come.
-    static uint64_t nextPiece(uint64_t received, uint64_t remaining)
-    {
+    static uint64_t nextPiece(uint64_t received, uint64_t remaining) {
         return std::min(remaining, std::max(firstPiece, received));
     }
     // Appends a frame of `length` payload bytes to the stream, one piece at
@@ -105,10 +110,11 @@ protected:
     static void appendGrowing(Stream& stream, uint64_t length, Read&& read);
     static constexpr uint64_t firstPiece = uint64_t(1) << 20;
     // A malloc'ed block of `size` bytes grown the same way (freed on failure).
-    static uint8_t* readGrowingBlock(uint64_t size, const std::function<void(uint64_t, uint8_t*)>& read);
+    static uint8_t* readGrowingBlock(uint64_t size,
+                                     const std::function<void(uint64_t, uint8_t*)>& read);
 
-    std::unique_ptr<uint8_t[]> output;   // output buffer, allocated when open
-    uint64_t outputFill = 0;             // bytes buffered for sending
+    std::unique_ptr<uint8_t[]> output;  // output buffer, allocated when open
+    uint64_t outputFill = 0;            // bytes buffered for sending
 
 private:
     bool read();
@@ -117,28 +123,26 @@ private:
     bool readSegment();
     bool readMessageNb(Stream& stream);
 
-    std::unique_ptr<uint8_t[]> input;      // input buffer, allocated when open
-    uint64_t inputRead = 0;                // next unread byte
-    uint64_t inputEnd = 0;                 // end of the bytes last received
-    uint8_t* partialTarget = nullptr;      // non-blocking read in progress: target
-    uint64_t partialWanted = 0;            // ... bytes wanted
-    uint64_t partialGot = 0;               // ... bytes received so far
-    uint64_t partialLeft = 0;              // ... payload bytes after the current piece
-    std::unique_ptr<TransportServer> server;   // only on a listening socket
-    std::unique_ptr<Transport> transport;      // TCP, or TLS after a TLS connect
+    std::unique_ptr<uint8_t[]> input;         // input buffer, allocated when open
+    uint64_t inputRead = 0;                   // next unread byte
+    uint64_t inputEnd = 0;                    // end of the bytes last received
+    uint8_t* partialTarget = nullptr;         // non-blocking read in progress: target
+    uint64_t partialWanted = 0;               // ... bytes wanted
+    uint64_t partialGot = 0;                  // ... bytes received so far
+    uint64_t partialLeft = 0;                 // ... payload bytes after the current piece
+    std::unique_ptr<TransportServer> server;  // only on a listening socket
+    std::unique_ptr<Transport> transport;     // TCP, or TLS after a TLS connect
     int state = Closed;
     int nbState = nbDisabled;
-    uint8_t lengthHeader[4] = {};          // frame length in the non-blocking reader
+    uint8_t lengthHeader[4] = {};  // frame length in the non-blocking reader
     uint64_t maxMessageLength = defaultMaxMessageLength;
 };
 
 #include "Platform/StreamAccess.h"
 
 template <typename Read>
-void Socket::appendGrowing(Stream& stream, uint64_t length, Read&& read)
-{
-    for (uint64_t received = 0; received < length;)
-    {
+void Socket::appendGrowing(Stream& stream, uint64_t length, Read&& read) {
+    for (uint64_t received = 0; received < length;) {
         const uint64_t piece = nextPiece(received, length - received);
         read(piece, StreamAccess::append(stream, piece));
         received += piece;
@@ -148,8 +152,7 @@ void Socket::appendGrowing(Stream& stream, uint64_t length, Read&& read)
 // Deleter for a std::unique_ptr that owns an open socket: closes it, then
 // frees it the way the socket was made.
 struct SocketCloser {
-    void operator()(Socket* socket) const
-    {
+    void operator()(Socket* socket) const {
         socket->close();
         socket->destroy();
     }

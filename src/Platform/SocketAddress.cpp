@@ -15,27 +15,23 @@
 #include "Platform/NetLog.h"
 #include "Platform/SocketErrors.h"
 
-SocketAddress::SocketAddress()
-{
+SocketAddress::SocketAddress() {
     memset(&address, 0, sizeof address);
     address.sin_family = AF_INET;
 }
 
-SocketAddress::SocketAddress(uint32_t hostAddress, uint16_t port) : SocketAddress()
-{
+SocketAddress::SocketAddress(uint32_t hostAddress, uint16_t port) : SocketAddress() {
     address.sin_addr.s_addr = htonl(hostAddress);
     address.sin_port = htons(port);
 }
 
-SocketAddress SocketAddress::resolve(const char* text, uint16_t defaultPort)
-{
+SocketAddress SocketAddress::resolve(const char* text, uint16_t defaultPort) {
     SocketAddress result(INADDR_ANY, defaultPort);
     if (!text)
         return result;
     std::string host(text);
     const size_t colon = host.find(':');
-    if (colon != std::string::npos)
-    {
+    if (colon != std::string::npos) {
         const long port = atol(host.c_str() + colon + 1);
         if (port > 0 && port <= 65535)
             result.address.sin_port = htons(static_cast<uint16_t>(port));
@@ -45,8 +41,7 @@ SocketAddress SocketAddress::resolve(const char* text, uint16_t defaultPort)
     if (getaddrinfo(host.c_str(), nullptr, nullptr, &found) != 0)
         throw PlatformException(PlatformKind::Network, "invalid hostname: %s", host.c_str());
     for (addrinfo* entry = found; entry; entry = entry->ai_next)
-        if (entry->ai_family == AF_INET)
-        {
+        if (entry->ai_family == AF_INET) {
             result.address.sin_addr = reinterpret_cast<sockaddr_in*>(entry->ai_addr)->sin_addr;
             break;
         }
@@ -54,42 +49,40 @@ SocketAddress SocketAddress::resolve(const char* text, uint16_t defaultPort)
     return result;
 }
 
-String SocketAddress::toString() const
-{
+String SocketAddress::toString() const {
     char text[INET_ADDRSTRLEN];
     if (!inet_ntop(AF_INET, &address.sin_addr, text, sizeof text))
-        throw PlatformException(PlatformKind::Network, "inet_ntop failed: %s", systemErrorText(errno).getString());
+        throw PlatformException(PlatformKind::Network, "inet_ntop failed: %s",
+                                systemErrorText(errno).getString());
     return String(text);
 }
 
-String SocketAddress::getHostName() const
-{
+String SocketAddress::getHostName() const {
     timeval start;
     gettimeofday(&start, nullptr);
     char host[NI_MAXHOST];
-    const int result = getnameinfo(reinterpret_cast<const sockaddr*>(&address), sizeof address, host, sizeof host,
-                                   nullptr, 0, NI_NAMEREQD);
+    const int result = getnameinfo(reinterpret_cast<const sockaddr*>(&address), sizeof address,
+                                   host, sizeof host, nullptr, 0, NI_NAMEREQD);
     if (result == 0)
         return String(host);
     const String numeric = toString();
-    if (NetLog::infoEnabled())
-    {
+    if (NetLog::infoEnabled()) {
         timeval end;
         gettimeofday(&end, nullptr);
-        const double seconds = static_cast<double>((end.tv_sec - start.tv_sec) * 1000000 + (end.tv_usec - start.tv_usec)) / 1000000.0;
-        NetLog::info("Failed to resolve address %s to a hostname in %.3f seconds, error %d: %s\n", numeric.getString(),
-                     seconds, result, gai_strerror(result));
+        const double seconds = static_cast<double>((end.tv_sec - start.tv_sec) * 1000000 +
+                                                   (end.tv_usec - start.tv_usec)) /
+                               1000000.0;
+        NetLog::info("Failed to resolve address %s to a hostname in %.3f seconds, error %d: %s\n",
+                     numeric.getString(), seconds, result, gai_strerror(result));
     }
     return numeric;
 }
 
-uint16_t SocketAddress::getPort() const
-{
+uint16_t SocketAddress::getPort() const {
     return ntohs(address.sin_port);
 }
 
-bool SocketAddress::matchesHostName(const char* name) const
-{
+bool SocketAddress::matchesHostName(const char* name) const {
     if (!name)
         return false;
     if (toString().equals(name))
@@ -98,5 +91,6 @@ bool SocketAddress::matchesHostName(const char* name) const
     if (host.equals(name))
         return true;
     const size_t length = strlen(name);
-    return host.length() > length && strncasecmp(host.getString(), name, length) == 0 && host.getString()[length] == '.';
+    return host.length() > length && strncasecmp(host.getString(), name, length) == 0 &&
+           host.getString()[length] == '.';
 }

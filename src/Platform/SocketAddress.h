@@ -7,8 +7,7 @@
 #include "Foundation/StringClass.h"
 
 // An IPv4 socket address, held by value.
-class SocketAddress
-{
+class SocketAddress {
 public:
     SocketAddress();
     // Host-order address and port.

@@ -8,8 +8,7 @@
 
 #include "Foundation/Exception.h"
 
-String systemErrorText(int code)
-{
+String systemErrorText(int code) {
     char buffer[256];
     const char* text = strerror_r(code, buffer, sizeof buffer);
     // glibc invents "Unknown error N" for numbers it has no text for.
@@ -25,13 +24,12 @@ String systemErrorText(int code)
     return String(end - begin, text + begin);
 }
 
-void raiseSocketError(const char* text, int code)
-{
-    throw PlatformException(PlatformKind::Network, "%s: %s (%d)", text, systemErrorText(code).getString(), code);
+void raiseSocketError(const char* text, int code) {
+    throw PlatformException(PlatformKind::Network, "%s: %s (%d)", text,
+                            systemErrorText(code).getString(), code);
 }
 
-int createTcpSocket()
-{
+int createTcpSocket() {
     const int handle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (handle < 0)
         raiseSocketError("socket failed", errno);

@@ -6,8 +6,7 @@ class Socket;
 
 // Yields up to a set count of a socket's incoming bytes, waiting for them;
 // the ciphertext source of an enciphered socket's incoming cipher.
-class SocketTransform : public Transform
-{
+class SocketTransform : public Transform {
 public:
     explicit SocketTransform(Socket* socket) : socket(socket) {}
 

@@ -5,22 +5,18 @@
 
 #include "Platform/StreamAccess.h"
 
-void StreamTransform::setStream(Stream* stream)
-{
+void StreamTransform::setStream(Stream* stream) {
     this->stream = stream;
     reset();
 }
 
-uint64_t StreamTransform::getLength()
-{
+uint64_t StreamTransform::getLength() {
     return stream ? StreamAccess::length(*stream) : 0;
 }
 
-uint64_t StreamTransform::read(uint64_t n, uint8_t* buffer)
-{
+uint64_t StreamTransform::read(uint64_t n, uint8_t* buffer) {
     uint64_t copied = 0;
-    while (stream && copied < n)
-    {
+    while (stream && copied < n) {
         uint64_t contiguous = 0;
         const uint8_t* bytes = StreamAccess::pointer(*stream, offset, contiguous);
         if (!bytes || !contiguous)
@@ -33,7 +29,6 @@ uint64_t StreamTransform::read(uint64_t n, uint8_t* buffer)
     return copied;
 }
 
-void StreamTransform::reset()
-{
+void StreamTransform::reset() {
     offset = 0;
 }

@@ -6,8 +6,7 @@ class Stream;
 
 // Yields the bytes of a stream across its segments; the plaintext source of
 // an enciphered socket's outgoing cipher.
-class StreamTransform : public Transform
-{
+class StreamTransform : public Transform {
 public:
     StreamTransform() = default;
 

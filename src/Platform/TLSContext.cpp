@@ -17,8 +17,7 @@
 namespace {
 
 // Standard base64, as certificates are passed through properties.
-bool decodeBase64(const char* text, std::string& out)
-{
+bool decodeBase64(const char* text, std::string& out) {
     const size_t length = strlen(text);
     std::vector<unsigned char> buffer(length / 4 * 3 + 4);
     std::string compact;
@@ -27,8 +26,9 @@ bool decodeBase64(const char* text, std::string& out)
             compact += *p;
     if (compact.empty() || compact.size() % 4)
         return false;
-    const int decoded = EVP_DecodeBlock(buffer.data(), reinterpret_cast<const unsigned char*>(compact.data()),
-                                        static_cast<int>(compact.size()));
+    const int decoded =
+        EVP_DecodeBlock(buffer.data(), reinterpret_cast<const unsigned char*>(compact.data()),
+                        static_cast<int>(compact.size()));
     if (decoded < 0)
         return false;
     size_t padding = 0;
@@ -38,16 +38,14 @@ bool decodeBase64(const char* text, std::string& out)
     return true;
 }
 
-bool isDirectory(const char* path)
-{
+bool isDirectory(const char* path) {
     struct stat info;
     return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace
 
-String certificateName(X509* certificate)
-{
+String certificateName(X509* certificate) {
     X509_NAME* subject = X509_get_subject_name(certificate);
     if (!subject)
         return String("<unknown>");
@@ -57,14 +55,11 @@ String certificateName(X509* certificate)
     return String(common);
 }
 
-String certificateExpiry(X509* certificate)
-{
+String certificateExpiry(X509* certificate) {
     String expires("<invalid>");
-    if (const ASN1_TIME* notAfter = X509_get0_notAfter(certificate))
-    {
+    if (const ASN1_TIME* notAfter = X509_get0_notAfter(certificate)) {
         BIO* bio = BIO_new(BIO_s_mem());
-        if (bio && ASN1_TIME_print(bio, notAfter) == 1)
-        {
+        if (bio && ASN1_TIME_print(bio, notAfter) == 1) {
             char* data = nullptr;
             const long length = BIO_get_mem_data(bio, &data);
             expires = String(static_cast<size_t>(length), data);
@@ -74,17 +69,14 @@ String certificateExpiry(X509* certificate)
     return expires;
 }
 
-String describeCertificate(X509* certificate)
-{
+String describeCertificate(X509* certificate) {
     return String::fromFormat("CN %s: expires %s\n", certificateName(certificate).getString(),
                               certificateExpiry(certificate).getString());
 }
 
-std::string pemText(const char* text)
-{
+std::string pemText(const char* text) {
     std::string pem = text;
-    if (text[0] != '-')
-    {
+    if (text[0] != '-') {
         std::string decoded;
         if (decodeBase64(text, decoded))
             pem = decoded;
@@ -92,12 +84,10 @@ std::string pemText(const char* text)
     return pem;
 }
 
-TLSContext* TLSContext::createClientContext()
-{
+TLSContext* TLSContext::createClientContext() {
     auto* tls = new TLSContext;
     tls->context = SSL_CTX_new(TLS_client_method());
-    if (!tls->context)
-    {
+    if (!tls->context) {
         delete tls;
         throw TLSException("TLS: Failed to create an SSL context");
     }
@@ -105,18 +95,15 @@ TLSContext* TLSContext::createClientContext()
     return tls;
 }
 
-TLSContext::~TLSContext()
-{
+TLSContext::~TLSContext() {
     SSL_CTX_free(context);
 }
 
-void TLSContext::setCipherSuites(const char* text)
-{
+void TLSContext::setCipherSuites(const char* text) {
     std::list<std::string> items;
     std::string all = text ? text : "";
     size_t start = 0;
-    while (start <= all.size())
-    {
+    while (start <= all.size()) {
         size_t comma = all.find(',', start);
         if (comma == std::string::npos)
             comma = all.size();
@@ -129,8 +116,7 @@ void TLSContext::setCipherSuites(const char* text)
 
     int mode = SrpNotAllowed;
     for (auto it = items.begin(); it != items.end(); ++it)
-        if (*it == "LEGACY-SRP")
-        {
+        if (*it == "LEGACY-SRP") {
             mode = it == items.begin() ? SrpOnly : SrpFallback;
             items.erase(it);
             break;
@@ -139,15 +125,17 @@ void TLSContext::setCipherSuites(const char* text)
     if (items.size() == 1 && items.front() == "TLS")
         enabled = context != nullptr;
     else if (!items.empty())
-        throw PlatformException(PlatformKind::Configuration, "No valid cipher suites provided: %s", text);
+        throw PlatformException(PlatformKind::Configuration, "No valid cipher suites provided: %s",
+                                text);
     if (mode == SrpOnly && enabled)
-        throw PlatformException(PlatformKind::Configuration, "Legacy SRP must be a fallback option. The provided cipher is not accepted: %s", text);
+        throw PlatformException(
+            PlatformKind::Configuration,
+            "Legacy SRP must be a fallback option. The provided cipher is not accepted: %s", text);
     srpMode = mode;
     tlsEnabled = enabled;
 }
 
-void TLSContext::setTrustedCertificates(const char* text)
-{
+void TLSContext::setTrustedCertificates(const char* text) {
     if (!text || !*text)
         return;
     if (!context)
@@ -158,35 +146,34 @@ void TLSContext::setTrustedCertificates(const char* text)
 
     const std::string pem = pemText(text);
     BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
-    STACK_OF(X509_INFO)* entries = bio ? PEM_X509_INFO_read_bio(bio, nullptr, nullptr, nullptr) : nullptr;
+    STACK_OF(X509_INFO)* entries =
+        bio ? PEM_X509_INFO_read_bio(bio, nullptr, nullptr, nullptr) : nullptr;
     BIO_free(bio);
-    if (!entries || sk_X509_INFO_num(entries) == 0)
-    {
+    if (!entries || sk_X509_INFO_num(entries) == 0) {
         sk_X509_INFO_pop_free(entries, X509_INFO_free);
         throw TLSException("TLS: Failed to parse Domain CA Certificates");
     }
-    struct Release
-    {
-        STACK_OF(X509_INFO)* entries;
+    struct Release {
+        STACK_OF(X509_INFO) * entries;
         ~Release() { sk_X509_INFO_pop_free(entries, X509_INFO_free); }
     } release{entries};
 
     int added = 0;
-    for (int i = 0; i < sk_X509_INFO_num(entries); ++i)
-    {
+    for (int i = 0; i < sk_X509_INFO_num(entries); ++i) {
         X509* certificate = sk_X509_INFO_value(entries, i)->x509;
         if (!certificate)
             throw TLSException("Failed to parse Domain CA certificate");
         const ASN1_TIME* notAfter = X509_get0_notAfter(certificate);
-        if (notAfter && X509_cmp_current_time(notAfter) < 0)
-        {
-            NetLog::error("TLS: Domain CA expired: %s", describeCertificate(certificate).getString());
+        if (notAfter && X509_cmp_current_time(notAfter) < 0) {
+            NetLog::error("TLS: Domain CA expired: %s",
+                          describeCertificate(certificate).getString());
             continue;
         }
         if (!notAfter)
             NetLog::error("Domain CA has no valid expiration date!");
         if (X509_STORE_add_cert(store, certificate) != 1)
-            throw TLSException("TLS: Failed to add Domain CA to our trust store: %s", describeCertificate(certificate).getString());
+            throw TLSException("TLS: Failed to add Domain CA to our trust store: %s",
+                               describeCertificate(certificate).getString());
         if (SSL_CTX_add_client_CA(context, certificate) != 1)
             throw TLSException("TLS: Failed to add Domain CA to the TLS client list: %s",
                                describeCertificate(certificate).getString());
@@ -197,19 +184,17 @@ void TLSContext::setTrustedCertificates(const char* text)
     verifyChain();
 }
 
-void TLSContext::loadTrustStore(const char* location)
-{
+void TLSContext::loadTrustStore(const char* location) {
     Sync guard(&lock, SyncTrace::TLSContextLoadLocation);
     guard.lock(Exclusive);
     const bool directory = isDirectory(location);
-    if (!context || SSL_CTX_load_verify_locations(context, directory ? nullptr : location, directory ? location : nullptr) != 1)
+    if (!context || SSL_CTX_load_verify_locations(context, directory ? nullptr : location,
+                                                  directory ? location : nullptr) != 1)
         throw TLSException("TLS: Failed to load location %s", location);
 }
 
-SSL* TLSContext::getSSL()
-{
+SSL* TLSContext::getSSL() {
     Sync guard(&lock, SyncTrace::TLSContextGetSSL);
     guard.lock(Exclusive);
     return context ? SSL_new(context) : nullptr;
 }
-

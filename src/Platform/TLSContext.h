@@ -4,22 +4,19 @@
 
 #include <string>
 
-
 #include "Foundation/Mutex.h"
-#include "Foundation/XmlElement.h"
 #include "Foundation/StringClass.h"
+#include "Foundation/XmlElement.h"
 
 // A connection's TLS configuration: whether TLS and/or the SRP login may be
 // used (the cipher-suite text), and which certificates are trusted.
-class TLSContext
-{
+class TLSContext {
 public:
     enum SrpMode { SrpNotAllowed = 0, SrpOnly = 1, SrpFallback = 2 };
 
     // What an engine (the accepting side) is configured with; texts are PEM,
     // or base64 of PEM.
-    struct EngineConfiguration
-    {
+    struct EngineConfiguration {
         String engineCertificates;    // the engine's certificate, then its chain
         String engineKey;             // the engine's private key
         String domainCACertificates;  // CAs that peers are checked against
@@ -59,10 +56,10 @@ private:
     TLSContext() = default;
 
     Mutex lock{SyncTrace::PlatformTableSlotsAvailable};  // serialises use of the OpenSSL context
-    SSL_CTX* context = nullptr;     // owned; null when TLS is unavailable
+    SSL_CTX* context = nullptr;                          // owned; null when TLS is unavailable
     const ASN1_TIME* chainExpiresOn = nullptr;  // earliest expiry of the engine chain (borrowed)
-    int srpMode = SrpFallback;      // whether plain connections with SRP are allowed
-    bool tlsEnabled = false;        // TLS is to be used
+    int srpMode = SrpFallback;                  // whether plain connections with SRP are allowed
+    bool tlsEnabled = false;                    // TLS is to be used
 };
 
 // "CN <common name>: expires <time>\n" for log lines.

@@ -17,30 +17,27 @@
 
 namespace {
 
-struct InfoStack
-{
-    STACK_OF(X509_INFO)* entries = nullptr;
+struct InfoStack {
+    STACK_OF(X509_INFO) * entries = nullptr;
     ~InfoStack() { sk_X509_INFO_pop_free(entries, X509_INFO_free); }
 };
 
-String base64Pem(X509* certificate)
-{
+String base64Pem(X509* certificate) {
     BIO* bio = BIO_new(BIO_s_mem());
-    if (!bio || PEM_write_bio_X509(bio, certificate) != 1)
-    {
+    if (!bio || PEM_write_bio_X509(bio, certificate) != 1) {
         BIO_free(bio);
         return String();
     }
     char* data = nullptr;
     const long length = BIO_get_mem_data(bio, &data);
     std::vector<unsigned char> encoded(static_cast<size_t>(length) / 3 * 4 + 8);
-    const int size = EVP_EncodeBlock(encoded.data(), reinterpret_cast<unsigned char*>(data), static_cast<int>(length));
+    const int size = EVP_EncodeBlock(encoded.data(), reinterpret_cast<unsigned char*>(data),
+                                     static_cast<int>(length));
     BIO_free(bio);
     return String(static_cast<size_t>(size), reinterpret_cast<char*>(encoded.data()));
 }
 
-void addCertificateElement(XmlElement* parent, const char* name, X509* certificate)
-{
+void addCertificateElement(XmlElement* parent, const char* name, X509* certificate) {
     XmlElement* element = parent->addChild(name);
     element->addAttribute("value", base64Pem(certificate));
     element->addAttribute("subjectName", certificateName(certificate));
@@ -49,22 +46,22 @@ void addCertificateElement(XmlElement* parent, const char* name, X509* certifica
 
 }  // namespace
 
-TLSContext* TLSContext::createEngineContext(const EngineConfiguration& configuration)
-{
+TLSContext* TLSContext::createEngineContext(const EngineConfiguration& configuration) {
     std::unique_ptr<TLSContext> tls(new TLSContext);
     tls->initEngine(configuration);
     return tls.release();
 }
 
-void TLSContext::initEngine(const EngineConfiguration& configuration)
-{
+void TLSContext::initEngine(const EngineConfiguration& configuration) {
     const int given = (configuration.domainCACertificates.length() ? 1 : 0) +
-                      (configuration.engineCertificates.length() ? 1 : 0) + (configuration.engineKey.length() ? 1 : 0);
+                      (configuration.engineCertificates.length() ? 1 : 0) +
+                      (configuration.engineKey.length() ? 1 : 0);
     if (given == 0)
         return;
     if (given != 3)
-        throw PlatformException(PlatformKind::Configuration,
-                                "--domain-ca-cert, --engine-cert, --engine-key must all be provided");
+        throw PlatformException(
+            PlatformKind::Configuration,
+            "--domain-ca-cert, --engine-cert, --engine-key must all be provided");
 
     SSL_CTX_free(context);
     context = SSL_CTX_new(TLS_method());
@@ -83,15 +80,17 @@ void TLSContext::initEngine(const EngineConfiguration& configuration)
     X509* engine = sk_X509_INFO_value(chain.entries, 0)->x509;
     chainExpiresOn = X509_get0_notAfter(engine);
     if (!chainExpiresOn)
-        throw TLSException("TLS: Provided engine certificate does not have a valid expiration date.");
-    for (int i = 1; i < count; ++i)
-    {
+        throw TLSException(
+            "TLS: Provided engine certificate does not have a valid expiration date.");
+    for (int i = 1; i < count; ++i) {
         X509* intermediate = sk_X509_INFO_value(chain.entries, i)->x509;
         const ASN1_TIME* expires = intermediate ? X509_get0_notAfter(intermediate) : nullptr;
         if (!expires)
-            throw TLSException("TLS: Provided engine certificate chain does not have a valid expiration date.");
+            throw TLSException(
+                "TLS: Provided engine certificate chain does not have a valid expiration date.");
         if (SSL_CTX_add1_chain_cert(context, intermediate) != 1)
-            throw TLSException("TLS: Failed to add intermediate certificate (%d of %d) to chain", i, count - 1);
+            throw TLSException("TLS: Failed to add intermediate certificate (%d of %d) to chain", i,
+                               count - 1);
         if (ASN1_TIME_compare(expires, chainExpiresOn) < 0)
             chainExpiresOn = expires;
     }
@@ -122,8 +121,7 @@ void TLSContext::initEngine(const EngineConfiguration& configuration)
     setCipherSuites(configuration.cipherSuites.getString());
 }
 
-void TLSContext::verifyChain()
-{
+void TLSContext::verifyChain() {
     X509* own = context ? SSL_CTX_get0_certificate(context) : nullptr;
     if (!own)
         return;
@@ -134,13 +132,11 @@ void TLSContext::verifyChain()
     if (!check)
         throw TLSException("TLS: Failed to create a Certificate Store object");
     STACK_OF(X509)* chain = nullptr;
-    if (SSL_CTX_get0_chain_certs(context, &chain) != 1)
-    {
+    if (SSL_CTX_get0_chain_certs(context, &chain) != 1) {
         X509_STORE_CTX_free(check);
         throw TLSException("TLS: Failed to create a Certification Chain object");
     }
-    if (X509_STORE_CTX_init(check, store, own, chain) != 1)
-    {
+    if (X509_STORE_CTX_init(check, store, own, chain) != 1) {
         X509_STORE_CTX_free(check);
         throw TLSException("TLS: Failed to create a Certificate Store object");
     }
@@ -150,11 +146,11 @@ void TLSContext::verifyChain()
     const int error = X509_STORE_CTX_get_error(check);
     X509_STORE_CTX_free(check);
     if (!verified)
-        throw TLSException("TLS: Failed to verify the certificate chain: %s", X509_verify_cert_error_string(error));
+        throw TLSException("TLS: Failed to verify the certificate chain: %s",
+                           X509_verify_cert_error_string(error));
 }
 
-bool TLSContext::isChainExpired()
-{
+bool TLSContext::isChainExpired() {
     if (!tlsEnabled)
         Error::assertionFailed("_tlsEnabled", __FILE__, __LINE__);
     if (!chainExpiresOn)
@@ -162,12 +158,10 @@ bool TLSContext::isChainExpired()
     return X509_cmp_current_time(chainExpiresOn) < 0;
 }
 
-void TLSContext::describe(String& out)
-{
+void TLSContext::describe(String& out) {
     Sync guard(&lock, SyncTrace::TLSContextDump);
     guard.lock(Exclusive);
-    if (!tlsEnabled)
-    {
+    if (!tlsEnabled) {
         out.append("TLS Support DISABLED\n");
         return;
     }
@@ -176,8 +170,7 @@ void TLSContext::describe(String& out)
     unsigned number = 0;
     STACK_OF(X509_OBJECT)* objects = X509_STORE_get0_objects(SSL_CTX_get_cert_store(context));
     for (int i = 0; objects && i < sk_X509_OBJECT_num(objects); ++i)
-        if (X509* certificate = X509_OBJECT_get0_X509(sk_X509_OBJECT_value(objects, i)))
-        {
+        if (X509* certificate = X509_OBJECT_get0_X509(sk_X509_OBJECT_value(objects, i))) {
             out.appendFormat("    Certificate #%u ", ++number);
             out.append(describeCertificate(certificate).getString());
         }
@@ -190,25 +183,20 @@ void TLSContext::describe(String& out)
     else if (!chain || sk_X509_num(chain) == 0)
         out.append("  No Intermediate Certificates available.\n");
     else
-        for (int i = 0; i < sk_X509_num(chain); ++i)
-        {
+        for (int i = 0; i < sk_X509_num(chain); ++i) {
             out.appendFormat("    Certificate #%u ", ++number);
             out.append(describeCertificate(sk_X509_value(chain, i)).getString());
         }
     out.append("  Engine Certificate:\n");
-    if (X509* own = SSL_CTX_get0_certificate(context))
-    {
+    if (X509* own = SSL_CTX_get0_certificate(context)) {
         out.appendFormat("    Certificate #%u ", ++number);
         out.append(describeCertificate(own).getString());
-    }
-    else
+    } else
         out.append("  No Engine Certificate available.\n");
     String expires("<invalid>");
-    if (chainExpiresOn)
-    {
+    if (chainExpiresOn) {
         BIO* bio = BIO_new(BIO_s_mem());
-        if (bio && ASN1_TIME_print(bio, chainExpiresOn) == 1)
-        {
+        if (bio && ASN1_TIME_print(bio, chainExpiresOn) == 1) {
             char* data = nullptr;
             const long length = BIO_get_mem_data(bio, &data);
             expires = String(static_cast<size_t>(length), data);
@@ -218,8 +206,7 @@ void TLSContext::describe(String& out)
     out.appendFormat("Certificate chain will expire on %s\n", expires.getString());
 }
 
-void TLSContext::genState(XmlElement* holder)
-{
+void TLSContext::genState(XmlElement* holder) {
     Sync guard(&lock, SyncTrace::TLSContextGenState);
     guard.lock(Exclusive);
     XmlElement* root = holder->addChild("TLSCertificates");
@@ -228,18 +215,17 @@ void TLSContext::genState(XmlElement* holder)
     STACK_OF(X509_OBJECT)* objects = X509_STORE_get0_objects(SSL_CTX_get_cert_store(context));
     XmlElement* domain = nullptr;
     for (int i = 0; objects && i < sk_X509_OBJECT_num(objects); ++i)
-        if (X509* certificate = X509_OBJECT_get0_X509(sk_X509_OBJECT_value(objects, i)))
-        {
+        if (X509* certificate = X509_OBJECT_get0_X509(sk_X509_OBJECT_value(objects, i))) {
             if (!domain)
                 domain = root->addChild("DomainCAs");
             addCertificateElement(domain, "DomainCA", certificate);
         }
     STACK_OF(X509)* chain = nullptr;
-    if (SSL_CTX_get0_chain_certs(context, &chain) == 1 && chain && sk_X509_num(chain) > 0)
-    {
+    if (SSL_CTX_get0_chain_certs(context, &chain) == 1 && chain && sk_X509_num(chain) > 0) {
         XmlElement* intermediates = root->addChild("IntermediateCertificates");
         for (int i = 0; i < sk_X509_num(chain); ++i)
-            addCertificateElement(intermediates, "IntermediateCertificate", sk_X509_value(chain, i));
+            addCertificateElement(intermediates, "IntermediateCertificate",
+                                  sk_X509_value(chain, i));
     }
     if (X509* own = SSL_CTX_get0_certificate(context))
         addCertificateElement(root, "EngineCertificate", own);

@@ -16,12 +16,10 @@
 
 namespace {
 
-std::string openSslErrorText()
-{
+std::string openSslErrorText() {
     std::string text;
     unsigned long code;
-    while ((code = ERR_get_error()) != 0)
-    {
+    while ((code = ERR_get_error()) != 0) {
         char buffer[256];
         ERR_error_string_n(code, buffer, sizeof buffer);
         if (!text.empty())
@@ -33,106 +31,97 @@ std::string openSslErrorText()
 
 }  // namespace
 
-TcpTransport* newPlainTransport(TLSContext*)
-{
+TcpTransport* newPlainTransport(TLSContext*) {
     return new TcpTransport;
 }
 
-TLSTransport::TLSTransport(TLSContext* context) : ssl(context->getSSL())
-{
+TLSTransport::TLSTransport(TLSContext* context) : ssl(context->getSSL()) {
     tls = true;
     if (!ssl)
         throw TLSException("TLS: Failed to create an SSL object");
 }
 
 TLSTransport::TLSTransport(TcpTransport&& connected, TLSContext* context)
-    : TcpTransport(std::move(connected)), ssl(context->getSSL())
-{
+    : TcpTransport(std::move(connected)), ssl(context->getSSL()) {
     tls = true;
     if (!ssl)
         throw TLSException("TLS: Failed to create an SSL object");
     attach("TLSTransport: SSL_set_fd failed");
 }
 
-TLSTransport::~TLSTransport()
-{
+TLSTransport::~TLSTransport() {
     SSL_free(ssl);
 }
 
-void TLSTransport::attach(const char* failureText)
-{
+void TLSTransport::attach(const char* failureText) {
     BIO* bio = newNoSignalSocketBio(static_cast<int>(handle));
     if (!bio)
         throw TLSException("%s", failureText);
     SSL_set_bio(ssl, bio, bio);
 }
 
-bool TLSTransport::addHost(const char* hostName)
-{
-    if (SSL_add1_host(ssl, hostName) == 1)
-    {
+bool TLSTransport::addHost(const char* hostName) {
+    if (SSL_add1_host(ssl, hostName) == 1) {
         NetLog::debug("TLS Transport: SSL_add1_host(%s) OK", hostName);
         return true;
     }
-    NetLog::info("TLS Transport: SSL_add1_host(%s) failed: %s", hostName, openSslErrorText().c_str());
+    NetLog::info("TLS Transport: SSL_add1_host(%s) failed: %s", hostName,
+                 openSslErrorText().c_str());
     return false;
 }
 
-void TLSTransport::setServerName(const char* hostName)
-{
+void TLSTransport::setServerName(const char* hostName) {
     // Numeric addresses are not server names.
     in_addr ipv4;
     in6_addr ipv6;
-    if (!hostName || !*hostName || inet_pton(AF_INET, hostName, &ipv4) == 1 || inet_pton(AF_INET6, hostName, &ipv6) == 1)
+    if (!hostName || !*hostName || inet_pton(AF_INET, hostName, &ipv4) == 1 ||
+        inet_pton(AF_INET6, hostName, &ipv6) == 1)
         return;
     SSL_set_tlsext_host_name(ssl, hostName);
 }
 
-void TLSTransport::connect(const SocketAddress& address)
-{
+void TLSTransport::connect(const SocketAddress& address) {
     TcpTransport::connect(address);
     attach("connect: SSL_set_fd failed");
     SSL_set_connect_state(ssl);
     SSL_set_verify(ssl, SSL_VERIFY_PEER, nullptr);
-    if (SSL_connect(ssl) != 1)
-    {
+    if (SSL_connect(ssl) != 1) {
         NetLog::debug("SSL_connect failed");
         const long verification = SSL_get_verify_result(ssl);
         if (verification != X509_V_OK && ERR_peek_error() == 0)
-            throw TLSException("SSL_connect failed: %s", X509_verify_cert_error_string(verification));
+            throw TLSException("SSL_connect failed: %s",
+                               X509_verify_cert_error_string(verification));
         throw TLSException("SSL_connect failed");
     }
     NetLog::debug("SSL_connect succeeded");
 }
 
-int64_t TLSTransport::classify(int result)
-{
+int64_t TLSTransport::classify(int result) {
     const int error = SSL_get_error(ssl, result);
-    switch (error)
-    {
-        case SSL_ERROR_WANT_READ:
-        case SSL_ERROR_WANT_WRITE:
-            return 1;
-        case SSL_ERROR_ZERO_RETURN:
-            NetLog::debug("TLS Transport: Peer closed connection (%d): %s", errno, openSslErrorText().c_str());
-            return 0;
-        case SSL_ERROR_SSL:
-            NetLog::debug("TLS Transport: SSL error: %s", openSslErrorText().c_str());
-            errorHook();
-            return -1;
-        case SSL_ERROR_SYSCALL:
-            NetLog::debug("TLS Transport: SYSCALL error (%d): %s", errno, openSslErrorText().c_str());
-            errorHook();
-            return -1;
-        default:
-            Error::assertionFailed("BUGCHECK", __FILE__, __LINE__, "TLS Transport: SSL error: %d", error);
+    switch (error) {
+    case SSL_ERROR_WANT_READ:
+    case SSL_ERROR_WANT_WRITE:
+        return 1;
+    case SSL_ERROR_ZERO_RETURN:
+        NetLog::debug("TLS Transport: Peer closed connection (%d): %s", errno,
+                      openSslErrorText().c_str());
+        return 0;
+    case SSL_ERROR_SSL:
+        NetLog::debug("TLS Transport: SSL error: %s", openSslErrorText().c_str());
+        errorHook();
+        return -1;
+    case SSL_ERROR_SYSCALL:
+        NetLog::debug("TLS Transport: SYSCALL error (%d): %s", errno, openSslErrorText().c_str());
+        errorHook();
+        return -1;
+    default:
+        Error::assertionFailed("BUGCHECK", __FILE__, __LINE__, "TLS Transport: SSL error: %d",
+                               error);
     }
 }
 
-int64_t TLSTransport::write(const void* bytes, int64_t length)
-{
-    for (;;)
-    {
+int64_t TLSTransport::write(const void* bytes, int64_t length) {
+    for (;;) {
         size_t written = 0;
         errno = 0;
         const int result = SSL_write_ex(ssl, bytes, static_cast<size_t>(length), &written);
@@ -144,10 +133,8 @@ int64_t TLSTransport::write(const void* bytes, int64_t length)
     }
 }
 
-int64_t TLSTransport::read(void* buffer, int64_t size)
-{
-    for (;;)
-    {
+int64_t TLSTransport::read(void* buffer, int64_t size) {
+    for (;;) {
         size_t got = 0;
         errno = 0;
         const int result = SSL_read_ex(ssl, buffer, static_cast<size_t>(size), &got);
@@ -159,8 +146,7 @@ int64_t TLSTransport::read(void* buffer, int64_t size)
     }
 }
 
-void TLSTransport::close()
-{
+void TLSTransport::close() {
     NetLog::debug("TLS Transport: closing");
     if (handle >= 0 && SSL_shutdown(ssl) < 0 && NetLog::infoEnabled())
         NetLog::info("TLS Transport: SSL_shutdown failed: %s", openSslErrorText().c_str());
@@ -168,29 +154,25 @@ void TLSTransport::close()
     TcpTransport::close();
 }
 
-void TLSTransport::accept()
-{
+void TLSTransport::accept() {
     SSL_set_accept_state(ssl);
     SSL_set_verify(ssl, SSL_VERIFY_PEER, nullptr);
-    for (;;)
-    {
+    for (;;) {
         const int result = SSL_accept(ssl);
-        if (result == 1)
-        {
+        if (result == 1) {
             NetLog::debug("TLS Transport: SSL_accept succeeded");
             return;
         }
         const int error = SSL_get_error(ssl, result);
-        if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE && error != SSL_ERROR_WANT_ACCEPT)
-        {
+        if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE &&
+            error != SSL_ERROR_WANT_ACCEPT) {
             NetLog::debug("TLS Transport: SSL_accept failed: %s", openSslErrorText().c_str());
             throw TLSException("SSL_accept incomplete");
         }
     }
 }
 
-void TLSTransport::verifyPeer()
-{
+void TLSTransport::verifyPeer() {
     X509* certificate = SSL_get1_peer_certificate(ssl);
     const bool valid = certificate && SSL_get_verify_result(ssl) == X509_V_OK;
     X509_free(certificate);

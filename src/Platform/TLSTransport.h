@@ -9,8 +9,7 @@ class TLSContext;
 // A TCP connection with a TLS session over it. Peers are always verified
 // against the context's trusted certificates, and against a host name when
 // one was added.
-class TLSTransport : public TcpTransport
-{
+class TLSTransport : public TcpTransport {
 public:
     explicit TLSTransport(TLSContext* context);
     // Takes over a connected TCP transport (the accepting side).

@@ -4,8 +4,7 @@
 
 // A plain TCP connection. The destructor does not close the socket: owners
 // call close() first.
-class TcpTransport : public Transport
-{
+class TcpTransport : public Transport {
 public:
     TcpTransport();
     // Over an accepted socket.
@@ -31,9 +30,9 @@ public:
 protected:
     int64_t sendWithTimeout(const void* bytes, int64_t length, int flags);
 
-    SocketAddress peer;      // the connected peer
-    int64_t handle = -1;     // the socket; -1 when there is none
-    int sendTimeout = -1;    // milliseconds; -1 means none
+    SocketAddress peer;    // the connected peer
+    int64_t handle = -1;   // the socket; -1 when there is none
+    int sendTimeout = -1;  // milliseconds; -1 means none
     bool nonBlocking = false;
 };
 

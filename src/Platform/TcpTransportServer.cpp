@@ -11,28 +11,26 @@
 #include "Platform/TcpTransport.h"
 #include "Platform/TransportRegistry.h"
 
-void TcpTransportServer::listen(const SocketAddress& address)
-{
+void TcpTransportServer::listen(const SocketAddress& address) {
     TransportRegistry::registerTransport(this);
     handle = createTcpSocket();
     const int on = 1;
     setsockopt(static_cast<int>(handle), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (bind(static_cast<int>(handle), reinterpret_cast<const sockaddr*>(&address.get()), sizeof(sockaddr_in)) != 0)
-    {
+    if (bind(static_cast<int>(handle), reinterpret_cast<const sockaddr*>(&address.get()),
+             sizeof(sockaddr_in)) != 0) {
         const int error = errno;
         close();
-        raiseSocketError(String::fromFormat("bind failed on port %u", address.getPort()).getString(), error);
+        raiseSocketError(
+            String::fromFormat("bind failed on port %u", address.getPort()).getString(), error);
     }
-    if (::listen(static_cast<int>(handle), 100) != 0)
-    {
+    if (::listen(static_cast<int>(handle), 100) != 0) {
         const int error = errno;
         close();
         raiseSocketError("listen failed", error);
     }
 }
 
-SocketAddress TcpTransportServer::getLocalAddress()
-{
+SocketAddress TcpTransportServer::getLocalAddress() {
     sockaddr_in bound{};
     socklen_t length = sizeof bound;
     if (getsockname(static_cast<int>(handle), reinterpret_cast<sockaddr*>(&bound), &length) != 0)
@@ -40,13 +38,13 @@ SocketAddress TcpTransportServer::getLocalAddress()
     return SocketAddress(bound);
 }
 
-Transport* TcpTransportServer::accept()
-{
+Transport* TcpTransportServer::accept() {
     sockaddr_in peer{};
     socklen_t length = sizeof peer;
     int accepted;
     do
-        accepted = ::accept4(static_cast<int>(handle), reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
+        accepted = ::accept4(static_cast<int>(handle), reinterpret_cast<sockaddr*>(&peer), &length,
+                             SOCK_CLOEXEC);
     while (accepted < 0 && errno == EINTR);
     if (accepted < 0)
         raiseSocketError("accept failed", errno);
@@ -60,8 +58,7 @@ Transport* TcpTransportServer::accept()
     return transport;
 }
 
-void TcpTransportServer::close()
-{
+void TcpTransportServer::close() {
     if (handle < 0)
         return;
     TransportRegistry::unregisterTransport(this);

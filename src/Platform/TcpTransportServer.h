@@ -3,8 +3,7 @@
 #include "Platform/Transport.h"
 
 // A listening TCP endpoint (used by test peers; the client only connects).
-class TcpTransportServer : public TransportServer
-{
+class TcpTransportServer : public TransportServer {
 public:
     TcpTransportServer() = default;
     TcpTransportServer(const TcpTransportServer&) = delete;

@@ -5,8 +5,7 @@
 #include "Platform/SocketAddress.h"
 
 // Root of connected and listening transports.
-class TransportBase
-{
+class TransportBase {
 public:
     virtual ~TransportBase() = default;
 };
@@ -14,8 +13,7 @@ public:
 // A connected byte stream. Reads and writes report failure by their results:
 // read gives 0 when the peer closed and a negative count on error, and
 // wouldBlock tells a would-block from a real error.
-class Transport : public TransportBase
-{
+class Transport : public TransportBase {
 public:
     virtual void close() = 0;
     virtual void connect(const SocketAddress& address) = 0;
@@ -38,8 +36,7 @@ protected:
 };
 
 // A listening endpoint.
-class TransportServer : public TransportBase
-{
+class TransportServer : public TransportBase {
 public:
     virtual void close() = 0;
     virtual int64_t getHandle() = 0;

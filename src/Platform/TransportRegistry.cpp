@@ -10,23 +10,20 @@ namespace TransportRegistry {
 
 namespace {
 
-struct Registry
-{
+struct Registry {
     Mutex lock{SyncTrace::PlatformTableSlotsAvailable};  // guards both fields
-    std::vector<TransportBase*> entries;    // open transports and servers
-    bool closingAll = false;                // set once by closeAllTransports
+    std::vector<TransportBase*> entries;                 // open transports and servers
+    bool closingAll = false;                             // set once by closeAllTransports
 };
 
-Registry& registry()
-{
+Registry& registry() {
     static Registry* instance = new Registry;  // lives to process exit
     return *instance;
 }
 
 }  // namespace
 
-void registerTransport(TransportBase* transport)
-{
+void registerTransport(TransportBase* transport) {
     Registry& r = registry();
     Sync guard(&r.lock, SyncTrace::TransportAdd);
     guard.lock(Exclusive);
@@ -34,8 +31,7 @@ void registerTransport(TransportBase* transport)
         r.entries.push_back(transport);
 }
 
-void unregisterTransport(TransportBase* transport)
-{
+void unregisterTransport(TransportBase* transport) {
     Registry& r = registry();
     Sync guard(&r.lock, SyncTrace::TransportRemove);
     guard.lock(Exclusive);
@@ -44,14 +40,12 @@ void unregisterTransport(TransportBase* transport)
     r.entries.erase(std::remove(r.entries.begin(), r.entries.end(), transport), r.entries.end());
 }
 
-void closeAllTransports()
-{
+void closeAllTransports() {
     Registry& r = registry();
     Sync guard(&r.lock, SyncTrace::PlatformTableSlotsAvailable);
     guard.lock(Exclusive);
     r.closingAll = true;
-    for (TransportBase* entry : r.entries)
-    {
+    for (TransportBase* entry : r.entries) {
         if (auto* transport = dynamic_cast<Transport*>(entry))
             transport->close();
         else if (auto* server = dynamic_cast<TransportServer*>(entry))
@@ -59,8 +53,7 @@ void closeAllTransports()
     }
 }
 
-bool isRegistered(TransportBase* transport)
-{
+bool isRegistered(TransportBase* transport) {
     Registry& r = registry();
     Sync guard(&r.lock, SyncTrace::PlatformTableSlotsAvailable);
     guard.lock(Exclusive);

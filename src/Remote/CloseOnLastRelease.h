@@ -5,8 +5,7 @@
 #include <cstdint>
 
 template <typename Object>
-int32_t closeOnLastRelease(Object* object, int32_t& referenceCount, bool& destroying)
-{
+int32_t closeOnLastRelease(Object* object, int32_t& referenceCount, bool& destroying) {
     if (--referenceCount > 0 || destroying)
         return referenceCount > 0 ? referenceCount : 0;
     destroying = true;

@@ -7,17 +7,14 @@
 #include "Foundation/XmlParse.h"
 #include "Platform/CryptoSocket.h"
 
-ConnectRequest::ConnectRequest(TLSContext* context, const char* service)
-    : tlsContext(context)
-{
+ConnectRequest::ConnectRequest(TLSContext* context, const char* service) : tlsContext(context) {
     setAttribute("Service", service);
     setAttribute("connection_protocol", 1);
 }
 
 ConnectRequest::~ConnectRequest() = default;
 
-void ConnectRequest::setAttribute(const char* name, const char* value)
-{
+void ConnectRequest::setAttribute(const char* name, const char* value) {
     String text(value ? value : "");
     for (auto& attribute : attributes)
         if (attribute.first.equals(name)) {
@@ -27,24 +24,22 @@ void ConnectRequest::setAttribute(const char* name, const char* value)
     attributes.emplace_back(String(name), text);
 }
 
-void ConnectRequest::setAttribute(const char* name, int64_t value)
-{
+void ConnectRequest::setAttribute(const char* name, int64_t value) {
     setAttribute(name, String::fromFormat("%lld", static_cast<long long>(value)).getString());
 }
 
-const char* ConnectRequest::getAttribute(const char* name) const
-{
+const char* ConnectRequest::getAttribute(const char* name) const {
     for (const auto& attribute : attributes)
         if (attribute.first.equals(name))
             return attribute.second.getString();
     return nullptr;
 }
 
-CryptoSocket* ConnectRequest::connect(const char* connectString, const char* defaultHost, bool verifyHostname,
-                                      int brokerPort)
-{
+CryptoSocket* ConnectRequest::connect(const char* connectString, const char* defaultHost,
+                                      bool verifyHostname, int brokerPort) {
     const char* at = std::strchr(connectString, '@');
-    String database = at ? String(static_cast<size_t>(at - connectString), connectString) : String(connectString);
+    String database =
+        at ? String(static_cast<size_t>(at - connectString), connectString) : String(connectString);
     String host = at ? String(at + 1) : String(defaultHost ? defaultHost : "");
     setAttribute("Database", database.getString());
 
@@ -55,8 +50,10 @@ CryptoSocket* ConnectRequest::connect(const char* connectString, const char* def
             // The certificate names the host, not the port.
             const char* colon = std::strrchr(host.getString(), ':');
             bool portSuffix = colon && std::strchr(host.getString(), ':') == colon;
-            socket->setVerificationHost(portSuffix ? String(static_cast<size_t>(colon - host.getString()), host.getString()).getString()
-                                                   : host.getString());
+            socket->setVerificationHost(
+                portSuffix ? String(static_cast<size_t>(colon - host.getString()), host.getString())
+                                 .getString()
+                           : host.getString());
         }
         socket->connect(host.getString(), brokerPort);
         format();
@@ -69,8 +66,7 @@ CryptoSocket* ConnectRequest::connect(const char* connectString, const char* def
     return socket;
 }
 
-XmlElement* ConnectRequest::readReply(Socket* socket)
-{
+XmlElement* ConnectRequest::readReply(Socket* socket) {
     // A broker answers with one small element: its word alone must not cost
     // the client megabytes of frame or millions of parsed elements.
     StackStream reply;
@@ -84,14 +80,12 @@ XmlElement* ConnectRequest::readReply(Socket* socket)
     return parser.parse();
 }
 
-XmlElement* ConnectRequest::readReplyAndClose(CryptoSocket* broker)
-{
+XmlElement* ConnectRequest::readReplyAndClose(CryptoSocket* broker) {
     std::unique_ptr<CryptoSocket, SocketCloser> closing(broker);
     return readReply(broker);
 }
 
-int ConnectRequest::replyPort(const XmlElement& reply)
-{
+int ConnectRequest::replyPort(const XmlElement& reply) {
     // Read strictly: a sign, blank, suffix or value past 16 bits must not
     // turn into some other port the client would then send its request to.
     const char* text = reply.getAttribute("Port");
@@ -108,8 +102,7 @@ int ConnectRequest::replyPort(const XmlElement& reply)
     return port;
 }
 
-void ConnectRequest::format()
-{
+void ConnectRequest::format() {
     XmlElement element(String("Connect"));
     for (const auto& attribute : attributes)
         element.addAttribute(attribute.first, attribute.second);
@@ -117,8 +110,7 @@ void ConnectRequest::format()
     element.print(0, &text);
 }
 
-void ConnectRequest::send(Socket* socket)
-{
+void ConnectRequest::send(Socket* socket) {
     socket->send(text);
     socket->flushOutput();
 }

@@ -51,7 +51,7 @@ public:
     static constexpr int defaultBrokerPort = 48004;
 
 private:
-    Attributes attributes;                // of the "Connect" element, in order
-    TLSContext* tlsContext;               // not owned; given to every socket opened
-    StackStream text;                     // the element's XML text, formatted before each send
+    Attributes attributes;   // of the "Connect" element, in order
+    TLSContext* tlsContext;  // not owned; given to every socket opened
+    StackStream text;        // the element's XML text, formatted before each send
 };

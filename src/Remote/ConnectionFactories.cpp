@@ -9,9 +9,8 @@
 
 namespace {
 
-Kelvo::Connection* createDatabaseConnection(const char* database, const char* user, const char* password,
-                                            int count, va_list pairs)
-{
+Kelvo::Connection* createDatabaseConnection(const char* database, const char* user,
+                                            const char* password, int count, va_list pairs) {
     PropertiesImpl properties;
     properties.putValue("user", user);
     properties.putValue("password", password);
@@ -29,18 +28,16 @@ Kelvo::Connection* createDatabaseConnection(const char* database, const char* us
 
 namespace Kelvo {
 
-Connection* Connection::create()
-{
+Connection* Connection::create() {
     return new RemConnection(false);
 }
 
-Connection* Connection::createUtf8()
-{
+Connection* Connection::createUtf8() {
     return new RemConnection(true);
 }
 
-Connection* Connection::create(const char* database, const char* user, const char* password, int count, ...)
-{
+Connection* Connection::create(const char* database, const char* user, const char* password,
+                               int count, ...) {
     va_list pairs;
     va_start(pairs, count);
     try {
@@ -53,9 +50,8 @@ Connection* Connection::create(const char* database, const char* user, const cha
     }
 }
 
-Connection* Connection::create(const char* database, const char* user, const char* password, int count,
-                               va_list pairs)
-{
+Connection* Connection::create(const char* database, const char* user, const char* password,
+                               int count, va_list pairs) {
     va_list copy;
     va_copy(copy, pairs);
     try {
@@ -72,33 +68,29 @@ Connection* Connection::create(const char* database, const char* user, const cha
 
 extern "C" {
 
-Kelvo::Connection* Kelvo_createConnection()
-{
+Kelvo::Connection* Kelvo_createConnection() {
     return Kelvo::Connection::create();
 }
 
-Kelvo::Connection* createConnection()
-{
+Kelvo::Connection* createConnection() {
     return Kelvo::Connection::create();
 }
 
-Kelvo::Connection* Kelvo_createUtf8Connection()
-{
+Kelvo::Connection* Kelvo_createUtf8Connection() {
     return Kelvo::Connection::createUtf8();
 }
 
-Kelvo::Connection* createUtf8Connection()
-{
+Kelvo::Connection* createUtf8Connection() {
     return Kelvo::Connection::createUtf8();
 }
 
-Kelvo::Connection* Kelvo_getDatabaseConnection(const char* database, const char* user, const char* password,
-                                               int count, ...)
-{
+Kelvo::Connection* Kelvo_getDatabaseConnection(const char* database, const char* user,
+                                               const char* password, int count, ...) {
     va_list pairs;
     va_start(pairs, count);
     try {
-        Kelvo::Connection* connection = Kelvo::Connection::create(database, user, password, count, pairs);
+        Kelvo::Connection* connection =
+            Kelvo::Connection::create(database, user, password, count, pairs);
         va_end(pairs);
         return connection;
     } catch (...) {
@@ -107,13 +99,13 @@ Kelvo::Connection* Kelvo_getDatabaseConnection(const char* database, const char*
     }
 }
 
-Kelvo::Connection* getDatabaseConnection(const char* database, const char* user, const char* password, int count,
-                                         ...)
-{
+Kelvo::Connection* getDatabaseConnection(const char* database, const char* user,
+                                         const char* password, int count, ...) {
     va_list pairs;
     va_start(pairs, count);
     try {
-        Kelvo::Connection* connection = Kelvo::Connection::create(database, user, password, count, pairs);
+        Kelvo::Connection* connection =
+            Kelvo::Connection::create(database, user, password, count, pairs);
         va_end(pairs);
         return connection;
     } catch (...) {

@@ -9,47 +9,40 @@ using SQLEngine::SQLError;
 
 namespace {
 
-void checkLength(int32_t length)
-{
+void checkLength(int32_t length) {
     if (length < 0)
         throw SQLError(SqlCode::InvalidValue, "invalid large object length %d", length);
 }
 
 }  // namespace
 
-BlobImpl::BlobImpl(const Value& value)
-{
+BlobImpl::BlobImpl(const Value& value) {
     const char* bytes = nullptr;
     uint64_t length = value.getType() == Type::Null ? 0 : value.getBinary(&bytes);
     content.assign(length, bytes, false);
 }
 
-int32_t BlobImpl::release()
-{
+int32_t BlobImpl::release() {
     int32_t count = --referenceCount;
     if (count == 0)
         delete this;
     return count;
 }
 
-void BlobImpl::getBytes(int32_t position, int32_t count, void* buffer)
-{
+void BlobImpl::getBytes(int32_t position, int32_t count, void* buffer) {
     content.copyOut(position, count, buffer);
 }
 
-void BlobImpl::setBytes(int32_t length, const void* bytes)
-{
+void BlobImpl::setBytes(int32_t length, const void* bytes) {
     checkLength(length);
     content.assign(static_cast<uint64_t>(length), static_cast<const char*>(bytes), false);
 }
 
-void BlobImpl::appendBytes(int32_t length, const void* bytes)
-{
+void BlobImpl::appendBytes(int32_t length, const void* bytes) {
     content.append(length, static_cast<const char*>(bytes));
 }
 
-ClobImpl::ClobImpl(SQLContext* context, const Value& value)
-{
+ClobImpl::ClobImpl(SQLContext* context, const Value& value) {
     if (value.getType() == Type::Null)
         return;
     String text;
@@ -57,31 +50,26 @@ ClobImpl::ClobImpl(SQLContext* context, const Value& value)
     content.assign(text.length(), text.getString(), true);
 }
 
-int32_t ClobImpl::release()
-{
+int32_t ClobImpl::release() {
     int32_t count = --referenceCount;
     if (count == 0)
         delete this;
     return count;
 }
 
-int32_t ClobImpl::getCharLength()
-{
+int32_t ClobImpl::getCharLength() {
     return content.length() == 0 ? 0 : String::utf8Length(content.length(), content.data());
 }
 
-void ClobImpl::getBytes(int32_t position, int32_t count, void* buffer)
-{
+void ClobImpl::getBytes(int32_t position, int32_t count, void* buffer) {
     content.copyOut(position, count, buffer);
 }
 
-void ClobImpl::setString(int32_t length, const char* text)
-{
+void ClobImpl::setString(int32_t length, const char* text) {
     checkLength(length);
     content.assign(static_cast<uint64_t>(length), text, true);
 }
 
-void ClobImpl::appendString(int32_t length, const char* text)
-{
+void ClobImpl::appendString(int32_t length, const char* text) {
     content.append(length, text);
 }

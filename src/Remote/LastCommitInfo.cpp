@@ -1,10 +1,9 @@
 #include "Remote/LastCommitInfo.h"
 
-#include "Foundation/Sync.h"
 #include "Encoding/EncodedOutputStream.h"
+#include "Foundation/Sync.h"
 
-void LastCommitInfo::set(int64_t newTxnId, int32_t newNodeId, uint64_t newCommitSequence)
-{
+void LastCommitInfo::set(int64_t newTxnId, int32_t newNodeId, uint64_t newCommitSequence) {
     Sync sync(&lock, SyncTrace::LastCommitInfoSet);
     sync.lock(Exclusive);
     if (newCommitSequence > commitSequence || newNodeId != nodeId) {
@@ -14,8 +13,7 @@ void LastCommitInfo::set(int64_t newTxnId, int32_t newNodeId, uint64_t newCommit
     }
 }
 
-void LastCommitInfo::setIfNewer(int64_t newTxnId, int32_t newNodeId, uint64_t newCommitSequence)
-{
+void LastCommitInfo::setIfNewer(int64_t newTxnId, int32_t newNodeId, uint64_t newCommitSequence) {
     Sync sync(&lock, SyncTrace::LastCommitInfoSet);
     sync.lock(Exclusive);
     if (newCommitSequence > commitSequence) {
@@ -25,8 +23,7 @@ void LastCommitInfo::setIfNewer(int64_t newTxnId, int32_t newNodeId, uint64_t ne
     }
 }
 
-void LastCommitInfo::encode(EncodedOutputStream& message)
-{
+void LastCommitInfo::encode(EncodedOutputStream& message) {
     Sync sync(&lock, SyncTrace::LastCommitInfoEncode);
     sync.lock(Shared);
     message.encodeInt(nodeId, 0);
@@ -34,8 +31,7 @@ void LastCommitInfo::encode(EncodedOutputStream& message)
     message.encodeInt(static_cast<int64_t>(commitSequence), 0);
 }
 
-void LastCommitInfo::read(int64_t& outTxnId, int32_t& outNodeId, uint64_t& outCommitSequence)
-{
+void LastCommitInfo::read(int64_t& outTxnId, int32_t& outNodeId, uint64_t& outCommitSequence) {
     Sync sync(&lock, SyncTrace::LastCommitInfoEncode);
     sync.lock(Shared);
     outTxnId = txnId;

@@ -22,8 +22,8 @@ public:
     void read(int64_t& txnId, int32_t& nodeId, uint64_t& commitSequence);
 
 private:
-    int64_t txnId = 0;            // transaction of the recorded commit
-    uint64_t commitSequence = 0;  // its commit sequence
-    int32_t nodeId = 0;           // the node that made it
+    int64_t txnId = 0;                                        // transaction of the recorded commit
+    uint64_t commitSequence = 0;                              // its commit sequence
+    int32_t nodeId = 0;                                       // the node that made it
     SyncObject lock{SyncTrace::PlatformTableSlotsAvailable};  // guards the three values
 };

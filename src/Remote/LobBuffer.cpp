@@ -10,21 +10,19 @@ using SQLEngine::SQLError;
 
 namespace {
 
-int32_t checkedLength(uint64_t length)
-{
+int32_t checkedLength(uint64_t length) {
     if (length > INT32_MAX)
-        throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to int32");
+        throw PlatformException(PlatformKind::Conversion,
+                                "Overflow while converting size_t to int32");
     return static_cast<int32_t>(length);
 }
 
-void checkNonNegative(int32_t length)
-{
+void checkNonNegative(int32_t length) {
     if (length < 0)
         throw SQLError(SqlCode::InvalidValue, "invalid large object length %d", length);
 }
 
-char* allocate(size_t size)
-{
+char* allocate(size_t size) {
     char* memory = static_cast<char*>(std::malloc(size ? size : 1));
     if (!memory)
         throw std::bad_alloc();
@@ -33,8 +31,7 @@ char* allocate(size_t size)
 
 }  // namespace
 
-void LobBuffer::copyOut(int32_t position, int32_t count, void* buffer) const
-{
+void LobBuffer::copyOut(int32_t position, int32_t count, void* buffer) const {
     if (position < 0)
         throw SQLError(SqlCode::InvalidValue, "invalid large object position %d", position);
     checkNonNegative(count);
@@ -44,8 +41,7 @@ void LobBuffer::copyOut(int32_t position, int32_t count, void* buffer) const
         std::memcpy(buffer, bytes + position, static_cast<size_t>(n));
 }
 
-void LobBuffer::assign(uint64_t length, const char* source, bool terminated)
-{
+void LobBuffer::assign(uint64_t length, const char* source, bool terminated) {
     int32_t newSize = checkedLength(length);
     char* memory = nullptr;
     if (newSize > 0 || terminated) {
@@ -60,8 +56,7 @@ void LobBuffer::assign(uint64_t length, const char* source, bool terminated)
     size = newSize;
 }
 
-void LobBuffer::append(int32_t length, const char* source)
-{
+void LobBuffer::append(int32_t length, const char* source) {
     checkNonNegative(length);
     int32_t newSize = checkedLength(static_cast<uint64_t>(size) + static_cast<uint64_t>(length));
     char* memory = allocate(static_cast<size_t>(newSize) + 1);

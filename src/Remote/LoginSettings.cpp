@@ -10,30 +10,27 @@ namespace LoginSettings {
 
 namespace {
 
-std::mutex& settingLock()
-{
+std::mutex& settingLock() {
     static std::mutex lock;
     return lock;
 }
 
-std::string& setting()
-{
+std::string& setting() {
     static std::string text = defaultProofText;
     return text;
 }
 
 }  // namespace
 
-String proofText()
-{
+String proofText() {
     std::lock_guard<std::mutex> guard(settingLock());
     return String(setting().c_str());
 }
 
-void setProofText(const char* text)
-{
+void setProofText(const char* text) {
     if (!text || std::strlen(text) != 8)
-        throw SQLEngine::SQLError(SqlCode::InvalidValue, "The login proof text must be 8 characters");
+        throw SQLEngine::SQLError(SqlCode::InvalidValue,
+                                  "The login proof text must be 8 characters");
     std::lock_guard<std::mutex> guard(settingLock());
     setting() = text;
 }

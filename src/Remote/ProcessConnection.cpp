@@ -1,18 +1,17 @@
 #include "Remote/ProcessConnection.h"
 
+#include "Encoding/EncodedOutputStream.h"
 #include "Foundation/Error.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/Sync.h"
 #include "Foundation/Thread.h"
-#include "Encoding/EncodedOutputStream.h"
 
 // The list of every table of the process, newest first; destroyed at exit.
 struct ProcessConnectionList {
     SyncObject lock{SyncTrace::PlatformTableSlotsAvailable};  // guards head
-    ProcessConnection* head = nullptr;                         // newest table
+    ProcessConnection* head = nullptr;                        // newest table
 
-    ~ProcessConnectionList()
-    {
+    ~ProcessConnectionList() {
         while (head) {
             ProcessConnection* table = head;
             head = table->next;
@@ -20,24 +19,23 @@ struct ProcessConnectionList {
         }
     }
 
-    static ProcessConnectionList& instance()
-    {
+    static ProcessConnectionList& instance() {
         static ProcessConnectionList list;
         return list;
     }
 };
 
 ProcessConnection::ProcessConnection(const Uuid& id, int32_t count)
-    : databaseId(id), entryCount(count), entries(new std::unique_ptr<LastCommitInfo>[static_cast<size_t>(count)])
-{
-}
+    : databaseId(id),
+      entryCount(count),
+      entries(new std::unique_ptr<LastCommitInfo>[static_cast<size_t>(count)]) {}
 
-ProcessConnection* ProcessConnection::attach(const Uuid& databaseId, int32_t entryCount)
-{
+ProcessConnection* ProcessConnection::attach(const Uuid& databaseId, int32_t entryCount) {
     // The slot of a node is its identifier modulo the size: a size the
     // engine reports as 0 or less would divide by zero.
     if (entryCount < 1)
-        throw SQLEngine::SQLError(SqlCode::NotConnected, "invalid last-commit table size %d", entryCount);
+        throw SQLEngine::SQLError(SqlCode::NotConnected, "invalid last-commit table size %d",
+                                  entryCount);
     ProcessConnectionList& list = ProcessConnectionList::instance();
     Sync sync(&list.lock, SyncTrace::ProcessConnectionGet);
     sync.lock(Exclusive);
@@ -50,8 +48,7 @@ ProcessConnection* ProcessConnection::attach(const Uuid& databaseId, int32_t ent
     return table;
 }
 
-LastCommitInfo* ProcessConnection::getCommitInfo(int32_t nodeId)
-{
+LastCommitInfo* ProcessConnection::getCommitInfo(int32_t nodeId) {
     uint32_t slot = static_cast<uint32_t>(nodeId) % static_cast<uint32_t>(entryCount);
     Sync sync(&lock, SyncTrace::ProcessConnectionGetCI);
     sync.lock(Shared);
@@ -65,16 +62,14 @@ LastCommitInfo* ProcessConnection::getCommitInfo(int32_t nodeId)
     return entries[slot].get();
 }
 
-void ProcessConnection::setLastCommit(int64_t txnId, int32_t nodeId, uint64_t commitSequence)
-{
+void ProcessConnection::setLastCommit(int64_t txnId, int32_t nodeId, uint64_t commitSequence) {
     ASSERT(txnId > 0);
     ASSERT(nodeId != 0);
     ASSERT(commitSequence != 0);
     getCommitInfo(nodeId)->set(txnId, nodeId, commitSequence);
 }
 
-void ProcessConnection::encodeNodes(EncodedOutputStream& message)
-{
+void ProcessConnection::encodeNodes(EncodedOutputStream& message) {
     Thread::getThread("ProcessConnection::encodeNodes");
     Sync sync(&lock, SyncTrace::ProcessConnectionEncode);
     sync.lock(Shared);

@@ -34,10 +34,11 @@ public:
 private:
     friend struct ProcessConnectionList;
 
-    Uuid databaseId;                                  // the database served
-    int32_t entryCount;                               // slots, fixed at creation
-    int32_t usedCount = 0;                            // entries created so far
-    ProcessConnection* next = nullptr;                // next table of the process list
-    std::unique_ptr<std::unique_ptr<LastCommitInfo>[]> entries;  // entryCount slots, null until used
-    SyncObject lock{static_cast<SyncTrace::TraceType>(21)};     // guards entries and usedCount
+    Uuid databaseId;                    // the database served
+    int32_t entryCount;                 // slots, fixed at creation
+    int32_t usedCount = 0;              // entries created so far
+    ProcessConnection* next = nullptr;  // next table of the process list
+    std::unique_ptr<std::unique_ptr<LastCommitInfo>[]>
+        entries;                                             // entryCount slots, null until used
+    SyncObject lock{static_cast<SyncTrace::TraceType>(21)};  // guards entries and usedCount
 };

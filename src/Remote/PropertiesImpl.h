@@ -40,6 +40,6 @@ public:
 private:
     const PropertiesMap::value_type* at(int index) const;
 
-    PropertiesMap map;                    // the properties, in name order
+    PropertiesMap map;                       // the properties, in name order
     std::atomic<int32_t> referenceCount{1};  // starts at 1; deleted at 0
 };

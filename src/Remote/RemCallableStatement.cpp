@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "Remote/BlobImpl.h"
-#include "Remote/ClobImpl.h"
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
+#include "Remote/BlobImpl.h"
+#include "Remote/ClobImpl.h"
 #include "Remote/Protocol.h"
 #include "Remote/RemConnection.h"
 #include "Remote/RemMessage.h"
@@ -14,38 +14,35 @@
 
 using SQLEngine::SQLError;
 
-RemCallableStatement::RemCallableStatement(RemConnection* owner, int32_t statementHandle, int32_t count)
+RemCallableStatement::RemCallableStatement(RemConnection* owner, int32_t statementHandle,
+                                           int32_t count)
     : RemPreparedStatement(owner, statementHandle, count, false),
-      modes(static_cast<size_t>(count))
-{
-}
+      modes(static_cast<size_t>(count)) {}
 
 RemCallableStatement::~RemCallableStatement() = default;
 
-void RemCallableStatement::setParameterMode(int index, int32_t mode, const String& name)
-{
+void RemCallableStatement::setParameterMode(int index, int32_t mode, const String& name) {
     if (index < 1 || index > getParameterCount())
-        throw SQLError(SqlCode::InvalidValue, "invalid parameter number (%d) for CallableStatement", index);
+        throw SQLError(SqlCode::InvalidValue, "invalid parameter number (%d) for CallableStatement",
+                       index);
     modes[static_cast<size_t>(index - 1)] = Mode{mode, name};
 }
 
-void RemCallableStatement::registerOutParameter(int index, int sqlType)
-{
+void RemCallableStatement::registerOutParameter(int index, int sqlType) {
     registerOutParameter(index, sqlType, -1);
 }
 
-void RemCallableStatement::registerOutParameter(int index, int sqlType, int scale)
-{
+void RemCallableStatement::registerOutParameter(int index, int sqlType, int scale) {
     if (index < 1 || index > getParameterCount())
-        throw SQLError(SqlCode::InvalidValue, "invalid parameter number (%d) for CallableStatement", index);
+        throw SQLError(SqlCode::InvalidValue, "invalid parameter number (%d) for CallableStatement",
+                       index);
     if (modes[static_cast<size_t>(index - 1)].mode == 0)
         throw SQLError(SqlCode::InvalidValue, "parameter %d is not an OUT parameter", index);
     std::erase_if(outParameters, [index](const Registration& r) { return r.index == index; });
     outParameters.push_back(Registration{index, sqlType, scale});
 }
 
-bool RemCallableStatement::execute()
-{
+bool RemCallableStatement::execute() {
     RemConnection* owner = requireConnection();
     RemMessage message(owner, Protocol::ExecuteCallable);
     if (owner->getProtocolVersion() >= 17)
@@ -67,140 +64,124 @@ bool RemCallableStatement::execute()
     return hasResultSet != 0;
 }
 
-void RemCallableStatement::readOutputs(RemMessage& reply)
-{
+void RemCallableStatement::readOutputs(RemMessage& reply) {
     // The engine answers at most the registered parameters; more is a broken
     // reply, reported rather than trusted.
     int64_t outputs = reply.getLong();
     if (outputs < 0 || static_cast<uint64_t>(outputs) > outParameters.size())
-        throw SQLError(SqlCode::PlatformError, "Invalid data stream: %lld output parameters for %zu registered",
+        throw SQLError(SqlCode::PlatformError,
+                       "Invalid data stream: %lld output parameters for %zu registered",
                        static_cast<long long>(outputs), outParameters.size());
     for (int64_t i = 0; i < outputs; ++i) {
         int64_t number = reply.getLong() + 1;
         if (number < 1 || number > getParameterCount())
-            throw SQLError(SqlCode::InvalidValue, "invalid parameter number (%lld) for PreparedStatement",
+            throw SQLError(SqlCode::InvalidValue,
+                           "invalid parameter number (%lld) for PreparedStatement",
                            static_cast<long long>(number));
         // Copied: the reply is gone when the getters read the value.
         parameter(static_cast<int>(number)).readCopyFromStream(&reply);
     }
 }
 
-Kelvo::ResultSet* RemCallableStatement::executeQuery()
-{
+Kelvo::ResultSet* RemCallableStatement::executeQuery() {
     execute();
     return getResultSet();
 }
 
-int RemCallableStatement::executeUpdate()
-{
+int RemCallableStatement::executeUpdate() {
     execute();
     return storedUpdateCount();
 }
 
-Kelvo::ResultSetMetaData* RemCallableStatement::getMetaData()
-{
+Kelvo::ResultSetMetaData* RemCallableStatement::getMetaData() {
     throw SQLError(SqlCode::NotImplemented, "RemCallableStatement::getMetaData is not implemented");
 }
 
 // ---- getters
 
-const Value& RemCallableStatement::outValue(int index)
-{
+const Value& RemCallableStatement::outValue(int index) {
     const Value& value = parameter(index);
     lastWasNull = value.getType() == Type::Null;
     return value;
 }
 
-SQLContext* RemCallableStatement::context()
-{
+SQLContext* RemCallableStatement::context() {
     return requireConnection()->getSQLContext();
 }
 
-bool RemCallableStatement::wasNull()
-{
+bool RemCallableStatement::wasNull() {
     return lastWasNull;
 }
 
-const char* RemCallableStatement::getString(int index)
-{
+const char* RemCallableStatement::getString(int index) {
     const Value& value = outValue(index);
     if (lastWasNull)
         return nullptr;
     return value.getString(&textBuffer, context(), false);
 }
 
-bool RemCallableStatement::getBoolean(int index)
-{
+bool RemCallableStatement::getBoolean(int index) {
     const Value& value = outValue(index);
     return !lastWasNull && value.getBoolean();
 }
 
-int8_t RemCallableStatement::getByte(int index)
-{
+int8_t RemCallableStatement::getByte(int index) {
     const Value& value = outValue(index);
     return lastWasNull ? 0 : value.getByte();
 }
 
-int16_t RemCallableStatement::getShort(int index)
-{
+int16_t RemCallableStatement::getShort(int index) {
     const Value& value = outValue(index);
     return lastWasNull ? 0 : value.getSmallInt(0);
 }
 
-int32_t RemCallableStatement::getInt(int index)
-{
+int32_t RemCallableStatement::getInt(int index) {
     const Value& value = outValue(index);
     return lastWasNull ? 0 : value.getInteger(0);
 }
 
-int64_t RemCallableStatement::getLong(int index)
-{
+int64_t RemCallableStatement::getLong(int index) {
     const Value& value = outValue(index);
     return lastWasNull ? 0 : value.convertToInteger(0, Type::BigInt, false);
 }
 
-float RemCallableStatement::getFloat(int index)
-{
+float RemCallableStatement::getFloat(int index) {
     const Value& value = outValue(index);
     return lastWasNull ? 0.0f : static_cast<float>(value.getDouble());
 }
 
-double RemCallableStatement::getDouble(int index)
-{
+double RemCallableStatement::getDouble(int index) {
     const Value& value = outValue(index);
     return lastWasNull ? 0.0 : value.getDouble();
 }
 
-Kelvo::Bytes RemCallableStatement::getBytes(int index)
-{
+Kelvo::Bytes RemCallableStatement::getBytes(int index) {
     const Value& value = outValue(index);
     if (lastWasNull)
         return Kelvo::Bytes{0, nullptr};
     const char* bytes = nullptr;
     uint64_t length = value.getBinary(&bytes);
     if (length > INT32_MAX)
-        throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to int32");
+        throw PlatformException(PlatformKind::Conversion,
+                                "Overflow while converting size_t to int32");
     return Kelvo::Bytes{static_cast<uint32_t>(length), bytes};
 }
 
-Kelvo::Date* RemCallableStatement::getDate(int index)
-{
+Kelvo::Date* RemCallableStatement::getDate(int index) {
     const Value& value = outValue(index);
     if (lastWasNull)
         return new DateImpl(int64_t{0});
     return new DateImpl(value.getDate(context()));
 }
 
-Kelvo::Time* RemCallableStatement::getTime(int index)
-{
+Kelvo::Time* RemCallableStatement::getTime(int index) {
     const Value& value = outValue(index);
     if (lastWasNull)
         return new TimeImpl(context(), 0, 0, 0);
     return new TimeImpl(value.getTime(context()));
 }
 
-Kelvo::Timestamp* RemCallableStatement::getTimestamp(int index)
-{
+Kelvo::Timestamp* RemCallableStatement::getTimestamp(int index) {
     const Value& value = outValue(index);
     // A null reads as the epoch, as a null date does: all-zero calendar
     // fields (month 0, day 0) are no time at all.
@@ -209,16 +190,14 @@ Kelvo::Timestamp* RemCallableStatement::getTimestamp(int index)
     return new TimestampImpl(value.getTimestamp(context()));
 }
 
-Kelvo::Blob* RemCallableStatement::getBlob(int index)
-{
+Kelvo::Blob* RemCallableStatement::getBlob(int index) {
     const Value& value = outValue(index);
     if (lastWasNull)
         return new BlobImpl();
     return new BlobImpl(value);
 }
 
-Kelvo::Clob* RemCallableStatement::getClob(int index)
-{
+Kelvo::Clob* RemCallableStatement::getClob(int index) {
     const Value& value = outValue(index);
     if (lastWasNull)
         return new ClobImpl();

@@ -1,7 +1,7 @@
 #include "Remote/RemConnection.h"
 
-#include "Foundation/RefPtr.h"
 #include "Foundation/Exception.h"
+#include "Foundation/RefPtr.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/Sync.h"
 #include "Foundation/Thread.h"
@@ -18,19 +18,16 @@ using SQLEngine::SQLError;
 Kelvo::Connection::~Connection() = default;
 
 RemConnection::RemConnection(bool utf8)
-    : tlsContext(TLSContext::createClientContext()), utf8Mode(utf8)
-{
+    : tlsContext(TLSContext::createClientContext()), utf8Mode(utf8) {
     converter = std::make_unique<RemI18n>(utf8);
 }
 
-RemConnection::~RemConnection()
-{
+RemConnection::~RemConnection() {
     metaData.reset();
     dropSocket();
 }
 
-void RemConnection::dropSocket()
-{
+void RemConnection::dropSocket() {
     if (socket) {
         socket->close();
         socket->destroy();
@@ -38,21 +35,18 @@ void RemConnection::dropSocket()
     }
 }
 
-int RemConnection::addRef()
-{
+int RemConnection::addRef() {
     return referenceCount.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-int RemConnection::release()
-{
+int RemConnection::release() {
     int count = referenceCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (count == 0)
         delete this;
     return count;
 }
 
-void RemConnection::close()
-{
+void RemConnection::close() {
     Thread::getThread("RemConnection::close");
     {
         Sync sync(&lock, SyncTrace::RemConnectionSendAndReceive);
@@ -72,8 +66,7 @@ void RemConnection::close()
     release();
 }
 
-void RemConnection::sendAndReceive(RemMessage& message, bool deleteOnError)
-{
+void RemConnection::sendAndReceive(RemMessage& message, bool deleteOnError) {
     Thread::getThread("RemConnection::sendAndReceive");
     Sync sync(&lock, SyncTrace::RemConnectionSendAndReceive);
     sync.lock(Exclusive);
@@ -97,8 +90,7 @@ void RemConnection::sendAndReceive(RemMessage& message, bool deleteOnError)
     throw SQLError(status, text);
 }
 
-void RemConnection::sendAsync(RemMessage& message)
-{
+void RemConnection::sendAsync(RemMessage& message) {
     Thread::getThread("RemConnection::sendAsync");
     Sync sync(&lock, SyncTrace::RemConnectionSendAsync);
     sync.lock(Exclusive);
@@ -111,44 +103,38 @@ void RemConnection::sendAsync(RemMessage& message)
     }
 }
 
-void RemConnection::setLastCommit(int64_t txnId, int32_t nodeId, int64_t commitSequence)
-{
+void RemConnection::setLastCommit(int64_t txnId, int32_t nodeId, int64_t commitSequence) {
     if (txnId <= 0 || nodeId == 0 || commitSequence == 0 || !lastCommits)
         return;
     Thread::getThread("RemConnection::setLastCommit");
     lastCommits->setLastCommit(txnId, nodeId, static_cast<uint64_t>(commitSequence));
 }
 
-void RemConnection::encodeCommitInfo(EncodedOutputStream& message)
-{
+void RemConnection::encodeCommitInfo(EncodedOutputStream& message) {
     if (!lastCommits)
         throw SQLError(SqlCode::NotConnected, "remote connection is not connected");
     lastCommits->encodeNodes(message);
 }
 
-bool RemConnection::isUtf8() const noexcept
-{
+bool RemConnection::isUtf8() const noexcept {
     return converter->isUtf8();
 }
 
 // Requests of the connection itself.
 
-void RemConnection::setAutoCommit(bool autoCommit)
-{
+void RemConnection::setAutoCommit(bool autoCommit) {
     RemMessage message(this, Protocol::SetAutoCommit);
     message.encodeInt(autoCommit ? 1 : 0, 0);
     sendAsync(message);
 }
 
-bool RemConnection::getAutoCommit()
-{
+bool RemConnection::getAutoCommit() {
     RemMessage message(this, Protocol::GetAutoCommit);
     sendAndReceive(message);
     return message.getInt() != 0;
 }
 
-void RemConnection::commit()
-{
+void RemConnection::commit() {
     RemMessage message(this, Protocol::Commit);
     sendAndReceive(message);
     int64_t txnId = message.getLong();
@@ -157,87 +143,74 @@ void RemConnection::commit()
     setLastCommit(txnId, nodeId, commitSequence);
 }
 
-void RemConnection::rollback()
-{
+void RemConnection::rollback() {
     RemMessage message(this, Protocol::Rollback);
     sendAndReceive(message);
 }
 
-void RemConnection::setReadOnly(bool readOnly)
-{
+void RemConnection::setReadOnly(bool readOnly) {
     RemMessage message(this, Protocol::SetReadOnly);
     message.writeByte(readOnly ? 2 : 3);
     sendAsync(message);
 }
 
-bool RemConnection::isReadOnly()
-{
+bool RemConnection::isReadOnly() {
     RemMessage message(this, Protocol::IsReadOnly);
     sendAndReceive(message);
     return message.getInt() != 0;
 }
 
-const char* RemConnection::getCatalog()
-{
+const char* RemConnection::getCatalog() {
     RemMessage message(this, Protocol::GetCatalog);
     sendAndReceive(message);
     catalog = message.getString();
     return catalog.getString();
 }
 
-const char* RemConnection::getSchema()
-{
+const char* RemConnection::getSchema() {
     RemMessage message(this, Protocol::GetSchema);
     sendAndReceive(message);
     schema = message.getString();
     return schema.getString();
 }
 
-void RemConnection::setTransactionIsolation(int level)
-{
+void RemConnection::setTransactionIsolation(int level) {
     RemMessage message(this, Protocol::SetTransactionIsolation);
     message.encodeInt(level, 0);
     sendAndReceive(message);
 }
 
-int RemConnection::getTransactionIsolation()
-{
+int RemConnection::getTransactionIsolation() {
     RemMessage message(this, Protocol::GetTransactionIsolation);
     sendAndReceive(message);
     return message.getInt();
 }
 
-int RemConnection::setServerOption(int option)
-{
+int RemConnection::setServerOption(int option) {
     RemMessage message(this, Protocol::SetServerOption);
     message.encodeInt(option, 0);
     sendAndReceive(message);
     return message.getInt();
 }
 
-void RemConnection::ping()
-{
+void RemConnection::ping() {
     RemMessage message(this, Protocol::Ping);
     sendAndReceive(message);
 }
 
-bool RemConnection::isConnected()
-{
+bool RemConnection::isConnected() {
     return socket && socket->getState() == Socket::Open;
 }
 
-Kelvo::Properties* RemConnection::allocProperties()
-{
+Kelvo::Properties* RemConnection::allocProperties() {
     return new PropertiesImpl();
 }
 
-bool RemConnection::isRemote()
-{
+bool RemConnection::isRemote() {
     return true;
 }
 
-Kelvo::Connection* RemConnection::clone()
-{
+Kelvo::Connection* RemConnection::clone() {
     // The copy converts like its source.
     auto copy = RefPtr<RemConnection>::adopt(new RemConnection(utf8Mode));
     if (socket)
@@ -245,47 +218,38 @@ Kelvo::Connection* RemConnection::clone()
     return copy.detach();
 }
 
-void RemConnection::analyze(int)
-{
+void RemConnection::analyze(int) {
     throw SQLError(SqlCode::NotImplemented, "Connection::analyze has been removed");
 }
 
-bool RemConnection::setConverter(const char* name)
-{
+bool RemConnection::setConverter(const char* name) {
     return converter->setConverter(name);
 }
 
-bool RemConnection::setDefaultConverter(const char* name)
-{
+bool RemConnection::setDefaultConverter(const char* name) {
     return converter->setDefaultConverter(name);
 }
 
-const char* RemConnection::getDefaultEncoding()
-{
+const char* RemConnection::getDefaultEncoding() {
     return converter->getDefaultName();
 }
 
-const char* RemConnection::getActiveEncoding()
-{
+const char* RemConnection::getActiveEncoding() {
     return converter->getActiveName();
 }
 
-char* RemConnection::convertString(const char* utf8)
-{
+char* RemConnection::convertString(const char* utf8) {
     return converter->convertUtf8ToLocal(utf8);
 }
 
-int RemConnection::getEffectiveVersion()
-{
+int RemConnection::getEffectiveVersion() {
     return effectiveVersion;
 }
 
-int RemConnection::getProtocolVersion()
-{
+int RemConnection::getProtocolVersion() {
     return serverProtocolVersion;
 }
 
-const char* RemConnection::getUser()
-{
+const char* RemConnection::getUser() {
     return user.getString();
 }

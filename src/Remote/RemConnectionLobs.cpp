@@ -4,12 +4,10 @@
 #include "Remote/ClobImpl.h"
 #include "Remote/RemConnection.h"
 
-Kelvo::Clob* RemConnection::createClob()
-{
+Kelvo::Clob* RemConnection::createClob() {
     return new ClobImpl();
 }
 
-Kelvo::Blob* RemConnection::createBlob()
-{
+Kelvo::Blob* RemConnection::createBlob() {
     return new BlobImpl();
 }

@@ -5,18 +5,18 @@
 #include <memory>
 #include <vector>
 
-#include "Remote/ConnectRequest.h"
 #include "Foundation/Exception.h"
 #include "Foundation/Log.h"
 #include "Foundation/ProcessIds.h"
-#include "Foundation/ScopeGuard.h"
 #include "Foundation/SQLError.h"
+#include "Foundation/ScopeGuard.h"
 #include "Foundation/Sync.h"
 #include "Foundation/Thread.h"
 #include "Foundation/XmlElement.h"
-#include "Remote/LoginSettings.h"
 #include "Platform/CryptoSocket.h"
 #include "Platform/TLSContext.h"
+#include "Remote/ConnectRequest.h"
+#include "Remote/LoginSettings.h"
 #include "Remote/ProcessConnection.h"
 #include "Remote/Protocol.h"
 #include "Remote/RemConnection.h"
@@ -34,7 +34,7 @@ constexpr int servicesCategory = 15;
 
 // The login's reading of the connection properties.
 struct LoginOptions {
-    String password;           // never logged, never a broker attribute
+    String password;  // never logged, never a broker attribute
     String user;
     String ciphers = LoginSettings::defaultCiphers;
     String trustStore;
@@ -47,13 +47,11 @@ struct LoginOptions {
 };
 
 // Any spelling of "password" is the password.
-bool isPasswordName(const String& name)
-{
+bool isPasswordName(const String& name) {
     return strcasecmp(name.getString(), "password") == 0;
 }
 
-bool isMoveOnCode(int code)
-{
+bool isMoveOnCode(int code) {
     return code == SqlCode::AuthenticationFailed || code == SqlCode::DatabaseOpenFailed ||
            code == SqlCode::NotConnected;
 }
@@ -66,13 +64,13 @@ public:
     explicit RemConnectionLogin(RemConnection& connection) : connection(connection) {}
 
     // A secret (the password) converts without the conversion trace.
-    String wireText(const char* text, bool secret = false) const
-    {
+    String wireText(const char* text, bool secret = false) const {
         RemI18n* converter = connection.converter.get();
         if (!text || converter->isUtf8())
             return String(text ? text : "");
         std::unique_ptr<char, decltype(&std::free)> utf8(
-            secret ? converter->convertSecretToUtf8(text) : converter->convertLocalToUtf8(text), &std::free);
+            secret ? converter->convertSecretToUtf8(text) : converter->convertLocalToUtf8(text),
+            &std::free);
         return String(utf8.get());
     }
 
@@ -80,13 +78,13 @@ public:
 
 private:
     void readOptions(LoginOptions& options, ConnectRequest& request);
-    void srpLogin(RemMessage& open, RemotePassword& srp, const LoginOptions& options, const String& offered);
+    void srpLogin(RemMessage& open, RemotePassword& srp, const LoginOptions& options,
+                  const String& offered);
 
     RemConnection& connection;
 };
 
-void RemConnection::openDatabase(const char* connectString, Kelvo::Properties* given)
-{
+void RemConnection::openDatabase(const char* connectString, Kelvo::Properties* given) {
     Thread::getThread("RemConnection::openDatabase");
     if (socket)
         throw SQLError(SqlCode::DatabaseOpenFailed, "database already open");
@@ -107,18 +105,18 @@ void RemConnection::openDatabase(const char* connectString, Kelvo::Properties* g
         } catch (const SQLError& error) {
             if (!isMoveOnCode(error.getSqlcode()))
                 throw;
-            Log::debug(servicesCategory, "Broker on \"%s\" failed - Error thrown: \"%s\"\n", pieces[i].getString(),
-                       error.getText());
+            Log::debug(servicesCategory, "Broker on \"%s\" failed - Error thrown: \"%s\"\n",
+                       pieces[i].getString(), error.getText());
         } catch (...) {
-            Log::debug(servicesCategory, "Broker on \"%s\" Unknown Error thrown\n", pieces[i].getString());
+            Log::debug(servicesCategory, "Broker on \"%s\" Unknown Error thrown\n",
+                       pieces[i].getString());
             throw;
         }
     }
     openDatabaseAt(pieces.back().getString(), given);
 }
 
-void RemConnection::openDatabaseAt(const char* piece, Kelvo::Properties* given)
-{
+void RemConnection::openDatabaseAt(const char* piece, Kelvo::Properties* given) {
     Sync sync(&lock, SyncTrace::RemConnectionOpenDatabase);
     sync.lock(Exclusive);
     authenticating = false;
@@ -140,8 +138,7 @@ void RemConnection::openDatabaseAt(const char* piece, Kelvo::Properties* given)
     }
 }
 
-void RemConnectionLogin::readOptions(LoginOptions& options, ConnectRequest& request)
-{
+void RemConnectionLogin::readOptions(LoginOptions& options, ConnectRequest& request) {
     for (const auto& [name, value] : connection.properties.entries()) {
         if (isPasswordName(name)) {
             options.password = value;
@@ -168,8 +165,7 @@ void RemConnectionLogin::readOptions(LoginOptions& options, ConnectRequest& requ
     }
 }
 
-void RemConnectionLogin::run(const char* piece, Kelvo::Properties* given)
-{
+void RemConnectionLogin::run(const char* piece, Kelvo::Properties* given) {
     RemConnection& c = connection;
     PropertiesImpl& properties = c.properties;
     properties.clear();
@@ -186,8 +182,10 @@ void RemConnectionLogin::run(const char* piece, Kelvo::Properties* given)
         zoneName = zone;
     }
     if (!SessionTimeZone::isKnown(zoneName.getString()))
-        throw SQLError(SqlCode::DatabaseOpenFailed, "Timezone %s is not recognized", zoneName.getString());
-    properties.putValue("clientProcessID", String::fromFormat("%d", getCurrentProcessId()).getString());
+        throw SQLError(SqlCode::DatabaseOpenFailed, "Timezone %s is not recognized",
+                       zoneName.getString());
+    properties.putValue("clientProcessID",
+                        String::fromFormat("%d", getCurrentProcessId()).getString());
 
     ConnectRequest request(c.tlsContext.get(), "SQL2");
     LoginOptions options;
@@ -196,7 +194,7 @@ void RemConnectionLogin::run(const char* piece, Kelvo::Properties* given)
 
     bool tlsWanted = options.hasTrustStore || options.hasTrustedCertificates;
     try {
-        c.tlsContext->setCipherSuites(!tlsWanted ? "LEGACY-SRP"
+        c.tlsContext->setCipherSuites(!tlsWanted                 ? "LEGACY-SRP"
                                       : options.allowSRPFallback ? "TLS,LEGACY-SRP"
                                                                  : "TLS");
         if (c.tlsContext->isTLSEnabled()) {
@@ -213,7 +211,8 @@ void RemConnectionLogin::run(const char* piece, Kelvo::Properties* given)
     request.setAttribute("Thread", static_cast<int64_t>(getCurrentThreadId()));
     request.setAttribute("Ciphers", wireText(options.ciphers.getString()).getString());
 
-    CryptoSocket* broker = request.connect(wireText(piece).getString(), nullptr, options.verifyHostname);
+    CryptoSocket* broker =
+        request.connect(wireText(piece).getString(), nullptr, options.verifyHostname);
     if (!broker)
         throw SQLError(SqlCode::DatabaseOpenFailed, "can't find broker for database \"%s\"", piece);
     std::unique_ptr<XmlElement> reply;
@@ -227,7 +226,8 @@ void RemConnectionLogin::run(const char* piece, Kelvo::Properties* given)
     int port = ConnectRequest::replyPort(*reply);
     String engineCiphers(reply->getAttribute("Ciphers", options.ciphers.getString()));
     if (port == 0 || address.length() == 0)
-        throw SQLError(SqlCode::NotConnected, "no Kelvo nodes are available for database \"%s\"", piece);
+        throw SQLError(SqlCode::NotConnected, "no Kelvo nodes are available for database \"%s\"",
+                       piece);
 
     c.socket = new CryptoSocket(c.tlsContext.get());
     if (options.verifyHostname)
@@ -295,13 +295,13 @@ void RemConnectionLogin::run(const char* piece, Kelvo::Properties* given)
     c.lastCommits = ProcessConnection::attach(c.databaseId, tail.tableSize);
 }
 
-void RemConnectionLogin::srpLogin(RemMessage& open, RemotePassword& srp, const LoginOptions& options,
-                                  const String& offered)
-{
+void RemConnectionLogin::srpLogin(RemMessage& open, RemotePassword& srp,
+                                  const LoginOptions& options, const String& offered) {
     RemConnection& c = connection;
     String account = String::caseMap(wireText(options.user.getString()).getString(), 0);
     SrpLogin::keySocket(open, c.serverProtocolVersion, *c.socket, srp, account.getString(),
-                        wireText(options.password.getString(), true).getString(), offered.getString());
+                        wireText(options.password.getString(), true).getString(),
+                        offered.getString());
 
     RemMessage proof(&c, Protocol::Authenticate);
     proof.putString(LoginSettings::proofText());

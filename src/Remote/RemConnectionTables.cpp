@@ -10,8 +10,7 @@
 
 RemObjectTables::RemObjectTables() = default;
 
-RemObjectTables::~RemObjectTables()
-{
+RemObjectTables::~RemObjectTables() {
     // What the application still holds outlives the connection: it is
     // detached, so that its calls fail cleanly or do nothing.
     for (auto& [handle, entry] : statements)
@@ -20,8 +19,7 @@ RemObjectTables::~RemObjectTables()
         resultSet->detach();
 }
 
-Kelvo::Statement* RemConnection::createStatement()
-{
+Kelvo::Statement* RemConnection::createStatement() {
     RemMessage message(this, Protocol::CreateStatement);
     sendAndReceive(message);
     int32_t handle = message.getInt();
@@ -30,14 +28,13 @@ Kelvo::Statement* RemConnection::createStatement()
     return statement;
 }
 
-void RemConnection::addStatement(RemStatement* statement)
-{
+void RemConnection::addStatement(RemStatement* statement) {
     std::lock_guard<std::mutex> guard(tables.mutex);
     tables.statements[statement->getHandle()] = RemObjectTables::StatementEntry{statement, nullptr};
 }
 
-RemResultSet* RemConnection::createResultSet(RemMessage* reply, int32_t statementHandle, bool namesExpected)
-{
+RemResultSet* RemConnection::createResultSet(RemMessage* reply, int32_t statementHandle,
+                                             bool namesExpected) {
     int32_t handle = 0;
     if (reply) {
         handle = reply->getInt();
@@ -50,8 +47,7 @@ RemResultSet* RemConnection::createResultSet(RemMessage* reply, int32_t statemen
     return resultSet;
 }
 
-RemResultSet* RemConnection::createEmptyResultSet(int32_t statementHandle)
-{
+RemResultSet* RemConnection::createEmptyResultSet(int32_t statementHandle) {
     std::lock_guard<std::mutex> guard(tables.mutex);
     int32_t handle = --tables.lastEmptyHandle;
     auto* resultSet = new RemResultSet(this, handle, statementHandle, nullptr, false);
@@ -59,8 +55,7 @@ RemResultSet* RemConnection::createEmptyResultSet(int32_t statementHandle)
     return resultSet;
 }
 
-void RemConnection::removeStatement(RemStatement* statement)
-{
+void RemConnection::removeStatement(RemStatement* statement) {
     bool removed = false;
     {
         std::lock_guard<std::mutex> guard(tables.mutex);
@@ -74,31 +69,28 @@ void RemConnection::removeStatement(RemStatement* statement)
         statement->release();
 }
 
-bool RemConnection::hasStatement(RemStatement* statement)
-{
+bool RemConnection::hasStatement(RemStatement* statement) {
     std::lock_guard<std::mutex> guard(tables.mutex);
     auto found = tables.statements.find(statement->getHandle());
     return found != tables.statements.end() && found->second.statement == statement;
 }
 
-void RemConnection::setCurrentResultSet(RemStatement* statement, RemResultSet* resultSet)
-{
+void RemConnection::setCurrentResultSet(RemStatement* statement, RemResultSet* resultSet) {
     std::lock_guard<std::mutex> guard(tables.mutex);
     auto found = tables.statements.find(statement->getHandle());
     if (found != tables.statements.end() && found->second.statement == statement)
         found->second.currentResult = resultSet;
 }
 
-RemResultSet* RemConnection::getCurrentResultSet(RemStatement* statement)
-{
+RemResultSet* RemConnection::getCurrentResultSet(RemStatement* statement) {
     std::lock_guard<std::mutex> guard(tables.mutex);
     auto found = tables.statements.find(statement->getHandle());
-    return found != tables.statements.end() && found->second.statement == statement ? found->second.currentResult
-                                                                                      : nullptr;
+    return found != tables.statements.end() && found->second.statement == statement
+               ? found->second.currentResult
+               : nullptr;
 }
 
-void RemConnection::removeResultSet(RemResultSet* resultSet, int32_t handle)
-{
+void RemConnection::removeResultSet(RemResultSet* resultSet, int32_t handle) {
     bool removed = false;
     {
         std::lock_guard<std::mutex> guard(tables.mutex);
@@ -118,8 +110,7 @@ void RemConnection::removeResultSet(RemResultSet* resultSet, int32_t handle)
         resultSet->release();
 }
 
-SQLContext* RemConnection::getSQLContext()
-{
+SQLContext* RemConnection::getSQLContext() {
     std::lock_guard<std::mutex> guard(tables.mutex);
     if (!tables.context) {
         tables.context = std::make_unique<SQLContext>();

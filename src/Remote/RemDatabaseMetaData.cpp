@@ -26,15 +26,13 @@ using HeapMessage = std::unique_ptr<RemMessage, ReleaseMessage>;
 
 // Catalogue arguments go out as the caller's bytes, without conversion; a
 // null pointer is the null item.
-void putText(RemMessage& message, const char* text)
-{
+void putText(RemMessage& message, const char* text) {
     message.encodeString(text ? std::strlen(text) : 0, text);
 }
 
 // Sends a catalogue request and answers with its result set (null when the
 // engine made none). A block the reply cannot hold is an SQL error.
-Kelvo::ResultSet* exchange(RemConnection* connection, RemMessage& message)
-{
+Kelvo::ResultSet* exchange(RemConnection* connection, RemMessage& message) {
     connection->sendAndReceive(message);
     try {
         return connection->createResultSet(&message, -1, true);
@@ -43,8 +41,8 @@ Kelvo::ResultSet* exchange(RemConnection* connection, RemMessage& message)
     }
 }
 
-Kelvo::ResultSet* textRequest(RemConnection* connection, int code, std::initializer_list<const char*> texts)
-{
+Kelvo::ResultSet* textRequest(RemConnection* connection, int code,
+                              std::initializer_list<const char*> texts) {
     HeapMessage message(new RemMessage(connection, code));
     for (const char* text : texts)
         putText(*message, text);
@@ -57,8 +55,7 @@ RemDatabaseMetaData::RemDatabaseMetaData(RemConnection* owner) : connection(owne
 
 RemDatabaseMetaData::~RemDatabaseMetaData() = default;
 
-void RemDatabaseMetaData::load()
-{
+void RemDatabaseMetaData::load() {
     if (loaded)
         return;
     RemMessage message(connection, Protocol::GetDatabaseMetaData);
@@ -73,12 +70,24 @@ void RemDatabaseMetaData::load()
     try {
         for (int32_t tag = message.getInt(); tag != 0; tag = message.getInt()) {
             switch (tag) {
-            case 1: name = message.getString(); break;
-            case 2: version = message.getString(); break;
-            case 3: minor = message.getInt(); break;
-            case 4: major = message.getInt(); break;
-            case 5: isolation = message.getInt(); break;
-            default: message.decode(); break;  // an item this client has no use for
+            case 1:
+                name = message.getString();
+                break;
+            case 2:
+                version = message.getString();
+                break;
+            case 3:
+                minor = message.getInt();
+                break;
+            case 4:
+                major = message.getInt();
+                break;
+            case 5:
+                isolation = message.getInt();
+                break;
+            default:
+                message.decode();
+                break;  // an item this client has no use for
             }
         }
     } catch (const PlatformException& exception) {
@@ -92,61 +101,144 @@ void RemDatabaseMetaData::load()
     loaded = true;
 }
 
-void RemDatabaseMetaData::requireVersion(int version, const char* operation) const
-{
+void RemDatabaseMetaData::requireVersion(int version, const char* operation) const {
     int server = connection->getProtocolVersion();
     if (server < version)
-        throw SQLError(SqlCode::NotImplemented, "Server protocol %d doesn't support %s", server, operation);
+        throw SQLError(SqlCode::NotImplemented, "Server protocol %d doesn't support %s", server,
+                       operation);
 }
 
 // Fixed answers of this library.
 
-bool RemDatabaseMetaData::allProceduresAreCallable() { return false; }
-bool RemDatabaseMetaData::allTablesAreSelectable() { return true; }
-bool RemDatabaseMetaData::nullsAreSortedHigh() { return false; }
-bool RemDatabaseMetaData::nullsAreSortedLow() { return true; }
-bool RemDatabaseMetaData::nullsAreSortedAtStart() { return false; }
-bool RemDatabaseMetaData::nullsAreSortedAtEnd() { return false; }
-const char* RemDatabaseMetaData::getDriverName() { return "Kelvo"; }
-int RemDatabaseMetaData::getDriverMajorVersion() { return 1; }
-int RemDatabaseMetaData::getDriverMinorVersion() { return 0x140000; }
-bool RemDatabaseMetaData::usesLocalFiles() { return false; }
-bool RemDatabaseMetaData::usesLocalFilePerTable() { return false; }
-bool RemDatabaseMetaData::supportsMixedCaseIdentifiers() { return false; }
-bool RemDatabaseMetaData::storesUpperCaseIdentifiers() { return true; }
-bool RemDatabaseMetaData::storesLowerCaseIdentifiers() { return false; }
-bool RemDatabaseMetaData::storesMixedCaseIdentifiers() { return false; }
-bool RemDatabaseMetaData::supportsMixedCaseQuotedIdentifiers() { return true; }
-bool RemDatabaseMetaData::storesUpperCaseQuotedIdentifiers() { return true; }
-bool RemDatabaseMetaData::storesLowerCaseQuotedIdentifiers() { return true; }
-bool RemDatabaseMetaData::storesMixedCaseQuotedIdentifiers() { return true; }
+bool RemDatabaseMetaData::allProceduresAreCallable() {
+    return false;
+}
+bool RemDatabaseMetaData::allTablesAreSelectable() {
+    return true;
+}
+bool RemDatabaseMetaData::nullsAreSortedHigh() {
+    return false;
+}
+bool RemDatabaseMetaData::nullsAreSortedLow() {
+    return true;
+}
+bool RemDatabaseMetaData::nullsAreSortedAtStart() {
+    return false;
+}
+bool RemDatabaseMetaData::nullsAreSortedAtEnd() {
+    return false;
+}
+const char* RemDatabaseMetaData::getDriverName() {
+    return "Kelvo";
+}
+int RemDatabaseMetaData::getDriverMajorVersion() {
+    return 1;
+}
+int RemDatabaseMetaData::getDriverMinorVersion() {
+    return 0x140000;
+}
+bool RemDatabaseMetaData::usesLocalFiles() {
+    return false;
+}
+bool RemDatabaseMetaData::usesLocalFilePerTable() {
+    return false;
+}
+bool RemDatabaseMetaData::supportsMixedCaseIdentifiers() {
+    return false;
+}
+bool RemDatabaseMetaData::storesUpperCaseIdentifiers() {
+    return true;
+}
+bool RemDatabaseMetaData::storesLowerCaseIdentifiers() {
+    return false;
+}
+bool RemDatabaseMetaData::storesMixedCaseIdentifiers() {
+    return false;
+}
+bool RemDatabaseMetaData::supportsMixedCaseQuotedIdentifiers() {
+    return true;
+}
+bool RemDatabaseMetaData::storesUpperCaseQuotedIdentifiers() {
+    return true;
+}
+bool RemDatabaseMetaData::storesLowerCaseQuotedIdentifiers() {
+    return true;
+}
+bool RemDatabaseMetaData::storesMixedCaseQuotedIdentifiers() {
+    return true;
+}
 // The SQL dialect quotes identifiers with double quotes.
-const char* RemDatabaseMetaData::getIdentifierQuoteString() { return "\""; }
-const char* RemDatabaseMetaData::getSearchStringEscape() { return "`"; }
-bool RemDatabaseMetaData::supportsAlterTableWithAddColumn() { return true; }
-bool RemDatabaseMetaData::supportsAlterTableWithDropColumn() { return true; }
-bool RemDatabaseMetaData::supportsColumnAliasing() { return true; }
-bool RemDatabaseMetaData::nullPlusNonNullIsNull() { return true; }
-bool RemDatabaseMetaData::supportsConvert() { return false; }
-bool RemDatabaseMetaData::supportsTableCorrelationNames() { return false; }
-bool RemDatabaseMetaData::supportsDifferentTableCorrelationNames() { return false; }
-bool RemDatabaseMetaData::supportsExpressionsInOrderBy() { return false; }
-bool RemDatabaseMetaData::supportsOrderByUnrelated() { return false; }
-bool RemDatabaseMetaData::supportsLikeEscapeClause() { return false; }
-bool RemDatabaseMetaData::supportsMultipleResultSets() { return true; }
-bool RemDatabaseMetaData::supportsNonNullableColumns() { return true; }
-const char* RemDatabaseMetaData::getSchemaTerm() { return "schema"; }
-const char* RemDatabaseMetaData::getProcedureTerm() { return "procedure"; }
-const char* RemDatabaseMetaData::getCatalogTerm() { return "database"; }
-bool RemDatabaseMetaData::supportsOpenCursorsAcrossCommit() { return true; }
-bool RemDatabaseMetaData::supportsOpenCursorsAcrossRollback() { return true; }
-bool RemDatabaseMetaData::supportsOpenStatementsAcrossCommit() { return true; }
-bool RemDatabaseMetaData::supportsOpenStatementsAcrossRollback() { return true; }
-bool RemDatabaseMetaData::supportsTransactions() { return true; }
-bool RemDatabaseMetaData::supportsGetGeneratedKeys() { return true; }
+const char* RemDatabaseMetaData::getIdentifierQuoteString() {
+    return "\"";
+}
+const char* RemDatabaseMetaData::getSearchStringEscape() {
+    return "`";
+}
+bool RemDatabaseMetaData::supportsAlterTableWithAddColumn() {
+    return true;
+}
+bool RemDatabaseMetaData::supportsAlterTableWithDropColumn() {
+    return true;
+}
+bool RemDatabaseMetaData::supportsColumnAliasing() {
+    return true;
+}
+bool RemDatabaseMetaData::nullPlusNonNullIsNull() {
+    return true;
+}
+bool RemDatabaseMetaData::supportsConvert() {
+    return false;
+}
+bool RemDatabaseMetaData::supportsTableCorrelationNames() {
+    return false;
+}
+bool RemDatabaseMetaData::supportsDifferentTableCorrelationNames() {
+    return false;
+}
+bool RemDatabaseMetaData::supportsExpressionsInOrderBy() {
+    return false;
+}
+bool RemDatabaseMetaData::supportsOrderByUnrelated() {
+    return false;
+}
+bool RemDatabaseMetaData::supportsLikeEscapeClause() {
+    return false;
+}
+bool RemDatabaseMetaData::supportsMultipleResultSets() {
+    return true;
+}
+bool RemDatabaseMetaData::supportsNonNullableColumns() {
+    return true;
+}
+const char* RemDatabaseMetaData::getSchemaTerm() {
+    return "schema";
+}
+const char* RemDatabaseMetaData::getProcedureTerm() {
+    return "procedure";
+}
+const char* RemDatabaseMetaData::getCatalogTerm() {
+    return "database";
+}
+bool RemDatabaseMetaData::supportsOpenCursorsAcrossCommit() {
+    return true;
+}
+bool RemDatabaseMetaData::supportsOpenCursorsAcrossRollback() {
+    return true;
+}
+bool RemDatabaseMetaData::supportsOpenStatementsAcrossCommit() {
+    return true;
+}
+bool RemDatabaseMetaData::supportsOpenStatementsAcrossRollback() {
+    return true;
+}
+bool RemDatabaseMetaData::supportsTransactions() {
+    return true;
+}
+bool RemDatabaseMetaData::supportsGetGeneratedKeys() {
+    return true;
+}
 
-const char* RemDatabaseMetaData::getDriverVersion()
-{
+const char* RemDatabaseMetaData::getDriverVersion() {
     // Made once, so that every text handed out stays valid.
     if (!*driverVersion.getString())
         driverVersion = Util::versionString();
@@ -155,11 +247,14 @@ const char* RemDatabaseMetaData::getDriverVersion()
 
 // Answers of the connection.
 
-const char* RemDatabaseMetaData::getURL() { return connection->getConnectString().getString(); }
-const char* RemDatabaseMetaData::getUserName() { return connection->getUser(); }
+const char* RemDatabaseMetaData::getURL() {
+    return connection->getConnectString().getString();
+}
+const char* RemDatabaseMetaData::getUserName() {
+    return connection->getUser();
+}
 
-bool RemDatabaseMetaData::dataDefinitionCausesTransactionCommit()
-{
+bool RemDatabaseMetaData::dataDefinitionCausesTransactionCommit() {
     if (connection->getProtocolVersion() < 22)
         notImplemented("dataDefinitionCausesTransactionCommit");
     return false;
@@ -167,47 +262,40 @@ bool RemDatabaseMetaData::dataDefinitionCausesTransactionCommit()
 
 // The engine's product description.
 
-const char* RemDatabaseMetaData::getDatabaseProductName()
-{
+const char* RemDatabaseMetaData::getDatabaseProductName() {
     load();
     return productName.getString();
 }
 
-const char* RemDatabaseMetaData::getDatabaseProductVersion()
-{
+const char* RemDatabaseMetaData::getDatabaseProductVersion() {
     load();
     return productVersion.getString();
 }
 
-int RemDatabaseMetaData::getDefaultTransactionIsolation()
-{
+int RemDatabaseMetaData::getDefaultTransactionIsolation() {
     load();
     return defaultTransactionIsolation;
 }
 
-int RemDatabaseMetaData::getDatabaseMajorVersion()
-{
+int RemDatabaseMetaData::getDatabaseMajorVersion() {
     load();
     return majorVersion;
 }
 
-int RemDatabaseMetaData::getDatabaseMinorVersion()
-{
+int RemDatabaseMetaData::getDatabaseMinorVersion() {
     load();
     return minorVersion;
 }
 
 // One-integer requests, asked on every call.
 
-bool RemDatabaseMetaData::isReadOnly()
-{
+bool RemDatabaseMetaData::isReadOnly() {
     RemMessage message(connection, Protocol::IsReadOnly);
     connection->sendAndReceive(message);
     return message.getInt() != 0;
 }
 
-bool RemDatabaseMetaData::supportsTransactionIsolationLevel(int level)
-{
+bool RemDatabaseMetaData::supportsTransactionIsolationLevel(int level) {
     RemMessage message(connection, Protocol::SupportsTransactionIsolationLevel);
     message.encodeInt(level, 0);
     connection->sendAndReceive(message);
@@ -217,16 +305,16 @@ bool RemDatabaseMetaData::supportsTransactionIsolationLevel(int level)
 // Catalogue requests.
 
 Kelvo::ResultSet* RemDatabaseMetaData::getProcedures(const char* catalog, const char* schemaPattern,
-                                                     const char* procedureNamePattern)
-{
+                                                     const char* procedureNamePattern) {
     requireVersion(12, "getProcedures");
-    return textRequest(connection, Protocol::GetProcedures, {catalog, schemaPattern, procedureNamePattern});
+    return textRequest(connection, Protocol::GetProcedures,
+                       {catalog, schemaPattern, procedureNamePattern});
 }
 
-Kelvo::ResultSet* RemDatabaseMetaData::getProcedureColumns(const char* catalog, const char* schemaPattern,
+Kelvo::ResultSet* RemDatabaseMetaData::getProcedureColumns(const char* catalog,
+                                                           const char* schemaPattern,
                                                            const char* procedureNamePattern,
-                                                           const char* columnNamePattern)
-{
+                                                           const char* columnNamePattern) {
     requireVersion(12, "getProcedureColumns");
     return textRequest(connection, Protocol::GetProcedureColumns,
                        {catalog, schemaPattern, procedureNamePattern, columnNamePattern});
@@ -234,8 +322,7 @@ Kelvo::ResultSet* RemDatabaseMetaData::getProcedureColumns(const char* catalog, 
 
 Kelvo::ResultSet* RemDatabaseMetaData::getTables(const char* catalog, const char* schemaPattern,
                                                  const char* tableNamePattern, int typeCount,
-                                                 const char* const* types)
-{
+                                                 const char* const* types) {
     // Without an array there are no type names to send, whatever the count says.
     int32_t count = types ? typeCount : 0;
     HeapMessage message(new RemMessage(connection, Protocol::GetTables));
@@ -248,47 +335,43 @@ Kelvo::ResultSet* RemDatabaseMetaData::getTables(const char* catalog, const char
     return exchange(connection, *message);
 }
 
-Kelvo::ResultSet* RemDatabaseMetaData::getSchemas()
-{
+Kelvo::ResultSet* RemDatabaseMetaData::getSchemas() {
     return textRequest(connection, Protocol::GetSchemas, {});
 }
 
-Kelvo::ResultSet* RemDatabaseMetaData::getCatalogs()
-{
+Kelvo::ResultSet* RemDatabaseMetaData::getCatalogs() {
     // The database is the only catalogue: nothing to ask.
     return connection->createResultSet(nullptr, -1, true);
 }
 
-Kelvo::ResultSet* RemDatabaseMetaData::getTableTypes()
-{
+Kelvo::ResultSet* RemDatabaseMetaData::getTableTypes() {
     return textRequest(connection, Protocol::GetTableTypes, {});
 }
 
 Kelvo::ResultSet* RemDatabaseMetaData::getColumns(const char* catalog, const char* schemaPattern,
-                                                  const char* tableNamePattern, const char* columnNamePattern)
-{
+                                                  const char* tableNamePattern,
+                                                  const char* columnNamePattern) {
     return textRequest(connection, Protocol::GetColumns,
                        {catalog, schemaPattern, tableNamePattern, columnNamePattern});
 }
 
-Kelvo::ResultSet* RemDatabaseMetaData::getPrimaryKeys(const char* catalog, const char* schema, const char* table)
-{
+Kelvo::ResultSet* RemDatabaseMetaData::getPrimaryKeys(const char* catalog, const char* schema,
+                                                      const char* table) {
     return textRequest(connection, Protocol::GetPrimaryKeys, {catalog, schema, table});
 }
 
-Kelvo::ResultSet* RemDatabaseMetaData::getImportedKeys(const char* catalog, const char* schema, const char* table)
-{
+Kelvo::ResultSet* RemDatabaseMetaData::getImportedKeys(const char* catalog, const char* schema,
+                                                       const char* table) {
     return textRequest(connection, Protocol::GetImportedKeys, {catalog, schema, table});
 }
 
-Kelvo::ResultSet* RemDatabaseMetaData::getTypeInfo()
-{
+Kelvo::ResultSet* RemDatabaseMetaData::getTypeInfo() {
     return textRequest(connection, Protocol::GetTypeInfo, {});
 }
 
-Kelvo::ResultSet* RemDatabaseMetaData::getIndexInfo(const char* catalog, const char* schema, const char* table,
-                                                    bool unique, bool approximate)
-{
+Kelvo::ResultSet* RemDatabaseMetaData::getIndexInfo(const char* catalog, const char* schema,
+                                                    const char* table, bool unique,
+                                                    bool approximate) {
     HeapMessage message(new RemMessage(connection, Protocol::GetIndexInfo));
     putText(*message, catalog);
     putText(*message, schema);
@@ -299,25 +382,25 @@ Kelvo::ResultSet* RemDatabaseMetaData::getIndexInfo(const char* catalog, const c
 }
 
 Kelvo::ResultSet* RemDatabaseMetaData::getFunctions(const char* catalog, const char* schemaPattern,
-                                                    const char* functionNamePattern)
-{
+                                                    const char* functionNamePattern) {
     requireVersion(13, "getFunctions");
     // The engine reads a fourth text, which this call always leaves empty.
-    return textRequest(connection, Protocol::GetFunctions, {catalog, schemaPattern, functionNamePattern, ""});
+    return textRequest(connection, Protocol::GetFunctions,
+                       {catalog, schemaPattern, functionNamePattern, ""});
 }
 
-Kelvo::ResultSet* RemDatabaseMetaData::getFunctionColumns(const char* catalog, const char* schemaPattern,
+Kelvo::ResultSet* RemDatabaseMetaData::getFunctionColumns(const char* catalog,
+                                                          const char* schemaPattern,
                                                           const char* functionNamePattern,
-                                                          const char* columnNamePattern)
-{
+                                                          const char* columnNamePattern) {
     requireVersion(13, "getFunctionColumns");
     return textRequest(connection, Protocol::GetFunctionColumns,
                        {catalog, schemaPattern, functionNamePattern, columnNamePattern});
 }
 
 Kelvo::ResultSet* RemDatabaseMetaData::getTriggers(const char* catalog, const char* schemaPattern,
-                                                   const char* tableNamePattern, const char* triggerNamePattern)
-{
+                                                   const char* tableNamePattern,
+                                                   const char* triggerNamePattern) {
     // Unlike the other catalogue requests, these texts are converted like
     // any other text of the application.
     HeapMessage message(new RemMessage(connection, Protocol::GetTriggers));
@@ -328,8 +411,7 @@ Kelvo::ResultSet* RemDatabaseMetaData::getTriggers(const char* catalog, const ch
     return exchange(connection, *message);
 }
 
-Kelvo::DatabaseMetaData* RemConnection::getMetaData()
-{
+Kelvo::DatabaseMetaData* RemConnection::getMetaData() {
     if (!metaData)
         metaData = std::make_unique<RemDatabaseMetaData>(this);
     return metaData.get();

@@ -140,31 +140,40 @@ public:
     Kelvo::ResultSet* getProcedures(const char* catalog, const char* schemaPattern,
                                     const char* procedureNamePattern) override;
     Kelvo::ResultSet* getProcedureColumns(const char* catalog, const char* schemaPattern,
-                                          const char* procedureNamePattern, const char* columnNamePattern) override;
-    Kelvo::ResultSet* getTables(const char* catalog, const char* schemaPattern, const char* tableNamePattern,
-                                int typeCount, const char* const* types) override;
+                                          const char* procedureNamePattern,
+                                          const char* columnNamePattern) override;
+    Kelvo::ResultSet* getTables(const char* catalog, const char* schemaPattern,
+                                const char* tableNamePattern, int typeCount,
+                                const char* const* types) override;
     Kelvo::ResultSet* getSchemas(const char* catalog, const char* schemaPattern) override;
     Kelvo::ResultSet* getSchemas() override;
     Kelvo::ResultSet* getCatalogs() override;
     Kelvo::ResultSet* getTableTypes() override;
-    Kelvo::ResultSet* getColumns(const char* catalog, const char* schemaPattern, const char* tableNamePattern,
+    Kelvo::ResultSet* getColumns(const char* catalog, const char* schemaPattern,
+                                 const char* tableNamePattern,
                                  const char* columnNamePattern) override;
-    Kelvo::ResultSet* getColumnPrivileges(const char* catalog, const char* schema, const char* table,
+    Kelvo::ResultSet* getColumnPrivileges(const char* catalog, const char* schema,
+                                          const char* table,
                                           const char* columnNamePattern) override;
     Kelvo::ResultSet* getTablePrivileges(const char* catalog, const char* schemaPattern,
                                          const char* tableNamePattern) override;
-    Kelvo::ResultSet* getBestRowIdentifier(const char* catalog, const char* schema, const char* table, int scope,
-                                           bool nullable) override;
-    Kelvo::ResultSet* getVersionColumns(const char* catalog, const char* schema, const char* table) override;
-    Kelvo::ResultSet* getPrimaryKeys(const char* catalog, const char* schema, const char* table) override;
-    Kelvo::ResultSet* getImportedKeys(const char* catalog, const char* schema, const char* table) override;
-    Kelvo::ResultSet* getExportedKeys(const char* catalog, const char* schema, const char* table) override;
-    Kelvo::ResultSet* getCrossReference(const char* primaryCatalog, const char* primarySchema, const char* primaryTable,
-                                        const char* foreignCatalog, const char* foreignSchema,
+    Kelvo::ResultSet* getBestRowIdentifier(const char* catalog, const char* schema,
+                                           const char* table, int scope, bool nullable) override;
+    Kelvo::ResultSet* getVersionColumns(const char* catalog, const char* schema,
+                                        const char* table) override;
+    Kelvo::ResultSet* getPrimaryKeys(const char* catalog, const char* schema,
+                                     const char* table) override;
+    Kelvo::ResultSet* getImportedKeys(const char* catalog, const char* schema,
+                                      const char* table) override;
+    Kelvo::ResultSet* getExportedKeys(const char* catalog, const char* schema,
+                                      const char* table) override;
+    Kelvo::ResultSet* getCrossReference(const char* primaryCatalog, const char* primarySchema,
+                                        const char* primaryTable, const char* foreignCatalog,
+                                        const char* foreignSchema,
                                         const char* foreignTable) override;
     Kelvo::ResultSet* getTypeInfo() override;
-    Kelvo::ResultSet* getIndexInfo(const char* catalog, const char* schema, const char* table, bool unique,
-                                   bool approximate) override;
+    Kelvo::ResultSet* getIndexInfo(const char* catalog, const char* schema, const char* table,
+                                   bool unique, bool approximate) override;
     bool supportsResultSetType(int type) override;
     bool supportsResultSetConcurrency(int type, int concurrency) override;
     bool ownUpdatesAreVisible(int type) override;
@@ -177,8 +186,9 @@ public:
     bool deletesAreDetected(int type) override;
     bool insertsAreDetected(int type) override;
     bool supportsBatchUpdates() override;
-    Kelvo::ResultSet* getUDTs(const char* catalog, const char* schemaPattern, const char* typeNamePattern,
-                              int typeCount, const int* types) override;
+    Kelvo::ResultSet* getUDTs(const char* catalog, const char* schemaPattern,
+                              const char* typeNamePattern, int typeCount,
+                              const int* types) override;
     Kelvo::Connection* getConnection() override;
     bool supportsSavepoints() override;
     bool supportsNamedParameters() override;
@@ -188,7 +198,8 @@ public:
                                     const char* typeNamePattern) override;
     Kelvo::ResultSet* getSuperTables(const char* catalog, const char* schemaPattern,
                                      const char* tableNamePattern) override;
-    Kelvo::ResultSet* getAttributes(const char* catalog, const char* schemaPattern, const char* typeNamePattern,
+    Kelvo::ResultSet* getAttributes(const char* catalog, const char* schemaPattern,
+                                    const char* typeNamePattern,
                                     const char* attributeNamePattern) override;
     bool supportsResultSetHoldability(int holdability) override;
     int getResultSetHoldability() override;
@@ -206,18 +217,22 @@ public:
     Kelvo::ResultSet* getFunctions(const char* catalog, const char* schemaPattern,
                                    const char* functionNamePattern) override;
     Kelvo::ResultSet* getFunctionColumns(const char* catalog, const char* schemaPattern,
-                                         const char* functionNamePattern, const char* columnNamePattern) override;
-    Kelvo::ResultSet* getPseudoColumns(const char* catalog, const char* schemaPattern, const char* tableNamePattern,
+                                         const char* functionNamePattern,
+                                         const char* columnNamePattern) override;
+    Kelvo::ResultSet* getPseudoColumns(const char* catalog, const char* schemaPattern,
+                                       const char* tableNamePattern,
                                        const char* columnNamePattern) override;
     bool generatedKeyAlwaysReturned() override;
     Kelvo::ResultSet* getObjectPrivileges(const char* catalog, const char* schemaPattern,
                                           const char* objectNamePattern) override;
     Kelvo::ResultSet* getUserRoles(const char* userNamePattern) override;
-    Kelvo::ResultSet* getRoles(const char* catalog, const char* schemaPattern, const char* roleNamePattern) override;
+    Kelvo::ResultSet* getRoles(const char* catalog, const char* schemaPattern,
+                               const char* roleNamePattern) override;
     Kelvo::ResultSet* getUsers(const char* userNamePattern) override;
     int objectVersion(const char* schema, const char* name) override;
     bool supportsStatementMetaData() override;
-    Kelvo::ResultSet* getTriggers(const char* catalog, const char* schemaPattern, const char* tableNamePattern,
+    Kelvo::ResultSet* getTriggers(const char* catalog, const char* schemaPattern,
+                                  const char* tableNamePattern,
                                   const char* triggerNamePattern) override;
 
 private:

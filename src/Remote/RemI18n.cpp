@@ -23,16 +23,15 @@ struct FreeDeleter {
     void operator()(void* p) const noexcept { std::free(p); }
 };
 
-int32_t checkedLength(int64_t length)
-{
+int32_t checkedLength(int64_t length) {
     if (length < 0 || length > INT32_MAX)
-        throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to int32");
+        throw PlatformException(PlatformKind::Conversion,
+                                "Overflow while converting size_t to int32");
     return static_cast<int32_t>(length);
 }
 
 template <typename T>
-T* allocate(size_t count)
-{
+T* allocate(size_t count) {
     T* p = static_cast<T*>(std::malloc(count * sizeof(T)));
     if (!p)
         throw std::bad_alloc();
@@ -41,8 +40,7 @@ T* allocate(size_t count)
 
 }  // namespace
 
-RemI18n::RemI18n(bool utf8Mode)
-{
+RemI18n::RemI18n(bool utf8Mode) {
     if (utf8Mode) {
         utf8 = true;
         return;
@@ -50,25 +48,25 @@ RemI18n::RemI18n(bool utf8Mode)
     UErrorCode status = U_ZERO_ERROR;
     defaultConverter = ucnv_open(nullptr, &status);
     if (U_FAILURE(status))
-        throw SQLError(SqlCode::CharacterConversionFailed, "Error (%s) getting default converter", u_errorName(status));
+        throw SQLError(SqlCode::CharacterConversionFailed, "Error (%s) getting default converter",
+                       u_errorName(status));
     active = defaultConverter;
     status = U_ZERO_ERROR;
     const char* name = ucnv_getName(defaultConverter, &status);
     if (U_FAILURE(status)) {
         closeConverters();
-        throw SQLError(SqlCode::CharacterConversionFailed, "Error (%s) getting name of converter", u_errorName(status));
+        throw SQLError(SqlCode::CharacterConversionFailed, "Error (%s) getting name of converter",
+                       u_errorName(status));
     }
     utf8 = std::strstr(name, "UTF-8") != nullptr;
     setDefaultConverter(localCodeset().c_str());
 }
 
-RemI18n::~RemI18n()
-{
+RemI18n::~RemI18n() {
     closeConverters();
 }
 
-void RemI18n::closeConverters()
-{
+void RemI18n::closeConverters() {
     if (active && active != defaultConverter)
         ucnv_close(active);
     if (defaultConverter)
@@ -77,8 +75,7 @@ void RemI18n::closeConverters()
     defaultConverter = nullptr;
 }
 
-std::string RemI18n::localCodeset()
-{
+std::string RemI18n::localCodeset() {
     // The program's own C locale stays "C" until it calls setlocale, which a
     // library cannot require: ask for the locale the environment names.
     locale_t named = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
@@ -89,13 +86,13 @@ std::string RemI18n::localCodeset()
     freelocale(named);
     // Plain ASCII (the C/POSIX locale) is a subset of UTF-8: text that fits
     // it is unchanged, and text that does not stays readable.
-    if (codeset.empty() || codeset == "ANSI_X3.4-1968" || codeset == "ASCII" || codeset == "US-ASCII")
+    if (codeset.empty() || codeset == "ANSI_X3.4-1968" || codeset == "ASCII" ||
+        codeset == "US-ASCII")
         return "UTF-8";
     return codeset;
 }
 
-bool RemI18n::setConverter(const char* name)
-{
+bool RemI18n::setConverter(const char* name) {
     if (active && active != defaultConverter)
         ucnv_close(active);
     UErrorCode status = U_ZERO_ERROR;
@@ -106,8 +103,7 @@ bool RemI18n::setConverter(const char* name)
     return utf8;
 }
 
-bool RemI18n::setDefaultConverter(const char* name)
-{
+bool RemI18n::setDefaultConverter(const char* name) {
     if (!name || !*name)
         return false;
     UErrorCode status = U_ZERO_ERROR;
@@ -121,47 +117,42 @@ bool RemI18n::setDefaultConverter(const char* name)
     return utf8;
 }
 
-const char* RemI18n::nameOf(UConverter* converter)
-{
+const char* RemI18n::nameOf(UConverter* converter) {
     UErrorCode status = U_ZERO_ERROR;
     const char* name = ucnv_getName(converter, &status);
     return U_FAILURE(status) || !name ? "" : name;
 }
 
-const char* RemI18n::getActiveName() const
-{
+const char* RemI18n::getActiveName() const {
     return utf8 || !active ? "UTF-8" : nameOf(active);
 }
 
-const char* RemI18n::getDefaultName() const
-{
+const char* RemI18n::getDefaultName() const {
     return utf8 || !defaultConverter ? "UTF-8" : nameOf(defaultConverter);
 }
 
-void RemI18n::requireActive() const
-{
+void RemI18n::requireActive() const {
     // In UTF-8 mode, or after a converter name that did not open, there is
     // nothing to convert with: an SQL error rather than a process exit.
     if (!active)
         throw SQLError(SqlCode::CharacterConversionFailed, "No character converter is active");
 }
 
-char* RemI18n::convertLocalToUtf8(const char* text, int64_t byteCount) const
-{
+char* RemI18n::convertLocalToUtf8(const char* text, int64_t byteCount) const {
     return localToUtf8(text, byteCount, true);
 }
 
-char* RemI18n::convertSecretToUtf8(const char* text) const
-{
+char* RemI18n::convertSecretToUtf8(const char* text) const {
     return localToUtf8(text ? text : "", text ? static_cast<int64_t>(std::strlen(text)) : 0, false);
 }
 
-char* RemI18n::localToUtf8(const char* text, int64_t byteCount, bool traced) const
-{
+char* RemI18n::localToUtf8(const char* text, int64_t byteCount, bool traced) const {
     int32_t n = checkedLength(byteCount);
     requireActive();
     if (traced) {
-        RemI18nTrace::text("RemI18n::convertLocalToUtf8: Converting string \"%.*s\" to UTF-8 (nBytes=%d)\n", n, text, n);
+        RemI18nTrace::text(
+            "RemI18n::convertLocalToUtf8: Converting string \"%.*s\" to UTF-8 (nBytes=%d)\n", n,
+            text, n);
         RemI18nTrace::bytes("convertLocalToUtf8", "Local", text, n);
     }
 
@@ -174,7 +165,8 @@ char* RemI18n::localToUtf8(const char* text, int64_t byteCount, bool traced) con
     int32_t units = ucnv_toUChars(active, unicode.get(), n + 1, text, n, &status);
     if (U_FAILURE(status) || status == U_STRING_NOT_TERMINATED_WARNING)
         throw SQLError(SqlCode::CharacterConversionFailed,
-                       "Failure translating local character encoding (%s) to database character encoding (UTF-8).",
+                       "Failure translating local character encoding (%s) to database character "
+                       "encoding (UTF-8).",
                        getActiveName());
     unicode.get()[units] = 0;
     if (traced)
@@ -184,7 +176,8 @@ char* RemI18n::localToUtf8(const char* text, int64_t byteCount, bool traced) con
     std::unique_ptr<char, FreeDeleter> out(allocate<char>(capacity));
     int32_t written = 0;
     status = U_ZERO_ERROR;
-    u_strToUTF8(out.get(), static_cast<int32_t>(capacity - 1), &written, unicode.get(), units, &status);
+    u_strToUTF8(out.get(), static_cast<int32_t>(capacity - 1), &written, unicode.get(), units,
+                &status);
     if (U_FAILURE(status))
         throw SQLError(SqlCode::CharacterConversionFailed,
                        "Failure translating Unicode to database character encoding (UTF-8).");
@@ -194,19 +187,16 @@ char* RemI18n::localToUtf8(const char* text, int64_t byteCount, bool traced) con
     return out.release();
 }
 
-char* RemI18n::convertLocalToUtf8(const char* text) const
-{
+char* RemI18n::convertLocalToUtf8(const char* text) const {
     return convertLocalToUtf8(text ? text : "", text ? static_cast<int64_t>(std::strlen(text)) : 0);
 }
 
-char* RemI18n::convertLocalToUtf8(const String& text) const
-{
+char* RemI18n::convertLocalToUtf8(const String& text) const {
     return convertLocalToUtf8(text.getString(), static_cast<int64_t>(text.length()));
 }
 
 char* RemI18n::convertUtf8ToLocal(const char* text, int64_t byteCount, int32_t* outByteCount,
-                                  int32_t* outCharCount) const
-{
+                                  int32_t* outCharCount) const {
     int32_t n = checkedLength(byteCount);
     requireActive();
     RemI18nTrace::bytes("convertUtf8ToLocal", "UTF-8", text, n);
@@ -216,21 +206,25 @@ char* RemI18n::convertUtf8ToLocal(const char* text, int64_t byteCount, int32_t* 
     UErrorCode status = U_ZERO_ERROR;
     u_strFromUTF8(unicode.get(), n + 1, &units, text, n, &status);
     if (U_FAILURE(status))
-        throw SQLError(SqlCode::CharacterConversionFailed,
-                       "Failure translating database character encoding (UTF-8) to Unicode encoding.");
+        throw SQLError(
+            SqlCode::CharacterConversionFailed,
+            "Failure translating database character encoding (UTF-8) to Unicode encoding.");
     unicode.get()[units] = 0;
     RemI18nTrace::units("convertUtf8ToLocal", unicode.get(), units);
 
     status = U_ZERO_ERROR;
     ucnv_setFromUCallBack(active, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
     ucnv_resetFromUnicode(active);
-    size_t capacity = (static_cast<size_t>(units) + 10) * static_cast<size_t>(ucnv_getMaxCharSize(active));
+    size_t capacity =
+        (static_cast<size_t>(units) + 10) * static_cast<size_t>(ucnv_getMaxCharSize(active));
     std::unique_ptr<char, FreeDeleter> out(allocate<char>(capacity + 1));
     status = U_ZERO_ERROR;
-    int32_t written = ucnv_fromUChars(active, out.get(), static_cast<int32_t>(capacity), unicode.get(), units, &status);
+    int32_t written = ucnv_fromUChars(active, out.get(), static_cast<int32_t>(capacity),
+                                      unicode.get(), units, &status);
     if (U_FAILURE(status))
         throw SQLError(SqlCode::CharacterConversionFailed,
-                       "Failure translating database character encoding (UTF-8) to local character encoding (%s).",
+                       "Failure translating database character encoding (UTF-8) to local character "
+                       "encoding (%s).",
                        getActiveName());
     out.get()[written] = 0;
     if (outByteCount)
@@ -241,13 +235,11 @@ char* RemI18n::convertUtf8ToLocal(const char* text, int64_t byteCount, int32_t* 
     return out.release();
 }
 
-char* RemI18n::convertUtf8ToLocal(const char* text) const
-{
+char* RemI18n::convertUtf8ToLocal(const char* text) const {
     return convertUtf8ToLocal(text ? text : "", text ? static_cast<int64_t>(std::strlen(text)) : 0);
 }
 
-void RemI18n::convertUtf8ToLocal(const char* text, int64_t byteCount, String& out) const
-{
+void RemI18n::convertUtf8ToLocal(const char* text, int64_t byteCount, String& out) const {
     int32_t length = 0;
     std::unique_ptr<char, FreeDeleter> local(convertUtf8ToLocal(text, byteCount, &length));
     out = String(static_cast<size_t>(length), local.get());

@@ -47,7 +47,7 @@ private:
     void requireActive() const;
     static const char* nameOf(UConverter* converter);
 
-    UConverter* active = nullptr;         // used for every conversion; null in UTF-8 mode
+    UConverter* active = nullptr;            // used for every conversion; null in UTF-8 mode
     UConverter* defaultConverter = nullptr;  // set at construction or by setDefaultConverter
-    bool utf8 = false;                    // text needs no conversion
+    bool utf8 = false;                       // text needs no conversion
 };

@@ -9,20 +9,17 @@ namespace RemI18nTrace {
 
 namespace {
 
-uint64_t traceMask()
-{
+uint64_t traceMask() {
     return Log::priorityBit(1) | Log::categoryBit(category);
 }
 
 }  // namespace
 
-bool enabled()
-{
+bool enabled() {
     return (Log::aggregateMask() & Log::categoryBit(category)) != 0;
 }
 
-void text(const char* format, ...)
-{
+void text(const char* format, ...) {
     if (!enabled())
         return;
     va_list args;
@@ -31,8 +28,7 @@ void text(const char* format, ...)
     va_end(args);
 }
 
-void bytes(const char* operation, const char* label, const char* data, int32_t length)
-{
+void bytes(const char* operation, const char* label, const char* data, int32_t length) {
     if (!enabled())
         return;
     String hex;
@@ -41,8 +37,7 @@ void bytes(const char* operation, const char* label, const char* data, int32_t l
     Log::log(traceMask(), "RemI18n::%s: %s is \"%s\"\n", operation, label, hex.getString());
 }
 
-void units(const char* operation, const UChar* data, int32_t length)
-{
+void units(const char* operation, const UChar* data, int32_t length) {
     if (!enabled())
         return;
     String hex;

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
+#include "Encoding/EncodedInputStream.h"
 #include "Foundation/StackStream.h"
 #include "Foundation/StringClass.h"
-#include "Encoding/EncodedInputStream.h"
 #include "Remote/RemEncodedStream.h"
 
 class RemConnection;
@@ -59,8 +59,8 @@ public:
     Stream& getBufferStream() noexcept { return buffer; }
 
 private:
-    StackStream buffer;                 // the request while built, the reply once received
+    StackStream buffer;                  // the request while built, the reply once received
     unsigned char* flatReply = nullptr;  // contiguous copy of a reply of several segments
-    RemI18n* converter;                 // the connection's converter, not owned; null: UTF-8
-    int32_t referenceCount = 1;         // the message is deleted when it reaches 0
+    RemI18n* converter;                  // the connection's converter, not owned; null: UTF-8
+    int32_t referenceCount = 1;          // the message is deleted when it reaches 0
 };

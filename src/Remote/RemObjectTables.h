@@ -24,9 +24,9 @@ struct RemObjectTables {
     RemObjectTables(const RemObjectTables&) = delete;
     RemObjectTables& operator=(const RemObjectTables&) = delete;
 
-    std::mutex mutex;                                          // guards the two maps and the counter
-    std::unordered_map<int32_t, StatementEntry> statements;    // by statement handle
-    std::unordered_map<int32_t, RemResultSet*> resultSets;     // by result-set handle
-    int32_t lastEmptyHandle = 0;                               // counts down for empty result sets
-    std::unique_ptr<SQLContext> context;                       // made on first use
+    std::mutex mutex;                                        // guards the two maps and the counter
+    std::unordered_map<int32_t, StatementEntry> statements;  // by statement handle
+    std::unordered_map<int32_t, RemResultSet*> resultSets;   // by result-set handle
+    int32_t lastEmptyHandle = 0;                             // counts down for empty result sets
+    std::unique_ptr<SQLContext> context;                     // made on first use
 };

@@ -3,8 +3,8 @@
 #include "Foundation/SQLError.h"
 #include "Remote/RemMessage.h"
 
-RemParameterMetaData::RemParameterMetaData(RemPreparedStatement* owner, RemMessage& reply) : statement(owner)
-{
+RemParameterMetaData::RemParameterMetaData(RemPreparedStatement* owner, RemMessage& reply)
+    : statement(owner) {
     // Four integers of at least one byte each per parameter.
     int32_t wireCount = reply.getCount(4, "parameter descriptions");
     parameters = std::make_unique<Parameter[]>(static_cast<size_t>(wireCount));
@@ -20,14 +20,13 @@ RemParameterMetaData::RemParameterMetaData(RemPreparedStatement* owner, RemMessa
 
 RemParameterMetaData::~RemParameterMetaData() = default;
 
-const RemParameterMetaData::Parameter& RemParameterMetaData::parameter(int index) const
-{
+const RemParameterMetaData::Parameter& RemParameterMetaData::parameter(int index) const {
     if (index < 1 || index > count)
-        throw SQLEngine::SQLError(SqlCode::InvalidValue, "invalid parameter number (%d) for ParameterMetaData", index);
+        throw SQLEngine::SQLError(SqlCode::InvalidValue,
+                                  "invalid parameter number (%d) for ParameterMetaData", index);
     return parameters[static_cast<size_t>(index - 1)];
 }
 
-bool RemParameterMetaData::isSigned(int)
-{
+bool RemParameterMetaData::isSigned(int) {
     return true;
 }

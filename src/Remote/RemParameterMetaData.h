@@ -33,7 +33,7 @@ private:
 
     const Parameter& parameter(int index) const;
 
-    RemPreparedStatement* statement;           // the owner; not owned
-    std::unique_ptr<Parameter[]> parameters;   // by number - 1
+    RemPreparedStatement* statement;          // the owner; not owned
+    std::unique_ptr<Parameter[]> parameters;  // by number - 1
     int32_t count = 0;
 };

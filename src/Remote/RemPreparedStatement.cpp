@@ -4,14 +4,14 @@
 #include <cstring>
 #include <memory>
 
-#include "Remote/BatchUpdateExceptionImpl.h"
 #include "Foundation/RefPtr.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/StackStream.h"
-#include "Remote/HeapReply.h"
 #include "Kelvo/Blob.h"
 #include "Kelvo/Clob.h"
 #include "Kelvo/Temporal.h"
+#include "Remote/BatchUpdateExceptionImpl.h"
+#include "Remote/HeapReply.h"
 #include "Remote/Protocol.h"
 #include "Remote/RemConnection.h"
 #include "Remote/RemMessage.h"
@@ -25,96 +25,107 @@ using SQLEngine::SQLError;
 
 Kelvo::ParameterMetaData::~ParameterMetaData() = default;
 
-RemPreparedStatement::RemPreparedStatement(RemConnection* owner, int32_t statementHandle, int32_t count,
-                                           bool keys)
+RemPreparedStatement::RemPreparedStatement(RemConnection* owner, int32_t statementHandle,
+                                           int32_t count, bool keys)
     : RemStatement(owner, statementHandle),
       parameterCount(count),
       parameters(std::make_unique<Value[]>(static_cast<size_t>(count))),
-      generatedKeys(keys)
-{
-}
+      generatedKeys(keys) {}
 
-RemPreparedStatement::~RemPreparedStatement()
-{
+RemPreparedStatement::~RemPreparedStatement() {
     discardBatch();
 }
 
-void RemPreparedStatement::setResultMetaData(std::unique_ptr<RemResultSetMetaData> description)
-{
+void RemPreparedStatement::setResultMetaData(std::unique_ptr<RemResultSetMetaData> description) {
     resultMetaData = std::move(description);
 }
 
-Value& RemPreparedStatement::parameter(int index)
-{
+Value& RemPreparedStatement::parameter(int index) {
     if (index < 1 || index > parameterCount)
-        throw SQLError(SqlCode::InvalidValue, "invalid parameter number (%d) for PreparedStatement", index);
+        throw SQLError(SqlCode::InvalidValue, "invalid parameter number (%d) for PreparedStatement",
+                       index);
     return parameters[static_cast<size_t>(index - 1)];
 }
 
 // ---- parameter setters
 
-void RemPreparedStatement::setString(int index, const char* text, int length)
-{
+void RemPreparedStatement::setString(int index, const char* text, int length) {
     Value& value = parameter(index);
     if (!text) {
         value.setNull();
         return;
     }
     if (length < 0)
-        throw SQLError(SqlCode::InvalidValue, "invalid string length (%d) for parameter %d", length, index);
+        throw SQLError(SqlCode::InvalidValue, "invalid string length (%d) for parameter %d", length,
+                       index);
     value.setStringInPlace(static_cast<uint64_t>(length), text);
 }
 
-void RemPreparedStatement::setString(int index, const char* text)
-{
+void RemPreparedStatement::setString(int index, const char* text) {
     setString(index, text, text ? static_cast<int>(std::strlen(text)) : 0);
 }
 
-void RemPreparedStatement::setByte(int index, int8_t value) { parameter(index).setInteger(value, 0); }
-void RemPreparedStatement::setShort(int index, int16_t value) { parameter(index).setSmallInt(value, 0); }
-void RemPreparedStatement::setInt(int index, int32_t value, int scale) { parameter(index).setInteger(value, scale); }
-void RemPreparedStatement::setInt(int index, int32_t value) { parameter(index).setInteger(value, 0); }
-void RemPreparedStatement::setLong(int index, int64_t value, int scale) { parameter(index).setBigInt(value, scale); }
-void RemPreparedStatement::setLong(int index, int64_t value) { parameter(index).setBigInt(value, 0); }
-void RemPreparedStatement::setFloat(int index, float value) { parameter(index).setDouble(value); }
-void RemPreparedStatement::setDouble(int index, double value) { parameter(index).setDouble(value); }
-void RemPreparedStatement::setNull(int index, int) { parameter(index).setNull(); }
-void RemPreparedStatement::setBoolean(int index, bool value) { parameter(index).setBoolean(value); }
+void RemPreparedStatement::setByte(int index, int8_t value) {
+    parameter(index).setInteger(value, 0);
+}
+void RemPreparedStatement::setShort(int index, int16_t value) {
+    parameter(index).setSmallInt(value, 0);
+}
+void RemPreparedStatement::setInt(int index, int32_t value, int scale) {
+    parameter(index).setInteger(value, scale);
+}
+void RemPreparedStatement::setInt(int index, int32_t value) {
+    parameter(index).setInteger(value, 0);
+}
+void RemPreparedStatement::setLong(int index, int64_t value, int scale) {
+    parameter(index).setBigInt(value, scale);
+}
+void RemPreparedStatement::setLong(int index, int64_t value) {
+    parameter(index).setBigInt(value, 0);
+}
+void RemPreparedStatement::setFloat(int index, float value) {
+    parameter(index).setDouble(value);
+}
+void RemPreparedStatement::setDouble(int index, double value) {
+    parameter(index).setDouble(value);
+}
+void RemPreparedStatement::setNull(int index, int) {
+    parameter(index).setNull();
+}
+void RemPreparedStatement::setBoolean(int index, bool value) {
+    parameter(index).setBoolean(value);
+}
 
-void RemPreparedStatement::setBytes(int index, int32_t length, const void* bytes)
-{
+void RemPreparedStatement::setBytes(int index, int32_t length, const void* bytes) {
     Value& value = parameter(index);
     if (length < 0 || (length > 0 && !bytes))
-        throw SQLError(SqlCode::InvalidValue, "invalid byte length (%d) for parameter %d", length, index);
+        throw SQLError(SqlCode::InvalidValue, "invalid byte length (%d) for parameter %d", length,
+                       index);
     value.setBytes(static_cast<uint64_t>(length), static_cast<const char*>(bytes));
 }
 
-void RemPreparedStatement::setDate(int index, Kelvo::Date* date)
-{
+void RemPreparedStatement::setDate(int index, Kelvo::Date* date) {
     Value& value = parameter(index);
     if (!date)
         return value.setNull();
     value.setScaledDate(TimeValue{date->getMilliseconds(), 3});
 }
 
-void RemPreparedStatement::setTime(int index, Kelvo::Time* time)
-{
+void RemPreparedStatement::setTime(int index, Kelvo::Time* time) {
     Value& value = parameter(index);
     if (!time)
         return value.setNull();
     value.setTime(time->getMilliseconds());
 }
 
-void RemPreparedStatement::setTimestamp(int index, Kelvo::Timestamp* timestamp)
-{
+void RemPreparedStatement::setTimestamp(int index, Kelvo::Timestamp* timestamp) {
     Value& value = parameter(index);
     if (!timestamp)
         return value.setNull();
     value.setTimestamp(timestamp->getSeconds(), timestamp->getNanos());
 }
 
-void RemPreparedStatement::setBlob(int index, Kelvo::Blob* blob)
-{
+void RemPreparedStatement::setBlob(int index, Kelvo::Blob* blob) {
     Value& value = parameter(index);
     if (!blob)
         return value.setNull();
@@ -124,8 +135,7 @@ void RemPreparedStatement::setBlob(int index, Kelvo::Blob* blob)
         blob->getBytes(0, length, storage);
 }
 
-void RemPreparedStatement::setClob(int index, Kelvo::Clob* clob)
-{
+void RemPreparedStatement::setClob(int index, Kelvo::Clob* clob) {
     Value& value = parameter(index);
     if (!clob)
         return value.setNull();
@@ -135,22 +145,19 @@ void RemPreparedStatement::setClob(int index, Kelvo::Clob* clob)
         clob->getBytes(0, length, storage);
 }
 
-void RemPreparedStatement::setBigDecimal(int index, const void* decimal)
-{
+void RemPreparedStatement::setBigDecimal(int index, const void* decimal) {
     // A null pointer gives zero.
     parameter(index).setNumeric(static_cast<const ArbitraryDecimal*>(decimal));
 }
 
-void RemPreparedStatement::clearParameters()
-{
+void RemPreparedStatement::clearParameters() {
     for (int32_t i = 0; i < parameterCount; ++i)
         parameters[static_cast<size_t>(i)].setNull();
 }
 
 // ---- requests
 
-void RemPreparedStatement::writeParameters(RemEncodedStream& out, RemMessage& message)
-{
+void RemPreparedStatement::writeParameters(RemEncodedStream& out, RemMessage& message) {
     RemConnection* owner = requireConnection();
     bool sizedDecimals = owner->getProtocolVersion() >= 20;
     SQLContext* context = owner->getSQLContext();
@@ -164,15 +171,15 @@ void RemPreparedStatement::writeParameters(RemEncodedStream& out, RemMessage& me
             continue;
         }
         size_t length = 0;
-        std::unique_ptr<char, decltype(&std::free)> converted(message.toUtf8(value.getCString(&length)), &std::free);
+        std::unique_ptr<char, decltype(&std::free)> converted(
+            message.toUtf8(value.getCString(&length)), &std::free);
         Value temporary;
         temporary.setStringReference(std::strlen(converted.get()), converted.get());
         temporary.encode(&out, sizedDecimals, context);
     }
 }
 
-void RemPreparedStatement::beginExecution(RemMessage& message)
-{
+void RemPreparedStatement::beginExecution(RemMessage& message) {
     RemConnection* owner = requireConnection();
     if (owner->getProtocolVersion() >= 17)
         owner->encodeCommitInfo(message);
@@ -180,8 +187,7 @@ void RemPreparedStatement::beginExecution(RemMessage& message)
     writeParameters(message, message);
 }
 
-void RemPreparedStatement::readExecutionTail(RemMessage* reply)
-{
+void RemPreparedStatement::readExecutionTail(RemMessage* reply) {
     RemConnection* owner = requireConnection();
     readUpdateCount(*reply);
     readLastCommit(*reply);
@@ -189,8 +195,7 @@ void RemPreparedStatement::readExecutionTail(RemMessage* reply)
     owner->setCurrentResultSet(this, keys);
 }
 
-bool RemPreparedStatement::execute()
-{
+bool RemPreparedStatement::execute() {
     RemConnection* owner = requireConnection();
     HeapReply reply(owner, Protocol::ExecutePrepared);
     beginExecution(*reply.message);
@@ -200,8 +205,7 @@ bool RemPreparedStatement::execute()
     return hasResultSet != 0;
 }
 
-int RemPreparedStatement::executeUpdate()
-{
+int RemPreparedStatement::executeUpdate() {
     RemConnection* owner = requireConnection();
     HeapReply reply(owner, Protocol::ExecutePreparedUpdate);
     beginExecution(*reply.message);
@@ -210,8 +214,7 @@ int RemPreparedStatement::executeUpdate()
     return storedUpdateCount();
 }
 
-Kelvo::ResultSet* RemPreparedStatement::executeQuery()
-{
+Kelvo::ResultSet* RemPreparedStatement::executeQuery() {
     RemConnection* owner = requireConnection();
     HeapReply reply(owner, Protocol::ExecutePreparedQuery);
     beginExecution(*reply.message);
@@ -239,20 +242,17 @@ Kelvo::ResultSet* RemPreparedStatement::executeQuery()
 
 // ---- batches
 
-void RemPreparedStatement::discardBatch() noexcept
-{
+void RemPreparedStatement::discardBatch() noexcept {
     if (pendingBatch)
         pendingBatch->release();
     pendingBatch = nullptr;
 }
 
-uint64_t RemPreparedStatement::getPendingBatchLength() const noexcept
-{
+uint64_t RemPreparedStatement::getPendingBatchLength() const noexcept {
     return pendingBatch ? pendingBatch->getBufferStream().getLength() : 0;
 }
 
-void RemPreparedStatement::addBatch()
-{
+void RemPreparedStatement::addBatch() {
     RemConnection* owner = requireConnection();
     if (!pendingBatch) {
         auto message = RefPtr<RemMessage>::adopt(new RemMessage(owner, Protocol::ExecuteBatch));
@@ -273,8 +273,7 @@ void RemPreparedStatement::addBatch()
     ++batchRowCount;
 }
 
-int* RemPreparedStatement::executeBatch()
-{
+int* RemPreparedStatement::executeBatch() {
     RemConnection* owner = requireConnection();
     size_t rows = static_cast<size_t>(batchRowCount > 0 ? batchRowCount : 0);
     // Every entry is defined, also when no row is pending and none is sent.
@@ -285,7 +284,8 @@ int* RemPreparedStatement::executeBatch()
     // Whatever happens from here, the request is spent: its buffer holds the
     // end marker, and after the exchange the reply. The next addBatch starts
     // a fresh request.
-    std::unique_ptr<RemMessage, void (*)(RemMessage*)> message(pendingBatch, [](RemMessage* m) { m->release(); });
+    std::unique_ptr<RemMessage, void (*)(RemMessage*)> message(pendingBatch,
+                                                               [](RemMessage* m) { m->release(); });
     pendingBatch = nullptr;
     message->encodeInt(-1, 0);
     message->encodeInt(batchRowCount, 0);
@@ -302,27 +302,25 @@ int* RemPreparedStatement::executeBatch()
             firstFailed = static_cast<int32_t>(row);
     }
     readLastCommit(*message);
-    RemResultSet* keys = generatedKeys ? owner->createResultSet(message.get(), getHandle(), true) : nullptr;
+    RemResultSet* keys =
+        generatedKeys ? owner->createResultSet(message.get(), getHandle(), true) : nullptr;
     owner->setCurrentResultSet(this, keys);
     if (firstFailed >= 0)
         throw BatchUpdateExceptionImpl(batchRowCount, firstFailed, batchResults.data(), errors);
     return batchResults.data();
 }
 
-void RemPreparedStatement::clearBatch()
-{
+void RemPreparedStatement::clearBatch() {
     clearParameters();
 }
 
-int RemPreparedStatement::getBatchCount()
-{
+int RemPreparedStatement::getBatchCount() {
     return batchRowCount;
 }
 
 // ---- metadata
 
-Kelvo::ParameterMetaData* RemPreparedStatement::getParameterMetaData()
-{
+Kelvo::ParameterMetaData* RemPreparedStatement::getParameterMetaData() {
     if (!parameterMetaData) {
         RemConnection* owner = requireConnection();
         RemMessage message(owner, Protocol::GetParameterMetaData);
@@ -333,8 +331,7 @@ Kelvo::ParameterMetaData* RemPreparedStatement::getParameterMetaData()
     return parameterMetaData.get();
 }
 
-Kelvo::ResultSetMetaData* RemPreparedStatement::getMetaData()
-{
+Kelvo::ResultSetMetaData* RemPreparedStatement::getMetaData() {
     return resultMetaData.get();
 }
 
@@ -342,26 +339,46 @@ Kelvo::ResultSetMetaData* RemPreparedStatement::getMetaData()
 
 namespace {
 
-[[noreturn]] void textNotAccepted()
-{
+[[noreturn]] void textNotAccepted() {
     throw SQLError(SqlCode::InvalidCall, "Cannot execute PreparedStatement with SQL parameter.");
 }
 
-[[noreturn]] void preparedNotImplemented(const char* name)
-{
+[[noreturn]] void preparedNotImplemented(const char* name) {
     throw SQLError(SqlCode::NotImplemented, "PreparedStatement::%s is not implemented", name);
 }
 
 }  // namespace
 
-Kelvo::ResultSet* RemPreparedStatement::executeQuery(const char*) { preparedNotImplemented("executeQuery"); }
-int RemPreparedStatement::executeUpdate(const char*) { preparedNotImplemented("executeUpdate"); }
-bool RemPreparedStatement::execute(const char*) { preparedNotImplemented("execute"); }
-Kelvo::ResultSet* RemPreparedStatement::search(const char*) { preparedNotImplemented("search"); }
-int RemPreparedStatement::executeUpdate(const char*, const char* const*, int) { textNotAccepted(); }
-int RemPreparedStatement::executeUpdate(const char*, const int*, int) { textNotAccepted(); }
-int RemPreparedStatement::executeUpdate(const char*, int) { textNotAccepted(); }
-bool RemPreparedStatement::execute(const char*, const char* const*, int) { textNotAccepted(); }
-bool RemPreparedStatement::execute(const char*, const int*, int) { textNotAccepted(); }
-bool RemPreparedStatement::execute(const char*, int) { textNotAccepted(); }
-void RemPreparedStatement::addBatch(const char*) { notImplemented("addBatch"); }
+Kelvo::ResultSet* RemPreparedStatement::executeQuery(const char*) {
+    preparedNotImplemented("executeQuery");
+}
+int RemPreparedStatement::executeUpdate(const char*) {
+    preparedNotImplemented("executeUpdate");
+}
+bool RemPreparedStatement::execute(const char*) {
+    preparedNotImplemented("execute");
+}
+Kelvo::ResultSet* RemPreparedStatement::search(const char*) {
+    preparedNotImplemented("search");
+}
+int RemPreparedStatement::executeUpdate(const char*, const char* const*, int) {
+    textNotAccepted();
+}
+int RemPreparedStatement::executeUpdate(const char*, const int*, int) {
+    textNotAccepted();
+}
+int RemPreparedStatement::executeUpdate(const char*, int) {
+    textNotAccepted();
+}
+bool RemPreparedStatement::execute(const char*, const char* const*, int) {
+    textNotAccepted();
+}
+bool RemPreparedStatement::execute(const char*, const int*, int) {
+    textNotAccepted();
+}
+bool RemPreparedStatement::execute(const char*, int) {
+    textNotAccepted();
+}
+void RemPreparedStatement::addBatch(const char*) {
+    notImplemented("addBatch");
+}

@@ -20,7 +20,8 @@ class Value;
 class RemPreparedStatement : public virtual Kelvo::PreparedStatement, public RemStatement {
 public:
     // All parameters null; generatedKeys: the execution replies carry a keys block.
-    RemPreparedStatement(RemConnection* connection, int32_t handle, int32_t parameterCount, bool generatedKeys);
+    RemPreparedStatement(RemConnection* connection, int32_t handle, int32_t parameterCount,
+                         bool generatedKeys);
     ~RemPreparedStatement() override;
 
     bool execute() override;
@@ -87,14 +88,14 @@ private:
     // Drops the pending batch request.
     void discardBatch() noexcept;
 
-    int32_t parameterCount;                                // markers in the prepared text
-    int32_t batchRowCount = 0;                             // rows of the pending (or last) batch
-    std::vector<int32_t> batchResults;                     // counts of the last batch run
-    std::unique_ptr<Value[]> parameters;                   // by marker number - 1
-    RemMessage* pendingBatch = nullptr;                    // the batch being built; owned
+    int32_t parameterCount;                                   // markers in the prepared text
+    int32_t batchRowCount = 0;                                // rows of the pending (or last) batch
+    std::vector<int32_t> batchResults;                        // counts of the last batch run
+    std::unique_ptr<Value[]> parameters;                      // by marker number - 1
+    RemMessage* pendingBatch = nullptr;                       // the batch being built; owned
     std::unique_ptr<RemParameterMetaData> parameterMetaData;  // asked for on first use
-    std::vector<String> columnNameCache;                   // names of the first query result
-    bool columnNamesCached = false;                        // the cache holds the first result's names
-    bool generatedKeys;                                    // replies carry a keys block
+    std::vector<String> columnNameCache;                      // names of the first query result
+    bool columnNamesCached = false;  // the cache holds the first result's names
+    bool generatedKeys;              // replies carry a keys block
     std::unique_ptr<RemResultSetMetaData> resultMetaData;  // from the prepare reply; may be null
 };

@@ -2,14 +2,14 @@
 
 #include <cstdlib>
 
-#include "Remote/BlobImpl.h"
-#include "Remote/ClobImpl.h"
-#include "Remote/CloseOnLastRelease.h"
-#include "Foundation/RefPtr.h"
 #include "Foundation/Exception.h"
+#include "Foundation/RefPtr.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/Sync.h"
 #include "Foundation/Thread.h"
+#include "Remote/BlobImpl.h"
+#include "Remote/ClobImpl.h"
+#include "Remote/CloseOnLastRelease.h"
 #include "Remote/Protocol.h"
 #include "Remote/RemConnection.h"
 #include "Remote/RemI18n.h"
@@ -23,8 +23,7 @@ Kelvo::ResultSet::~ResultSet() = default;
 
 namespace {
 
-bool equalsIgnoringAsciiCase(const char* a, const char* b)
-{
+bool equalsIgnoringAsciiCase(const char* a, const char* b) {
     for (;; ++a, ++b) {
         unsigned char x = static_cast<unsigned char>(*a);
         unsigned char y = static_cast<unsigned char>(*b);
@@ -39,19 +38,18 @@ bool equalsIgnoringAsciiCase(const char* a, const char* b)
     }
 }
 
-int32_t checkedInt32(uint64_t size)
-{
+int32_t checkedInt32(uint64_t size) {
     if (size > INT32_MAX)
-        throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to int32");
+        throw PlatformException(PlatformKind::Conversion,
+                                "Overflow while converting size_t to int32");
     return static_cast<int32_t>(size);
 }
 
 }  // namespace
 
-RemResultSet::RemResultSet(RemConnection* owner, int32_t resultHandle, int32_t ownerStatement, RemMessage* message,
-                           bool namesExpected)
-    : connection(owner), handle(resultHandle), statementHandle(ownerStatement)
-{
+RemResultSet::RemResultSet(RemConnection* owner, int32_t resultHandle, int32_t ownerStatement,
+                           RemMessage* message, bool namesExpected)
+    : connection(owner), handle(resultHandle), statementHandle(ownerStatement) {
     int32_t count = 0;
     if (message) {
         // Read at full width, so that no wide count passes as a small one.
@@ -59,9 +57,10 @@ RemResultSet::RemResultSet(RemConnection* owner, int32_t resultHandle, int32_t o
         // Every column needs at least a one-byte item for its name or its
         // value: a count the reply cannot hold is refused before allocating.
         if (wireCount < 0 || static_cast<uint64_t>(wireCount) > message->remaining())
-            throw PlatformException(
-                PlatformKind::MalformedData, "Invalid data stream: %lld columns in a reply of %llu bytes",
-                static_cast<long long>(wireCount), static_cast<unsigned long long>(message->remaining()));
+            throw PlatformException(PlatformKind::MalformedData,
+                                    "Invalid data stream: %lld columns in a reply of %llu bytes",
+                                    static_cast<long long>(wireCount),
+                                    static_cast<unsigned long long>(message->remaining()));
         count = static_cast<int32_t>(wireCount);
     }
     columnNames = std::make_unique<String[]>(static_cast<size_t>(count));
@@ -77,8 +76,7 @@ RemResultSet::RemResultSet(RemConnection* owner, int32_t resultHandle, int32_t o
     }
 }
 
-RemResultSet::~RemResultSet()
-{
+RemResultSet::~RemResultSet() {
     values.reset();
     columnNames.reset();
     textCache.reset();
@@ -92,24 +90,20 @@ RemResultSet::~RemResultSet()
         connection->release();
 }
 
-void RemResultSet::addRef()
-{
+void RemResultSet::addRef() {
     ++referenceCount;
 }
 
-int32_t RemResultSet::release()
-{
+int32_t RemResultSet::release() {
     return closeOnLastRelease(this, referenceCount, destroying);
 }
 
-void RemResultSet::detach() noexcept
-{
+void RemResultSet::detach() noexcept {
     connection = nullptr;
     handle = 0;
 }
 
-void RemResultSet::releaseLobs() noexcept
-{
+void RemResultSet::releaseLobs() noexcept {
     for (auto& [number, blob] : blobs)
         blob->release();
     for (auto& [number, clob] : clobs)
@@ -118,8 +112,7 @@ void RemResultSet::releaseLobs() noexcept
     clobs.clear();
 }
 
-void RemResultSet::close()
-{
+void RemResultSet::close() {
     Thread::getThread("RemResultSet::close");
     int32_t closing = 0;
     {
@@ -149,8 +142,7 @@ void RemResultSet::close()
     owner->removeResultSet(this, closing);
 }
 
-bool RemResultSet::next()
-{
+bool RemResultSet::next() {
     if (handle <= 0 || !connection)
         return false;
     for (int32_t i = 0; i < columnCount; ++i)
@@ -179,32 +171,27 @@ bool RemResultSet::next()
     return true;
 }
 
-bool RemResultSet::wasNull()
-{
+bool RemResultSet::wasNull() {
     return lastWasNull;
 }
 
-void RemResultSet::checkIndex(int index) const
-{
+void RemResultSet::checkIndex(int index) const {
     if (index < 1 || index > columnCount)
         throw SQLError(SqlCode::InvalidValue, "invalid column number (%d) for ResultSet", index);
 }
 
-const Value& RemResultSet::locateColumn(int index)
-{
+const Value& RemResultSet::locateColumn(int index) {
     checkIndex(index);
     const Value& value = values[static_cast<size_t>(index - 1)];
     lastWasNull = value.getType() == Type::Null;
     return value;
 }
 
-SQLContext* RemResultSet::context() const
-{
+SQLContext* RemResultSet::context() const {
     return connection ? connection->getSQLContext() : nullptr;
 }
 
-const char* RemResultSet::getString(int index, int32_t* length)
-{
+const char* RemResultSet::getString(int index, int32_t* length) {
     checkIndex(index);
     String& cached = textCache[static_cast<size_t>(index - 1)];
     if (!cached.isEmpty()) {
@@ -243,47 +230,78 @@ const char* RemResultSet::getString(int index, int32_t* length)
     return cached.getString();
 }
 
-const char* RemResultSet::getString(int index)
-{
+const char* RemResultSet::getString(int index) {
     return getString(index, nullptr);
 }
 
-const char* RemResultSet::getString(const char* name)
-{
+const char* RemResultSet::getString(const char* name) {
     return getString(findColumn(name), nullptr);
 }
 
-bool RemResultSet::getBoolean(int index) { return locateColumn(index).getBoolean(); }
-int8_t RemResultSet::getByte(int index) { return locateColumn(index).getByte(); }
-int16_t RemResultSet::getShort(int index) { return locateColumn(index).getSmallInt(0); }
-int32_t RemResultSet::getInt(int index) { return locateColumn(index).getInteger(0); }
-int64_t RemResultSet::getLong(int index) { return locateColumn(index).convertToInteger(0, Type::BigInt, false); }
-float RemResultSet::getFloat(int index) { return static_cast<float>(locateColumn(index).getDouble()); }
-double RemResultSet::getDouble(int index) { return locateColumn(index).getDouble(); }
+bool RemResultSet::getBoolean(int index) {
+    return locateColumn(index).getBoolean();
+}
+int8_t RemResultSet::getByte(int index) {
+    return locateColumn(index).getByte();
+}
+int16_t RemResultSet::getShort(int index) {
+    return locateColumn(index).getSmallInt(0);
+}
+int32_t RemResultSet::getInt(int index) {
+    return locateColumn(index).getInteger(0);
+}
+int64_t RemResultSet::getLong(int index) {
+    return locateColumn(index).convertToInteger(0, Type::BigInt, false);
+}
+float RemResultSet::getFloat(int index) {
+    return static_cast<float>(locateColumn(index).getDouble());
+}
+double RemResultSet::getDouble(int index) {
+    return locateColumn(index).getDouble();
+}
 
-Kelvo::Bytes RemResultSet::getBytes(int index)
-{
+Kelvo::Bytes RemResultSet::getBytes(int index) {
     const Value& value = locateColumn(index);
     const char* bytes = nullptr;
     uint64_t length = value.getBinary(&bytes);
     if (length > UINT32_MAX)
-        throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to uint32");
+        throw PlatformException(PlatformKind::Conversion,
+                                "Overflow while converting size_t to uint32");
     return Kelvo::Bytes{static_cast<uint32_t>(length), bytes};
 }
 
-bool RemResultSet::getBoolean(const char* name) { return getBoolean(findColumn(name)); }
-int8_t RemResultSet::getByte(const char* name) { return getByte(findColumn(name)); }
-int16_t RemResultSet::getShort(const char* name) { return getShort(findColumn(name)); }
-int32_t RemResultSet::getInt(const char* name) { return getInt(findColumn(name)); }
-int64_t RemResultSet::getLong(const char* name) { return getLong(findColumn(name)); }
-float RemResultSet::getFloat(const char* name) { return getFloat(findColumn(name)); }
-double RemResultSet::getDouble(const char* name) { return getDouble(findColumn(name)); }
-Kelvo::Bytes RemResultSet::getBytes(const char* name) { return getBytes(findColumn(name)); }
-Kelvo::Blob* RemResultSet::getBlob(const char* name) { return getBlob(findColumn(name)); }
-Kelvo::Clob* RemResultSet::getClob(const char* name) { return getClob(findColumn(name)); }
+bool RemResultSet::getBoolean(const char* name) {
+    return getBoolean(findColumn(name));
+}
+int8_t RemResultSet::getByte(const char* name) {
+    return getByte(findColumn(name));
+}
+int16_t RemResultSet::getShort(const char* name) {
+    return getShort(findColumn(name));
+}
+int32_t RemResultSet::getInt(const char* name) {
+    return getInt(findColumn(name));
+}
+int64_t RemResultSet::getLong(const char* name) {
+    return getLong(findColumn(name));
+}
+float RemResultSet::getFloat(const char* name) {
+    return getFloat(findColumn(name));
+}
+double RemResultSet::getDouble(const char* name) {
+    return getDouble(findColumn(name));
+}
+Kelvo::Bytes RemResultSet::getBytes(const char* name) {
+    return getBytes(findColumn(name));
+}
+Kelvo::Blob* RemResultSet::getBlob(const char* name) {
+    return getBlob(findColumn(name));
+}
+Kelvo::Clob* RemResultSet::getClob(const char* name) {
+    return getClob(findColumn(name));
+}
 
-Kelvo::Blob* RemResultSet::getBlob(int index)
-{
+Kelvo::Blob* RemResultSet::getBlob(int index) {
     checkIndex(index);
     for (auto& [number, blob] : blobs)
         if (number == index)
@@ -293,8 +311,7 @@ Kelvo::Blob* RemResultSet::getBlob(int index)
     return blob;
 }
 
-Kelvo::Clob* RemResultSet::getClob(int index)
-{
+Kelvo::Clob* RemResultSet::getClob(int index) {
     checkIndex(index);
     for (auto& [number, clob] : clobs)
         if (number == index)
@@ -305,8 +322,7 @@ Kelvo::Clob* RemResultSet::getClob(int index)
     return clob;
 }
 
-Kelvo::ResultSetMetaData* RemResultSet::getMetaData()
-{
+Kelvo::ResultSetMetaData* RemResultSet::getMetaData() {
     if (metaData)
         return metaData.get();
     if (handle > 0 && connection) {
@@ -320,8 +336,7 @@ Kelvo::ResultSetMetaData* RemResultSet::getMetaData()
     return metaData.get();
 }
 
-int RemResultSet::findColumn(const char* name)
-{
+int RemResultSet::findColumn(const char* name) {
     const char* wanted = name ? name : "";
     for (int32_t i = 0; i < columnCount; ++i)
         if (equalsIgnoringAsciiCase(columnNames[static_cast<size_t>(i)].getString(), wanted))
@@ -329,7 +344,6 @@ int RemResultSet::findColumn(const char* name)
     throw SQLError(SqlCode::InvalidValue, "invalid ResultSet column name \"%s\"", wanted);
 }
 
-bool RemResultSet::isRemote()
-{
+bool RemResultSet::isRemote() {
     return true;
 }

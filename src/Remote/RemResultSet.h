@@ -24,8 +24,8 @@ class RemResultSet : public Kelvo::ResultSet {
 public:
     // Reads the column count (and names when expected) from the reply, which
     // the result set keeps a reference to; null reply: an empty result set.
-    RemResultSet(RemConnection* connection, int32_t handle, int32_t statementHandle, RemMessage* reply,
-                 bool namesExpected);
+    RemResultSet(RemConnection* connection, int32_t handle, int32_t statementHandle,
+                 RemMessage* reply, bool namesExpected);
     ~RemResultSet() override;
     RemResultSet(const RemResultSet&) = delete;
     RemResultSet& operator=(const RemResultSet&) = delete;
@@ -146,8 +146,12 @@ public:
     int32_t getStatementHandle() const noexcept { return statementHandle; }
     int32_t getColumnCount() const noexcept { return columnCount; }
     // Names by 0-based column, for a statement that caches them across executions.
-    const String& getColumnName(int32_t column) const { return columnNames[static_cast<size_t>(column)]; }
-    void setColumnName(int32_t column, const String& name) { columnNames[static_cast<size_t>(column)] = name; }
+    const String& getColumnName(int32_t column) const {
+        return columnNames[static_cast<size_t>(column)];
+    }
+    void setColumnName(int32_t column, const String& name) {
+        columnNames[static_cast<size_t>(column)] = name;
+    }
     // Sets wasNull and gives the column's value; -5 for a number out of range.
     const Value& locateColumn(int index);
     // The connection has gone away: the result set is closed without a request.
@@ -160,21 +164,22 @@ private:
     SQLContext* context() const;
     [[noreturn]] static void notImplemented(const char* name);
 
-    int32_t columnCount = 0;                     // 0 for an empty result set
-    std::unique_ptr<String[]> columnNames;       // as the block carried them; null name: empty
-    RemConnection* connection;                   // not reference-counted; null once detached
-    bool holdsConnection = false;                // close took a counted reference on it, given back at destruction
-    int32_t handle;                              // engine handle; 0 once closed
-    int32_t referenceCount = 1;                  // deleted at 0
-    bool destroying = false;                     // release reached 0; the close inside must not delete again
-    bool lastWasNull = false;                    // the column located last was null
-    std::unique_ptr<Value[]> values;             // the current row; Null before the first
-    std::unique_ptr<String[]> textCache;         // getString's text per column of this row
-    RemMessage* reply = nullptr;                 // holds the unread rows; counted reference
-    RemMessage* rowReply = nullptr;              // the reply the current values point into; counted
-    std::unique_ptr<RemResultSetMetaData> metaData;  // made by the first getMetaData
-    std::vector<std::pair<int, BlobImpl*>> blobs;    // handed out for the current row
-    std::vector<std::pair<int, ClobImpl*>> clobs;    // handed out for the current row
+    int32_t columnCount = 0;                // 0 for an empty result set
+    std::unique_ptr<String[]> columnNames;  // as the block carried them; null name: empty
+    RemConnection* connection;              // not reference-counted; null once detached
+    bool holdsConnection =
+        false;                   // close took a counted reference on it, given back at destruction
+    int32_t handle;              // engine handle; 0 once closed
+    int32_t referenceCount = 1;  // deleted at 0
+    bool destroying = false;     // release reached 0; the close inside must not delete again
+    bool lastWasNull = false;    // the column located last was null
+    std::unique_ptr<Value[]> values;      // the current row; Null before the first
+    std::unique_ptr<String[]> textCache;  // getString's text per column of this row
+    RemMessage* reply = nullptr;          // holds the unread rows; counted reference
+    RemMessage* rowReply = nullptr;       // the reply the current values point into; counted
+    std::unique_ptr<RemResultSetMetaData> metaData;           // made by the first getMetaData
+    std::vector<std::pair<int, BlobImpl*>> blobs;             // handed out for the current row
+    std::vector<std::pair<int, ClobImpl*>> clobs;             // handed out for the current row
     SyncObject lock{SyncTrace::PlatformTableSlotsAvailable};  // only close takes it
-    int32_t statementHandle;                     // the statement that made it; -1 for catalogs
+    int32_t statementHandle;  // the statement that made it; -1 for catalogs
 };

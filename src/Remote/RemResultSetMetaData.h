@@ -49,13 +49,13 @@ private:
         String tableName;
         String columnName;
         String columnLabel;
-        String sixthItem;       // carried by the reply, answered by nothing
+        String sixthItem;  // carried by the reply, answered by nothing
         String columnTypeName;
-        int32_t columnType = 0;    // the engine's type code, passed through
+        int32_t columnType = 0;  // the engine's type code, passed through
         int32_t displaySize = 0;
         int32_t precision = 0;
         int32_t scale = 0;
-        int32_t flags = 0;         // bit 1 searchable ... bit 9 nullable
+        int32_t flags = 0;  // bit 1 searchable ... bit 9 nullable
     };
 
     const Column& column(int index) const;

@@ -5,30 +5,33 @@
 #include "Types/Type.h"
 #include "Types/Value.h"
 
-Kelvo::Date* RemResultSet::getDate(int index)
-{
+Kelvo::Date* RemResultSet::getDate(int index) {
     const Value& value = locateColumn(index);
     if (value.getType() == Type::Null)
         return nullptr;
     return new DateImpl(value.getDate(context()));
 }
 
-Kelvo::Time* RemResultSet::getTime(int index)
-{
+Kelvo::Time* RemResultSet::getTime(int index) {
     const Value& value = locateColumn(index);
     if (value.getType() == Type::Null)
         return nullptr;
     return new TimeImpl(value.getTime(context()));
 }
 
-Kelvo::Timestamp* RemResultSet::getTimestamp(int index)
-{
+Kelvo::Timestamp* RemResultSet::getTimestamp(int index) {
     const Value& value = locateColumn(index);
     if (value.getType() == Type::Null)
         return nullptr;
     return new TimestampImpl(value.getTimestamp(context()));
 }
 
-Kelvo::Date* RemResultSet::getDate(const char* name) { return getDate(findColumn(name)); }
-Kelvo::Time* RemResultSet::getTime(const char* name) { return getTime(findColumn(name)); }
-Kelvo::Timestamp* RemResultSet::getTimestamp(const char* name) { return getTimestamp(findColumn(name)); }
+Kelvo::Date* RemResultSet::getDate(const char* name) {
+    return getDate(findColumn(name));
+}
+Kelvo::Time* RemResultSet::getTime(const char* name) {
+    return getTime(findColumn(name));
+}
+Kelvo::Timestamp* RemResultSet::getTimestamp(const char* name) {
+    return getTimestamp(findColumn(name));
+}

@@ -94,12 +94,12 @@ private:
     bool executeWithKeys(int code, bool readsHasResultSet, const char* sql, KeyForm form, int flag,
                          const char* const* names, const int* indexes, int count);
 
-    RemConnection* connection;           // null once closed; not reference-counted
-    String analysisText;                 // text of the last analyze reply
-    int32_t handle;                      // the engine's statement handle
-    int32_t updateCount = -1;            // last update count read; -1: none
-    int32_t referenceCount = 1;          // the statement is deleted at 0
-    bool destroying = false;             // release reached 0; the close inside must not delete again
-    int64_t queryTimeout = 0;            // microseconds; 0: no timeout
+    RemConnection* connection;   // null once closed; not reference-counted
+    String analysisText;         // text of the last analyze reply
+    int32_t handle;              // the engine's statement handle
+    int32_t updateCount = -1;    // last update count read; -1: none
+    int32_t referenceCount = 1;  // the statement is deleted at 0
+    bool destroying = false;     // release reached 0; the close inside must not delete again
+    int64_t queryTimeout = 0;    // microseconds; 0: no timeout
     SyncObject lock{SyncTrace::PlatformTableSlotsAvailable};  // guards only the detaching in close
 };

@@ -8,8 +8,7 @@
 
 namespace SessionTimeZone {
 
-String defaultId()
-{
+String defaultId() {
     std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
     icu::UnicodeString id;
     zone->getID(id);
@@ -18,11 +17,11 @@ String defaultId()
     return String(text.c_str());
 }
 
-bool isKnown(const char* name)
-{
+bool isKnown(const char* name) {
     if (!name || !*name)
         return false;
-    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
+    std::unique_ptr<icu::TimeZone> zone(
+        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
     return zone && *zone != icu::TimeZone::getUnknown();
 }
 

@@ -7,8 +7,7 @@
 namespace SrpLogin {
 
 void keySocket(RemMessage& open, int32_t protocolVersion, CryptoSocket& socket, RemotePassword& srp,
-               const char* account, const char* password, const char* offered)
-{
+               const char* account, const char* password, const char* offered) {
     String b = open.getString();
     String salt = open.getString();
     String cipher("RC4");
@@ -33,8 +32,7 @@ void keySocket(RemMessage& open, int32_t protocolVersion, CryptoSocket& socket, 
     socket.enableIncomingEncryption();
 }
 
-OpenReplyTail readOpenReplyTail(RemMessage& open, int32_t protocolVersion)
-{
+OpenReplyTail readOpenReplyTail(RemMessage& open, int32_t protocolVersion) {
     OpenReplyTail tail;
     open.decode();
     tail.databaseId = open.uuid;

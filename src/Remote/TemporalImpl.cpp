@@ -2,8 +2,7 @@
 
 namespace {
 
-int64_t powerOfTen(int32_t n)
-{
+int64_t powerOfTen(int32_t n) {
     int64_t p = 1;
     while (n-- > 0)
         p *= 10;
@@ -13,8 +12,7 @@ int64_t powerOfTen(int32_t n)
 }  // namespace
 
 template <typename Interface>
-int64_t TemporalImpl<Interface>::rescale(int32_t scale) const
-{
+int64_t TemporalImpl<Interface>::rescale(int32_t scale) const {
     if (value.scale == scale)
         return value.value;
     if (value.scale > scale)
@@ -26,8 +24,7 @@ template class TemporalImpl<Kelvo::Date>;
 template class TemporalImpl<Kelvo::Time>;
 template class TemporalImpl<Kelvo::Timestamp>;
 
-int32_t TimestampImpl::getNanos()
-{
+int32_t TimestampImpl::getNanos() {
     if (value.scale <= 0)
         return 0;
     int64_t fraction = value.value % powerOfTen(value.scale);
@@ -36,7 +33,6 @@ int32_t TimestampImpl::getNanos()
     return static_cast<int32_t>(fraction * powerOfTen(9 - value.scale));
 }
 
-void TimestampImpl::setNanos(int32_t nanoseconds)
-{
+void TimestampImpl::setNanos(int32_t nanoseconds) {
     value = TimeValue{rescale(0) * 1000000000 + nanoseconds, 9};
 }

@@ -16,8 +16,7 @@ public:
     explicit TemporalImpl(TimeValue time) : value(time) {}
 
     void addRef() override { ++referenceCount; }
-    int32_t release() override
-    {
+    int32_t release() override {
         int32_t count = --referenceCount;
         if (count == 0)
             delete this;
@@ -55,7 +54,8 @@ class TimestampImpl : public TemporalImpl<Kelvo::Timestamp> {
 public:
     using TemporalImpl::TemporalImpl;
     // That local time in the context's zone; fields out of range are SQL error -8.
-    TimestampImpl(SQLContext* context, int year, int month, int day, int hour, int minute, int second);
+    TimestampImpl(SQLContext* context, int year, int month, int day, int hour, int minute,
+                  int second);
     int32_t getNanos() override;
     void setNanos(int32_t nanoseconds) override;
 };

@@ -13,8 +13,7 @@ namespace {
 
 thread_local std::unique_ptr<KelCalendar> threadCalendar;  // this thread's, made on first use
 
-KelCalendar* threadCalendarFor(const icu::TimeZone& zone)
-{
+KelCalendar* threadCalendarFor(const icu::TimeZone& zone) {
     if (!threadCalendar) {
         threadCalendar.reset(DateUtils::createCalendar(zone));
     } else {
@@ -24,11 +23,11 @@ KelCalendar* threadCalendarFor(const icu::TimeZone& zone)
     return threadCalendar.get();
 }
 
-std::unique_ptr<icu::TimeZone> resolve(const char* name)
-{
+std::unique_ptr<icu::TimeZone> resolve(const char* name) {
     std::unique_ptr<icu::TimeZone> zone(name ? DateUtils::getTimeZone(name) : nullptr);
     if (!zone)
-        throw SQLEngine::SQLError(SqlCode::DatabaseOpenFailed, "Timezone %s is not recognized", name ? name : "(null)");
+        throw SQLEngine::SQLError(SqlCode::DatabaseOpenFailed, "Timezone %s is not recognized",
+                                  name ? name : "(null)");
     return zone;
 }
 
@@ -36,35 +35,29 @@ std::unique_ptr<icu::TimeZone> resolve(const char* name)
 
 namespace TemporalZones {
 
-int64_t mktimeInZone(const icu::TimeZone& zone, const tm& fields)
-{
+int64_t mktimeInZone(const icu::TimeZone& zone, const tm& fields) {
     return DateUtils::mktime(threadCalendarFor(zone), fields);
 }
 
-int64_t mktimeInZoneNamed(const char* zone, const tm& fields)
-{
+int64_t mktimeInZoneNamed(const char* zone, const tm& fields) {
     return mktimeInZone(*resolve(zone), fields);
 }
 
-int64_t mkdateInZone(const icu::TimeZone& zone, const tm& fields)
-{
+int64_t mkdateInZone(const icu::TimeZone& zone, const tm& fields) {
     tm midnight = fields;
     midnight.tm_hour = midnight.tm_min = midnight.tm_sec = 0;
     return mktimeInZone(zone, midnight);
 }
 
-int64_t mkdateInZoneNamed(const char* zone, const tm& fields)
-{
+int64_t mkdateInZoneNamed(const char* zone, const tm& fields) {
     return mkdateInZone(*resolve(zone), fields);
 }
 
-void toTmInZone(const icu::TimeZone& zone, int64_t seconds, tm& fields)
-{
+void toTmInZone(const icu::TimeZone& zone, int64_t seconds, tm& fields) {
     DateUtils::toTm(threadCalendarFor(zone), seconds, fields);
 }
 
-void toTmInZoneNamed(const char* zone, int64_t seconds, tm& fields)
-{
+void toTmInZoneNamed(const char* zone, int64_t seconds, tm& fields) {
     toTmInZone(*resolve(zone), seconds, fields);
 }
 
@@ -74,18 +67,25 @@ using namespace TemporalZones;
 
 namespace Kelvo {
 
-void SqlDate::setDate(const tm* fields) { setSeconds(mkdateInZone(*DateUtils::getUTC(), *fields)); }
-void SqlDate::setDate(const char* zone, const tm* fields) { setSeconds(mkdateInZoneNamed(zone, *fields)); }
-void SqlDate::getDate(tm* fields) { toTmInZone(*DateUtils::getUTC(), getSeconds(), *fields); }
-void SqlDate::getDate(const char* zone, tm* fields) { toTmInZoneNamed(zone, getSeconds(), *fields); }
-
-void SqlTime::setTime(const tm* fields)
-{
-    setMilliseconds(static_cast<int64_t>((fields->tm_hour * 3600 + fields->tm_min * 60 + fields->tm_sec) * 1000));
+void SqlDate::setDate(const tm* fields) {
+    setSeconds(mkdateInZone(*DateUtils::getUTC(), *fields));
+}
+void SqlDate::setDate(const char* zone, const tm* fields) {
+    setSeconds(mkdateInZoneNamed(zone, *fields));
+}
+void SqlDate::getDate(tm* fields) {
+    toTmInZone(*DateUtils::getUTC(), getSeconds(), *fields);
+}
+void SqlDate::getDate(const char* zone, tm* fields) {
+    toTmInZoneNamed(zone, getSeconds(), *fields);
 }
 
-void SqlTime::setTime(const char* zone, const tm* fields)
-{
+void SqlTime::setTime(const tm* fields) {
+    setMilliseconds(static_cast<int64_t>(
+        (fields->tm_hour * 3600 + fields->tm_min * 60 + fields->tm_sec) * 1000));
+}
+
+void SqlTime::setTime(const char* zone, const tm* fields) {
     tm day{};
     day.tm_year = 70;
     day.tm_mday = 1;
@@ -95,15 +95,24 @@ void SqlTime::setTime(const char* zone, const tm* fields)
     setSeconds(mktimeInZoneNamed(zone, day));
 }
 
-void SqlTime::getTime(tm* fields) { toTmInZone(*DateUtils::getUTC(), getSeconds(), *fields); }
-void SqlTime::getTime(const char* zone, tm* fields) { toTmInZoneNamed(zone, getSeconds(), *fields); }
+void SqlTime::getTime(tm* fields) {
+    toTmInZone(*DateUtils::getUTC(), getSeconds(), *fields);
+}
+void SqlTime::getTime(const char* zone, tm* fields) {
+    toTmInZoneNamed(zone, getSeconds(), *fields);
+}
 
-void SqlTimestamp::setTimestamp(const tm* fields) { setSeconds(mktimeInZone(*DateUtils::getUTC(), *fields)); }
-void SqlTimestamp::setTimestamp(const char* zone, const tm* fields)
-{
+void SqlTimestamp::setTimestamp(const tm* fields) {
+    setSeconds(mktimeInZone(*DateUtils::getUTC(), *fields));
+}
+void SqlTimestamp::setTimestamp(const char* zone, const tm* fields) {
     setSeconds(mktimeInZoneNamed(zone, *fields));
 }
-void SqlTimestamp::getTimestamp(tm* fields) { toTmInZone(*DateUtils::getUTC(), getSeconds(), *fields); }
-void SqlTimestamp::getTimestamp(const char* zone, tm* fields) { toTmInZoneNamed(zone, getSeconds(), *fields); }
+void SqlTimestamp::getTimestamp(tm* fields) {
+    toTmInZone(*DateUtils::getUTC(), getSeconds(), *fields);
+}
+void SqlTimestamp::getTimestamp(const char* zone, tm* fields) {
+    toTmInZoneNamed(zone, getSeconds(), *fields);
+}
 
 }  // namespace Kelvo

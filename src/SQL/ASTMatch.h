@@ -42,7 +42,8 @@ public:
     Syntax* getOptional(const std::string& name) const;
 
 private:
-    std::map<std::string, std::vector<Syntax*>> accumulator; // capture name -> nodes in report order
+    std::map<std::string, std::vector<Syntax*>>
+        accumulator;  // capture name -> nodes in report order
 };
 
 class Matcher {
@@ -60,7 +61,7 @@ protected:
     bool reportMatch(bool matched, Syntax* node, MatchVisitor& visitor) const;
 
 private:
-    std::string name; // capture name; empty captures nothing
+    std::string name;  // capture name; empty captures nothing
 };
 
 using MatcherPtr = std::shared_ptr<Matcher>;
@@ -68,9 +69,9 @@ using MatcherList = std::vector<MatcherPtr>;
 
 // Search options of Find.
 struct FindOptions {
-    int32_t all = 0;               // 1: report every match; otherwise stop at the first
-    int32_t scope = 0;             // 0: start node and below; 1: its children only; 2: below it, not itself
-    int32_t skipDerivedTables = 0; // non-zero: kind 215 nodes are neither tested nor entered
+    int32_t all = 0;    // 1: report every match; otherwise stop at the first
+    int32_t scope = 0;  // 0: start node and below; 1: its children only; 2: below it, not itself
+    int32_t skipDerivedTables = 0;  // non-zero: kind 215 nodes are neither tested nor entered
 };
 
 using SemanticPredicateFunction = bool (*)(Syntax* node);
@@ -100,13 +101,14 @@ MatcherPtr HasOptionalChild(int32_t index);
 MatcherPtr named(MatcherPtr matcher, std::string name);
 
 // Compositions.
-MatcherPtr ofType(SyntaxType type, MatcherPtr inner);   // And(NodeType(type), inner)
-MatcherPtr onlyChild(MatcherPtr inner);                  // And(HasCount(1), ChildMatches(0, inner))
-MatcherPtr firstChild(MatcherPtr inner);                 // ChildMatches(0, inner)
-MatcherPtr hasChild(int32_t index);                      // ChildMatches(index, Not(IsNull))
-MatcherPtr optionalChild(int32_t index, MatcherPtr inner); // ChildMatches(index, Or(IsNull, inner))
-MatcherPtr findAll(MatcherPtr inner);                    // every match in the whole subtree
-MatcherPtr findChild(MatcherPtr inner);                  // the first child that matches
-MatcherPtr allChildren(MatcherPtr inner);                // no child fails inner
+MatcherPtr ofType(SyntaxType type, MatcherPtr inner);  // And(NodeType(type), inner)
+MatcherPtr onlyChild(MatcherPtr inner);                // And(HasCount(1), ChildMatches(0, inner))
+MatcherPtr firstChild(MatcherPtr inner);               // ChildMatches(0, inner)
+MatcherPtr hasChild(int32_t index);                    // ChildMatches(index, Not(IsNull))
+MatcherPtr optionalChild(int32_t index,
+                         MatcherPtr inner);  // ChildMatches(index, Or(IsNull, inner))
+MatcherPtr findAll(MatcherPtr inner);        // every match in the whole subtree
+MatcherPtr findChild(MatcherPtr inner);      // the first child that matches
+MatcherPtr allChildren(MatcherPtr inner);    // no child fails inner
 
-} // namespace ASTMatch
+}  // namespace ASTMatch

@@ -15,7 +15,7 @@ public:
     explicit Nary(MatcherList parts) : parts(std::move(parts)) {}
 
 protected:
-    MatcherList parts; // owned matchers, in order
+    MatcherList parts;  // owned matchers, in order
 };
 
 // Every part matches (tried in order); no parts: matches.
@@ -38,7 +38,7 @@ public:
     bool matches(Syntax* node, MatchVisitor& visitor) override;
 
 private:
-    std::vector<SyntaxType> types; // accepted kinds, scanned in order
+    std::vector<SyntaxType> types;  // accepted kinds, scanned in order
 };
 
 class MatchSyntaxCategory : public Matcher {
@@ -47,16 +47,17 @@ public:
     bool matches(Syntax* node, MatchVisitor& visitor) override;
 
 private:
-    int32_t category; // the category a node must have
+    int32_t category;  // the category a node must have
 };
 
 class SemanticPredicate : public Matcher {
 public:
-    explicit SemanticPredicate(ASTMatch::SemanticPredicateFunction predicate) : predicate(predicate) {}
+    explicit SemanticPredicate(ASTMatch::SemanticPredicateFunction predicate)
+        : predicate(predicate) {}
     bool matches(Syntax* node, MatchVisitor& visitor) override;
 
 private:
-    ASTMatch::SemanticPredicateFunction predicate; // the test on a non-null node
+    ASTMatch::SemanticPredicateFunction predicate;  // the test on a non-null node
 };
 
 class ChildMatches : public Matcher {
@@ -75,19 +76,20 @@ public:
     bool matches(Syntax* node, MatchVisitor& visitor) override;
 
 private:
-    MatcherPtr inner; // must fail; its captures stay
+    MatcherPtr inner;  // must fail; its captures stay
 };
 
 class Find : public Matcher {
 public:
-    Find(ASTMatch::FindOptions options, MatcherPtr inner) : options(options), inner(std::move(inner)) {}
+    Find(ASTMatch::FindOptions options, MatcherPtr inner)
+        : options(options), inner(std::move(inner)) {}
     bool matches(Syntax* node, MatchVisitor& visitor) override;
 
 private:
     void search(Syntax* node, bool isStart, int depth, MatchVisitor& visitor, bool& found);
 
-    ASTMatch::FindOptions options; // what to visit and when to stop
-    MatcherPtr inner;              // the test applied to visited nodes
+    ASTMatch::FindOptions options;  // what to visit and when to stop
+    MatcherPtr inner;               // the test applied to visited nodes
 };
 
 class HasCount : public Matcher {
@@ -96,7 +98,7 @@ public:
     bool matches(Syntax* node, MatchVisitor& visitor) override;
 
 private:
-    int32_t count; // required number of child slots
+    int32_t count;  // required number of child slots
 };
 
 class IsIdentical : public Matcher {
@@ -105,7 +107,7 @@ public:
     bool matches(Syntax* candidate, MatchVisitor& visitor) override;
 
 private:
-    Syntax* node; // the node sought (not owned)
+    Syntax* node;  // the node sought (not owned)
 };
 
 class LastChild : public Matcher {
@@ -114,7 +116,7 @@ public:
     bool matches(Syntax* node, MatchVisitor& visitor) override;
 
 private:
-    MatcherPtr inner; // test of the last child
+    MatcherPtr inner;  // test of the last child
 };
 
 class MatchesSymbol : public Matcher {
@@ -123,7 +125,7 @@ public:
     bool matches(Syntax* node, MatchVisitor& visitor) override;
 
 private:
-    RefPtr<Symbol> symbol; // the name a Name node must equal
+    RefPtr<Symbol> symbol;  // the name a Name node must equal
 };
 
 class IsNull : public Matcher {
@@ -142,7 +144,7 @@ public:
     bool matches(Syntax* node, MatchVisitor& visitor) override;
 
 private:
-    int32_t index; // slot that must exist (it may be empty)
+    int32_t index;  // slot that must exist (it may be empty)
 };
 
-} // namespace ASTMatcherImpl
+}  // namespace ASTMatcherImpl

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <mutex>
 
-#include "SQL/BuiltinSymbols.h"
 #include "Foundation/Error.h"
 #include "Foundation/SQLError.h"
+#include "SQL/BuiltinSymbols.h"
 
 namespace ASTMatch {
 
@@ -25,45 +25,48 @@ struct PatternLibrary {
     MatcherPtr parameterPattern;
 };
 
-PatternLibrary* buildPatternLibrary()
-{
+PatternLibrary* buildPatternLibrary() {
     using T = SyntaxType;
     auto* library = new PatternLibrary;
-    library->qualifiedAllColumnsPattern = And(NodeType(T::Identifier), LastChild(NodeType(T::AllColumns)));
+    library->qualifiedAllColumnsPattern =
+        And(NodeType(T::Identifier), LastChild(NodeType(T::AllColumns)));
     library->containsSelectExprPattern = Find(FindOptions{0, 0, 1}, NodeType(T::SelectExpr));
     library->containsTransactionControlPattern =
         Find(FindOptions{0, 2, 0}, MatchSyntaxCategory(toUnderlying(SyntaxCategory::Transaction)));
     library->quotedStringSecondPattern = ChildMatches(1, NodeType(T::QuotedString));
     library->locationSecondPattern = ChildMatches(1, NodeType(T::Location));
-    library->cursorNamePattern = ofType(T::Cursor, LastChild(named(NodeType(T::Name), "cursor name")));
+    library->cursorNamePattern =
+        ofType(T::Cursor, LastChild(named(NodeType(T::Name), "cursor name")));
     library->indexHintTablePattern = And(
         Or(NodeType(T::UseIndexHint), NodeType(T::SkipIndexHint)),
-        ChildMatches(0, Or(ofType(T::Identifier, onlyChild(named(NodeType(T::Name), "table name"))),
-                           ofType(T::Identifier, And(HasCount(2), ChildMatches(0, named(NodeType(T::Name), "schema name")),
-                                                     ChildMatches(1, named(NodeType(T::Name), "table name")))))));
-    library->statementKindPattern = Or(MatcherList{NodeType(T::SelectClause), NodeType(T::Insert137), NodeType(T::Insert138),
-                                                   NodeType(T::Update), NodeType(T::Delete), NodeType(T::Replace139),
-                                                   NodeType(T::Replace140)});
-    library->literalArgumentsPattern =
-        allChildren(NodeType(std::vector<SyntaxType>{T::Parameter169, T::Number, T::DecimalNumber, T::ScientificNotationNumber,
-                                                     T::QuotedString, T::List218}));
+        ChildMatches(
+            0, Or(ofType(T::Identifier, onlyChild(named(NodeType(T::Name), "table name"))),
+                  ofType(T::Identifier,
+                         And(HasCount(2), ChildMatches(0, named(NodeType(T::Name), "schema name")),
+                             ChildMatches(1, named(NodeType(T::Name), "table name")))))));
+    library->statementKindPattern =
+        Or(MatcherList{NodeType(T::SelectClause), NodeType(T::Insert137), NodeType(T::Insert138),
+                       NodeType(T::Update), NodeType(T::Delete), NodeType(T::Replace139),
+                       NodeType(T::Replace140)});
+    library->literalArgumentsPattern = allChildren(NodeType(
+        std::vector<SyntaxType>{T::Parameter169, T::Number, T::DecimalNumber,
+                                T::ScientificNotationNumber, T::QuotedString, T::List218}));
     library->parameterPattern =
-        findAll(ofType(T::Parameter169, And(HasCount(2), ChildMatches(1, named(NodeType(T::Number), "parameter")))));
+        findAll(ofType(T::Parameter169,
+                       And(HasCount(2), ChildMatches(1, named(NodeType(T::Number), "parameter")))));
     return library;
 }
 
 std::atomic<PatternLibrary*> patternLibrary{nullptr};
 
-PatternLibrary& patterns()
-{
+PatternLibrary& patterns() {
     initPatternLibrary();
     return *patternLibrary.load(std::memory_order_acquire);
 }
 
-} // namespace
+}  // namespace
 
-void initPatternLibrary()
-{
+void initPatternLibrary() {
     if (patternLibrary.load(std::memory_order_acquire))
         return;
     static std::mutex buildLock;
@@ -72,50 +75,44 @@ void initPatternLibrary()
         patternLibrary.store(buildPatternLibrary(), std::memory_order_release);
 }
 
-bool isQualifiedAllColumns(Syntax* node)
-{
+bool isQualifiedAllColumns(Syntax* node) {
     return patterns().qualifiedAllColumnsPattern->matches(node);
 }
 
-bool containsSelectExpr(Syntax* node)
-{
+bool containsSelectExpr(Syntax* node) {
     return patterns().containsSelectExprPattern->matches(node);
 }
 
-bool containsTransactionControl(Syntax* node)
-{
+bool containsTransactionControl(Syntax* node) {
     return patterns().containsTransactionControlPattern->matches(node);
 }
 
-std::vector<Syntax*> findParameters(Syntax* root)
-{
+std::vector<Syntax*> findParameters(Syntax* root) {
     MatchAccumulator captures;
     if (patterns().parameterPattern->matches(root, captures))
         return captures.getAll("parameter");
     return {};
 }
 
-Symbol* findCursorName(Syntax* node)
-{
+Symbol* findCursorName(Syntax* node) {
     MatchAccumulator captures;
     if (patterns().cursorNamePattern->matches(node, captures))
         return captures.getSingle("cursor name")->getSymbol();
     return nullptr;
 }
 
-void resolveTableReference(Syntax* node, RefPtr<Symbol>& schema, RefPtr<Symbol>& table)
-{
+void resolveTableReference(Syntax* node, RefPtr<Symbol>& schema, RefPtr<Symbol>& table) {
     MatchAccumulator captures;
     if (!patterns().indexHintTablePattern->matches(node, captures))
         throw SQLEngine::SQLError(SqlCode::InvalidTableReference, "invalid table reference");
     Syntax* schemaName = captures.getOptional("schema name");
     Syntax* tableName = captures.getSingle("table name");
-    schema = RefPtr<Symbol>(schemaName ? schemaName->getSymbol() : &builtinSymbol(BuiltinName::Empty));
+    schema =
+        RefPtr<Symbol>(schemaName ? schemaName->getSymbol() : &builtinSymbol(BuiltinName::Empty));
     table = RefPtr<Symbol>(tableName->getSymbol());
 }
 
-Syntax* findParentNode(Syntax* node, Syntax* root)
-{
+Syntax* findParentNode(Syntax* node, Syntax* root) {
     MatcherPtr parentPattern = named(findAll(findChild(IsIdentical(node))), "parent");
     MatchAccumulator captures;
     if (!parentPattern->matches(root, captures))
@@ -123,4 +120,4 @@ Syntax* findParentNode(Syntax* node, Syntax* root)
     return captures.getSingle("parent");
 }
 
-} // namespace ASTMatch
+}  // namespace ASTMatch

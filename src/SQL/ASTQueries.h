@@ -28,4 +28,4 @@ void resolveTableReference(Syntax* node, RefPtr<Symbol>& schema, RefPtr<Symbol>&
 // The node that has the given node as a direct child, or null.
 Syntax* findParentNode(Syntax* node, Syntax* root);
 
-} // namespace ASTMatch
+}  // namespace ASTMatch

@@ -5,10 +5,9 @@
 
 namespace {
 
-constexpr const char* builtinTexts[builtinNameCount] = {
-    "",
+constexpr const char* builtinTexts[builtinNameCount] = {"",
 #define KELVO_BUILTIN_TEXT(identifier, text) text,
-    KELVO_BUILTIN_NAMES(KELVO_BUILTIN_TEXT)
+                                                        KELVO_BUILTIN_NAMES(KELVO_BUILTIN_TEXT)
 #undef KELVO_BUILTIN_TEXT
 };
 
@@ -16,8 +15,7 @@ constexpr const char* builtinTexts[builtinNameCount] = {
 struct BuiltinTable {
     alignas(Symbol) unsigned char storage[builtinNameCount][sizeof(Symbol)];
 
-    BuiltinTable()
-    {
+    BuiltinTable() {
         for (int32_t i = 0; i < builtinNameCount; ++i) {
             const char* text = builtinTexts[i];
             SymbolKey key(text, std::strlen(text), SymbolCollationExact);
@@ -25,18 +23,18 @@ struct BuiltinTable {
         }
     }
 
-    Symbol& at(int32_t index) noexcept { return *std::launder(reinterpret_cast<Symbol*>(storage[index])); }
+    Symbol& at(int32_t index) noexcept {
+        return *std::launder(reinterpret_cast<Symbol*>(storage[index]));
+    }
 };
 
-BuiltinTable& builtinTable() noexcept
-{
-    static BuiltinTable table; // trivially destructible: the symbols are never destroyed
+BuiltinTable& builtinTable() noexcept {
+    static BuiltinTable table;  // trivially destructible: the symbols are never destroyed
     return table;
 }
 
-} // namespace
+}  // namespace
 
-Symbol& builtinSymbol(BuiltinName name) noexcept
-{
+Symbol& builtinSymbol(BuiltinName name) noexcept {
     return builtinTable().at(static_cast<int32_t>(name));
 }

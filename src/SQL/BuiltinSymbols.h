@@ -173,7 +173,7 @@
     X(RecordTransactionid, "_RECORD_TRANSACTIONID")
 
 enum class BuiltinName : int32_t {
-    Empty = 0, // the empty name: stands for an absent schema
+    Empty = 0,  // the empty name: stands for an absent schema
 #define KELVO_BUILTIN_ENUM(identifier, text) identifier,
     KELVO_BUILTIN_NAMES(KELVO_BUILTIN_ENUM)
 #undef KELVO_BUILTIN_ENUM

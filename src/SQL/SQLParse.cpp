@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "Foundation/ScopeGuard.h"
+#include "SQL/Scanner.h"
 #include "SQL/StackGuard.h"
 #include "SQL/SymbolMap.h"
 #include "SQL/Syntax.h"
-#include "SQL/Scanner.h"
 #include "SQL/grammar/SQLGrammar.h"
 
 namespace {
@@ -18,29 +18,25 @@ const bool traceFlag = std::getenv("ENABLE_PARSER_TRACE") != nullptr;
 // Room a parse needs on the thread's stack before it starts.
 constexpr int parseStackMargin = 64000;
 
-} // namespace
+}  // namespace
 
-bool parserTraceEnabled() noexcept
-{
+bool parserTraceEnabled() noexcept {
     return traceFlag;
 }
 
 SQLParse::SQLParse() = default;
 
-SQLParse::~SQLParse()
-{
+SQLParse::~SQLParse() {
     freeNodes();
 }
 
-void SQLParse::addNode(Syntax* node)
-{
+void SQLParse::addNode(Syntax* node) {
     std::unique_ptr<Syntax> owned(node);
     nodes.push_back(node);
     owned.release();
 }
 
-void SQLParse::freeNodes() noexcept
-{
+void SQLParse::freeNodes() noexcept {
     while (!nodes.empty()) {
         delete nodes.back();
         nodes.pop_back();
@@ -48,41 +44,36 @@ void SQLParse::freeNodes() noexcept
     nodes.shrink_to_fit();
 }
 
-Syntax* SQLParse::registerNode(Syntax* node, const SourceRange& range)
-{
+Syntax* SQLParse::registerNode(Syntax* node, const SourceRange& range) {
     addNode(node);
     node->extendRange(range);
     return node;
 }
 
-Syntax* SQLParse::makeNode(SyntaxType type, const SourceRange& range)
-{
+Syntax* SQLParse::makeNode(SyntaxType type, const SourceRange& range) {
     return registerNode(new Syntax(type), range);
 }
 
-Syntax* SQLParse::makeNodeWithSlots(SyntaxType type, const SourceRange& range, int count)
-{
+Syntax* SQLParse::makeNodeWithSlots(SyntaxType type, const SourceRange& range, int count) {
     return registerNode(new Syntax(type, count), range);
 }
 
-Syntax* SQLParse::makeNode1(SyntaxType type, const SourceRange& range, Syntax* child1)
-{
+Syntax* SQLParse::makeNode1(SyntaxType type, const SourceRange& range, Syntax* child1) {
     Syntax* node = registerNode(new Syntax(type, child1), range);
     node->extendRange(child1);
     return node;
 }
 
-Syntax* SQLParse::makeNode2(SyntaxType type, const SourceRange& range, Syntax* child1, Syntax* child2)
-{
+Syntax* SQLParse::makeNode2(SyntaxType type, const SourceRange& range, Syntax* child1,
+                            Syntax* child2) {
     Syntax* node = registerNode(new Syntax(type, child1, child2), range);
     node->extendRange(child1);
     node->extendRange(child2);
     return node;
 }
 
-Syntax* SQLParse::makeNode3(SyntaxType type, const SourceRange& range, Syntax* child1, Syntax* child2,
-                            Syntax* child3)
-{
+Syntax* SQLParse::makeNode3(SyntaxType type, const SourceRange& range, Syntax* child1,
+                            Syntax* child2, Syntax* child3) {
     Syntax* node = registerNode(new Syntax(type, child1, child2, child3), range);
     node->extendRange(child1);
     node->extendRange(child2);
@@ -90,9 +81,8 @@ Syntax* SQLParse::makeNode3(SyntaxType type, const SourceRange& range, Syntax* c
     return node;
 }
 
-Syntax* SQLParse::makeNode4(SyntaxType type, const SourceRange& range, Syntax* child1, Syntax* child2,
-                            Syntax* child3, Syntax* child4)
-{
+Syntax* SQLParse::makeNode4(SyntaxType type, const SourceRange& range, Syntax* child1,
+                            Syntax* child2, Syntax* child3, Syntax* child4) {
     Syntax* node = registerNode(new Syntax(type, child1, child2, child3, child4), range);
     node->extendRange(child1);
     node->extendRange(child2);
@@ -101,27 +91,24 @@ Syntax* SQLParse::makeNode4(SyntaxType type, const SourceRange& range, Syntax* c
     return node;
 }
 
-Syntax* SQLParse::makeTextNode(SyntaxType type, const SourceRange& range, const char* text)
-{
+Syntax* SQLParse::makeTextNode(SyntaxType type, const SourceRange& range, const char* text) {
     return registerNode(new Syntax(type, text), range);
 }
 
-Syntax* SQLParse::makeNameNode(SyntaxType type, const SourceRange& range, RefPtr<Symbol> symbol)
-{
+Syntax* SQLParse::makeNameNode(SyntaxType type, const SourceRange& range, RefPtr<Symbol> symbol) {
     return registerNode(new Syntax(type, symbol), range);
 }
 
-Syntax* SQLParse::makeIdentifier(const SourceRange& range, RefPtr<Symbol> symbol)
-{
+Syntax* SQLParse::makeIdentifier(const SourceRange& range, RefPtr<Symbol> symbol) {
     Syntax* name = makeNameNode(SyntaxType::Name, range, std::move(symbol));
     return makeNode1(SyntaxType::Identifier, range, name);
 }
 
-Syntax* SQLParse::cloneTree(Syntax* source)
-{
+Syntax* SQLParse::cloneTree(Syntax* source) {
     if (source->getType() == SyntaxType::Name) {
         // A name's text is its symbol's: the copy shares the symbol.
-        Syntax* name = makeNameNode(SyntaxType::Name, source->getRange(), RefPtr<Symbol>(source->getSymbol()));
+        Syntax* name =
+            makeNameNode(SyntaxType::Name, source->getRange(), RefPtr<Symbol>(source->getSymbol()));
         name->setCategory(source->getCategory());
         return name;
     }
@@ -137,8 +124,7 @@ Syntax* SQLParse::cloneTree(Syntax* source)
     return copy;
 }
 
-Syntax* SQLParse::runParser(kelsql::parser::Scanner& scanner)
-{
+Syntax* SQLParse::runParser(kelsql::parser::Scanner& scanner) {
     checkStackDepth(parseStackMargin);
     // A failed parse frees every node it made.
     OnUnwind free([this] { freeNodes(); });
@@ -153,51 +139,43 @@ Syntax* SQLParse::runParser(kelsql::parser::Scanner& scanner)
     return root;
 }
 
-Syntax* SQLParse::parseStatement(String text)
-{
+Syntax* SQLParse::parseStatement(String text) {
     freeNodes();
     kelsql::parser::Scanner scanner(text.getString(), true, false);
     return runParser(scanner);
 }
 
-Syntax* SQLParse::parseText(String text)
-{
+Syntax* SQLParse::parseText(String text) {
     kelsql::parser::Scanner scanner(text.getString(), false, false);
     return runParser(scanner);
 }
 
-Syntax* SQLParse::parseWithMode(String text, bool viewDefinition)
-{
+Syntax* SQLParse::parseWithMode(String text, bool viewDefinition) {
     kelsql::parser::Scanner scanner(text.getString(), false, viewDefinition);
     return runParser(scanner);
 }
 
-Syntax* SQLParse::parseBooleanExpression(const char* text)
-{
+Syntax* SQLParse::parseBooleanExpression(const char* text) {
     kelsql::parser::Scanner scanner(text ? text : "", SyntaxType::Boolean);
     return runParser(scanner);
 }
 
-Syntax* SQLParse::parseExpression(const char* text)
-{
+Syntax* SQLParse::parseExpression(const char* text) {
     kelsql::parser::Scanner scanner(text ? text : "", SyntaxType::Expression);
     return runParser(scanner);
 }
 
-Syntax* SQLParse::parseFunctionBody(const char* text)
-{
+Syntax* SQLParse::parseFunctionBody(const char* text) {
     kelsql::parser::Scanner scanner(text ? text : "", SyntaxType::CreateFunction);
     return runParser(scanner);
 }
 
-Syntax* SQLParse::parseProcedureBody(const char* text)
-{
+Syntax* SQLParse::parseProcedureBody(const char* text) {
     kelsql::parser::Scanner scanner(text ? text : "", SyntaxType::CreateProcedure);
     return runParser(scanner);
 }
 
-Syntax* SQLParse::parseTriggerBody(const char* text)
-{
+Syntax* SQLParse::parseTriggerBody(const char* text) {
     kelsql::parser::Scanner scanner(text ? text : "", SyntaxType::CreateTrigger);
     Syntax* root = runParser(scanner);
     return root ? root->getChild(4) : nullptr;

@@ -4,8 +4,8 @@
 
 #include <deque>
 
-#include "Foundation/StringClass.h"
 #include "Foundation/RefPtr.h"
+#include "Foundation/StringClass.h"
 #include "SQL/SourceRange.h"
 #include "SQL/Symbol.h"
 #include "SQL/SyntaxType.h"
@@ -67,7 +67,7 @@ private:
     Syntax* runParser(kelsql::parser::Scanner& scanner);
     Syntax* registerNode(Syntax* node, const SourceRange& range);
 
-    std::deque<Syntax*> nodes; // owned nodes in creation order
+    std::deque<Syntax*> nodes;  // owned nodes in creation order
 };
 
 // Set once at start-up when ENABLE_PARSER_TRACE exists, whatever its value.

@@ -17,16 +17,29 @@ using Token = Parser::token;
 // Header tokens delivered ahead of the text of a single construct; each
 // sequence ends with 0. The injection state is 1 + the index of the next one.
 constexpr int injectedTokens[] = {
-    Token::TOK_CREATE, Token::TOK_PROCEDURE, Token::TOK_IDENT_SYNTHETIC, 0,                                    // 1
-    Token::TOK_CREATE, Token::TOK_TRIGGER,   Token::TOK_IDENT_SYNTHETIC, Token::TOK_IDENT_SYNTHETIC, Token::TOK_AS, 0, // 5
-    Token::TOK_CREATE, Token::TOK_FUNCTION,  Token::TOK_IDENT_SYNTHETIC, 0,                                    // 11
-    Token::TOK_BOOLEAN_EXPRESSION, 0,                                                                          // 15
-    Token::TOK_GENERAL_EXPRESSION, 0,                                                                          // 17
+    Token::TOK_CREATE,
+    Token::TOK_PROCEDURE,
+    Token::TOK_IDENT_SYNTHETIC,
+    0,  // 1
+    Token::TOK_CREATE,
+    Token::TOK_TRIGGER,
+    Token::TOK_IDENT_SYNTHETIC,
+    Token::TOK_IDENT_SYNTHETIC,
+    Token::TOK_AS,
+    0,  // 5
+    Token::TOK_CREATE,
+    Token::TOK_FUNCTION,
+    Token::TOK_IDENT_SYNTHETIC,
+    0,  // 11
+    Token::TOK_BOOLEAN_EXPRESSION,
+    0,  // 15
+    Token::TOK_GENERAL_EXPRESSION,
+    0,  // 17
 };
-constexpr int injectedTokenCount = static_cast<int>(sizeof(injectedTokens) / sizeof(injectedTokens[0]));
+constexpr int injectedTokenCount =
+    static_cast<int>(sizeof(injectedTokens) / sizeof(injectedTokens[0]));
 
-int injectionFor(SyntaxType construct)
-{
+int injectionFor(SyntaxType construct) {
     switch (construct) {
     case SyntaxType::CreateProcedure:
         return 1;
@@ -44,35 +57,36 @@ int injectionFor(SyntaxType construct)
     }
 }
 
-int32_t checkedLength(const char* text)
-{
+int32_t checkedLength(const char* text) {
     size_t length = std::strlen(text);
     // The scanner's buffer holds the text and two end marks in an int size.
     if (length > static_cast<size_t>(INT32_MAX - 4))
-        throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to int32");
+        throw PlatformException(PlatformKind::Conversion,
+                                "Overflow while converting size_t to int32");
     return static_cast<int32_t>(length);
 }
 
-} // namespace
+}  // namespace
 
 Scanner::Scanner(const char* text) : Scanner(text, false, false) {}
 
 Scanner::Scanner(const char* text, SyntaxType construct)
-    : yyFlexLexer(nullptr, nullptr), sourceText(text ? text : ""), sourceLength(checkedLength(sourceText))
-{
+    : yyFlexLexer(nullptr, nullptr),
+      sourceText(text ? text : ""),
+      sourceLength(checkedLength(sourceText)) {
     reset(false, injectionFor(construct), false);
 }
 
 Scanner::Scanner(const char* text, bool clientMode, bool viewDefinition)
-    : yyFlexLexer(nullptr, nullptr), sourceText(text ? text : ""), sourceLength(checkedLength(sourceText))
-{
+    : yyFlexLexer(nullptr, nullptr),
+      sourceText(text ? text : ""),
+      sourceLength(checkedLength(sourceText)) {
     reset(clientMode, 0, viewDefinition);
 }
 
 Scanner::~Scanner() = default;
 
-void Scanner::reset(bool client, int injection, bool view)
-{
+void Scanner::reset(bool client, int injection, bool view) {
     clientMode = client;
     injectionState = injection;
     viewDefinition = view;
@@ -80,21 +94,21 @@ void Scanner::reset(bool client, int injection, bool view)
     position = 0;
     parameterCounter = 0;
     currentJdbcEscape = -1;
-    lexStates.push_back(0); // INITIAL
+    lexStates.push_back(0);  // INITIAL
     // A buffer that holds the whole text (plus the room flex keeps for its
     // end marks), so the only refill is the one that finds the end.
     yy_switch_to_buffer(yy_create_buffer(yyin, sourceLength + 2));
 }
 
-int Scanner::lex(TokenValue* tokenValue)
-{
+int Scanner::lex(TokenValue* tokenValue) {
     if (injectionState == 0) {
         value = tokenValue;
         return yylex();
     }
-    if (injectionState < 1 || injectionState > injectedTokenCount || injectedTokens[injectionState - 1] == 0)
-        throw SQLEngine::SQLError(SqlCode::InternalError, "Unexpected prepended token state %d in yylex",
-                                  injectionState);
+    if (injectionState < 1 || injectionState > injectedTokenCount ||
+        injectedTokens[injectionState - 1] == 0)
+        throw SQLEngine::SQLError(SqlCode::InternalError,
+                                  "Unexpected prepended token state %d in yylex", injectionState);
     int token = injectedTokens[injectionState - 1];
     ++injectionState;
     if (injectedTokens[injectionState - 1] == 0)
@@ -102,8 +116,7 @@ int Scanner::lex(TokenValue* tokenValue)
     return token;
 }
 
-int Scanner::LexerInput(char* buffer, int maxSize)
-{
+int Scanner::LexerInput(char* buffer, int maxSize) {
     int count = std::min(maxSize, sourceLength - inputPosition);
     if (count <= 0)
         return 0;
@@ -112,16 +125,15 @@ int Scanner::LexerInput(char* buffer, int maxSize)
     return count;
 }
 
-void Scanner::LexerError(const char* message)
-{
+void Scanner::LexerError(const char* message) {
     reportError(SqlCode::SyntaxError, std::clamp(currentTokenOffset, 0, sourceLength),
                 message ? message : "scanner failure");
 }
 
-void Scanner::reportError(int code, int offset, const std::string& message) const
-{
-    const char* kind =
-        code == SqlCode::SyntaxError || code == SqlCode::UnterminatedConstruct ? "syntax error" : "error";
+void Scanner::reportError(int code, int offset, const std::string& message) const {
+    const char* kind = code == SqlCode::SyntaxError || code == SqlCode::UnterminatedConstruct
+                           ? "syntax error"
+                           : "error";
     int end = std::clamp(offset, 0, sourceLength);
     int line = 1;
     int lineStart = 0;
@@ -131,8 +143,10 @@ void Scanner::reportError(int code, int offset, const std::string& message) cons
             lineStart = i + 1;
         }
     }
-    const char* lineEnd = static_cast<const char*>(std::memchr(sourceText + lineStart, '\n', static_cast<size_t>(sourceLength - lineStart)));
-    int lineLength = lineEnd ? static_cast<int>(lineEnd - sourceText) - lineStart : sourceLength - lineStart;
+    const char* lineEnd = static_cast<const char*>(
+        std::memchr(sourceText + lineStart, '\n', static_cast<size_t>(sourceLength - lineStart)));
+    int lineLength =
+        lineEnd ? static_cast<int>(lineEnd - sourceText) - lineStart : sourceLength - lineStart;
     std::string text = kind;
     text += " on line ";
     text += std::to_string(line);
@@ -145,24 +159,20 @@ void Scanner::reportError(int code, int offset, const std::string& message) cons
     throw SQLEngine::SQLError(code, String(text.size(), text.data()));
 }
 
-void Scanner::errorAtToken(const std::string& message) const
-{
+void Scanner::errorAtToken(const std::string& message) const {
     reportError(SqlCode::SyntaxError, currentTokenOffset, message);
 }
 
-void Scanner::unterminated(const char* message) const
-{
+void Scanner::unterminated(const char* message) const {
     reportError(SqlCode::UnterminatedConstruct, constructStart, message);
 }
 
-void Scanner::beginMatch(int length) noexcept
-{
+void Scanner::beginMatch(int length) noexcept {
     currentTokenOffset = position;
     position += length;
 }
 
-int Scanner::textToken(int token) noexcept
-{
+int Scanner::textToken(int token) noexcept {
     // The caller's text, not flex's buffer: flex moves text within its buffer
     // when it refills, which would change tokens the parser still holds.
     value->text = sourceText + currentTokenOffset;
@@ -172,8 +182,7 @@ int Scanner::textToken(int token) noexcept
     return token;
 }
 
-int Scanner::offsetToken(int token) noexcept
-{
+int Scanner::offsetToken(int token) noexcept {
     value->offset = currentTokenOffset;
     // Not the previous token's length: text read from this offset with it
     // could run past the end of the statement.
@@ -181,28 +190,24 @@ int Scanner::offsetToken(int token) noexcept
     return token;
 }
 
-int Scanner::shortenToken(int oldLength, int newLength) noexcept
-{
+int Scanner::shortenToken(int oldLength, int newLength) noexcept {
     currentTokenSourceLength = newLength;
     position += newLength - oldLength;
     return newLength - oldLength;
 }
 
-void Scanner::openQuoted() noexcept
-{
+void Scanner::openQuoted() noexcept {
     collected.clear();
     foldedQuotes = 0;
     constructStart = currentTokenOffset;
 }
 
-void Scanner::collectFolded(char quote)
-{
+void Scanner::collectFolded(char quote) {
     collected.push_back(quote);
     ++foldedQuotes;
 }
 
-int Scanner::closeQuoted(int token, bool countFolded) noexcept
-{
+int Scanner::closeQuoted(int token, bool countFolded) noexcept {
     int length = static_cast<int>(collected.size()) + (countFolded ? foldedQuotes : 0);
     value->text = collected.c_str();
     value->length = length;
@@ -212,40 +217,35 @@ int Scanner::closeQuoted(int token, bool countFolded) noexcept
     return token;
 }
 
-int Scanner::endOfInput() noexcept
-{
+int Scanner::endOfInput() noexcept {
     currentTokenOffset = position;
     currentTokenSourceLength = 0;
     value->offset = position;
     return 0;
 }
 
-void Scanner::beginJdbcEscape(int token)
-{
+void Scanner::beginJdbcEscape(int token) {
     ASSERT(currentJdbcEscape == -1);
     collected.clear();
     constructStart = currentTokenOffset;
     currentJdbcEscape = token;
 }
 
-int Scanner::endJdbcEscape()
-{
+int Scanner::endJdbcEscape() {
     ASSERT(currentJdbcEscape != -1);
     int token = currentJdbcEscape;
     currentJdbcEscape = -1;
     return token;
 }
 
-void Scanner::popLexState()
-{
+void Scanner::popLexState() {
     ASSERT(!lexStates.empty());
     lexStates.pop_back();
 }
 
-int Scanner::topLexState() const
-{
+int Scanner::topLexState() const {
     ASSERT(!lexStates.empty());
     return lexStates.back();
 }
 
-} // namespace kelsql::parser
+}  // namespace kelsql::parser

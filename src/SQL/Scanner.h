@@ -64,7 +64,9 @@ private:
     void skipped() noexcept { currentTokenSourceLength = 0; }
     int shortenToken(int oldLength, int newLength) noexcept;
     void openQuoted() noexcept;
-    void collect(const char* text, int length) { collected.append(text, static_cast<size_t>(length)); }
+    void collect(const char* text, int length) {
+        collected.append(text, static_cast<size_t>(length));
+    }
     void collectFolded(char quote);
     // The quoted construct's token: its collected text, at the construct's start.
     // The length counts folded doubled quotes unless countFolded is false.
@@ -77,24 +79,24 @@ private:
     int topLexState() const;
     [[noreturn]] void unterminated(const char* message) const;
 
-    const char* sourceText;          // the caller's text; not copied, must outlive the scanner
-    int32_t sourceLength = 0;        // bytes of the text
-    int32_t inputPosition = 0;       // next byte flex has not read yet
-    std::string collected;           // content of the quoted construct being scanned
-    std::deque<int> lexStates;       // start states to return to; bottom entry INITIAL
-    int commentDepth = 0;            // nesting depth inside a bracketed comment
-    int position = 0;                // offset of the next unmatched byte
-    int foldedQuotes = 0;            // doubled quotes folded in the current quoted construct
-    int currentTokenOffset = 0;      // offset of the token last matched
-    int currentTokenSourceLength = 0; // its length in the source (quoted: with both quotes)
-    int constructStart = 0;          // offset of the open quoted construct, comment or escape
-    bool clientMode = false;         // deliver the client-command tokens
-    bool viewDefinition = false;     // deliver VIEWDEF as its own token
-    int currentJdbcEscape = -1;      // token of the open JDBC escape; -1 when none
-    int parameterCounter = 0;        // number for the next ? parameter
-    int injectionState = 0;          // 0: none pending; else 1 + index into the injected-token table
-    TokenValue scratchValue{};       // value target until the parser supplies one
-    TokenValue* value = &scratchValue; // where the current token's value goes
+    const char* sourceText;            // the caller's text; not copied, must outlive the scanner
+    int32_t sourceLength = 0;          // bytes of the text
+    int32_t inputPosition = 0;         // next byte flex has not read yet
+    std::string collected;             // content of the quoted construct being scanned
+    std::deque<int> lexStates;         // start states to return to; bottom entry INITIAL
+    int commentDepth = 0;              // nesting depth inside a bracketed comment
+    int position = 0;                  // offset of the next unmatched byte
+    int foldedQuotes = 0;              // doubled quotes folded in the current quoted construct
+    int currentTokenOffset = 0;        // offset of the token last matched
+    int currentTokenSourceLength = 0;  // its length in the source (quoted: with both quotes)
+    int constructStart = 0;            // offset of the open quoted construct, comment or escape
+    bool clientMode = false;           // deliver the client-command tokens
+    bool viewDefinition = false;       // deliver VIEWDEF as its own token
+    int currentJdbcEscape = -1;        // token of the open JDBC escape; -1 when none
+    int parameterCounter = 0;          // number for the next ? parameter
+    int injectionState = 0;     // 0: none pending; else 1 + index into the injected-token table
+    TokenValue scratchValue{};  // value target until the parser supplies one
+    TokenValue* value = &scratchValue;  // where the current token's value goes
 };
 
-} // namespace kelsql::parser
+}  // namespace kelsql::parser

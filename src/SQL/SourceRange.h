@@ -9,8 +9,8 @@
 #include "SQL/TokenValue.h"
 
 struct SourceRange {
-    uint32_t begin = 0; // first byte covered
-    uint32_t end = 0;   // one past the last byte covered
+    uint32_t begin = 0;  // first byte covered
+    uint32_t end = 0;    // one past the last byte covered
 
     constexpr SourceRange() noexcept = default;
     constexpr SourceRange(uint32_t begin, uint32_t end) noexcept : begin(begin), end(end) {}
@@ -18,15 +18,13 @@ struct SourceRange {
     constexpr bool isSet() const noexcept { return begin != end; }
 
     // Moves the range down by delta (unsigned, wrapping).
-    constexpr void shift(int delta) noexcept
-    {
+    constexpr void shift(int delta) noexcept {
         begin -= static_cast<uint32_t>(delta);
         end -= static_cast<uint32_t>(delta);
     }
 
     // Widens to cover [b, e); an empty argument changes nothing.
-    constexpr void extend(uint32_t b, uint32_t e) noexcept
-    {
+    constexpr void extend(uint32_t b, uint32_t e) noexcept {
         if (b == e)
             return;
         if (isSet()) {
@@ -40,8 +38,7 @@ struct SourceRange {
 
     constexpr void extend(const SourceRange& other) noexcept { extend(other.begin, other.end); }
 
-    void extendToToken(const TokenValue& token) noexcept
-    {
+    void extendToToken(const TokenValue& token) noexcept {
         uint32_t b = static_cast<uint32_t>(token.offset);
         extend(b, b + static_cast<uint32_t>(token.length));
     }

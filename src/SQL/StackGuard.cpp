@@ -15,8 +15,7 @@ std::atomic<int> defaultStackMargin{65536};
 // Per-thread cache of the stack reservation.
 thread_local StackBounds cachedBounds;
 
-StackBounds computeStackBounds()
-{
+StackBounds computeStackBounds() {
     StackBounds bounds;
     pthread_attr_t attributes;
     if (pthread_getattr_np(pthread_self(), &attributes) != 0)
@@ -33,48 +32,41 @@ StackBounds computeStackBounds()
 
 // The caller's real stack position; the address of a local may lie on a
 // sanitizer's fake stack instead.
-[[gnu::noinline]] uintptr_t currentStackAddress() noexcept
-{
+[[gnu::noinline]] uintptr_t currentStackAddress() noexcept {
     return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
 }
 
-} // namespace
+}  // namespace
 
-StackBounds getStackBounds()
-{
+StackBounds getStackBounds() {
     if (cachedBounds.size == 0)
         cachedBounds = computeStackBounds();
     return cachedBounds;
 }
 
-bool stackHasRoom(int n)
-{
+bool stackHasRoom(int n) {
     StackBounds bounds = getStackBounds();
     if (bounds.size == 0)
-        return true; // the platform gave no bounds: nothing to check against
+        return true;  // the platform gave no bounds: nothing to check against
     uintptr_t here = currentStackAddress();
     return here > bounds.low && here - bounds.low > static_cast<uintptr_t>(n);
 }
 
-bool isAddressOnStack(const void* address)
-{
+bool isAddressOnStack(const void* address) {
     StackBounds bounds = getStackBounds();
     uintptr_t a = reinterpret_cast<uintptr_t>(address);
     return a > bounds.low && a < bounds.low + bounds.size;
 }
 
-void checkStackDepth(int n)
-{
+void checkStackDepth(int n) {
     if (!stackHasRoom(n))
         throw SQLEngine::SQLError(SqlCode::InvalidValue, "Memory exhausted");
 }
 
-void checkStackDepth()
-{
+void checkStackDepth() {
     checkStackDepth(defaultStackMargin.load(std::memory_order_relaxed));
 }
 
-void setStackMargin(int n)
-{
+void setStackMargin(int n) {
     defaultStackMargin.store(n, std::memory_order_relaxed);
 }

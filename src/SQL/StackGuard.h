@@ -6,8 +6,8 @@
 #include <cstdint>
 
 struct StackBounds {
-    uintptr_t low = 0; // lowest address of the thread's stack reservation
-    size_t size = 0;   // bytes of the reservation; 0 = not yet computed
+    uintptr_t low = 0;  // lowest address of the thread's stack reservation
+    size_t size = 0;    // bytes of the reservation; 0 = not yet computed
 };
 
 // The current thread's bounds, computed once per thread.

@@ -11,14 +11,14 @@
 
 // How a name is stored and compared.
 enum SymbolCollation : int32_t {
-    SymbolCollationExact = 0,           // stored unchanged, compared byte for byte
-    SymbolCollationCaseless = 1,        // stored unchanged, ASCII case-insensitive
-    SymbolCollationCaselessUpper = 2,   // stored folded to upper case, ASCII case-insensitive
+    SymbolCollationExact = 0,          // stored unchanged, compared byte for byte
+    SymbolCollationCaseless = 1,       // stored unchanged, ASCII case-insensitive
+    SymbolCollationCaselessUpper = 2,  // stored folded to upper case, ASCII case-insensitive
 };
 
 enum class SymbolAllocation : int32_t {
-    Heap = 0,   // the symbol owns a heap copy of its text
-    Static = 1, // the text is constant program data, never freed
+    Heap = 0,    // the symbol owns a heap copy of its text
+    Static = 1,  // the text is constant program data, never freed
 };
 
 // Upper-case fold table: every byte maps to itself except a-z to A-Z.
@@ -36,11 +36,11 @@ uint32_t symbolFoldedHash(const char* text, size_t length) noexcept;
 
 // Lookup identity of a name.
 struct SymbolKey {
-    uint64_t length = 0;    // bytes of the name, without terminator
-    uint32_t foldedHash = 0; // hash over the folded bytes
-    uint32_t rawHash = 0;   // hash over the bytes as stored
-    uint64_t mapKey = 0;    // rawHash << 32 | length | the collation's key flag
-    int32_t collation = 0;  // SymbolCollation
+    uint64_t length = 0;      // bytes of the name, without terminator
+    uint32_t foldedHash = 0;  // hash over the folded bytes
+    uint32_t rawHash = 0;     // hash over the bytes as stored
+    uint64_t mapKey = 0;      // rawHash << 32 | length | the collation's key flag
+    int32_t collation = 0;    // SymbolCollation
 
     SymbolKey() = default;
     // Throws SQL error -17 for a collation other than 0, 1 and 2.
@@ -82,7 +82,7 @@ public:
 private:
     void copyName(const char* text);
 
-    SymbolKey key;                   // lookup identity
-    char* name = nullptr;            // NUL-terminated text of key.length bytes
-    SymbolAllocation allocation = SymbolAllocation::Heap; // who owns name
+    SymbolKey key;         // lookup identity
+    char* name = nullptr;  // NUL-terminated text of key.length bytes
+    SymbolAllocation allocation = SymbolAllocation::Heap;  // who owns name
 };

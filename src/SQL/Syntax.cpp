@@ -12,16 +12,15 @@
 
 namespace {
 
-char* copyText(const char* text)
-{
+char* copyText(const char* text) {
     size_t length = std::strlen(text);
     char* copy = new char[length + 1];
     std::memcpy(copy, text, length + 1);
     return copy;
 }
 
-void appendFormatted(std::string& out, const char* format, int width, const char* a, const char* b)
-{
+void appendFormatted(std::string& out, const char* format, int width, const char* a,
+                     const char* b) {
     int needed = std::snprintf(nullptr, 0, format, width, "", a, b);
     size_t start = out.size();
     out.resize(start + static_cast<size_t>(needed) + 1);
@@ -30,47 +29,41 @@ void appendFormatted(std::string& out, const char* format, int width, const char
 }
 
 // Tree dumps go to the log at debug priority in category 1, "dump".
-void writeDumpLine(const String& line)
-{
+void writeDumpLine(const String& line) {
     constexpr uint64_t dumpCategory = uint64_t(1) << (1 + 4);
     LogHook::write(LogHook::Debug | dumpCategory, line.getString());
 }
 
-} // namespace
+}  // namespace
 
-Syntax::Syntax(SyntaxType type) : type(type)
-{
+Syntax::Syntax(SyntaxType type) : type(type) {
     reset(type, 0);
 }
 
-Syntax::Syntax(SyntaxType type, int count) : type(type)
-{
+Syntax::Syntax(SyntaxType type, int count) : type(type) {
     reset(type, count);
 }
 
-Syntax::Syntax(SyntaxType type, Syntax* child1) : type(type)
-{
+Syntax::Syntax(SyntaxType type, Syntax* child1) : type(type) {
     reset(type, 1);
     children[0] = child1;
 }
 
-Syntax::Syntax(SyntaxType type, Syntax* child1, Syntax* child2) : type(type)
-{
+Syntax::Syntax(SyntaxType type, Syntax* child1, Syntax* child2) : type(type) {
     reset(type, 2);
     children[0] = child1;
     children[1] = child2;
 }
 
-Syntax::Syntax(SyntaxType type, Syntax* child1, Syntax* child2, Syntax* child3) : type(type)
-{
+Syntax::Syntax(SyntaxType type, Syntax* child1, Syntax* child2, Syntax* child3) : type(type) {
     reset(type, 3);
     children[0] = child1;
     children[1] = child2;
     children[2] = child3;
 }
 
-Syntax::Syntax(SyntaxType type, Syntax* child1, Syntax* child2, Syntax* child3, Syntax* child4) : type(type)
-{
+Syntax::Syntax(SyntaxType type, Syntax* child1, Syntax* child2, Syntax* child3, Syntax* child4)
+    : type(type) {
     reset(type, 4);
     children[0] = child1;
     children[1] = child2;
@@ -78,23 +71,20 @@ Syntax::Syntax(SyntaxType type, Syntax* child1, Syntax* child2, Syntax* child3, 
     children[3] = child4;
 }
 
-Syntax::Syntax(SyntaxType type, const char* text) : type(type)
-{
+Syntax::Syntax(SyntaxType type, const char* text) : type(type) {
     PRECONDITION(type != SyntaxType::Name);
     reset(type, 0);
     setText(text);
 }
 
-Syntax::Syntax(SyntaxType type, RefPtr<Symbol> symbol) : type(type)
-{
+Syntax::Syntax(SyntaxType type, RefPtr<Symbol> symbol) : type(type) {
     PRECONDITION(type == SyntaxType::Name);
     PRECONDITION(symbol);
     reset(type, 0);
     this->symbol = symbol;
 }
 
-Syntax::~Syntax()
-{
+Syntax::~Syntax() {
     if (ownsSubtree)
         for (Syntax* child : children)
             if (child)
@@ -102,8 +92,7 @@ Syntax::~Syntax()
     delete[] text;
 }
 
-void Syntax::reset(SyntaxType newType, int count)
-{
+void Syntax::reset(SyntaxType newType, int count) {
     type = newType;
     delete[] text;
     text = nullptr;
@@ -115,36 +104,32 @@ void Syntax::reset(SyntaxType newType, int count)
         children.resize(static_cast<size_t>(count), nullptr);
 }
 
-Syntax* Syntax::getChild(int index)
-{
+Syntax* Syntax::getChild(int index) {
     if (index < 0 || index >= getCount())
-        throw SQLEngine::SQLError(SqlCode::InternalError, "Internal error: %s->getChild(%d) but count=%d", getTypeName(), index,
-                                   getCount());
+        throw SQLEngine::SQLError(SqlCode::InternalError,
+                                  "Internal error: %s->getChild(%d) but count=%d", getTypeName(),
+                                  index, getCount());
     return children[static_cast<size_t>(index)];
 }
 
-Syntax* Syntax::getLastChild()
-{
+Syntax* Syntax::getLastChild() {
     PRECONDITION(!children.empty());
     return children.back();
 }
 
-void Syntax::setChild(int n, Syntax* child)
-{
+void Syntax::setChild(int n, Syntax* child) {
     PRECONDITION(n < getCount());
     PRECONDITION(n >= 0);
     children[static_cast<size_t>(n)] = child;
     extendRange(child);
 }
 
-void Syntax::addChild(Syntax* child)
-{
+void Syntax::addChild(Syntax* child) {
     children.push_back(child);
     extendRange(child);
 }
 
-const char* Syntax::getString()
-{
+const char* Syntax::getString() {
     switch (type) {
     case SyntaxType::Name:
         return getSymbol()->getName();
@@ -157,29 +142,24 @@ const char* Syntax::getString()
     }
 }
 
-Symbol* Syntax::getSymbol()
-{
+Symbol* Syntax::getSymbol() {
     PRECONDITION(symbol);
     return symbol.get();
 }
 
-int32_t Syntax::getInt()
-{
+int32_t Syntax::getInt() {
     return static_cast<int32_t>(getLong());
 }
 
-int64_t Syntax::getLong()
-{
+int64_t Syntax::getLong() {
     return text ? std::strtoll(text, nullptr, 10) : 0;
 }
 
-double Syntax::getDouble()
-{
+double Syntax::getDouble() {
     return text ? std::strtod(text, nullptr) : 0.0;
 }
 
-void Syntax::setText(const char* newText)
-{
+void Syntax::setText(const char* newText) {
     PRECONDITION(type != SyntaxType::Name);
     PRECONDITION(newText);
     char* copy = copyText(newText);
@@ -187,8 +167,7 @@ void Syntax::setText(const char* newText)
     text = copy;
 }
 
-bool Syntax::hasRowValueTuple()
-{
+bool Syntax::hasRowValueTuple() {
     int count = getCount();
     for (int i = 0; i < count; ++i) {
         Syntax* child = getChild(i);
@@ -198,8 +177,7 @@ bool Syntax::hasRowValueTuple()
     return false;
 }
 
-void Syntax::shiftRange(int delta)
-{
+void Syntax::shiftRange(int delta) {
     if (range.isSet())
         range.shift(delta);
     for (Syntax* child : children)
@@ -214,8 +192,7 @@ struct SubtreeDeleter {
 };
 }  // namespace
 
-Syntax* Syntax::clone()
-{
+Syntax* Syntax::clone() {
     int count = getCount();
     std::unique_ptr<Syntax, SubtreeDeleter> copy(new Syntax(type, count));
     copy->extendRange(range);
@@ -230,8 +207,7 @@ Syntax* Syntax::clone()
     return copy.release();
 }
 
-void Syntax::deleteSubtree(Syntax* node)
-{
+void Syntax::deleteSubtree(Syntax* node) {
     node->ownsSubtree = false;
     for (Syntax* child : node->children)
         if (child)
@@ -239,8 +215,7 @@ void Syntax::deleteSubtree(Syntax* node)
     delete node;
 }
 
-String Syntax::printToString(int indent)
-{
+String Syntax::printToString(int indent) {
     std::string lines;
     const char* value = getString();
     appendFormatted(lines, "%*s%s %s\n", 3 * indent, getTypeName(), value ? value : "");
@@ -257,12 +232,12 @@ String Syntax::printToString(int indent)
     return String(lines.size(), lines.data());
 }
 
-void Syntax::print(int indent)
-{
+void Syntax::print(int indent) {
     if (!LogHook::hasListeners())
         return;
     const char* value = getString();
-    writeDumpLine(String::fromFormat("%*s%s %s\n", 3 * indent, "", getTypeName(), value ? value : ""));
+    writeDumpLine(
+        String::fromFormat("%*s%s %s\n", 3 * indent, "", getTypeName(), value ? value : ""));
     int count = getCount();
     for (int i = 0; i < count; ++i) {
         Syntax* child = getChild(i);
@@ -273,8 +248,7 @@ void Syntax::print(int indent)
     }
 }
 
-void Syntax::print(const char* title)
-{
+void Syntax::print(const char* title) {
     if (!LogHook::hasListeners())
         return;
     writeDumpLine(String::fromFormat("%s\n", title));

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Foundation/StringClass.h"
 #include "Foundation/RefPtr.h"
+#include "Foundation/StringClass.h"
 #include "SQL/SourceRange.h"
 #include "SQL/Symbol.h"
 #include "SQL/SyntaxType.h"
@@ -13,7 +13,7 @@
 class Syntax {
 public:
     explicit Syntax(SyntaxType type);
-    Syntax(SyntaxType type, int count); // count empty child slots
+    Syntax(SyntaxType type, int count);  // count empty child slots
     Syntax(SyntaxType type, Syntax* child1);
     Syntax(SyntaxType type, Syntax* child1, Syntax* child2);
     Syntax(SyntaxType type, Syntax* child1, Syntax* child2, Syntax* child3);
@@ -57,8 +57,7 @@ public:
 
     const SourceRange& getRange() const noexcept { return range; }
     void extendRange(const SourceRange& other) noexcept { range.extend(other); }
-    void extendRange(const Syntax* node) noexcept
-    {
+    void extendRange(const Syntax* node) noexcept {
         if (node)
             range.extend(node->range);
     }
@@ -71,12 +70,12 @@ public:
     static void deleteSubtree(Syntax* node);
 
 private:
-    SyntaxType type;              // node kind
-    std::vector<Syntax*> children; // child slots in order; a slot may be null
-    RefPtr<Symbol> symbol;        // Name nodes only
-    char* text = nullptr;         // owned literal, number or keyword text
-    bool ownsSubtree = false;     // destroying the node destroys its subtree first
-    int32_t category = 0;         // SyntaxCategory; starts as the kind's default
-    SourceRange range;            // the text the node covers
-    uint64_t spare = ~uint64_t(0); // reserved; nothing reads it
+    SyntaxType type;                // node kind
+    std::vector<Syntax*> children;  // child slots in order; a slot may be null
+    RefPtr<Symbol> symbol;          // Name nodes only
+    char* text = nullptr;           // owned literal, number or keyword text
+    bool ownsSubtree = false;       // destroying the node destroys its subtree first
+    int32_t category = 0;           // SyntaxCategory; starts as the kind's default
+    SourceRange range;              // the text the node covers
+    uint64_t spare = ~uint64_t(0);  // reserved; nothing reads it
 };

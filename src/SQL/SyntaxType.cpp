@@ -16,19 +16,16 @@ constexpr SyntaxCategory syntaxTypeCategories[SyntaxTypeCount] = {
 #undef KELVO_SYNTAX_CATEGORY
 };
 
-} // namespace
+}  // namespace
 
-const char* getSyntaxTypeName(int32_t type) noexcept
-{
+const char* getSyntaxTypeName(int32_t type) noexcept {
     return syntaxTypeNames[static_cast<uint32_t>(type)];
 }
 
-const char* getSyntaxTypeName(SyntaxType type) noexcept
-{
+const char* getSyntaxTypeName(SyntaxType type) noexcept {
     return getSyntaxTypeName(toUnderlying(type));
 }
 
-SyntaxCategory defaultSyntaxCategory(SyntaxType type) noexcept
-{
+SyntaxCategory defaultSyntaxCategory(SyntaxType type) noexcept {
     return syntaxTypeCategories[static_cast<uint32_t>(toUnderlying(type))];
 }

@@ -8,12 +8,12 @@
 
 // Broad classification of a node; a node starts with its kind's default.
 enum class SyntaxCategory : int32_t {
-    Ddl = 0,            // schema change or administration
-    SessionSetting = 1, // session setting
-    DataType = 2,       // data type
-    Aggregate = 3,      // aggregate function
-    Transaction = 4,    // transaction control
-    Other = 5,          // anything else
+    Ddl = 0,             // schema change or administration
+    SessionSetting = 1,  // session setting
+    DataType = 2,        // data type
+    Aggregate = 3,       // aggregate function
+    Transaction = 4,     // transaction control
+    Other = 5,           // anything else
 };
 
 // X(enumerator, display name, default category) for every kind, in value
@@ -616,11 +616,9 @@ inline constexpr int32_t SyntaxTypeCount = 0 KELVO_SYNTAX_TYPES(KELVO_SYNTAX_COU
 static_assert(SyntaxTypeCount == 582 && static_cast<int32_t>(SyntaxType::Invalid) == 581,
               "kinds are appended before Invalid, never inserted");
 
-
 // The integer behind an enumeration value.
 template <typename E>
-constexpr std::underlying_type_t<E> toUnderlying(E value) noexcept
-{
+constexpr std::underlying_type_t<E> toUnderlying(E value) noexcept {
     return static_cast<std::underlying_type_t<E>>(value);
 }
 

@@ -6,8 +6,7 @@
 
 // A non-negative arbitrary-precision integer that is also a byte source
 // yielding its minimal big-endian bytes.
-class BigNumber : public MPTransform
-{
+class BigNumber : public MPTransform {
 public:
     enum Operation { AddMod = 0, SubMod = 1, MulMod = 2, ExpMod = 3 };
 
@@ -30,10 +29,14 @@ public:
     void readFrom(Transform& source);
     void clear();
 
-    static void addMod(BigNumber& result, const BigNumber& x, const BigNumber& y, const BigNumber& m);
-    static void subMod(BigNumber& result, const BigNumber& x, const BigNumber& y, const BigNumber& m);
-    static void mulMod(BigNumber& result, const BigNumber& x, const BigNumber& y, const BigNumber& m);
-    static void expMod(BigNumber& result, const BigNumber& x, const BigNumber& y, const BigNumber& m);
+    static void addMod(BigNumber& result, const BigNumber& x, const BigNumber& y,
+                       const BigNumber& m);
+    static void subMod(BigNumber& result, const BigNumber& x, const BigNumber& y,
+                       const BigNumber& m);
+    static void mulMod(BigNumber& result, const BigNumber& x, const BigNumber& y,
+                       const BigNumber& m);
+    static void expMod(BigNumber& result, const BigNumber& x, const BigNumber& y,
+                       const BigNumber& m);
     static void add(BigNumber& result, const BigNumber& x, const BigNumber& y);
 
     bool isZero() const;

@@ -5,8 +5,7 @@
 // A stream cipher over a source: reading yields the source's bytes enciphered
 // (or deciphered). reset() rewinds only the source; the keystream runs on,
 // so successive messages use successive keystream bytes.
-class CipherTransform : public Transform
-{
+class CipherTransform : public Transform {
 public:
     enum Direction { Decrypt = 0, Encrypt = 1 };
 

@@ -5,8 +5,7 @@
 #include "TransformLib/Transform.h"
 
 // Yields the bytes of its sources one after another.
-class ConcatTransform : public Transform
-{
+class ConcatTransform : public Transform {
 public:
     ConcatTransform(Transform* first, Transform* second);
     ConcatTransform(Transform* first, Transform* second, Transform* third);

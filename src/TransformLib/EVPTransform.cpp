@@ -16,30 +16,26 @@ namespace {
 constexpr uint64_t maxBlockSize = 32;
 constexpr unsigned long modeMask = 0xF0007;
 
-void check(bool condition, const char* text, int line)
-{
+void check(bool condition, const char* text, int line) {
     if (!condition)
         Error::assertionFailed(text, __FILE__, line);
 }
 
 }  // namespace
 
-EVPTransform::EVPTransform(const char* name, Transform* source, int direction) : CipherTransform(source)
-{
+EVPTransform::EVPTransform(const char* name, Transform* source, int direction)
+    : CipherTransform(source) {
     cipher = EVP_get_cipherbyname(name);
-    if (!cipher)
-    {
+    if (!cipher) {
         SecurityLog::warn("Unknown cipher requested: %s", name);
         return;
     }
     context = EVP_CIPHER_CTX_new();
-    if (!context)
-    {
+    if (!context) {
         SecurityLog::error("Cipher %s context creation failed: %lu", name, ERR_get_error());
         return;
     }
-    if (EVP_CipherInit_ex(context, cipher, nullptr, nullptr, nullptr, direction) != 1)
-    {
+    if (EVP_CipherInit_ex(context, cipher, nullptr, nullptr, nullptr, direction) != 1) {
         SecurityLog::error("Cipher %s context init failed: %lu", name, ERR_get_error());
         return;
     }
@@ -49,18 +45,17 @@ EVPTransform::EVPTransform(const char* name, Transform* source, int direction) :
           "EVP_CIPHER_key_length(type) <= EVP_MAX_KEY_LENGTH", __LINE__);
 }
 
-EVPTransform::~EVPTransform()
-{
+EVPTransform::~EVPTransform() {
     EVP_CIPHER_CTX_free(context);
 }
 
-String EVPTransform::generateIV()
-{
+String EVPTransform::generateIV() {
     const int length = EVP_CIPHER_CTX_get_iv_length(context);
     if (length <= 0)
         return String();
     RandomTransform random(false);
-    check(static_cast<uint64_t>(length) <= random.getLength(), "ivlen <= rnd.getLength()", __LINE__);
+    check(static_cast<uint64_t>(length) <= random.getLength(), "ivlen <= rnd.getLength()",
+          __LINE__);
     uint8_t iv[256];
     random.read(static_cast<uint64_t>(length), iv);
     if ((EVP_CIPHER_get_flags(cipher) & modeMask) == EVP_CIPH_CTR_MODE)
@@ -68,19 +63,15 @@ String EVPTransform::generateIV()
     return String(static_cast<size_t>(length), reinterpret_cast<const char*>(iv));
 }
 
-void EVPTransform::initialize(Transform& keySource, const String& iv)
-{
+void EVPTransform::initialize(Transform& keySource, const String& iv) {
     if (iv.length() != static_cast<size_t>(EVP_CIPHER_CTX_get_iv_length(context)))
         throw TLSException("initialize: incorrect IV length");
     const uint64_t keyLength = static_cast<uint64_t>(EVP_CIPHER_CTX_get_key_length(context));
     uint8_t key[EVP_MAX_KEY_LENGTH] = {};
-    if (keySource.getLength() == keyLength)
-    {
+    if (keySource.getLength() == keyLength) {
         if (readFully(keySource, keyLength, key) != keyLength)
             throw TLSException("Failed to initialize the cipher context");
-    }
-    else
-    {
+    } else {
         int kind = MDTransform::MD5;
         if (keyLength == 32)
             kind = MDTransform::SHA256;
@@ -94,18 +85,16 @@ void EVPTransform::initialize(Transform& keySource, const String& iv)
             throw TLSException("Failed to initialize the cipher context");
     }
     keySource.reset();
-    const int result = EVP_CipherInit_ex(context, nullptr, nullptr, key,
-                                         reinterpret_cast<const unsigned char*>(iv.getString()), -1);
+    const int result = EVP_CipherInit_ex(
+        context, nullptr, nullptr, key, reinterpret_cast<const unsigned char*>(iv.getString()), -1);
     OPENSSL_cleanse(key, sizeof key);
     if (result != 1)
         throw TLSException("Failed to initialize the cipher context");
 }
 
-uint64_t EVPTransform::transform(uint64_t n, uint8_t* buffer)
-{
+uint64_t EVPTransform::transform(uint64_t n, uint8_t* buffer) {
     uint64_t done = 0;
-    while (done < n)
-    {
+    while (done < n) {
         const int chunk = static_cast<int>(n - done > INT_MAX / 2 ? INT_MAX / 2 : n - done);
         int out = 0;
         if (EVP_CipherUpdate(context, buffer + done, &out, buffer + done, chunk) != 1 || out < 0)
@@ -117,11 +106,11 @@ uint64_t EVPTransform::transform(uint64_t n, uint8_t* buffer)
     return done;
 }
 
-String EVPTransform::describe()
-{
+String EVPTransform::describe() {
     const unsigned long flags = EVP_CIPHER_get_flags(cipher);
-    return String::fromFormat(" type=%d nid=%d blocksize=%llu keylength=%d ivlength=%d flags=%lx mode=%lx",
-                              EVP_CIPHER_get_type(cipher), EVP_CIPHER_get_nid(cipher),
-                              static_cast<unsigned long long>(blockSize), EVP_CIPHER_get_key_length(cipher),
-                              EVP_CIPHER_get_iv_length(cipher), flags & modeMask, flags & modeMask);
+    return String::fromFormat(
+        " type=%d nid=%d blocksize=%llu keylength=%d ivlength=%d flags=%lx mode=%lx",
+        EVP_CIPHER_get_type(cipher), EVP_CIPHER_get_nid(cipher),
+        static_cast<unsigned long long>(blockSize), EVP_CIPHER_get_key_length(cipher),
+        EVP_CIPHER_get_iv_length(cipher), flags & modeMask, flags & modeMask);
 }

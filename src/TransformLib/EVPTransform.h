@@ -6,8 +6,7 @@
 
 // A cipher of OpenSSL's table by name (AES-128-CTR, AES-256-CTR).
 // A name OpenSSL does not know leaves the block size 0.
-class EVPTransform : public CipherTransform
-{
+class EVPTransform : public CipherTransform {
 public:
     EVPTransform(const char* name, Transform* source, int direction);
     ~EVPTransform() override;

@@ -5,29 +5,26 @@
 #include "Foundation/Exception.h"
 #include "TransformLib/HexDigits.h"
 
-HexTransform::HexTransform(Transform* source, int mode) : source(source), mode(mode)
-{
-}
+HexTransform::HexTransform(Transform* source, int mode) : source(source), mode(mode) {}
 
-uint64_t HexTransform::getLength()
-{
+uint64_t HexTransform::getLength() {
     const uint64_t length = source->getLength();
     if (mode == Encode)
         return 2 * length;
     if (length % 2)
-        throw PlatformException(PlatformKind::Conversion, "Unable to transform hex string: length is odd %llu",
+        throw PlatformException(PlatformKind::Conversion,
+                                "Unable to transform hex string: length is odd %llu",
                                 static_cast<unsigned long long>(length));
     return length / 2;
 }
 
-uint64_t HexTransform::read(uint64_t n, uint8_t* buffer)
-{
-    if (mode == Encode)
-    {
+uint64_t HexTransform::read(uint64_t n, uint8_t* buffer) {
+    if (mode == Encode) {
         if (n % 2)
-            throw PlatformException(PlatformKind::Conversion,
-                                    "Unable to transform source into hex string: output buffer has odd length %llu",
-                                    static_cast<unsigned long long>(n));
+            throw PlatformException(
+                PlatformKind::Conversion,
+                "Unable to transform source into hex string: output buffer has odd length %llu",
+                static_cast<unsigned long long>(n));
         std::vector<uint8_t> bytes(n / 2);
         const uint64_t got = source->read(n / 2, bytes.data());
         HexDigits::encode(bytes.data(), got, reinterpret_cast<char*>(buffer));
@@ -39,22 +36,18 @@ uint64_t HexTransform::read(uint64_t n, uint8_t* buffer)
     return got / 2;
 }
 
-void HexTransform::reset()
-{
+void HexTransform::reset() {
     source->reset();
 }
 
-String toHexString(Transform& source)
-{
+String toHexString(Transform& source) {
     HexTransform hex(&source, HexTransform::Encode);
     const uint64_t length = hex.getLength();
     String text;
-    if (length)
-    {
+    if (length) {
         char* out = text.getBuffer(length);
         uint64_t done = 0;
-        while (done < length)
-        {
+        while (done < length) {
             const uint64_t got = hex.read(length - done, reinterpret_cast<uint8_t*>(out + done));
             if (!got)
                 break;

@@ -3,8 +3,7 @@
 #include "TransformLib/Transform.h"
 
 // Encodes its source's bytes as lower-case hex text, or decodes hex text.
-class HexTransform : public Transform
-{
+class HexTransform : public Transform {
 public:
     enum Mode { Encode = 0, Decode = 1 };
 

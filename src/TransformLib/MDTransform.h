@@ -6,8 +6,7 @@
 
 // The MD5, SHA-1 or SHA-256 digest of its source, computed on the first read
 // after construction or reset and then taken in pieces.
-class MDTransform : public Transform
-{
+class MDTransform : public Transform {
 public:
     enum Kind { MD5 = 0, SHA1 = 1, SHA256 = 2 };
 
@@ -25,10 +24,10 @@ public:
     void reset() override;
 
 private:
-    const EVP_MD* digest;                     // the EVP digest of the kind
-    Transform* source = nullptr;              // borrowed
-    EVP_MD_CTX* context = nullptr;            // owned
-    unsigned position = 0;                    // next digest byte to give
-    unsigned size = 0;                        // digest size
-    uint8_t value[EVP_MAX_MD_SIZE] = {};      // the finished digest
+    const EVP_MD* digest;                 // the EVP digest of the kind
+    Transform* source = nullptr;          // borrowed
+    EVP_MD_CTX* context = nullptr;        // owned
+    unsigned position = 0;                // next digest byte to give
+    unsigned size = 0;                    // digest size
+    uint8_t value[EVP_MAX_MD_SIZE] = {};  // the finished digest
 };

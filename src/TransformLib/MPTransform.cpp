@@ -5,19 +5,14 @@
 
 #include "Foundation/Exception.h"
 
-MPTransform::MPTransform(mp_int* integer) : integer(integer)
-{
-}
+MPTransform::MPTransform(mp_int* integer) : integer(integer) {}
 
-uint64_t MPTransform::getLength()
-{
+uint64_t MPTransform::getLength() {
     return mp_ubin_size(integer);
 }
 
-uint64_t MPTransform::read(uint64_t n, uint8_t* buffer)
-{
-    if (!bytes)
-    {
+uint64_t MPTransform::read(uint64_t n, uint8_t* buffer) {
+    if (!bytes) {
         end = getLength();
         position = 0;
         bytes = std::make_unique<uint8_t[]>(end ? end : 1);
@@ -33,8 +28,7 @@ uint64_t MPTransform::read(uint64_t n, uint8_t* buffer)
     return count;
 }
 
-void MPTransform::reset()
-{
+void MPTransform::reset() {
     bytes.reset();
     position = 0;
     end = 0;

@@ -9,8 +9,7 @@
 // Yields an integer's minimal unsigned big-endian bytes (none for zero).
 // The bytes are exported on the first read after construction or reset, so
 // a reset transform reflects the integer's value at that time.
-class MPTransform : public Transform
-{
+class MPTransform : public Transform {
 public:
     explicit MPTransform(mp_int* integer);
 

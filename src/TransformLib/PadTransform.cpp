@@ -3,19 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
-PadTransform::PadTransform(uint64_t length, Transform* source) : length(length), source(source)
-{
+PadTransform::PadTransform(uint64_t length, Transform* source) : length(length), source(source) {
     const uint64_t sourceLength = source->getLength();
     zerosLeft = length > sourceLength ? length - sourceLength : 0;
 }
 
-uint64_t PadTransform::getLength()
-{
+uint64_t PadTransform::getLength() {
     return length;
 }
 
-uint64_t PadTransform::read(uint64_t n, uint8_t* buffer)
-{
+uint64_t PadTransform::read(uint64_t n, uint8_t* buffer) {
     const uint64_t zeros = std::min(n, zerosLeft);
     memset(buffer, 0, zeros);
     zerosLeft -= zeros;
@@ -24,8 +21,7 @@ uint64_t PadTransform::read(uint64_t n, uint8_t* buffer)
     return zeros + source->read(n - zeros, buffer + zeros);
 }
 
-void PadTransform::reset()
-{
+void PadTransform::reset() {
     source->reset();
     const uint64_t sourceLength = source->getLength();
     zerosLeft = length > sourceLength ? length - sourceLength : 0;

@@ -3,8 +3,7 @@
 #include "TransformLib/Transform.h"
 
 // Yields leading zero bytes, then its source, to a fixed total length.
-class PadTransform : public Transform
-{
+class PadTransform : public Transform {
 public:
     PadTransform(uint64_t length, Transform* source);
 
@@ -13,7 +12,7 @@ public:
     void reset() override;
 
 private:
-    uint64_t length;      // target length, at least the source's length
-    Transform* source;    // borrowed
-    uint64_t zerosLeft;   // zero bytes still to give
+    uint64_t length;     // target length, at least the source's length
+    Transform* source;   // borrowed
+    uint64_t zerosLeft;  // zero bytes still to give
 };

@@ -3,8 +3,7 @@
 #include "TransformLib/CipherTransform.h"
 
 // The RC4 stream cipher; enciphering and deciphering are one operation.
-class RC4Transform : public CipherTransform
-{
+class RC4Transform : public CipherTransform {
 public:
     explicit RC4Transform(Transform* source);
 

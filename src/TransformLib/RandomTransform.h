@@ -4,8 +4,7 @@
 
 // Random bytes from OpenSSL's generator (the private one when asked for).
 // Failure to obtain them throws TLSException: never a weaker fallback.
-class RandomTransform : public Transform
-{
+class RandomTransform : public Transform {
 public:
     explicit RandomTransform(bool privateGenerator);
 

@@ -8,8 +8,7 @@
 // One SRP-6a exchange over the 1024-bit group with SHA-1. All values travel
 // as lower-case hex of their minimal big-endian bytes, and u hashes the
 // minimal bytes of A and B (no padding to N's length).
-class RemotePassword
-{
+class RemotePassword {
 public:
     RemotePassword() = default;
     virtual ~RemotePassword() = default;
@@ -21,7 +20,8 @@ public:
     // Client: from the server's salt and B computes S = (B - k g^x)^(a + u x).
     // Must follow getClientKey. A B that is 0 mod N, or a u of 0, aborts the
     // login with an SQL error.
-    void computeClientSecret(const char* user, const char* password, const char* saltHex, const char* bHex);
+    void computeClientSecret(const char* user, const char* password, const char* saltHex,
+                             const char* bHex);
 
     // x = SHA-1(salt | SHA-1(user ":" password)), 20 bytes.
     void computeX(const char* user, const char* password, const char* saltHex, uint8_t x[20]);

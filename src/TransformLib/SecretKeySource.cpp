@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-SecretKeySource::SecretKeySource(const char* cipherBuilt, BigNumber& secret) : secret(secret)
-{
+SecretKeySource::SecretKeySource(const char* cipherBuilt, BigNumber& secret) : secret(secret) {
     secret.reset();
     if (strcmp(cipherBuilt, "RC4") == 0)
         digest.emplace(MDTransform::SHA1, &secret);

@@ -9,14 +9,13 @@
 // the minimal bytes of S, or their SHA-1 when the cipher built is exactly
 // "RC4". AES ciphers then take MD5 (16-byte keys) or SHA-256 (32-byte keys)
 // of S themselves, unless S is exactly the key length.
-class SecretKeySource
-{
+class SecretKeySource {
 public:
     SecretKeySource(const char* cipherBuilt, BigNumber& secret);
 
     Transform& get() { return digest ? static_cast<Transform&>(*digest) : secret; }
 
 private:
-    BigNumber& secret;                   // borrowed from the login
-    std::optional<MDTransform> digest;   // SHA-1 over the secret, for RC4
+    BigNumber& secret;                  // borrowed from the login
+    std::optional<MDTransform> digest;  // SHA-1 over the secret, for RC4
 };

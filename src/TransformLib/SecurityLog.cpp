@@ -10,20 +10,17 @@ namespace {
 
 constexpr int category = 12;  // "security"
 
-uint64_t bits(uint64_t priority)
-{
+uint64_t bits(uint64_t priority) {
     return priority | Log::categoryBit(category);
 }
 
 }  // namespace
 
-bool debugEnabled()
-{
+bool debugEnabled() {
     return (Log::aggregateMask() & (Log::DebugBit | Log::categoryBit(category))) != 0;
 }
 
-void debug(const char* format, ...)
-{
+void debug(const char* format, ...) {
     if (!debugEnabled())
         return;
     va_list args;
@@ -32,8 +29,7 @@ void debug(const char* format, ...)
     va_end(args);
 }
 
-void warn(const char* format, ...)
-{
+void warn(const char* format, ...) {
     if (!(Log::aggregateMask() & Log::WarnBit))
         return;
     va_list args;
@@ -42,8 +38,7 @@ void warn(const char* format, ...)
     va_end(args);
 }
 
-void error(const char* format, ...)
-{
+void error(const char* format, ...) {
     va_list args;
     va_start(args, format);
     Log::vlog(bits(Log::ErrorBit), format, args);

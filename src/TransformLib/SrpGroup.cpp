@@ -19,8 +19,7 @@ const uint8_t primeBytes[128] = {
 
 }  // namespace
 
-SrpGroup::SrpGroup() : N(sizeof primeBytes, primeBytes), g(2u)
-{
+SrpGroup::SrpGroup() : N(sizeof primeBytes, primeBytes), g(2u) {
     PadTransform paddedG(sizeof primeBytes, &g);
     ConcatTransform concat(&N, &paddedG);
     MDTransform digest(MDTransform::SHA1, &concat);

@@ -4,8 +4,7 @@
 
 // The 1024-bit SRP group (safe prime N, generator g = 2) with SHA-1, and its
 // multiplier k = SHA-1(N | PAD(g)).
-class SrpGroup
-{
+class SrpGroup {
 public:
     SrpGroup();
 

@@ -3,26 +3,21 @@
 #include <algorithm>
 #include <cstring>
 
-StringTransform::StringTransform(const char* text, bool copy)
-{
+StringTransform::StringTransform(const char* text, bool copy) {
     setText(text, copy);
 }
 
-StringTransform::StringTransform(uint64_t length, const uint8_t* bytes, bool copy)
-{
+StringTransform::StringTransform(uint64_t length, const uint8_t* bytes, bool copy) {
     setText(length, bytes, copy);
 }
 
-void StringTransform::setText(const char* text, bool copy)
-{
+void StringTransform::setText(const char* text, bool copy) {
     setText(text ? strlen(text) : 0, reinterpret_cast<const uint8_t*>(text), copy);
 }
 
-void StringTransform::setText(uint64_t length, const uint8_t* bytes, bool copy)
-{
+void StringTransform::setText(uint64_t length, const uint8_t* bytes, bool copy) {
     owned.reset();
-    if (copy && length > 0)
-    {
+    if (copy && length > 0) {
         owned = std::make_unique<uint8_t[]>(length);
         memcpy(owned.get(), bytes, length);
         bytes = owned.get();
@@ -32,13 +27,11 @@ void StringTransform::setText(uint64_t length, const uint8_t* bytes, bool copy)
     current = start;
 }
 
-uint64_t StringTransform::getLength()
-{
+uint64_t StringTransform::getLength() {
     return static_cast<uint64_t>(end - current);
 }
 
-uint64_t StringTransform::read(uint64_t n, uint8_t* buffer)
-{
+uint64_t StringTransform::read(uint64_t n, uint8_t* buffer) {
     const uint64_t count = std::min<uint64_t>(n, getLength());
     if (count)
         memcpy(buffer, current, count);
@@ -46,7 +39,6 @@ uint64_t StringTransform::read(uint64_t n, uint8_t* buffer)
     return count;
 }
 
-void StringTransform::reset()
-{
+void StringTransform::reset() {
     current = start;
 }

@@ -5,8 +5,7 @@
 #include "TransformLib/Transform.h"
 
 // Yields the bytes of a text, borrowed or copied.
-class StringTransform : public Transform
-{
+class StringTransform : public Transform {
 public:
     StringTransform(const char* text, bool copy);
     StringTransform(uint64_t length, const uint8_t* bytes, bool copy);

@@ -4,8 +4,7 @@
 
 // Yields the characters of up to 15 borrowed C strings one after another,
 // without their terminators.
-class StringsTransform : public Transform
-{
+class StringsTransform : public Transform {
 public:
     static constexpr int maxStrings = 15;
 

@@ -10,28 +10,23 @@
 namespace {
 
 // The formatted text plus ": " and OpenSSL's error queue, when not empty.
-std::string composeMessage(const char* format, va_list args)
-{
+std::string composeMessage(const char* format, va_list args) {
     char buffer[1024];
     va_list copy;
     va_copy(copy, args);
     int needed = vsnprintf(buffer, sizeof buffer, format, copy);
     va_end(copy);
     std::string text;
-    if (needed >= static_cast<int>(sizeof buffer))
-    {
+    if (needed >= static_cast<int>(sizeof buffer)) {
         text.resize(static_cast<size_t>(needed) + 1);
         vsnprintf(text.data(), text.size(), format, args);
         text.resize(static_cast<size_t>(needed));
-    }
-    else if (needed > 0)
+    } else if (needed > 0)
         text.assign(buffer, static_cast<size_t>(needed));
 
-    if (ERR_peek_error() != 0)
-    {
+    if (ERR_peek_error() != 0) {
         BIO* bio = BIO_new(BIO_s_mem());
-        if (bio)
-        {
+        if (bio) {
             ERR_print_errors(bio);
             char* data = nullptr;
             long length = BIO_get_mem_data(bio, &data);
@@ -50,24 +45,23 @@ std::string composeMessage(const char* format, va_list args)
 
 }  // namespace
 
-void TLSException::setText(const char* format, va_list args)
-{
+void TLSException::setText(const char* format, va_list args) {
     const std::string text = composeMessage(format, args);
     setMessage(String(text.size(), text.data()));
     exceptionHook(this, "TLSException");
     logMessage(*this, getMessage());
 }
 
-TLSException::TLSException(const char* format, ...) : PlatformException(Unformatted(), PlatformKind::Text)
-{
+TLSException::TLSException(const char* format, ...)
+    : PlatformException(Unformatted(), PlatformKind::Text) {
     va_list args;
     va_start(args, format);
     setText(format, args);
     va_end(args);
 }
 
-TLSException::TLSException(int, const char* format, ...) : PlatformException(Unformatted(), PlatformKind::Text)
-{
+TLSException::TLSException(int, const char* format, ...)
+    : PlatformException(Unformatted(), PlatformKind::Text) {
     va_list args;
     va_start(args, format);
     setText(format, args);

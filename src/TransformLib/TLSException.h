@@ -6,8 +6,7 @@
 
 // An OpenSSL failure: kind 1, the formatted text followed, when OpenSSL's
 // error queue holds anything, by ": " and the queue's text (which empties it).
-class TLSException : public PlatformException
-{
+class TLSException : public PlatformException {
 public:
     TLSException(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // The leading code (0 or an OpenSSL result) does not enter the exception.

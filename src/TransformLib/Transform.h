@@ -7,8 +7,7 @@
 // A pull-style byte source. Chains of transforms compute a function of bytes
 // (hex text, a digest, padding, a cipher stream) without copying the input.
 // A transform borrows its source: deleting it never deletes the source.
-class Transform
-{
+class Transform {
 public:
     virtual ~Transform() = default;
 

@@ -109,7 +109,8 @@ void ArbitraryDecimal::setFromText(const String& digits) {
 
 bool ArbitraryDecimal::fromDouble(double value) {
     if (!std::isfinite(value))
-        throw SQLError(SqlCode::InvalidValue, "Non-finite value %g cannot be converted to type NUMBER.", value);
+        throw SQLError(SqlCode::InvalidValue,
+                       "Non-finite value %g cannot be converted to type NUMBER.", value);
     uint32_t places = 0;
     while (value != std::trunc(value)) {
         value *= 10;
@@ -136,8 +137,8 @@ void ArbitraryDecimal::trimZeros() {
         return;
     }
     while (remaining > 0) {
-        const uint32_t chunk = remaining < PowersOfTen::WordLimit - 1 ? remaining
-                                                                      : PowersOfTen::WordLimit - 1;
+        const uint32_t chunk =
+            remaining < PowersOfTen::WordLimit - 1 ? remaining : PowersOfTen::WordLimit - 1;
         if (mpz_divisible_ui_p(integer, PowersOfTen::Words[chunk])) {
             mpz_divexact_ui(integer, integer, PowersOfTen::Words[chunk]);
             scale -= chunk;

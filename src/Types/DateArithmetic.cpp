@@ -20,48 +20,76 @@ namespace {
 int32_t addField(DateUnit unit) {
     switch (unit) {
     case DateUnit::Days:
-    case DateUnit::Weeks: return UCAL_DAY_OF_MONTH;
-    case DateUnit::Hours: return UCAL_HOUR;
-    case DateUnit::Minutes: return UCAL_MINUTE;
-    case DateUnit::Seconds: return UCAL_SECOND;
-    case DateUnit::Months: return UCAL_MONTH;
-    case DateUnit::Years: return UCAL_YEAR;
-    default: return -1;
+    case DateUnit::Weeks:
+        return UCAL_DAY_OF_MONTH;
+    case DateUnit::Hours:
+        return UCAL_HOUR;
+    case DateUnit::Minutes:
+        return UCAL_MINUTE;
+    case DateUnit::Seconds:
+        return UCAL_SECOND;
+    case DateUnit::Months:
+        return UCAL_MONTH;
+    case DateUnit::Years:
+        return UCAL_YEAR;
+    default:
+        return -1;
     }
 }
 
 // The calendar field whose units a difference counts; quarters count months.
 int32_t differenceField(DateUnit unit) {
     switch (unit) {
-    case DateUnit::Days: return UCAL_DAY_OF_YEAR;
-    case DateUnit::Weeks: return UCAL_WEEK_OF_YEAR;
-    case DateUnit::Hours: return UCAL_HOUR_OF_DAY;
-    case DateUnit::Minutes: return UCAL_MINUTE;
-    case DateUnit::Seconds: return UCAL_SECOND;
-    case DateUnit::Milliseconds: return UCAL_MILLISECOND;
+    case DateUnit::Days:
+        return UCAL_DAY_OF_YEAR;
+    case DateUnit::Weeks:
+        return UCAL_WEEK_OF_YEAR;
+    case DateUnit::Hours:
+        return UCAL_HOUR_OF_DAY;
+    case DateUnit::Minutes:
+        return UCAL_MINUTE;
+    case DateUnit::Seconds:
+        return UCAL_SECOND;
+    case DateUnit::Milliseconds:
+        return UCAL_MILLISECOND;
     case DateUnit::Months:
-    case DateUnit::Quarters: return UCAL_MONTH;
-    case DateUnit::Years: return UCAL_YEAR;
-    case DateUnit::Eras: return UCAL_ERA;
+    case DateUnit::Quarters:
+        return UCAL_MONTH;
+    case DateUnit::Years:
+        return UCAL_YEAR;
+    case DateUnit::Eras:
+        return UCAL_ERA;
     }
     return -1;
 }
 
 int32_t extractField(DateField field) {
     switch (field) {
-    case DateField::DayOfMonth: return UCAL_DAY_OF_MONTH;
-    case DateField::DayOfWeek: return UCAL_DAY_OF_WEEK;
-    case DateField::DayOfYear: return UCAL_DAY_OF_YEAR;
-    case DateField::Era: return UCAL_ERA;
-    case DateField::HourOfDay: return UCAL_HOUR_OF_DAY;
-    case DateField::Millisecond: return UCAL_MILLISECOND;
-    case DateField::Minute: return UCAL_MINUTE;
+    case DateField::DayOfMonth:
+        return UCAL_DAY_OF_MONTH;
+    case DateField::DayOfWeek:
+        return UCAL_DAY_OF_WEEK;
+    case DateField::DayOfYear:
+        return UCAL_DAY_OF_YEAR;
+    case DateField::Era:
+        return UCAL_ERA;
+    case DateField::HourOfDay:
+        return UCAL_HOUR_OF_DAY;
+    case DateField::Millisecond:
+        return UCAL_MILLISECOND;
+    case DateField::Minute:
+        return UCAL_MINUTE;
     case DateField::Month:
-    case DateField::Quarter: return UCAL_MONTH;
-    case DateField::Second: return UCAL_SECOND;
-    case DateField::WeekOfMonth: return UCAL_WEEK_OF_MONTH;
-    case DateField::WeekOfYear: return UCAL_WEEK_OF_YEAR;
-    case DateField::Year: return UCAL_YEAR;
+    case DateField::Quarter:
+        return UCAL_MONTH;
+    case DateField::Second:
+        return UCAL_SECOND;
+    case DateField::WeekOfMonth:
+        return UCAL_WEEK_OF_MONTH;
+    case DateField::WeekOfYear:
+        return UCAL_WEEK_OF_YEAR;
+    case DateField::Year:
+        return UCAL_YEAR;
     }
     return -1;
 }
@@ -79,11 +107,14 @@ ptrdiff_t millisecondPosition(const char* text, const char* digits, ptrdiff_t ta
     ptrdiff_t bestDistance = 0;
     for (const char* hit = std::strstr(text, digits); hit; hit = std::strstr(hit + 1, digits)) {
         ptrdiff_t distance = hit - text - target;
-        if (distance < 0) distance = -distance;
-        if (best >= 0 && distance >= bestDistance) break;
+        if (distance < 0)
+            distance = -distance;
+        if (best >= 0 && distance >= bestDistance)
+            break;
         best = hit - text;
         bestDistance = distance;
-        if (distance == 0) break;
+        if (distance == 0)
+            break;
     }
     return best;
 }
@@ -94,7 +125,8 @@ int64_t DateTimeBase::add(SQLContext* context, DateUnit unit, int32_t amount) {
     context = requireContext(context);
     int32_t field = addField(unit);
     PRECONDITION(field >= 0);
-    if (unit == DateUnit::Weeks) amount *= 7;
+    if (unit == DateUnit::Weeks)
+        amount *= 7;
     int64_t seconds = rescale(time.value, time.scale, 0);
     return setSeconds(DateUtils::addToTime(context->getCalendar(), seconds, field, amount));
 }
@@ -139,10 +171,12 @@ double DateTimeBase::diffFraction(SQLContext* context, const DateTimeBase& other
 
 int32_t DateTimeBase::extract(SQLContext* context, DateField field) const {
     context = requireContext(context);
-    int32_t value = DateUtils::getField(extractField(field), context->getCalendar(),
-                                        toMilliseconds());
-    if (field == DateField::Month) return value + 1;
-    if (field == DateField::Quarter) return value / 3 + 1;
+    int32_t value =
+        DateUtils::getField(extractField(field), context->getCalendar(), toMilliseconds());
+    if (field == DateField::Month)
+        return value + 1;
+    if (field == DateField::Quarter)
+        return value / 3 + 1;
     return value;
 }
 
@@ -152,8 +186,8 @@ String& DateTimeBase::format(String& out, SQLContext* context, const char* patte
     PRECONDITION(pattern);
     icu::SimpleDateFormat* format = formatWithPattern(context, pattern);
     icu::Calendar* calendar = utc ? context->getUTCCalendar() : context->getCalendar();
-    return DateUtils::format(out, calendar, toMilliseconds(),
-                             static_cast<int32_t>(floorFraction()), time.scale, format);
+    return DateUtils::format(out, calendar, toMilliseconds(), static_cast<int32_t>(floorFraction()),
+                             time.scale, format);
 }
 
 TimeValue& DateTimeBase::parseWithPattern(SQLContext* context, const char* text,
@@ -163,7 +197,8 @@ TimeValue& DateTimeBase::parseWithPattern(SQLContext* context, const char* text,
     PRECONDITION(pattern);
     int64_t ms = DateUtils::parseWithPattern(text, formatWithPattern(context, pattern), isTime);
     int64_t m = ms % 1000;
-    if (m < 0) m = -m;
+    if (m < 0)
+        m = -m;
     char digits[4];
     digits[0] = static_cast<char>('0' + m / 100);
     digits[1] = static_cast<char>('0' + m / 10 % 10);
@@ -173,13 +208,16 @@ TimeValue& DateTimeBase::parseWithPattern(SQLContext* context, const char* text,
     ptrdiff_t first = -1;
     for (const char* p = pattern; *p; ++p)
         if (*p == 'S') {
-            if (first < 0) first = p - pattern;
+            if (first < 0)
+                first = p - pattern;
             ++letters;
         }
-    if (first < 0) first = 0;
+    if (first < 0)
+        first = 0;
     if (letters > 9) {
         std::string copy(text);
-        throw SQLEngine::SQLError(SqlCode::ConversionError, "error converting to timestamp from %s with scale > %d",
+        throw SQLEngine::SQLError(SqlCode::ConversionError,
+                                  "error converting to timestamp from %s with scale > %d",
                                   copy.c_str(), 9);
     }
     if (letters == 3) {
@@ -195,7 +233,8 @@ TimeValue& DateTimeBase::parseWithPattern(SQLContext* context, const char* text,
             int32_t k = 0;
             for (const char* p = text + at; k < letters && *p >= '0' && *p <= '9'; ++p, ++k)
                 fraction = fraction * 10 + (*p - '0');
-            if (k > 3) out = {rescale(ms - m, 3, k) + fraction, k};
+            if (k > 3)
+                out = {rescale(ms - m, 3, k) + fraction, k};
         }
     }
     return out;

@@ -16,11 +16,10 @@
 #include "Types/MathException.h"
 #include "Types/ScaledNumber.h"
 
-const char* const DateUtils::months[] = {"January", "February", "March",     "April",
-                                         "May",     "June",     "July",      "August",
-                                         "September", "October", "November", "December",
-                                         nullptr};
-const char* const DateUtils::weekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+const char* const DateUtils::months[] = {"January",  "February", "March",  "April",     "May",
+                                         "June",     "July",     "August", "September", "October",
+                                         "November", "December", nullptr};
+const char* const DateUtils::weekdays[] = {"Sunday",   "Monday", "Tuesday",  "Wednesday",
                                            "Thursday", "Friday", "Saturday", nullptr};
 const char* const DateUtils::halfDays[] = {"am", "pm", nullptr};
 
@@ -48,7 +47,9 @@ bool isSeparator(unsigned char c) {
            c == ':';
 }
 
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool isDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
 
 // One scan of one text; the fields as the scanner has them so far.
 class DateTextScanner {
@@ -69,23 +70,23 @@ private:
     void finish(DateTimeFields& out);
     [[noreturn]] void fail(const char* format) const { textError(format, mText, mLength); }
 
-    icu::Calendar* mCalendar;  // session calendar: current year, zone words
-    const char* mText;         // the text, not terminated
-    size_t mLength;            // its length in bytes
-    char mToken[TokenCapacity + 1] = {};  // current token, terminated
-    size_t mTokenLength = 0;              // bytes in mToken
-    bool mNumeric = true;                 // the token holds only digits
-    int mPrevious = NoSeparator;          // separator that ended the previous token
-    int32_t mTimeFields = 0;              // time fields taken, 0-5
+    icu::Calendar* mCalendar;                     // session calendar: current year, zone words
+    const char* mText;                            // the text, not terminated
+    size_t mLength;                               // its length in bytes
+    char mToken[TokenCapacity + 1] = {};          // current token, terminated
+    size_t mTokenLength = 0;                      // bytes in mToken
+    bool mNumeric = true;                         // the token holds only digits
+    int mPrevious = NoSeparator;                  // separator that ended the previous token
+    int32_t mTimeFields = 0;                      // time fields taken, 0-5
     int32_t mHour = 0, mMinute = 0, mSecond = 0;  // time of day as written
     int32_t mMonth = 0, mDay = 0, mYear = 0;      // date numbers (1-based month)
     bool mMonthGiven = false, mDayGiven = false, mYearGiven = false;
-    bool mDateDot = false;      // a '.' came before any time field
-    bool mFractionDot = false;  // a '.' came after a time field
-    bool mMonthByName = false;  // the month came from the months table
+    bool mDateDot = false;        // a '.' came before any time field
+    bool mFractionDot = false;    // a '.' came after a time field
+    bool mMonthByName = false;    // the month came from the months table
     bool mFourDigitYear = false;  // the year came from a token of more than two digits
-    bool mYearFirst = false;    // that year was the first date number (y.m.d)
-    int64_t mFraction = 0;      // digits after the seconds' dot
+    bool mYearFirst = false;      // that year was the first date number (y.m.d)
+    int64_t mFraction = 0;        // digits after the seconds' dot
     int32_t mFractionDigits = 0;
     bool mHasTime = false;
 };
@@ -93,9 +94,11 @@ private:
 void DateTextScanner::scan(DateTimeFields& out) {
     for (size_t i = 0; i <= mLength; ++i) {
         unsigned char c = i < mLength ? static_cast<unsigned char>(mText[i]) : 0;
-        if (c == '(') continue;
+        if (c == '(')
+            continue;
         if (isDigit(c)) {
-            if (mTokenLength == TokenCapacity) fail("error converting %s to Date/Time");
+            if (mTokenLength == TokenCapacity)
+                fail("error converting %s to Date/Time");
             mToken[mTokenLength++] = static_cast<char>(c);
         } else if (!isSeparator(c)) {
             appendLetter(c);
@@ -104,8 +107,10 @@ void DateTextScanner::scan(DateTimeFields& out) {
                 ++i;
             }
         } else {
-            if (c == '.') (mTimeFields == 0 ? mDateDot : mFractionDot) = true;
-            if (mTokenLength != 0) endToken(c);
+            if (c == '.')
+                (mTimeFields == 0 ? mDateDot : mFractionDot) = true;
+            if (mTokenLength != 0)
+                endToken(c);
             mPrevious = c;
         }
     }
@@ -113,7 +118,8 @@ void DateTextScanner::scan(DateTimeFields& out) {
 }
 
 void DateTextScanner::appendLetter(unsigned char c) {
-    if (mTokenLength == TokenCapacity) fail("error converting %s to Date/Time");
+    if (mTokenLength == TokenCapacity)
+        fail("error converting %s to Date/Time");
     mToken[mTokenLength++] = static_cast<char>(c);
     mNumeric = false;
 }
@@ -129,17 +135,18 @@ void DateTextScanner::endToken(int separator) {
 }
 
 int32_t DateTextScanner::narrow(int64_t n) const {
-    if (n > std::numeric_limits<int32_t>::max()) fail("error converting %s to Date/Time");
+    if (n > std::numeric_limits<int32_t>::max())
+        fail("error converting %s to Date/Time");
     return static_cast<int32_t>(n);
 }
 
 void DateTextScanner::takeNumber(int separator) {
-    if (mTokenLength > MaxDigits) fail("error converting %s to Date/Time");
+    if (mTokenLength > MaxDigits)
+        fail("error converting %s to Date/Time");
     int64_t n = 0;
-    for (size_t i = 0; i < mTokenLength; ++i) n = n * 10 + (mToken[i] - '0');
-    bool timeField = mTimeFields == 0
-                         ? separator == ':'
-                         : mPrevious == ':' || mPrevious == '.';
+    for (size_t i = 0; i < mTokenLength; ++i)
+        n = n * 10 + (mToken[i] - '0');
+    bool timeField = mTimeFields == 0 ? separator == ':' : mPrevious == ':' || mPrevious == '.';
     if (timeField)
         takeTimeField(n, mTokenLength);
     else
@@ -149,9 +156,15 @@ void DateTextScanner::takeNumber(int separator) {
 void DateTextScanner::takeTimeField(int64_t n, size_t digits) {
     mHasTime = true;
     switch (mTimeFields) {
-    case 0: mHour = narrow(n); break;
-    case 1: mMinute = narrow(n); break;
-    case 2: mSecond = narrow(n); break;
+    case 0:
+        mHour = narrow(n);
+        break;
+    case 1:
+        mMinute = narrow(n);
+        break;
+    case 2:
+        mSecond = narrow(n);
+        break;
     case 3:
         if (mFractionDot) {
             mFraction = n;
@@ -159,9 +172,11 @@ void DateTextScanner::takeTimeField(int64_t n, size_t digits) {
         }
         break;
     case 4:
-        if (!mFractionDot) fail("error converting time from %s");
+        if (!mFractionDot)
+            fail("error converting time from %s");
         break;
-    default: fail("error converting time from %s");
+    default:
+        fail("error converting time from %s");
     }
     ++mTimeFields;
 }
@@ -197,21 +212,27 @@ void DateTextScanner::takeWord() {
         mMonthGiven = mMonthByName = true;
         return;
     }
-    if (DateUtils::lookupWord(mToken, DateUtils::weekdays) >= 0) return;
+    if (DateUtils::lookupWord(mToken, DateUtils::weekdays) >= 0)
+        return;
     index = DateUtils::lookupWord(mToken, DateUtils::halfDays);
     if (index >= 0) {
-        if (mHour > 23) fail("error converting time from %s");
-        if (index == 1 && mHour < 12) mHour += 12;
-        if (index == 0 && mHour == 12) mHour = 0;  // 12 am is midnight
+        if (mHour > 23)
+            fail("error converting time from %s");
+        if (index == 1 && mHour < 12)
+            mHour += 12;
+        if (index == 0 && mHour == 12)
+            mHour = 0;  // 12 am is midnight
         return;
     }
     std::unique_ptr<icu::TimeZone> zone(DateUtils::getTimeZone(mToken));
-    if (!zone) fail("error converting %s to Date/Time");
+    if (!zone)
+        fail("error converting %s to Date/Time");
 }
 
 void DateTextScanner::finish(DateTimeFields& out) {
     out.hasDate = mYearGiven && mMonthGiven && mDayGiven;
-    if (!mMonthByName && mDateDot && !mYearFirst) std::swap(mDay, mMonth);
+    if (!mMonthByName && mDateDot && !mYearFirst)
+        std::swap(mDay, mMonth);
     if (mHour > 100) {
         mMinute = mHour % 100;
         mHour /= 100;
@@ -241,19 +262,23 @@ void DateTextScanner::finish(DateTimeFields& out) {
 
 int64_t powerOfTen(int32_t n) {
     int64_t p = 1;
-    while (n-- > 0) p *= 10;
+    while (n-- > 0)
+        p *= 10;
     return p;
 }
 
 }  // namespace
 
 bool DateUtils::parseCompactDate(const char* text, size_t length, DateTimeFields& out) {
-    if (length != 8) return false;
+    if (length != 8)
+        return false;
     for (size_t i = 0; i < 8; ++i)
-        if (!isDigit(static_cast<unsigned char>(text[i]))) return false;
+        if (!isDigit(static_cast<unsigned char>(text[i])))
+            return false;
     auto number = [text](size_t from, size_t count) {
         int32_t n = 0;
-        for (size_t i = from; i < from + count; ++i) n = n * 10 + (text[i] - '0');
+        for (size_t i = from; i < from + count; ++i)
+            n = n * 10 + (text[i] - '0');
         return n;
     };
     out.time.tm_sec = out.time.tm_min = out.time.tm_hour = 0;
@@ -267,7 +292,8 @@ bool DateUtils::parseCompactDate(const char* text, size_t length, DateTimeFields
 
 void DateUtils::parseDateTime(icu::Calendar* calendar, const char* text, size_t length,
                               DateTimeFields& out) {
-    if (parseCompactDate(text, length, out)) return;
+    if (parseCompactDate(text, length, out))
+        return;
     PRECONDITION(calendar);
     DateTextScanner(calendar, text, length).scan(out);
 }
@@ -276,16 +302,19 @@ int32_t DateUtils::lookupWord(const char* word, const char* const* table) {
     char copy[TokenCapacity + 1];
     size_t n = 0;
     for (const char* p = word; *p; ++p) {
-        if (*p == '.') continue;
+        if (*p == '.')
+            continue;
         if (n == TokenCapacity) {
             copy[n] = 0;
-            throw SQLEngine::SQLError(SqlCode::ConversionError, "%s doesn't look like a date", copy);
+            throw SQLEngine::SQLError(SqlCode::ConversionError, "%s doesn't look like a date",
+                                      copy);
         }
         copy[n++] = *p;
     }
     copy[n] = 0;
     for (int32_t i = 0; table[i]; ++i)
-        if (matchesPrefix(copy, table[i])) return i;
+        if (matchesPrefix(copy, table[i]))
+            return i;
     return -1;
 }
 
@@ -296,8 +325,10 @@ bool DateUtils::matchesPrefix(const char* word, const char* entry) {
 bool DateUtils::matchesPrefixN(const char* word, const char* entry, size_t n) {
     const char* entryEnd = entry + n;
     while (*word) {
-        if (entry >= entryEnd || !*entry) return false;
-        if (String::nextCharUpper(&word) != String::nextCharUpper(&entry)) return false;
+        if (entry >= entryEnd || !*entry)
+            return false;
+        if (String::nextCharUpper(&word) != String::nextCharUpper(&entry))
+            return false;
     }
     return true;
 }
@@ -308,7 +339,8 @@ int64_t DateUtils::parseDate(icu::Calendar* calendar, const char* text, size_t l
     scale = 0;
     DateTimeFields fields{};
     parseDateTime(calendar, text, length, fields);
-    if (!fields.hasDate) textError("error converting to date from %s", text, length);
+    if (!fields.hasDate)
+        textError("error converting to date from %s", text, length);
     fields.time.tm_sec = fields.time.tm_min = fields.time.tm_hour = 0;
     return mktime(calendar, fields.time);
 }
@@ -318,7 +350,8 @@ int64_t DateUtils::parseTime(icu::Calendar* calendar, const char* text, size_t l
     PRECONDITION(calendar);
     DateTimeFields fields{};
     parseDateTime(calendar, text, length, fields);
-    if (!fields.hasTime) textError("error converting to time from %s", text, length);
+    if (!fields.hasTime)
+        textError("error converting to time from %s", text, length);
     fields.time.tm_mday = 1;
     fields.time.tm_mon = 0;
     fields.time.tm_year = 70;

@@ -10,7 +10,9 @@
 
 namespace {
 
-int32_t sign(int64_t a, int64_t b) { return a > b ? 1 : a < b ? -1 : 0; }
+int32_t sign(int64_t a, int64_t b) {
+    return a > b ? 1 : a < b ? -1 : 0;
+}
 
 // The C remainder of v by 10^scale; 0 for scales below 1.
 int64_t remainder(int64_t v, int32_t scale) {
@@ -24,7 +26,8 @@ int64_t DateTimeBase::powerOfTen(int32_t n) noexcept {
 }
 
 int64_t DateTimeBase::rescale(int64_t v, int32_t fromScale, int32_t toScale) noexcept {
-    if (v == 0) return 0;
+    if (v == 0)
+        return 0;
     int32_t d = toScale - fromScale;
     // Unsigned products wrap where the caller let them overflow.
     auto multiply = [](int64_t a, int64_t b) {
@@ -43,10 +46,12 @@ int64_t DateTimeBase::rescale(int64_t v, int32_t fromScale, int32_t toScale) noe
 }
 
 int32_t DateTimeBase::compare(const TimeValue& a, const TimeValue& b) noexcept {
-    if (a.scale == b.scale) return sign(a.value, b.value);
+    if (a.scale == b.scale)
+        return sign(a.value, b.value);
     int64_t wholeA = rescale(a.value, a.scale, 0);
     int64_t wholeB = rescale(b.value, b.scale, 0);
-    if (wholeA != wholeB) return sign(wholeA, wholeB);
+    if (wholeA != wholeB)
+        return sign(wholeA, wholeB);
     int64_t fractionA = remainder(a.value, a.scale);
     int64_t fractionB = remainder(b.value, b.scale);
     if (a.scale < b.scale)
@@ -56,7 +61,10 @@ int32_t DateTimeBase::compare(const TimeValue& a, const TimeValue& b) noexcept {
     return sign(fractionA, fractionB);
 }
 
-void DateTimeBase::setNow() { time.value = DateUtils::currentTime(); time.scale = 0; }
+void DateTimeBase::setNow() {
+    time.value = DateUtils::currentTime();
+    time.scale = 0;
+}
 
 uint32_t DateTimeBase::getFraction() const noexcept {
     int64_t r = remainder(time.value, time.scale);
@@ -70,15 +78,18 @@ int64_t DateTimeBase::floorFraction() const noexcept {
 
 int64_t DateTimeBase::floorSeconds() const noexcept {
     int64_t v = time.value;
-    if (v < 0 && remainder(v, time.scale) != 0) v -= powerOfTen(time.scale);
+    if (v < 0 && remainder(v, time.scale) != 0)
+        v -= powerOfTen(time.scale);
     return rescale(v, time.scale, 0);
 }
 
 double DateTimeBase::toSeconds() const noexcept {
     double v = static_cast<double>(time.value);
     int32_t n = time.scale;
-    for (; n >= 8; n -= 8) v /= 1e8;
-    for (; n > 0; --n) v /= 10;
+    for (; n >= 8; n -= 8)
+        v /= 1e8;
+    for (; n > 0; --n)
+        v /= 10;
     return v;
 }
 
@@ -88,7 +99,8 @@ void DateTimeBase::toTm(SQLContext* context, tm& out) const {
 }
 
 SQLContext* DateTimeBase::requireContext(SQLContext* context) {
-    if (!context) context = SQLContext::requireOnServer();
+    if (!context)
+        context = SQLContext::requireOnServer();
     PRECONDITION(context);
     return context;
 }

@@ -66,25 +66,27 @@ public:
     int32_t extract(SQLContext* context, DateField field) const;
     // ICU pattern text of the value, in the session zone or in UTC.
     String& format(String& out, SQLContext* context, const char* pattern, bool utc) const;
-    static TimeValue& parseWithPattern(SQLContext* context, const char* text,
-                                       const char* pattern, TimeValue& out, bool isTime);
+    static TimeValue& parseWithPattern(SQLContext* context, const char* text, const char* pattern,
+                                       TimeValue& out, bool isTime);
 
-#define KELVO_DATE_ADD(Name)                                                               \
-    int64_t add##Name(SQLContext* context, int32_t amount) {                               \
-        return add(context, DateUnit::Name, amount);                                       \
+#define KELVO_DATE_ADD(Name) \
+    int64_t add##Name(SQLContext* context, int32_t amount) { \
+        return add(context, DateUnit::Name, amount); \
     }
-#define KELVO_DATE_DIFF(Name)                                                              \
-    int32_t diff##Name(SQLContext* context, const DateTimeBase& other) const {             \
-        return diff(context, other, DateUnit::Name);                                       \
-    }                                                                                      \
-    int32_t diffBoundaries##Name(SQLContext* context, const DateTimeBase& other) const {   \
-        return diffBoundaries(context, other, DateUnit::Name);                             \
-    }                                                                                      \
-    double diffFraction##Name(SQLContext* context, const DateTimeBase& other) const {      \
-        return diffFraction(context, other, DateUnit::Name);                               \
+#define KELVO_DATE_DIFF(Name) \
+    int32_t diff##Name(SQLContext* context, const DateTimeBase& other) const { \
+        return diff(context, other, DateUnit::Name); \
+    } \
+    int32_t diffBoundaries##Name(SQLContext* context, const DateTimeBase& other) const { \
+        return diffBoundaries(context, other, DateUnit::Name); \
+    } \
+    double diffFraction##Name(SQLContext* context, const DateTimeBase& other) const { \
+        return diffFraction(context, other, DateUnit::Name); \
     }
-#define KELVO_DATE_EXTRACT(Name)                                                           \
-    int32_t extract##Name(SQLContext* context) const { return extract(context, DateField::Name); }
+#define KELVO_DATE_EXTRACT(Name) \
+    int32_t extract##Name(SQLContext* context) const { \
+        return extract(context, DateField::Name); \
+    }
     KELVO_DATE_ADD(Days)
     KELVO_DATE_ADD(Weeks)
     KELVO_DATE_ADD(Hours)

@@ -68,8 +68,7 @@ public:
     // ICU date patterns.
     static String& format(String& out, icu::Calendar* calendar, int64_t milliseconds,
                           int32_t fraction, int32_t scale, icu::SimpleDateFormat* format);
-    static int64_t parseWithPattern(const char* text, icu::SimpleDateFormat* format,
-                                    bool isTime);
+    static int64_t parseWithPattern(const char* text, icu::SimpleDateFormat* format, bool isTime);
 
     // Free-form date and time text.
     static void parseDateTime(icu::Calendar* calendar, const char* text, size_t length,

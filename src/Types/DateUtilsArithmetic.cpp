@@ -15,7 +15,8 @@ void setMilliseconds(icu::Calendar* calendar, int64_t milliseconds) {
     UErrorCode status = U_ZERO_ERROR;
     calendar->setTime(static_cast<UDate>(milliseconds), status);
     if (U_FAILURE(status))
-        throw SQLEngine::SQLError(SqlCode::ConversionError, "Invalid time %" PRId64 " msec", milliseconds);
+        throw SQLEngine::SQLError(SqlCode::ConversionError, "Invalid time %" PRId64 " msec",
+                                  milliseconds);
 }
 
 int32_t monthQuarter(icu::Calendar* calendar, int64_t milliseconds) {
@@ -29,11 +30,14 @@ int64_t DateUtils::addToTime(icu::Calendar* calendar, int64_t seconds, int32_t f
     PRECONDITION(calendar);
     UErrorCode status = U_ZERO_ERROR;
     calendar->setTime(static_cast<UDate>(seconds) * 1000.0, status);
-    if (U_FAILURE(status)) throw SQLEngine::SQLError(SqlCode::ConversionError, "Invalid time %" PRId64 " sec", seconds);
+    if (U_FAILURE(status))
+        throw SQLEngine::SQLError(SqlCode::ConversionError, "Invalid time %" PRId64 " sec",
+                                  seconds);
     calendar->add(static_cast<UCalendarDateFields>(field), amount, status);
     UDate time = calendar->getTime(status);
     if (U_FAILURE(status))
-        throw SQLEngine::SQLError(SqlCode::ConversionError, "Cannot add time interval %d to %" PRId64 " sec", amount,
+        throw SQLEngine::SQLError(SqlCode::ConversionError,
+                                  "Cannot add time interval %d to %" PRId64 " sec", amount,
                                   seconds);
     return static_cast<int64_t>(time) / 1000;
 }
@@ -44,7 +48,8 @@ int32_t DateUtils::getField(int32_t field, icu::Calendar* calendar, int64_t mill
     calendar->setTime(static_cast<UDate>(milliseconds), status);
     int32_t value = calendar->get(static_cast<UCalendarDateFields>(field), status);
     if (U_FAILURE(status))
-        throw SQLEngine::SQLError(SqlCode::ConversionError, "Invalid time %" PRId64 " msec", milliseconds);
+        throw SQLEngine::SQLError(SqlCode::ConversionError, "Invalid time %" PRId64 " msec",
+                                  milliseconds);
     return value;
 }
 
@@ -55,7 +60,8 @@ int32_t DateUtils::fieldDifference(int32_t field, icu::Calendar* calendar, int64
     UErrorCode status = U_ZERO_ERROR;
     int32_t units = calendar->fieldDifference(static_cast<UDate>(to),
                                               static_cast<UCalendarDateFields>(field), status);
-    if (U_FAILURE(status)) throw SQLEngine::SQLError(SqlCode::ConversionError, "Cannot compute time difference");
+    if (U_FAILURE(status))
+        throw SQLEngine::SQLError(SqlCode::ConversionError, "Cannot compute time difference");
     return units;
 }
 
@@ -64,11 +70,14 @@ int32_t DateUtils::boundaryDifference(int32_t field, icu::Calendar* calendar, in
     int32_t units = fieldDifference(field, calendar, from, to);
     UErrorCode status = U_ZERO_ERROR;
     UDate reached = calendar->getTime(status);
-    if (U_FAILURE(status)) throw SQLEngine::SQLError(SqlCode::ConversionError, "Cannot extract field from time");
+    if (U_FAILURE(status))
+        throw SQLEngine::SQLError(SqlCode::ConversionError, "Cannot extract field from time");
     int32_t there = getField(field, calendar, static_cast<int64_t>(reached));
     if (there != getField(field, calendar, to)) {
-        if (from < to) return units + 1;
-        if (to < from) return units - 1;
+        if (from < to)
+            return units + 1;
+        if (to < from)
+            return units - 1;
     }
     return units;
 }
@@ -80,10 +89,13 @@ int32_t DateUtils::quarterBoundaryDifference(icu::Calendar* calendar, int64_t fr
     UErrorCode status = U_ZERO_ERROR;
     calendar->add(UCAL_MONTH, 3 * quarters, status);
     UDate reached = calendar->getTime(status);
-    if (U_FAILURE(status)) throw SQLEngine::SQLError(SqlCode::ConversionError, "Cannot compute time difference");
+    if (U_FAILURE(status))
+        throw SQLEngine::SQLError(SqlCode::ConversionError, "Cannot compute time difference");
     if (monthQuarter(calendar, static_cast<int64_t>(reached)) != monthQuarter(calendar, to)) {
-        if (from < to) return quarters + 1;
-        if (to < from) return quarters - 1;
+        if (from < to)
+            return quarters + 1;
+        if (to < from)
+            return quarters - 1;
     }
     return quarters;
 }
@@ -95,16 +107,20 @@ double DateUtils::fractionalDifference(int32_t field, icu::Calendar* calendar, d
     to *= 1000;
     UErrorCode status = U_ZERO_ERROR;
     calendar->setTime(from, status);
-    if (U_FAILURE(status)) throw SQLEngine::SQLError(SqlCode::ConversionError, "Invalid time %f msec", from);
+    if (U_FAILURE(status))
+        throw SQLEngine::SQLError(SqlCode::ConversionError, "Invalid time %f msec", from);
     int32_t whole = calendar->fieldDifference(to, static_cast<UCalendarDateFields>(field), status);
     if (U_FAILURE(status))
         return to > from ? std::numeric_limits<double>::infinity()
                          : -std::numeric_limits<double>::infinity();
     UDate start = calendar->getTime(status);
-    if (U_FAILURE(status)) throw SQLEngine::SQLError(SqlCode::ConversionError, "Cannot retrieve field from time");
+    if (U_FAILURE(status))
+        throw SQLEngine::SQLError(SqlCode::ConversionError, "Cannot retrieve field from time");
     calendar->add(static_cast<UCalendarDateFields>(field), 1, status);
-    if (U_FAILURE(status)) throw SQLEngine::SQLError(SqlCode::ConversionError, "Cannot increment time");
+    if (U_FAILURE(status))
+        throw SQLEngine::SQLError(SqlCode::ConversionError, "Cannot increment time");
     UDate end = calendar->getTime(status);
-    if (U_FAILURE(status)) throw SQLEngine::SQLError(SqlCode::ConversionError, "Cannot retrieve field from time");
+    if (U_FAILURE(status))
+        throw SQLEngine::SQLError(SqlCode::ConversionError, "Cannot retrieve field from time");
     return (to - start) / (end - start) + whole;
 }

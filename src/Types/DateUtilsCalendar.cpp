@@ -14,7 +14,9 @@
 namespace {
 
 // Milliseconds as ICU returns them, truncated to whole milliseconds.
-int64_t wholeMilliseconds(UDate time) { return static_cast<int64_t>(time); }
+int64_t wholeMilliseconds(UDate time) {
+    return static_cast<int64_t>(time);
+}
 
 }  // namespace
 
@@ -26,7 +28,8 @@ int64_t DateUtils::mktime(icu::Calendar* calendar, const tm& fields) {
                   fields.tm_min, fields.tm_sec);
     UDate time = calendar->getTime(status);
     if (U_FAILURE(status))
-        throw SQLEngine::SQLError(SqlCode::ConversionError, "Invalid time %04d/%02d/%02d %02d:%02d:%02d",
+        throw SQLEngine::SQLError(SqlCode::ConversionError,
+                                  "Invalid time %04d/%02d/%02d %02d:%02d:%02d",
                                   fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday,
                                   fields.tm_hour, fields.tm_min, fields.tm_sec);
     return wholeMilliseconds(time) / 1000;
@@ -44,7 +47,9 @@ int32_t DateUtils::toTm(icu::Calendar* calendar, int64_t seconds, tm& out) {
     out.tm_min = calendar->get(UCAL_MINUTE, status);
     out.tm_hour = calendar->get(UCAL_HOUR_OF_DAY, status);
     out.tm_wday = calendar->get(UCAL_DAY_OF_WEEK, status);
-    if (U_FAILURE(status)) throw SQLEngine::SQLError(SqlCode::ConversionError, "Invalid time %" PRId64 " sec", seconds);
+    if (U_FAILURE(status))
+        throw SQLEngine::SQLError(SqlCode::ConversionError, "Invalid time %" PRId64 " sec",
+                                  seconds);
     return out.tm_wday;
 }
 
@@ -86,7 +91,8 @@ int16_t DateUtils::breakDown(icu::Calendar* calendar, int64_t milliseconds, int1
     second = static_cast<int16_t>(calendar->get(UCAL_SECOND, status));
     millisecond = static_cast<int16_t>(calendar->get(UCAL_MILLISECOND, status));
     if (U_FAILURE(status))
-        throw SQLEngine::SQLError(SqlCode::ConversionError, "Invalid time %" PRId64 " msec", milliseconds);
+        throw SQLEngine::SQLError(SqlCode::ConversionError, "Invalid time %" PRId64 " msec",
+                                  milliseconds);
     return millisecond;
 }
 
@@ -96,10 +102,11 @@ String DateUtils::formatUTC(int64_t microseconds) {
     tm fields{};
     gmtime_r(&seconds, &fields);
     char fractionText[16] = "";
-    if (fraction >= 1) Util::snprintf(fractionText, sizeof fractionText, ".%06d", static_cast<int>(fraction));
+    if (fraction >= 1)
+        Util::snprintf(fractionText, sizeof fractionText, ".%06d", static_cast<int>(fraction));
     char text[64];
     Util::snprintf(text, sizeof text, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d%s", fields.tm_year + 1900,
-                   fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min,
-                   fields.tm_sec, fractionText);
+                   fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec,
+                   fractionText);
     return String(text);
 }

@@ -30,7 +30,8 @@ String& DateUtils::format(String& out, icu::Calendar* calendar, int64_t millisec
     UErrorCode status = U_ZERO_ERROR;
     calendar->setTime(static_cast<UDate>(milliseconds), status);
     if (U_FAILURE(status))
-        throw SQLEngine::SQLError(SqlCode::ConversionError, "Invalid time %" PRId64 " msec", milliseconds);
+        throw SQLEngine::SQLError(SqlCode::ConversionError, "Invalid time %" PRId64 " msec",
+                                  milliseconds);
     icu::UnicodeString text;
     icu::FieldPosition position(UDAT_FRACTIONAL_SECOND_FIELD);
     format->format(*calendar, text, position);
@@ -38,7 +39,8 @@ String& DateUtils::format(String& out, icu::Calendar* calendar, int64_t millisec
     int32_t end = position.getEndIndex();
     if (begin != end && scale > 3) {
         int64_t divisor = 1;
-        for (int32_t i = 1; i < scale; ++i) divisor *= 10;
+        for (int32_t i = 1; i < scale; ++i)
+            divisor *= 10;
         int32_t i = begin;
         for (; divisor >= 1 && i < end; ++i, divisor /= 10)
             text.setCharAt(i, static_cast<char16_t>(u'0' + (fraction / divisor) % 10));
@@ -48,8 +50,7 @@ String& DateUtils::format(String& out, icu::Calendar* calendar, int64_t millisec
     return out;
 }
 
-int64_t DateUtils::parseWithPattern(const char* text, icu::SimpleDateFormat* format,
-                                    bool isTime) {
+int64_t DateUtils::parseWithPattern(const char* text, icu::SimpleDateFormat* format, bool isTime) {
     PRECONDITION(text);
     PRECONDITION(format);
     std::unique_ptr<icu::Calendar> calendar(format->getCalendar()->clone());
@@ -66,7 +67,8 @@ int64_t DateUtils::parseWithPattern(const char* text, icu::SimpleDateFormat* for
     format->parse(icu::UnicodeString::fromUTF8(text), *calendar, position);
     UErrorCode status = U_ZERO_ERROR;
     UDate time = calendar->getTime(status);
-    if (position.getIndex() != 0 && U_SUCCESS(status)) return static_cast<int64_t>(time);
+    if (position.getIndex() != 0 && U_SUCCESS(status))
+        return static_cast<int64_t>(time);
     icu::UnicodeString pattern;
     format->toPattern(pattern);
     throw SQLEngine::SQLError(SqlCode::InvalidValue, "Could not parse %s with pattern %s ", text,

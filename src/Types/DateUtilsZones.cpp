@@ -1,8 +1,8 @@
 // Time zones: lookup by ID or display name, the cached host and UTC zones,
 // zone IDs as text and offsets.
 
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -38,7 +38,8 @@ public:
     // The ID of the first zone whose display name is the name; empty when none.
     std::string find(const std::string& name) {
         std::lock_guard<std::mutex> hold(mMutex);
-        if (!mBuilt) build();
+        if (!mBuilt)
+            build();
         auto found = mIds.find(name);
         return found == mIds.end() ? std::string() : found->second;
     }
@@ -49,12 +50,15 @@ public:
         if (!mFormat) {
             UErrorCode status = U_ZERO_ERROR;
             mFormat.reset(icu::TimeZoneFormat::createInstance(icu::Locale::getEnglish(), status));
-            if (U_FAILURE(status)) mFormat.reset();
-            if (!mFormat) return nullptr;
+            if (U_FAILURE(status))
+                mFormat.reset();
+            if (!mFormat)
+                return nullptr;
         }
         icu::ParsePosition position(0);
         icu::TimeZone* zone =
-            mFormat->parse(UTZFMT_STYLE_SPECIFIC_SHORT, name, position, UTZFMT_PARSE_OPTION_TZ_DATABASE_ABBREVIATIONS, nullptr);
+            mFormat->parse(UTZFMT_STYLE_SPECIFIC_SHORT, name, position,
+                           UTZFMT_PARSE_OPTION_TZ_DATABASE_ABBREVIATIONS, nullptr);
         if (zone && (position.getErrorIndex() >= 0 || position.getIndex() != name.length())) {
             delete zone;
             return nullptr;
@@ -65,13 +69,14 @@ public:
 private:
     void build() {
         static const icu::TimeZone::EDisplayType styles[] = {
-            icu::TimeZone::SHORT,          icu::TimeZone::SHORT_COMMONLY_USED,
-            icu::TimeZone::SHORT_GENERIC,  icu::TimeZone::SHORT_GMT,
-            icu::TimeZone::LONG,           icu::TimeZone::LONG_GENERIC,
-            icu::TimeZone::LONG_GMT,       icu::TimeZone::GENERIC_LOCATION};
+            icu::TimeZone::SHORT,         icu::TimeZone::SHORT_COMMONLY_USED,
+            icu::TimeZone::SHORT_GENERIC, icu::TimeZone::SHORT_GMT,
+            icu::TimeZone::LONG,          icu::TimeZone::LONG_GENERIC,
+            icu::TimeZone::LONG_GMT,      icu::TimeZone::GENERIC_LOCATION};
         mBuilt = true;
         std::unique_ptr<icu::StringEnumeration> ids(icu::TimeZone::createEnumeration());
-        if (!ids) return;
+        if (!ids)
+            return;
         UErrorCode status = U_ZERO_ERROR;
         const icu::Locale& locale = icu::Locale::getDefault();
         for (const icu::UnicodeString* id = ids->snext(status); id && U_SUCCESS(status);
@@ -103,7 +108,8 @@ ZoneNameIndex& zoneNames() {
 }
 
 void checkOffsetStatus(UErrorCode status) {
-    if (U_FAILURE(status)) throw SQLEngine::SQLError(SqlCode::ConversionError, "Cannot compute timezone offset");
+    if (U_FAILURE(status))
+        throw SQLEngine::SQLError(SqlCode::ConversionError, "Cannot compute timezone offset");
 }
 
 void offsets(const icu::TimeZone* zone, int64_t localSeconds, int32_t& raw, int32_t& dst) {
@@ -122,7 +128,8 @@ KelCalendar* DateUtils::createCalendar(const icu::TimeZone& zone) {
         delete calendar;
         icu::UnicodeString name;
         zone.getDisplayName(name);
-        throw SQLEngine::SQLError(SqlCode::ConversionError, "Cannot create calendar for timezone offset %s",
+        throw SQLEngine::SQLError(SqlCode::ConversionError,
+                                  "Cannot create calendar for timezone offset %s",
                                   toUtf8(name).c_str());
     }
     return calendar;
@@ -133,7 +140,8 @@ icu::TimeZone* DateUtils::getTimeZone(const char* name) {
     icu::UnicodeString text(name, -1, US_INV);
     icu::TimeZone* zone = icu::TimeZone::createTimeZone(text);
     String id;
-    if (zone && std::strcmp(getTimeZoneId(id, zone).getString(), name) == 0) return zone;
+    if (zone && std::strcmp(getTimeZoneId(id, zone).getString(), name) == 0)
+        return zone;
     delete zone;
     zone = nullptr;
     std::string primary = zoneNames().find(name);
@@ -142,8 +150,9 @@ icu::TimeZone* DateUtils::getTimeZone(const char* name) {
     else
         zone = zoneNames().parseAbbreviation(icu::UnicodeString::fromUTF8(name));
     if (zone)
-        Log::info(SqlCategory, "Requested timezone '%s' is a secondary label, returning primary '%s'\n",
-                  name, getTimeZoneId(id, zone).getString());
+        Log::info(SqlCategory,
+                  "Requested timezone '%s' is a secondary label, returning primary '%s'\n", name,
+                  getTimeZoneId(id, zone).getString());
     return zone;
 }
 
@@ -200,6 +209,7 @@ bool DateUtils::inDaylightTime(const icu::TimeZone* zone, int64_t seconds) {
     PRECONDITION(zone);
     UErrorCode status = U_ZERO_ERROR;
     bool daylight = zone->inDaylightTime(static_cast<UDate>(seconds) * 1000.0, status);
-    if (U_FAILURE(status)) throw SQLEngine::SQLError(SqlCode::ConversionError, "Cannot compute timezone DST");
+    if (U_FAILURE(status))
+        throw SQLEngine::SQLError(SqlCode::ConversionError, "Cannot compute timezone DST");
     return daylight;
 }

@@ -46,13 +46,15 @@ void ArbitraryDecimal::addOrSubtract(const ArbitraryDecimal& other, bool subtrac
     } else if (scale < other.scale) {
         const int64_t difference = static_cast<int64_t>(other.scale) - scale;
         if (!scaleUpByPowerOfTen(digitCount, difference))
-            throw SQLError(SqlCode::InvalidValue, failure, digitMessageCount(digitCount + difference));
+            throw SQLError(SqlCode::InvalidValue, failure,
+                           digitMessageCount(digitCount + difference));
         combine(integer, integer, other.integer);
         scale = other.scale;
     } else if (other.sign() != 0) {
         const int64_t difference = static_cast<int64_t>(scale) - other.scale;
         if (difference > DigitLimit || other.digitCount + difference > DigitLimit)
-            throw SQLError(SqlCode::InvalidValue, failure, digitMessageCount(other.digitCount + difference));
+            throw SQLError(SqlCode::InvalidValue, failure,
+                           digitMessageCount(other.digitCount + difference));
         ScratchInteger aligned;
         mpz_set(aligned.value, other.integer);
         PowersOfTen::multiply(aligned.value, static_cast<uint32_t>(difference));
@@ -72,7 +74,8 @@ void ArbitraryDecimal::subtract(const ArbitraryDecimal& other) {
 void ArbitraryDecimal::multiply(const ArbitraryDecimal& other) {
     const uint64_t productScale = static_cast<uint64_t>(scale) + other.scale;
     if (productScale > UINT32_MAX)
-        throw SQLError(SqlCode::InvalidValue, "Result NUMBER too small due to multiplication: %s * %s",
+        throw SQLError(SqlCode::InvalidValue,
+                       "Result NUMBER too small due to multiplication: %s * %s",
                        toString().getString(), other.toString().getString());
     mpz_mul(integer, integer, other.integer);
     scale = static_cast<uint32_t>(productScale);
@@ -123,13 +126,15 @@ void ArbitraryDecimal::modulo(const ArbitraryDecimal& other) {
     } else if (scale < other.scale) {
         const int64_t difference = static_cast<int64_t>(other.scale) - scale;
         if (!scaleUpByPowerOfTen(digitCount, difference))
-            throw SQLError(SqlCode::InvalidValue, failure, digitMessageCount(digitCount + difference));
+            throw SQLError(SqlCode::InvalidValue, failure,
+                           digitMessageCount(digitCount + difference));
         scale = other.scale;
         mpz_tdiv_r(integer, integer, other.integer);
     } else {
         const int64_t difference = static_cast<int64_t>(scale) - other.scale;
         if (difference > DigitLimit || other.digitCount + difference > DigitLimit)
-            throw SQLError(SqlCode::InvalidValue, failure, digitMessageCount(other.digitCount + difference));
+            throw SQLError(SqlCode::InvalidValue, failure,
+                           digitMessageCount(other.digitCount + difference));
         ScratchInteger aligned;
         mpz_set(aligned.value, other.integer);
         PowersOfTen::multiply(aligned.value, static_cast<uint32_t>(difference));
@@ -191,13 +196,15 @@ void ArbitraryDecimal::power(uint32_t n) {
     const double leastDigits =
         static_cast<double>(mpz_sizeinbase(integer, 2) - 1) * n * 0.30102999566398120;
     if (powerScale > UINT32_MAX || leastDigits > DigitLimit + 1)
-        throw SQLError(SqlCode::InvalidValue, "Result NUMBER exceeds digit limit due to power: %s ^ %u",
+        throw SQLError(SqlCode::InvalidValue,
+                       "Result NUMBER exceeds digit limit due to power: %s ^ %u",
                        toString().getString(), n);
     ArbitraryDecimal result;
     mpz_pow_ui(result.integer, integer, n);
     result.scale = static_cast<uint32_t>(powerScale);
     if (!result.countDigits())
-        throw SQLError(SqlCode::InvalidValue, "Result NUMBER exceeds digit limit due to power: %s ^ %u",
+        throw SQLError(SqlCode::InvalidValue,
+                       "Result NUMBER exceeds digit limit due to power: %s ^ %u",
                        toString().getString(), n);
     *this = std::move(result);
 }
@@ -245,7 +252,8 @@ void ArbitraryDecimal::rescale(uint32_t newScale) {
     } else if (newScale > scale) {
         const int64_t difference = static_cast<int64_t>(newScale) - scale;
         if (!scaleUpByPowerOfTen(digitCount, difference))
-            throw SQLError(SqlCode::InvalidValue, "Rescale failed. NUMBER digit limit exceeded: %u digits",
+            throw SQLError(SqlCode::InvalidValue,
+                           "Rescale failed. NUMBER digit limit exceeded: %u digits",
                            digitMessageCount(digitCount + difference));
         if (sign() != 0)
             digitCount += static_cast<int32_t>(difference);

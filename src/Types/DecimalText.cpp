@@ -87,7 +87,8 @@ void setFromDigits(mpz_ptr integer, const DigitBuffer& digits, bool hexadecimal,
     }
     const size_t bits = hexadecimal ? 4 * count : count * 3322 / 1000 + 1;
     mp_limb_t* limbs = mpz_limbs_write(integer, static_cast<mp_size_t>(bits / GMP_NUMB_BITS + 2));
-    mp_size_t size = static_cast<mp_size_t>(mpn_set_str(limbs, values, count, hexadecimal ? 16 : 10));
+    mp_size_t size =
+        static_cast<mp_size_t>(mpn_set_str(limbs, values, count, hexadecimal ? 16 : 10));
     while (size > 0 && limbs[size - 1] == 0)
         --size;
     mpz_limbs_finish(integer, negative ? -size : size);
@@ -97,7 +98,8 @@ void setFromDigits(mpz_ptr integer, const DigitBuffer& digits, bool hexadecimal,
 
 void ArbitraryDecimal::parse(const char* text, uint64_t length) {
     if (length > UINT32_MAX)
-        throw SQLError(SqlCode::InvalidValue, "String too large for numeric conversion: %llu characters",
+        throw SQLError(SqlCode::InvalidValue,
+                       "String too large for numeric conversion: %llu characters",
                        static_cast<unsigned long long>(length));
     mpz_set_ui(integer, 0);
     scale = 0;
@@ -130,7 +132,8 @@ void ArbitraryDecimal::parse(const char* text, uint64_t length) {
         if (cursor < end && *cursor == '.')
             throw SQLError(SqlCode::InvalidValue, "Hexadecimal fractional part not supported.");
         if (cursor < end && (*cursor == 'p' || *cursor == 'P'))
-            throw SQLError(SqlCode::InvalidValue, "Hexadecimal exponential notation not supported.");
+            throw SQLError(SqlCode::InvalidValue,
+                           "Hexadecimal exponential notation not supported.");
         if (!sawZero && digits.count() == 0)
             malformed();
     } else {
@@ -233,8 +236,8 @@ void ArbitraryDecimal::toString(uint64_t bufferLength, char* buffer) const {
     // The bound above may be a few bytes generous: take the exact length.
     const uint64_t count = static_cast<uint64_t>(source->digitCount);
     const uint64_t body = source->scale == 0 || source->sign() == 0 ? count
-                          : count > source->scale                    ? count + 1
-                                                                     : source->scale + 1u;
+                          : count > source->scale                   ? count + 1
+                                                                    : source->scale + 1u;
     const uint64_t needed = body + (source->sign() < 0) + 1;
     if (bufferLength < needed)
         throw SQLError(SqlCode::Truncation, "string truncation during conversion");

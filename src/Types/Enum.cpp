@@ -19,14 +19,20 @@ bool isEscape(const char* p) noexcept {
 // The decimal scale a value carries; 0 for the types without one.
 int32_t scaleOf(const Value& value) noexcept {
     switch (value.getType()) {
-    case Type::SmallInt: return value.store.smallInt.scale;
-    case Type::Integer: return value.store.integer.scale;
-    case Type::BigInt: return value.store.bigInt.scale;
-    case Type::Numeric: return static_cast<int32_t>(value.getNumeric().getScale());
+    case Type::SmallInt:
+        return value.store.smallInt.scale;
+    case Type::Integer:
+        return value.store.integer.scale;
+    case Type::BigInt:
+        return value.store.bigInt.scale;
+    case Type::Numeric:
+        return static_cast<int32_t>(value.getNumeric().getScale());
     case Type::Date:
     case Type::Time:
-    case Type::Timestamp: return value.store.time.scale;
-    default: return 0;
+    case Type::Timestamp:
+        return value.store.time.scale;
+    default:
+        return 0;
     }
 }
 
@@ -34,11 +40,16 @@ int32_t scaleOf(const Value& value) noexcept {
 int32_t integerOf(const Value& value) {
     int64_t n = 0;
     switch (value.getType()) {
-    case Type::Null: return 0;
-    case Type::SmallInt: return value.store.smallInt.value;
-    case Type::Integer: return value.store.integer.value;
+    case Type::Null:
+        return 0;
+    case Type::SmallInt:
+        return value.store.smallInt.value;
+    case Type::Integer:
+        return value.store.integer.value;
     case Type::BigInt:
-    case Type::ScaledNumeric: n = value.store.bigInt.value; break;
+    case Type::ScaledNumeric:
+        n = value.store.bigInt.value;
+        break;
     case Type::Numeric:
         if (!value.getNumeric().fitsInt64(0))
             throw SQLEngine::SQLError(SqlCode::InvalidValue, "integer overflow");
@@ -51,9 +62,11 @@ int32_t integerOf(const Value& value) {
             throw SQLEngine::SQLError(SqlCode::InvalidValue, "integer overflow");
         return static_cast<int32_t>(d);
     }
-    case Type::Boolean: return value.store.boolean;
+    case Type::Boolean:
+        return value.store.boolean;
     default:
-        throw SQLEngine::SQLError(SqlCode::ConversionError, "conversion from type \"%s\" to integer is not implemented",
+        throw SQLEngine::SQLError(SqlCode::ConversionError,
+                                  "conversion from type \"%s\" to integer is not implemented",
                                   TypeUtil::getName(value.getType()));
     }
     if (n < INT32_MIN || n > INT32_MAX)
@@ -66,19 +79,28 @@ String describeForError(const Value& value) {
     int64_t mantissa = 0;
     int32_t scale = scaleOf(value);
     switch (value.getType()) {
-    case Type::SmallInt: mantissa = value.store.smallInt.value; break;
-    case Type::Integer: mantissa = value.store.integer.value; break;
-    case Type::Numeric: return value.getNumeric().toString();
-    default: mantissa = value.store.bigInt.value; break;
+    case Type::SmallInt:
+        mantissa = value.store.smallInt.value;
+        break;
+    case Type::Integer:
+        mantissa = value.store.integer.value;
+        break;
+    case Type::Numeric:
+        return value.getNumeric().toString();
+    default:
+        mantissa = value.store.bigInt.value;
+        break;
     }
     if (scale <= 0 || scale > 18)
         return String::fromFormat(scale ? "%I64dE%d" : "%I64d", mantissa, -scale);
     const bool negative = mantissa < 0;
-    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(mantissa) : static_cast<uint64_t>(mantissa);
+    const uint64_t magnitude =
+        negative ? 0 - static_cast<uint64_t>(mantissa) : static_cast<uint64_t>(mantissa);
     uint64_t unit = 1;
     for (int32_t i = 0; i < scale; ++i)
         unit *= 10;
-    return String::fromFormat("%s%I64u.%0*I64u", negative ? "-" : "", magnitude / unit, scale, magnitude % unit);
+    return String::fromFormat("%s%I64u.%0*I64u", negative ? "-" : "", magnitude / unit, scale,
+                              magnitude % unit);
 }
 
 }  // namespace
@@ -129,7 +151,8 @@ const char* Enum::getName(int32_t index) const {
     if (index == 0)
         return "";
     if (index < 0 || index > entryCount)
-        throw SQLEngine::SQLError(SqlCode::InvalidValue, "index value \"%d\" is out of range for enum", index);
+        throw SQLEngine::SQLError(SqlCode::InvalidValue,
+                                  "index value \"%d\" is out of range for enum", index);
     return entries[index - 1];
 }
 
@@ -163,7 +186,8 @@ int32_t Enum::parse(const Value& value, bool raiseErrors) const {
     }
     const int32_t index = integerOf(value);
     if (raiseErrors && (index < 0 || index > entryCount))
-        throw SQLEngine::SQLError(SqlCode::InvalidValue, "index value \"%d\" is out of range for enum", index);
+        throw SQLEngine::SQLError(SqlCode::InvalidValue,
+                                  "index value \"%d\" is out of range for enum", index);
     return index;
 }
 
@@ -197,7 +221,8 @@ int Enum::compareIndex(int32_t index, const Value& value) const {
     }
     // Comparing a name with other kinds of value needs the value
     // comparisons, which come with them.
-    throw SQLEngine::SQLError(SqlCode::ConversionError, "comparison of enum with type \"%s\" is not implemented",
+    throw SQLEngine::SQLError(SqlCode::ConversionError,
+                              "comparison of enum with type \"%s\" is not implemented",
                               TypeUtil::getName(value.getType()));
 }
 

@@ -40,9 +40,9 @@ private:
     void decodeText(const char* encoded);
     int compareNames(const char* name, const char* other, const Collation* otherCollation) const;
 
-    int32_t entryCount = 0;   // number of names
-    int32_t textLength = 0;   // bytes of the decoded names, each with its NUL
-    char** entries = nullptr;  // name i+1 is entries[i], inside text
-    char* text = nullptr;     // the decoded names back to back, textLength + 1 bytes
+    int32_t entryCount = 0;      // number of names
+    int32_t textLength = 0;      // bytes of the decoded names, each with its NUL
+    char** entries = nullptr;    // name i+1 is entries[i], inside text
+    char* text = nullptr;        // the decoded names back to back, textLength + 1 bytes
     const Collation* collation;  // matches and orders names when set; not owned
 };

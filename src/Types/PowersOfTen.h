@@ -24,12 +24,14 @@ inline constexpr auto Words = [] {
 }();
 
 // Decimal digits of a magnitude (1 to 20); 1 for zero.
-constexpr int32_t digitsOf(uint64_t magnitude) noexcept
-{
+constexpr int32_t digitsOf(uint64_t magnitude) noexcept {
     int32_t digits = 1;
-    while (digits < static_cast<int32_t>(WordLimit) && magnitude >= Words[static_cast<size_t>(digits)])
+    while (digits < static_cast<int32_t>(WordLimit) &&
+           magnitude >= Words[static_cast<size_t>(digits)])
         ++digits;
-    return digits == static_cast<int32_t>(WordLimit) && magnitude >= 10000000000000000000ULL ? 20 : digits;
+    return digits == static_cast<int32_t>(WordLimit) && magnitude >= 10000000000000000000ULL
+               ? 20
+               : digits;
 }
 
 // 10^n as a GMP integer. The result stays valid until this thread asks for

@@ -7,14 +7,16 @@ namespace {
 
 uint64_t checkedUint32Argument(uint64_t n) {
     if (n > UINT32_MAX)
-        throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to uint32");
+        throw PlatformException(PlatformKind::Conversion,
+                                "Overflow while converting size_t to uint32");
     return n;
 }
 
 int32_t contentLength(const Stream* stream) {
     const uint64_t length = stream->getLength();
     if (length > INT32_MAX)
-        throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to int32");
+        throw PlatformException(PlatformKind::Conversion,
+                                "Overflow while converting size_t to int32");
     return static_cast<int32_t>(length);
 }
 
@@ -78,7 +80,8 @@ int32_t BinaryBlob::length() {
 
 void BinaryBlob::getBytes(int32_t position, int32_t count, void* buffer) {
     if (position < 0 || count < 0)
-        throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to uint32");
+        throw PlatformException(PlatformKind::Conversion,
+                                "Overflow while converting size_t to uint32");
     stream->getBytes(static_cast<size_t>(position), static_cast<size_t>(count), buffer);
 }
 
@@ -98,9 +101,11 @@ void BinaryBlob::appendByte(uint8_t byte) {
     stream->putCharacter(static_cast<char>(byte));
 }
 
-StreamAsciiBlob::StreamAsciiBlob(int64_t first, int64_t second) : AsciiBlob(&ownedStream, first, second) {}
+StreamAsciiBlob::StreamAsciiBlob(int64_t first, int64_t second)
+    : AsciiBlob(&ownedStream, first, second) {}
 
-StreamAsciiBlob::StreamAsciiBlob(uint64_t length, const void* data, bool copy) : StreamAsciiBlob(-1, 0) {
+StreamAsciiBlob::StreamAsciiBlob(uint64_t length, const void* data, bool copy)
+    : StreamAsciiBlob(-1, 0) {
     ownedStream.putSegment(static_cast<size_t>(length), data, copy);
 }
 
@@ -111,9 +116,11 @@ StreamAsciiBlob::StreamAsciiBlob(SQLBlob* other, bool copy) : StreamAsciiBlob(-1
 
 StreamAsciiBlob::~StreamAsciiBlob() = default;
 
-StreamBinaryBlob::StreamBinaryBlob(int64_t first, int64_t second) : BinaryBlob(&ownedStream, first, second) {}
+StreamBinaryBlob::StreamBinaryBlob(int64_t first, int64_t second)
+    : BinaryBlob(&ownedStream, first, second) {}
 
-StreamBinaryBlob::StreamBinaryBlob(uint64_t length, const void* data, bool copy) : StreamBinaryBlob(-1, 0) {
+StreamBinaryBlob::StreamBinaryBlob(uint64_t length, const void* data, bool copy)
+    : StreamBinaryBlob(-1, 0) {
     ownedStream.putSegment(static_cast<size_t>(length), data, copy);
 }
 

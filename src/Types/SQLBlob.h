@@ -68,8 +68,8 @@ protected:
         : stream(content), pair{first, second} {}
     ~AsciiBlob() override = default;
 
-    Stream* stream;    // the content, not owned by this class
-    int64_t pair[2];   // given at construction, never read
+    Stream* stream;   // the content, not owned by this class
+    int64_t pair[2];  // given at construction, never read
 };
 
 class BinaryBlob : public SQLBlob, public RefObject {
@@ -94,8 +94,8 @@ protected:
         : stream(content), pair{first, second} {}
     ~BinaryBlob() override = default;
 
-    Stream* stream;    // the content, not owned by this class
-    int64_t pair[2];   // given at construction, never read
+    Stream* stream;   // the content, not owned by this class
+    int64_t pair[2];  // given at construction, never read
 };
 
 class StreamAsciiBlob : private AsciiBlob::StreamOwner, public AsciiBlob {

@@ -35,17 +35,20 @@ bool SQLContext::setTimeZone(size_t length, const char* name) {
 }
 
 icu::TimeZone* SQLContext::getTimeZone() {
-    if (!timeZone) init();
+    if (!timeZone)
+        init();
     return timeZone.get();
 }
 
 KelCalendar* SQLContext::getCalendar() {
-    if (!calendar) init();
+    if (!calendar)
+        init();
     return calendar.get();
 }
 
 KelCalendar* SQLContext::getUTCCalendar() {
-    if (!utcCalendar) utcCalendar.reset(DateUtils::createCalendar(*DateUtils::getUTC()));
+    if (!utcCalendar)
+        utcCalendar.reset(DateUtils::createCalendar(*DateUtils::getUTC()));
     return utcCalendar.get();
 }
 
@@ -67,8 +70,10 @@ icu::SimpleDateFormat* SQLContext::getDateFormat() {
 }
 
 void SQLContext::init() {
-    if (!timeZone) initTimeZone();
-    if (!calendar) initCalendar();
+    if (!timeZone)
+        initTimeZone();
+    if (!calendar)
+        initCalendar();
 }
 
 bool SQLContext::initTimeZone() {
@@ -86,7 +91,8 @@ void SQLContext::initCalendar() {
         String id;
         DateUtils::getTimeZoneId(id, timeZone.get());
         setTimeZone(id.getString());
-        if (!timeZone) timeZone.reset(DateUtils::getDefaultTimeZone()->clone());
+        if (!timeZone)
+            timeZone.reset(DateUtils::getDefaultTimeZone()->clone());
     } else if (timeZoneName.isEmpty()) {
         // The host zone made for an unset name: its ID becomes the name.
         DateUtils::getTimeZoneId(timeZoneName, timeZone.get());
@@ -101,4 +107,6 @@ SQLContext* SQLContext::requireOnServer() {
     throw SQLEngine::SQLError(SqlCode::InternalError, "Can't be called on client");
 }
 
-void SQLContext::setCurrent(SQLContext* context) { currentContext = context; }
+void SQLContext::setCurrent(SQLContext* context) {
+    currentContext = context;
+}

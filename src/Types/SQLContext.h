@@ -46,9 +46,10 @@ public:
     static void setCurrent(SQLContext* context);
 
 private:
-    String timeZoneName;                    // the zone name as given; empty = not set
-    std::unique_ptr<icu::TimeZone> timeZone;            // the session zone, made on demand
-    std::unique_ptr<KelCalendar> calendar;              // the session calendar on timeZone, made on demand
-    std::unique_ptr<KelCalendar> utcCalendar;           // a calendar on UTC, made on demand
-    std::unique_ptr<icu::SimpleDateFormat> dateFormat;  // pattern formats and parses, made on demand
+    String timeZoneName;                       // the zone name as given; empty = not set
+    std::unique_ptr<icu::TimeZone> timeZone;   // the session zone, made on demand
+    std::unique_ptr<KelCalendar> calendar;     // the session calendar on timeZone, made on demand
+    std::unique_ptr<KelCalendar> utcCalendar;  // a calendar on UTC, made on demand
+    std::unique_ptr<icu::SimpleDateFormat>
+        dateFormat;  // pattern formats and parses, made on demand
 };

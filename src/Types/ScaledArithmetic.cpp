@@ -42,9 +42,9 @@ ScaledResult ScaledNumber<T>::add(const ScaledNumber& other) const {
     T left = mantissa, right = other.mantissa, sum;
     const uint32_t common = scale > other.scale ? scale : other.scale;
     const bool aligned =
-        scale < other.scale ? ScaledWidth::scaleUp<T, Limit>(mantissa, other.scale - scale, left)
-                            : ScaledWidth::scaleUp<T, Limit>(other.mantissa, scale - other.scale,
-                                                             right);
+        scale < other.scale
+            ? ScaledWidth::scaleUp<T, Limit>(mantissa, other.scale - scale, left)
+            : ScaledWidth::scaleUp<T, Limit>(other.mantissa, scale - other.scale, right);
     if (aligned && ScaledWidth::add<T>(left, right, sum)) {
         makeValue(result, sum, common);
         return result;
@@ -60,9 +60,9 @@ ScaledResult ScaledNumber<T>::subtract(const ScaledNumber& other) const {
     T left = mantissa, right = other.mantissa, difference;
     const uint32_t common = scale > other.scale ? scale : other.scale;
     const bool aligned =
-        scale < other.scale ? ScaledWidth::scaleUp<T, Limit>(mantissa, other.scale - scale, left)
-                            : ScaledWidth::scaleUp<T, Limit>(other.mantissa, scale - other.scale,
-                                                             right);
+        scale < other.scale
+            ? ScaledWidth::scaleUp<T, Limit>(mantissa, other.scale - scale, left)
+            : ScaledWidth::scaleUp<T, Limit>(other.mantissa, scale - other.scale, right);
     if (aligned && ScaledWidth::subtract<T>(left, right, difference)) {
         makeValue(result, difference, common);
         return result;
@@ -107,7 +107,8 @@ ScaledResult ScaledNumber<T>::multiply(const ScaledNumber& other) const {
     if (ScaledWidth::multiply<T>(mantissa, other.mantissa, product)) {
         const uint64_t places = static_cast<uint64_t>(scale) + other.scale;
         if (places > UINT32_MAX)
-            throw SQLError(SqlCode::InvalidValue, "Result Number too small due to multiplication: %s * %s",
+            throw SQLError(SqlCode::InvalidValue,
+                           "Result Number too small due to multiplication: %s * %s",
                            toString().getString(), other.toString().getString());
         makeValue(result, product, static_cast<uint32_t>(places));
         return result;
@@ -163,7 +164,8 @@ ScaledResult ScaledNumber<T>::divide(const ScaledNumber& other) const {
     T dividend;
     if (ScaledWidth::scaleUp<T, Limit>(mantissa, lift, dividend)) {
         if (scale + places > UINT32_MAX)
-            throw SQLError(SqlCode::InvalidValue, "Result Number too small due to division: %s / %s",
+            throw SQLError(SqlCode::InvalidValue,
+                           "Result Number too small due to division: %s / %s",
                            toString().getString(), other.toString().getString());
         if (!(dividend == std::numeric_limits<T>::min() && other.mantissa == -1)) {
             T quotient = static_cast<T>(dividend / other.mantissa);
@@ -188,7 +190,8 @@ ScaledResult ScaledNumber<T>::divide(T other) const {
     T dividend;
     if (ScaledWidth::scaleUp<T, Limit>(mantissa, places, dividend)) {
         if (scale + places > UINT32_MAX)
-            throw SQLError(SqlCode::InvalidValue, "Result Number too small due to division: %s / %s",
+            throw SQLError(SqlCode::InvalidValue,
+                           "Result Number too small due to division: %s / %s",
                            toString().getString(), ScaledNumber(other).toString().getString());
         if (!(dividend == std::numeric_limits<T>::min() && other == -1)) {
             T quotient = static_cast<T>(dividend / other);
@@ -216,9 +219,9 @@ ScaledResult ScaledNumber<T>::modulo(const ScaledNumber& other) const {
     T left = mantissa, right = other.mantissa;
     const uint32_t common = scale > other.scale ? scale : other.scale;
     const bool aligned =
-        scale < other.scale ? ScaledWidth::scaleUp<T, Limit>(mantissa, other.scale - scale, left)
-                            : ScaledWidth::scaleUp<T, Limit>(other.mantissa, scale - other.scale,
-                                                             right);
+        scale < other.scale
+            ? ScaledWidth::scaleUp<T, Limit>(mantissa, other.scale - scale, left)
+            : ScaledWidth::scaleUp<T, Limit>(other.mantissa, scale - other.scale, right);
     if (aligned) {
         makeValue(result, right == -1 ? 0 : static_cast<T>(left % right), common);
         return result;
@@ -248,8 +251,8 @@ ScaledResult ScaledNumber<T>::power(uint32_t exponent) const {
     ScaledNumber base(*this);
     base.normalize();
     if (base.scale > 0 && exponent > UINT32_MAX / base.scale)
-        throw SQLError(SqlCode::InvalidValue, "Result Number too small due to power: %s ^ %u", toString().getString(),
-                       exponent);
+        throw SQLError(SqlCode::InvalidValue, "Result Number too small due to power: %s ^ %u",
+                       toString().getString(), exponent);
     ScaledResult result;
     T product = 1, square = base.mantissa;
     uint32_t left = exponent;

@@ -59,7 +59,9 @@ void ScaledDate::toTm(KelCalendar* calendar, tm& out) const {
     DateUtils::toTm(calendar, floorSeconds(), out);
 }
 
-void ScaledDate::toTm(SQLContext* context, tm& out) const { toTm(getCalendar(context), out); }
+void ScaledDate::toTm(SQLContext* context, tm& out) const {
+    toTm(getCalendar(context), out);
+}
 
 String ScaledDate::toString(KelCalendar* calendar) const {
     char text[11];
@@ -67,13 +69,15 @@ String ScaledDate::toString(KelCalendar* calendar) const {
     return String(text);
 }
 
-String ScaledDate::toString(SQLContext* context) const { return toString(getCalendar(context)); }
+String ScaledDate::toString(SQLContext* context) const {
+    return toString(getCalendar(context));
+}
 
 int32_t ScaledDate::format(KelCalendar* calendar, size_t size, char* buffer) const {
     tm fields{};
     toTm(calendar, fields);
-    return Util::snprintf(buffer, size, "%04d-%02d-%02d", fields.tm_year + 1900,
-                          fields.tm_mon + 1, fields.tm_mday);
+    return Util::snprintf(buffer, size, "%04d-%02d-%02d", fields.tm_year + 1900, fields.tm_mon + 1,
+                          fields.tm_mday);
 }
 
 int32_t ScaledDate::format(SQLContext* context, size_t size, char* buffer) const {

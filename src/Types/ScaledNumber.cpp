@@ -6,8 +6,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -72,7 +72,8 @@ ScaledNumber<T>::ScaledNumber(const char* text, uint64_t length, int32_t& traili
     : mantissa(0), scale(0) {
     trailingZeros = 0;
     if (length > UINT32_MAX)
-        throw SQLError(SqlCode::InvalidValue, "String too large for numeric conversion: %llu characters",
+        throw SQLError(SqlCode::InvalidValue,
+                       "String too large for numeric conversion: %llu characters",
                        static_cast<unsigned long long>(length));
     const char* cursor = text;
     const char* const end = text + length;
@@ -218,7 +219,8 @@ String ScaledNumber<T>::toString() const {
     if (n > 1)
         return String::fromFormat("%s%c.%se-%llu", sign, digits[0], digits + 1,
                                   static_cast<unsigned long long>(exponent));
-    return String::fromFormat("%s%se-%llu", sign, digits, static_cast<unsigned long long>(exponent));
+    return String::fromFormat("%s%se-%llu", sign, digits,
+                              static_cast<unsigned long long>(exponent));
 }
 
 template <typename T>

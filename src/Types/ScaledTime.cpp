@@ -16,7 +16,8 @@ namespace {
 // Decimal digits of a fraction; 0 for 0.
 int32_t digitCount(int32_t fraction) {
     int32_t n = 0;
-    for (; fraction != 0; fraction /= 10) ++n;
+    for (; fraction != 0; fraction /= 10)
+        ++n;
     return n;
 }
 

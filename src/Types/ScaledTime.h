@@ -21,8 +21,7 @@ public:
                              int32_t fraction);
     static ScaledTime parse(SQLContext* context, const char* text, size_t length);
     static ScaledTime parse(SQLContext* context, const char* text);
-    static ScaledTime parseWithPattern(SQLContext* context, const char* text,
-                                       const char* pattern);
+    static ScaledTime parseWithPattern(SQLContext* context, const char* text, const char* pattern);
     // The time of day on today's date.
     void toTimestamp(SQLContext* context, ScaledTimeStamp& out) const;
     // "%.2d:%.2d:%.2d%s"

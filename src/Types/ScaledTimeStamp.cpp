@@ -16,15 +16,16 @@ namespace {
 
 int32_t digitCount(int32_t fraction) {
     int32_t n = 0;
-    for (; fraction != 0; fraction /= 10) ++n;
+    for (; fraction != 0; fraction /= 10)
+        ++n;
     return n;
 }
 
 }  // namespace
 
 ScaledTimeStamp ScaledTimeStamp::create(SQLContext* context, int16_t year, int16_t month,
-                                        int16_t day, int16_t hour, int16_t minute,
-                                        int16_t second, int32_t fraction) {
+                                        int16_t day, int16_t hour, int16_t minute, int16_t second,
+                                        int32_t fraction) {
     context = requireContext(context);
     tm fields{};
     fields.tm_year = year - 1900;
@@ -35,7 +36,8 @@ ScaledTimeStamp ScaledTimeStamp::create(SQLContext* context, int16_t year, int16
     fields.tm_sec = second;
     fields.tm_isdst = -1;
     int64_t seconds = DateUtils::mktime(context->getCalendar(), fields);
-    if (fraction == 0) return ScaledTimeStamp(seconds, 0);
+    if (fraction == 0)
+        return ScaledTimeStamp(seconds, 0);
     int32_t digits = digitCount(fraction);
     return ScaledTimeStamp(rescale(seconds, 0, digits) + fraction, digits);
 }
@@ -89,9 +91,9 @@ int32_t ScaledTimeStamp::format(SQLContext* context, size_t size, char* buffer) 
     toTm(context, fields);
     char fraction[24];
     formatFractionText(floorFraction(), time.scale, fraction);
-    return Util::snprintf(buffer, size, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d%s",
-                          fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday,
-                          fields.tm_hour, fields.tm_min, fields.tm_sec, fraction);
+    return Util::snprintf(buffer, size, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d%s", fields.tm_year + 1900,
+                          fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min,
+                          fields.tm_sec, fraction);
 }
 
 int32_t ScaledTimeStamp::validate(SQLContext* context) const {

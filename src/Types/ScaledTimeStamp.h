@@ -15,8 +15,7 @@ public:
     using DateTimeBase::toTm;
 
     static ScaledTimeStamp create(SQLContext* context, int16_t year, int16_t month, int16_t day,
-                                  int16_t hour, int16_t minute, int16_t second,
-                                  int32_t fraction);
+                                  int16_t hour, int16_t minute, int16_t second, int32_t fraction);
     static ScaledTimeStamp parse(SQLContext* context, const char* text, size_t length);
     static ScaledTimeStamp parse(SQLContext* context, const char* text);
     static ScaledTimeStamp parseWithPattern(SQLContext* context, const char* text,

@@ -9,7 +9,8 @@ public:
     virtual ~TextWriter() = default;
     // One run of length bytes. transient: the bytes live only for this
     // call; otherwise they stay valid while the value does.
-    virtual int64_t write(uint64_t length, const char* bytes, bool transient, void* first, void* second) = 0;
+    virtual int64_t write(uint64_t length, const char* bytes, bool transient, void* first,
+                          void* second) = 0;
     // After the last run of a large object: what writeText answers for it.
     virtual int64_t finish(void* first, void* second) = 0;
 };

@@ -7,7 +7,8 @@ void TimeValue::addSeconds(int64_t n) {
         return;
     // A shift the count cannot hold fails instead of wrapping the instant.
     int64_t shift = 0;
-    bool overflow = scale < 0 || scale > 18 || __builtin_mul_overflow(n, Util::PowersOfTen[scale], &shift);
+    bool overflow =
+        scale < 0 || scale > 18 || __builtin_mul_overflow(n, Util::PowersOfTen[scale], &shift);
     int64_t moved = 0;
     if (!overflow)
         overflow = __builtin_add_overflow(value, shift, &moved);

@@ -37,7 +37,7 @@ const TypeMetadata typeMetadata[] = {
 static_assert(sizeof(typeMetadata) / sizeof(typeMetadata[0]) == TypeCount);
 
 #define KELVO_TYPE_INFO(name, code, precision, numeric) \
-    {name, code, precision, "", "", "", 2, 0, 3, 0, 0, numeric, "", 0, 0, 0, 0, 10}
+    { name, code, precision, "", "", "", 2, 0, 3, 0, 0, numeric, "", 0, 0, 0, 0, 10 }
 
 const TypeInfoRow typeInfoTable[] = {
     KELVO_TYPE_INFO("BIGINT", -5, 0, 1),
@@ -108,12 +108,12 @@ Type findJdbcType(int32_t jdbcCode) {
 
 const std::map<int32_t, Type>& getJdbcTypeMap() {
     static const std::map<int32_t, Type> map = {
-        {0, Type::Null},        {12, Type::String},      {1, Type::Char},
-        {5, Type::SmallInt},    {4, Type::Integer},      {-5, Type::BigInt},
-        {6, Type::Float},       {8, Type::Double},       {91, Type::Date},
-        {92, Type::Time},       {2005, Type::ClobObject}, {2004, Type::BlobObject},
-        {93, Type::Timestamp},  {2, Type::Numeric},      {3, Type::Number},
-        {16, Type::Boolean},    {7, Type::Float},        {-1, Type::String},
+        {0, Type::Null},          {12, Type::String},       {1, Type::Char},
+        {5, Type::SmallInt},      {4, Type::Integer},       {-5, Type::BigInt},
+        {6, Type::Float},         {8, Type::Double},        {91, Type::Date},
+        {92, Type::Time},         {2005, Type::ClobObject}, {2004, Type::BlobObject},
+        {93, Type::Timestamp},    {2, Type::Numeric},       {3, Type::Number},
+        {16, Type::Boolean},      {7, Type::Float},         {-1, Type::String},
         {-2, Type::BinaryString}, {-3, Type::BinaryString}, {-4, Type::BinaryString},
     };
     return map;
@@ -127,7 +127,8 @@ Type fromJdbcType(int32_t jdbcCode) {
     return found->second;
 }
 
-String formatTypeName(Type type, const String& name, int32_t precision, int32_t scale, int32_t displaySize) {
+String formatTypeName(Type type, const String& name, int32_t precision, int32_t scale,
+                      int32_t displaySize) {
     if (precision <= 0)
         return name;
     switch (type) {
@@ -146,10 +147,20 @@ String formatTypeName(Type type, const String& name, int32_t precision, int32_t 
     int32_t defaultPrecision = 0;
     int32_t defaultDisplay = 0;
     switch (type) {
-    case Type::SmallInt: defaultPrecision = 5; defaultDisplay = 6; break;
-    case Type::Integer: defaultPrecision = 10; defaultDisplay = 11; break;
-    case Type::BigInt: defaultPrecision = 19; defaultDisplay = 21; break;
-    case Type::ScaledNumeric: break;
+    case Type::SmallInt:
+        defaultPrecision = 5;
+        defaultDisplay = 6;
+        break;
+    case Type::Integer:
+        defaultPrecision = 10;
+        defaultDisplay = 11;
+        break;
+    case Type::BigInt:
+        defaultPrecision = 19;
+        defaultDisplay = 21;
+        break;
+    case Type::ScaledNumeric:
+        break;
     default:  // Numeric
         return String::fromFormat("%s(%d)", name.getString(), precision);
     }

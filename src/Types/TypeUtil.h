@@ -52,7 +52,8 @@ Type findJdbcType(int32_t jdbcCode);
 // Through the JDBC map; SQL error -8 "Unsupported JDBC type %d".
 Type fromJdbcType(int32_t jdbcCode);
 const std::map<int32_t, Type>& getJdbcTypeMap();
-String formatTypeName(Type type, const String& name, int32_t precision, int32_t scale, int32_t displaySize);
+String formatTypeName(Type type, const String& name, int32_t precision, int32_t scale,
+                      int32_t displaySize);
 const TypeInfoRow* getTypeInfoTable();
 const TypeMetadata& getMetadata(Type type);
 

@@ -267,14 +267,17 @@ char* Value::setBuffer(Type bufferType, uint64_t length) {
 void Value::setCaseMapped(uint64_t length, const char* text, int mode) {
     const uint64_t capacity = length + length / 10;
     if (capacity > INT32_MAX)
-        throw PlatformException(PlatformKind::Conversion, "Overflow while converting size_t to int32");
+        throw PlatformException(PlatformKind::Conversion,
+                                "Overflow while converting size_t to int32");
     char* data;
     int64_t* count = allocateCounted(capacity, &data);
-    size_t mapped = String::caseMapUtf8(text, data, static_cast<size_t>(length), static_cast<int>(capacity), mode);
+    size_t mapped = String::caseMapUtf8(text, data, static_cast<size_t>(length),
+                                        static_cast<int>(capacity), mode);
     if (mapped > capacity) {
         std::free(count);
         count = allocateCounted(mapped, &data);
-        const size_t bufSize = String::caseMapUtf8(text, data, static_cast<size_t>(length), static_cast<int>(mapped), mode);
+        const size_t bufSize = String::caseMapUtf8(text, data, static_cast<size_t>(length),
+                                                   static_cast<int>(mapped), mode);
         if (!(bufSize == mapped))
             Error::assertionFailed("bufSize == store.length", __FILE__, __LINE__, nullptr);
     }
@@ -308,8 +311,8 @@ void Value::append(uint64_t length, const char* bytes, Type target) {
     if (!bytes)
         return;
     if ((type != Type::Null && type != target) || !TypeUtil::isBufferType(target))
-        throw SQLEngine::SQLError(SqlCode::InvalidValue, "Unable to append %s to type %s", TypeUtil::getName(target),
-                                  TypeUtil::getName(type));
+        throw SQLEngine::SQLError(SqlCode::InvalidValue, "Unable to append %s to type %s",
+                                  TypeUtil::getName(target), TypeUtil::getName(type));
     const uint64_t oldLength = type == Type::Null ? 0 : store.buffer.length;
     char* data;
     int64_t* count = allocateCounted(oldLength + length, &data);
@@ -451,7 +454,8 @@ void Value::assign(const Value& other) {
         setNumeric(&other.getNumeric());
         break;
     default:
-        throw SQLEngine::SQLError(SqlCode::ConversionError, "conversion to type \"%s\" is not implemented",
+        throw SQLEngine::SQLError(SqlCode::ConversionError,
+                                  "conversion to type \"%s\" is not implemented",
                                   TypeUtil::getName(from));
     }
     type = from;

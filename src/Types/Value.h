@@ -38,24 +38,24 @@ struct ScaledInteger {
 };
 
 union ValueStore {
-    ValueBuffer buffer;                 // String, Char, VarChar and the binary types
-    ScaledInteger<int16_t> smallInt;    // SmallInt
-    ScaledInteger<int32_t> integer;     // Integer
-    ScaledInteger<int64_t> bigInt;      // BigInt, ScaledNumeric, and the Clob and Blob ids
-    double doubleValue;                 // Float, Double
-    TimeValue time;                     // Date, Time, Timestamp
-    Clob* clobObject;                   // ClobObject, one reference held
-    SQLBlob* blobObject;                // BlobObject, one reference held
+    ValueBuffer buffer;               // String, Char, VarChar and the binary types
+    ScaledInteger<int16_t> smallInt;  // SmallInt
+    ScaledInteger<int32_t> integer;   // Integer
+    ScaledInteger<int64_t> bigInt;    // BigInt, ScaledNumeric, and the Clob and Blob ids
+    double doubleValue;               // Float, Double
+    TimeValue time;                   // Date, Time, Timestamp
+    Clob* clobObject;                 // ClobObject, one reference held
+    SQLBlob* blobObject;              // BlobObject, one reference held
     alignas(ArbitraryDecimal) unsigned char numeric[sizeof(ArbitraryDecimal)];  // Numeric, in place
     alignas(ValueArray) unsigned char array[sizeof(ValueArray)];                // Array, in place
-    uint8_t boolean;                    // Boolean, 0 or 1
+    uint8_t boolean;                                                            // Boolean, 0 or 1
 };
 
 class Value {
 public:
     Value() noexcept;
     ~Value();
-    Value(const Value&) = delete;             // copies go through assign
+    Value(const Value&) = delete;  // copies go through assign
     Value& operator=(const Value&) = delete;
 
     // Releases the content and resets type, declared type and enumeration.
@@ -119,7 +119,9 @@ public:
     const ArbitraryDecimal& getNumeric() const noexcept {
         return *reinterpret_cast<const ArbitraryDecimal*>(store.numeric);
     }
-    const ValueArray& getArray() const noexcept { return *reinterpret_cast<const ValueArray*>(store.array); }
+    const ValueArray& getArray() const noexcept {
+        return *reinterpret_cast<const ValueArray*>(store.array);
+    }
     // Fewest bytes of two's complement holding the integer (1-8); SQL error
     // -3 for other types.
     int minByteSize() const;
@@ -187,14 +189,16 @@ public:
     bool parseNumber(int32_t* scale, bool rescale);
     void toNumber();
     bool getNumberType(Type* numberType, int32_t* scale) const;
-    bool unifyNumbers(const Value& other, Value& left, Value& right, Type* common, int32_t* scale) const;
+    bool unifyNumbers(const Value& other, Value& left, Value& right, Type* common,
+                      int32_t* scale) const;
     // Text forms.
     const char* getString(String* out, SQLContext* context, bool raw) const;
     const char* getCString(size_t* length) const;
     uint64_t getText(const char** text, String* holder, SQLContext* context, bool raw) const;
     uint64_t toBuffer(size_t size, char* buffer, SQLContext* context) const;
     uint64_t getStringLength() const;
-    const char* getDecimalString(String* out, int32_t extraZeros, SQLContext* context, bool raw) const;
+    const char* getDecimalString(String* out, int32_t extraZeros, SQLContext* context,
+                                 bool raw) const;
     static int32_t formatScaled(int64_t mantissa, int32_t scale, char* buffer, int32_t extraZeros);
     static void formatDouble(double x, size_t size, char* buffer);
     void convertHexString();
@@ -203,8 +207,8 @@ public:
     SQLBlob* getBlob(bool flag) const;
     Clob* getClob(bool flag) const;
     uint64_t getCharacterCount() const;
-    uint64_t getDecimalText(const char** text, String* holder, int32_t extraZeros, SQLContext* context,
-                            bool raw) const;
+    uint64_t getDecimalText(const char** text, String* holder, int32_t extraZeros,
+                            SQLContext* context, bool raw) const;
     // The first count bytes of the text; -1 for a LOB object (read from offset 0).
     int64_t copyPrefix(size_t count, void* destination) const;
     // Casts.
@@ -219,9 +223,11 @@ public:
     // Ordering.
     int compare(const Value& other) const;
     int compareCollated(const Value& other, const class Collation* collation) const;
-    int compareNullable(const Value& other, bool nullsEqual, const class Collation* collation) const;
+    int compareNullable(const Value& other, bool nullsEqual,
+                        const class Collation* collation) const;
     static int compareScaledInt(TimeValue left, TimeValue right) noexcept;
-    static int compareBytes(const void* bytes1, uint64_t length1, const void* bytes2, uint64_t length2) noexcept;
+    static int compareBytes(const void* bytes1, uint64_t length1, const void* bytes2,
+                            uint64_t length2) noexcept;
     // Arithmetic: this value becomes the result.
     void arithmetic(const Value& other, int operation);
     void add(const Value& other) { arithmetic(other, 0); }
@@ -237,13 +243,15 @@ public:
     void absolute() { mathFunction(2, 0, nullptr); }
     void floor() { mathFunction(3, 0, nullptr); }
     void ceiling() { mathFunction(4, 0, nullptr); }
-    void round(const Value* digits) { mathFunction(5, digits ? digits->getInteger(0) : 0, nullptr); }
+    void round(const Value* digits) {
+        mathFunction(5, digits ? digits->getInteger(0) : 0, nullptr);
+    }
     void bitwiseOperation(const Value& other, int operation);
     void bitwiseNot();
     uint64_t hash(Type asType) const;
     uint64_t hash() const { return hash(type); }
-    bool checkedIntegerOperation(int64_t a, int64_t b, int32_t otherScale, int operation, Type resultType,
-                                 int32_t resultScale, bool raise, bool wrap);
+    bool checkedIntegerOperation(int64_t a, int64_t b, int32_t otherScale, int operation,
+                                 Type resultType, int32_t resultScale, bool raise, bool wrap);
     // ---- end of conversions ----
 
     // ---- Dates, times and timestamps read from any value ----
@@ -272,13 +280,15 @@ public:
     void readCopyFromStream(EncodedInputStream* stream);
     void encode(EncodedOutputStream* stream, bool newDecimalForm, SQLContext* context) const;
 
-    ValueStore store;                     // the payload, as type says
-    Type type;                            // what store holds; Null: nothing
-    Type declaredType;                    // type cast or coerced to; Number marks a number literal; 0: none
-    Enum* enumeration;                    // names of this small integer, one reference held; or null
+    ValueStore store;   // the payload, as type says
+    Type type;          // what store holds; Null: nothing
+    Type declaredType;  // type cast or coerced to; Number marks a number literal; 0: none
+    Enum* enumeration;  // names of this small integer, one reference held; or null
 
 private:
-    ArbitraryDecimal& numericRef() noexcept { return *reinterpret_cast<ArbitraryDecimal*>(store.numeric); }
+    ArbitraryDecimal& numericRef() noexcept {
+        return *reinterpret_cast<ArbitraryDecimal*>(store.numeric);
+    }
     ValueArray& arrayRef() noexcept { return *reinterpret_cast<ValueArray*>(store.array); }
     void releaseContent() noexcept;
     void releaseEnum() noexcept;

@@ -34,6 +34,6 @@ ValueArray& Value::getArrayRef() {
 bool Value::isNullFor(Type target) const noexcept {
     if (type == Type::Null)
         return true;
-    return TypeUtil::isDateTimeType(target) && (TypeUtil::isCharacterType(type) || type == Type::Bytes) &&
-           store.buffer.length == 0;
+    return TypeUtil::isDateTimeType(target) &&
+           (TypeUtil::isCharacterType(type) || type == Type::Bytes) && store.buffer.length == 0;
 }

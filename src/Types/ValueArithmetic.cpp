@@ -27,7 +27,9 @@ bool isDoubleType(Type t) {
 }
 
 bool fitsWidth(Type t, int64_t v) {
-    return t == Type::SmallInt ? v == static_cast<int16_t>(v) : t == Type::Integer ? v == static_cast<int32_t>(v) : true;
+    return t == Type::SmallInt  ? v == static_cast<int16_t>(v)
+           : t == Type::Integer ? v == static_cast<int32_t>(v)
+                                : true;
 }
 
 void setFromResult(Value& target, ScaledResult& result, Type integerType) {
@@ -55,8 +57,8 @@ void setFromResult(Value& target, ScaledResult& result, Type integerType) {
 
 }  // namespace
 
-bool Value::checkedIntegerOperation(int64_t a, int64_t b, int32_t otherScale, int operation, Type resultType,
-                                    int32_t resultScale, bool raise, bool wrap) {
+bool Value::checkedIntegerOperation(int64_t a, int64_t b, int32_t otherScale, int operation,
+                                    Type resultType, int32_t resultScale, bool raise, bool wrap) {
     if (operation != Add && operation != Subtract && operation != Multiply)
         return false;
     // The whole operands count: one that does not fit the width overflows it.
@@ -90,7 +92,8 @@ void Value::arithmetic(const Value& other, int operation, SQLContext* context) {
         if (!parseNumber(nullptr, false)) {
             if (type == Type::Bytes || text.type == Type::Bytes)
                 text.parseNumber(nullptr, false);
-            raiseNonNumericOperand(text.store.buffer.data, static_cast<size_t>(text.store.buffer.length), operation);
+            raiseNonNumericOperand(text.store.buffer.data,
+                                   static_cast<size_t>(text.store.buffer.length), operation);
         }
     }
     Value parsedOther;
@@ -99,10 +102,12 @@ void Value::arithmetic(const Value& other, int operation, SQLContext* context) {
     if (TypeUtil::isCharacterType(other.type) || other.type == Type::Bytes) {
         parsedOther.assign(other);
         if (!parsedOther.parseNumber(nullptr, false))
-            raiseNonNumericOperand(other.store.buffer.data, static_cast<size_t>(other.store.buffer.length),
-                                   operation);
+            raiseNonNumericOperand(other.store.buffer.data,
+                                   static_cast<size_t>(other.store.buffer.length), operation);
         right = &parsedOther;
-        q = parsedOther.type == Type::SmallInt || parsedOther.type == Type::Integer ? Type::BigInt : parsedOther.type;
+        q = parsedOther.type == Type::SmallInt || parsedOther.type == Type::Integer
+                ? Type::BigInt
+                : parsedOther.type;
     }
     Type p = type;
     Type r;
@@ -129,13 +134,15 @@ void Value::arithmetic(const Value& other, int operation, SQLContext* context) {
     }
     const int32_t ownScale = getScale();
     const int32_t otherScale = right->getScale();
-    int32_t s = operation == Multiply ? ownScale + otherScale : (ownScale > otherScale ? ownScale : otherScale);
+    int32_t s = operation == Multiply ? ownScale + otherScale
+                                      : (ownScale > otherScale ? ownScale : otherScale);
     if (s > 19)
         r = Type::Numeric;
     if (s == 0 && (declaredType == Type::Number || other.declaredType == Type::Number))
         s = 3;
-    if (r == Type::Numeric && ((type == Type::Double && !std::isfinite(store.doubleValue)) ||
-                               (right->type == Type::Double && !std::isfinite(right->store.doubleValue))))
+    if (r == Type::Numeric &&
+        ((type == Type::Double && !std::isfinite(store.doubleValue)) ||
+         (right->type == Type::Double && !std::isfinite(right->store.doubleValue))))
         r = Type::Double;
 
     Type numericKeep = Type::Numeric;  // the type a Numeric result narrows back to
@@ -146,7 +153,8 @@ void Value::arithmetic(const Value& other, int operation, SQLContext* context) {
             numericKeep = Type::Numeric;
         } else {
             int64_t a = convertToInteger(addOrSubtract ? s : ownScale, Type::BigInt, false);
-            int64_t b = right->convertToInteger(addOrSubtract ? s : otherScale, Type::BigInt, false);
+            int64_t b =
+                right->convertToInteger(addOrSubtract ? s : otherScale, Type::BigInt, false);
             const bool raise = declaredType != Type::Null && other.declaredType != Type::Null &&
                                typeNumber(declaredType) <= typeNumber(r) &&
                                typeNumber(other.declaredType) <= typeNumber(r);
@@ -255,7 +263,8 @@ void Value::arithmetic(const Value& other, int operation, SQLContext* context) {
             if (right->type != Type::Date)
                 raiseConversionNotImplemented(right->type, Type::Date);
             int64_t a = Util::scaleByPowerOfTen(store.time.value, store.time.scale, 0, false);
-            int64_t b = Util::scaleByPowerOfTen(right->store.time.value, right->store.time.scale, 0, false);
+            int64_t b =
+                Util::scaleByPowerOfTen(right->store.time.value, right->store.time.scale, 0, false);
             setDouble(static_cast<double>(a - b) / 86400.0);
             return;
         }
@@ -273,7 +282,8 @@ void Value::arithmetic(const Value& other, int operation, SQLContext* context) {
     if (r == Type::Timestamp && operation == Subtract && type == Type::Timestamp &&
         right->type == Type::Timestamp) {
         int64_t a = Util::scaleByPowerOfTen(store.time.value, store.time.scale, 3, false);
-        int64_t b = Util::scaleByPowerOfTen(right->store.time.value, right->store.time.scale, 3, false);
+        int64_t b =
+            Util::scaleByPowerOfTen(right->store.time.value, right->store.time.scale, 3, false);
         setDouble(static_cast<double>(a - b) / 86400000.0);
         return;
     }

@@ -46,9 +46,11 @@ void Value::convertFrom(Type target, int32_t scale, const Value& sourceValue, SQ
     if (target == source.type) {
         bool compatible;
         if (target == Type::Char || target == Type::VarChar || TypeUtil::isBinaryType(target))
-            compatible = maxLength == -1 || static_cast<uint64_t>(maxLength) >= source.getStringLength();
+            compatible =
+                maxLength == -1 || static_cast<uint64_t>(maxLength) >= source.getStringLength();
         else if (isScaledType(target))
-            compatible = scale == source.getScale() && (maxLength == -1 || maxLength >= source.getPrecision());
+            compatible = scale == source.getScale() &&
+                         (maxLength == -1 || maxLength >= source.getPrecision());
         else
             compatible = true;
         if (compatible) {
@@ -72,9 +74,11 @@ void Value::convertFrom(Type target, int32_t scale, const Value& sourceValue, SQ
             text = source.store.buffer.data ? source.store.buffer.data : "";
             length = source.store.buffer.length;
             if (maxLength > 0 && static_cast<uint64_t>(maxLength) < length)
-                throw SQLError(SqlCode::ConversionError, "error converting value to char(%d)", maxLength);
+                throw SQLError(SqlCode::ConversionError, "error converting value to char(%d)",
+                               maxLength);
             if (!String::isValidUtf8(static_cast<size_t>(length), text))
-                throw SQLError(SqlCode::ConversionError, "error converting from %s to %s: Invalid UTF-8 code sequence",
+                throw SQLError(SqlCode::ConversionError,
+                               "error converting from %s to %s: Invalid UTF-8 code sequence",
                                sqlTypeName(source.type), sqlTypeName(target));
         } else {
             source.getString(&holder, context, false);
@@ -84,7 +88,8 @@ void Value::convertFrom(Type target, int32_t scale, const Value& sourceValue, SQ
         if (maxLength >= 1 && length > static_cast<uint64_t>(maxLength) &&
             String::utf8Length(static_cast<int>(length), text) > maxLength) {
             if (!truncate)
-                raiseLengthOverflow(target, static_cast<uint32_t>(maxLength), text, static_cast<size_t>(length));
+                raiseLengthOverflow(target, static_cast<uint32_t>(maxLength), text,
+                                    static_cast<size_t>(length));
             length = String::utf8ByteLength(static_cast<size_t>(maxLength), text);
         }
         std::string bytes(text, static_cast<size_t>(length));
@@ -98,7 +103,8 @@ void Value::convertFrom(Type target, int32_t scale, const Value& sourceValue, SQ
     case Type::BigInt:
     case Type::ScaledNumeric: {
         int32_t s = scale < 0 ? source.getScale() : scale;
-        int64_t m = source.convertToInteger(s, target == Type::ScaledNumeric ? Type::BigInt : target, truncate);
+        int64_t m = source.convertToInteger(
+            s, target == Type::ScaledNumeric ? Type::BigInt : target, truncate);
         foldTrailingZeros(m, s);
         if (target == Type::SmallInt)
             setSmallInt(static_cast<int16_t>(m), s);
@@ -183,9 +189,11 @@ void Value::convertFrom(Type target, int32_t scale, const Value& sourceValue, SQ
 
 void Value::convertHexString() {
     if (!TypeUtil::isCharacterType(type))
-        throw SQLError(SqlCode::SyntaxError, "Unexpected type for Hex conversion: %s", sqlTypeName(type));
+        throw SQLError(SqlCode::SyntaxError, "Unexpected type for Hex conversion: %s",
+                       sqlTypeName(type));
     uint64_t length = store.buffer.length;
-    std::string digits = length > 2 ? std::string(store.buffer.data + 2, static_cast<size_t>(length - 2)) : "";
+    std::string digits =
+        length > 2 ? std::string(store.buffer.data + 2, static_cast<size_t>(length - 2)) : "";
     const Type declared = declaredType;
     Value bytes;
     bytes.appendHexDigits(digits.data(), digits.size());
@@ -207,8 +215,8 @@ size_t Value::appendHexDigits(const char* digits, size_t count) {
         for (size_t j = 0; j < group; ++j) {
             int digit = hexDigit(digits[i + j]);
             if (digit < 0)
-                throw SQLError(SqlCode::SyntaxError, "Error converting hex 0x%.*s to an int", static_cast<int>(group),
-                               digits + i);
+                throw SQLError(SqlCode::SyntaxError, "Error converting hex 0x%.*s to an int",
+                               static_cast<int>(group), digits + i);
             value = value * 16 + digit;
         }
         bytes.push_back(static_cast<char>(value));

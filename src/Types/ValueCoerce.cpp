@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "Foundation/Error.h"
-#include "Foundation/ScopeGuard.h"
 #include "Foundation/SQLError.h"
+#include "Foundation/ScopeGuard.h"
 #include "Foundation/StringClass.h"
 #include "Types/Enum.h"
 #include "Types/LobHolder.h"
@@ -21,7 +21,8 @@ namespace {
 
 // Text of the source for a character target: binary bytes must already be
 // UTF-8; any other source gives its text form.
-void coerceText(Value& target, Type targetType, int32_t precision, const Value& source, SQLContext* context) {
+void coerceText(Value& target, Type targetType, int32_t precision, const Value& source,
+                SQLContext* context) {
     String holder;
     const char* text;
     uint64_t length;
@@ -29,7 +30,8 @@ void coerceText(Value& target, Type targetType, int32_t precision, const Value& 
         text = source.store.buffer.data ? source.store.buffer.data : "";
         length = source.store.buffer.length;
         if (!String::isValidUtf8(static_cast<size_t>(length), text))
-            throw SQLError(SqlCode::ConversionError, "error converting from %s to %s: Invalid UTF-8 code sequence",
+            throw SQLError(SqlCode::ConversionError,
+                           "error converting from %s to %s: Invalid UTF-8 code sequence",
                            sqlTypeName(source.type), sqlTypeName(targetType));
     } else {
         source.getString(&holder, context, false);
@@ -38,7 +40,8 @@ void coerceText(Value& target, Type targetType, int32_t precision, const Value& 
     }
     if (precision > 0 && length > static_cast<uint64_t>(precision) &&
         String::utf8Length(static_cast<int>(length), text) > precision)
-        raiseLengthOverflow(targetType, static_cast<uint32_t>(precision), text, static_cast<size_t>(length));
+        raiseLengthOverflow(targetType, static_cast<uint32_t>(precision), text,
+                            static_cast<size_t>(length));
     target.setString(length, text);
     target.type = targetType;
 }
@@ -48,8 +51,9 @@ void coerceBytes(Value& target, Type targetType, int32_t precision, const Value&
     String content = ValueLobContent::read(blob.get());
     const uint64_t length = content.length();
     if (precision > 0 && static_cast<uint64_t>(precision) < length)
-        throw SQLError(SqlCode::ConversionError, "error converting %d bytes to %s(%u)", static_cast<int>(length),
-                       sqlTypeName(targetType), static_cast<uint32_t>(precision));
+        throw SQLError(SqlCode::ConversionError, "error converting %d bytes to %s(%u)",
+                       static_cast<int>(length), sqlTypeName(targetType),
+                       static_cast<uint32_t>(precision));
     char* data = target.setBuffer(targetType, length);
     if (length)
         std::memcpy(data, content.getString(), static_cast<size_t>(length));
@@ -57,7 +61,8 @@ void coerceBytes(Value& target, Type targetType, int32_t precision, const Value&
 
 }  // namespace
 
-void Value::coerce(const Value& sourceValue, const TypeDescriptor& descriptor, SQLContext* context) {
+void Value::coerce(const Value& sourceValue, const TypeDescriptor& descriptor,
+                   SQLContext* context) {
     // The source may be this value itself.
     Value sourceCopy;
     const Value* sourcePointer = &sourceValue;
@@ -67,7 +72,8 @@ void Value::coerce(const Value& sourceValue, const TypeDescriptor& descriptor, S
     }
     const Value& source = *sourcePointer;
     const Type target = descriptor.getType();
-    if (target == source.type && (descriptor.getScale() < 0 || descriptor.getScale() == source.getScale()) &&
+    if (target == source.type &&
+        (descriptor.getScale() < 0 || descriptor.getScale() == source.getScale()) &&
         !descriptor.getEnum() && !source.enumeration) {
         assign(source);
         return;
@@ -127,7 +133,9 @@ void Value::coerce(const Value& sourceValue, const TypeDescriptor& descriptor, S
         return;
     }
     // Large objects are held as objects, whichever LOB type was asked for.
-    const Type held = target == Type::Clob ? Type::ClobObject : target == Type::Blob ? Type::BlobObject : target;
+    const Type held = target == Type::Clob   ? Type::ClobObject
+                      : target == Type::Blob ? Type::BlobObject
+                                             : target;
     type = held;
     declaredType = held;
 }

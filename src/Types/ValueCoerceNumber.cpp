@@ -15,7 +15,8 @@ using SQLEngine::SQLError;
 namespace {
 
 [[noreturn]] void raiseScaleOverflow(Type from, int32_t fromScale, Type to, int32_t toScale) {
-    throw SQLError(SqlCode::ConversionError, "Numeric overflow converting %s of scale %u to %s of scale %d",
+    throw SQLError(SqlCode::ConversionError,
+                   "Numeric overflow converting %s of scale %u to %s of scale %d",
                    sqlTypeName(from), static_cast<uint32_t>(fromScale), sqlTypeName(to), toScale);
 }
 
@@ -25,7 +26,8 @@ bool isDouble(Type t) {
 
 }  // namespace
 
-void Value::coerceNumber(const Value& sourceValue, const TypeDescriptor& descriptor, SQLContext* context) {
+void Value::coerceNumber(const Value& sourceValue, const TypeDescriptor& descriptor,
+                         SQLContext* context) {
     Value sourceCopy;
     const Value* sourcePointer = &sourceValue;
     if (sourcePointer == this) {
@@ -85,7 +87,8 @@ void Value::coerceNumber(const Value& sourceValue, const TypeDescriptor& descrip
         if (lift > 0) {
             // More fraction digits than 64 bits hold fail; they never saturate.
             int64_t lifted = 0;
-            if (m != 0 && (lift > 18 || __builtin_mul_overflow(m, Util::PowersOfTen[lift], &lifted)))
+            if (m != 0 &&
+                (lift > 18 || __builtin_mul_overflow(m, Util::PowersOfTen[lift], &lifted)))
                 raiseScaleOverflow(source.type, sourceScale, target, t);
             m = m == 0 ? 0 : lifted;
         }

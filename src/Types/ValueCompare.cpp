@@ -166,7 +166,8 @@ int compareAsNumbers(const Value& a, const Value& b, bool& decided) {
 
 }  // namespace
 
-int Value::compareBytes(const void* bytes1, uint64_t length1, const void* bytes2, uint64_t length2) noexcept {
+int Value::compareBytes(const void* bytes1, uint64_t length1, const void* bytes2,
+                        uint64_t length2) noexcept {
     uint64_t common = length1 < length2 ? length1 : length2;
     if (common) {
         if (int c = std::memcmp(bytes1, bytes2, static_cast<size_t>(common)))
@@ -249,7 +250,9 @@ int Value::compare(const Value& other, SQLContext* context) const {
         uint64_t length2 = other.getText(&text2, &holder2, nullptr, false);
         return compareBlankPadded(text1, length1, text2, length2);
     }
-    Type largerDeclared = typeNumber(declaredType) > typeNumber(other.declaredType) ? declaredType : other.declaredType;
+    Type largerDeclared = typeNumber(declaredType) > typeNumber(other.declaredType)
+                              ? declaredType
+                              : other.declaredType;
     if (TypeUtil::isNumberType(f) || TypeUtil::isNumberType(largerDeclared)) {
         int c = compareAsNumbers(*this, other, decided);
         if (decided)
@@ -267,8 +270,8 @@ int Value::compare(const Value& other, SQLContext* context) const {
     case Type::Char:
     case Type::VarChar: {
         const Value& text = TypeUtil::isCharacterType(type) ? *this : other;
-        raiseUnconvertibleString(text.store.buffer.data, static_cast<size_t>(text.store.buffer.length),
-                                 Type::Integer);
+        raiseUnconvertibleString(text.store.buffer.data,
+                                 static_cast<size_t>(text.store.buffer.length), Type::Integer);
     }
     case Type::Date:
     case Type::Timestamp:
@@ -318,7 +321,8 @@ int Value::compareCollated(const Value& other, const Collation* collation) const
         const char* text2;
         uint64_t length1 = getText(&text1, &holder1, nullptr, false);
         uint64_t length2 = other.getText(&text2, &holder2, nullptr, false);
-        return collation->compare(static_cast<size_t>(length1), text1, static_cast<size_t>(length2), text2);
+        return collation->compare(static_cast<size_t>(length1), text1, static_cast<size_t>(length2),
+                                  text2);
     }
     return compare(other);
 }

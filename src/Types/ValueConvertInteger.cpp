@@ -33,21 +33,23 @@ int64_t finish(Type own, int64_t r, int32_t d, int32_t a, Type target, bool satu
     if (target == Type::SmallInt || target == Type::Integer) {
         if (!fitsWidth(target, q)) {
             if (!saturate)
-                throw SQLError(SqlCode::ConversionError, "Numeric overflow converting %s %I64d to %s", sqlTypeName(own),
-                               r, sqlTypeName(target));
+                throw SQLError(SqlCode::ConversionError,
+                               "Numeric overflow converting %s %I64d to %s", sqlTypeName(own), r,
+                               sqlTypeName(target));
             return clampTo(target, q);
         }
         return q;
     }
     if (target == Type::BigInt && d < a && !saturate && Util::scaleByPowerOfTen(q, a, d, true) != r)
-        throw SQLError(SqlCode::ConversionError, "can't convert %I64d to %s scale %d", r, "bigint", a);
+        throw SQLError(SqlCode::ConversionError, "can't convert %I64d to %s scale %d", r, "bigint",
+                       a);
     return q;
 }
 
 int64_t fromDouble(Type own, double x, int32_t a, Type target, bool saturate) {
     if (std::isnan(x))
-        throw SQLError(SqlCode::ConversionError, "Numeric overflow converting %s %s to %s", sqlTypeName(own), "nan",
-                       "bigint");
+        throw SQLError(SqlCode::ConversionError, "Numeric overflow converting %s %s to %s",
+                       sqlTypeName(own), "nan", "bigint");
     double y = a == 0 ? x : x * std::pow(10.0, a);
     if (y > 0)
         y += 0.5;
@@ -55,8 +57,8 @@ int64_t fromDouble(Type own, double x, int32_t a, Type target, bool saturate) {
         y -= 0.5;
     if (!(y < 9223372036854775808.0 && y >= -9223372036854775808.0)) {
         if (!saturate)
-            throw SQLError(SqlCode::ConversionError, "Numeric overflow converting %s %g to %s", sqlTypeName(own), y,
-                           "bigint");
+            throw SQLError(SqlCode::ConversionError, "Numeric overflow converting %s %g to %s",
+                           sqlTypeName(own), y, "bigint");
         return x >= 0 ? INT64_MAX : INT64_MIN;
     }
     int64_t r = static_cast<int64_t>(y);
@@ -76,7 +78,8 @@ int64_t Value::convertToInteger(int32_t a, Type target, bool saturate) const {
         Value copy;
         copy.assign(*this);
         if (!copy.parseNumber(nullptr, false))
-            raiseUnconvertibleString(store.buffer.data, static_cast<size_t>(store.buffer.length), target);
+            raiseUnconvertibleString(store.buffer.data, static_cast<size_t>(store.buffer.length),
+                                     target);
         if (copy.type == Type::Numeric && a < static_cast<int32_t>(copy.getNumeric().getScale())) {
             ArbitraryDecimal rounded(copy.getNumeric());
             rounded.round(a);

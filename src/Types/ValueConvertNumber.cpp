@@ -1,11 +1,11 @@
 // A value read as a double, an exact decimal, a 64-bit scaled number, a
 // boolean or raw bytes; the number a text spells and the common number type
 // of two values.
+#include <locale.h>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 
 #include "Foundation/SQLError.h"
 #include "Foundation/Util.h"
@@ -48,7 +48,8 @@ thread_local uint64_t numericBytes;  // getBinary's 8 bytes of a Numeric
 bool Value::equalsIgnoreCase(const char* text) const {
     if (!TypeUtil::isCharacterType(type))
         return false;
-    return String::equalsIgnoreCase(static_cast<size_t>(store.buffer.length), store.buffer.data, text);
+    return String::equalsIgnoreCase(static_cast<size_t>(store.buffer.length), store.buffer.data,
+                                    text);
 }
 
 bool Value::getBoolean() const {
@@ -64,7 +65,8 @@ bool Value::getBoolean() const {
             return true;
         if (equalsIgnoreCase("false"))
             return false;
-        if (store.buffer.length == 1 && (store.buffer.data[0] == '1' || store.buffer.data[0] == '0'))
+        if (store.buffer.length == 1 &&
+            (store.buffer.data[0] == '1' || store.buffer.data[0] == '0'))
             return store.buffer.data[0] == '1';
         break;
     case Type::SmallInt:
@@ -115,7 +117,8 @@ double Value::getDouble() const {
     case Type::Numeric:
         return getNumeric().toDouble();
     case Type::ScaledNumeric:
-        return ScaledNumber<int64_t>(store.bigInt.value, static_cast<uint32_t>(store.bigInt.scale)).toDouble();
+        return ScaledNumber<int64_t>(store.bigInt.value, static_cast<uint32_t>(store.bigInt.scale))
+            .toDouble();
     case Type::Bytes: {
         ArbitraryDecimal decimal;
         getDecimal(decimal, 0);
@@ -145,8 +148,8 @@ void Value::getDecimal(ArbitraryDecimal& out, int32_t a) const {
     case Type::Float:
     case Type::Double:
         if (!out.fromDouble(store.doubleValue))
-            throw SQLError(SqlCode::ConversionError, "Numeric overflow converting %s %g to %s", sqlTypeName(type),
-                           store.doubleValue, "numeric");
+            throw SQLError(SqlCode::ConversionError, "Numeric overflow converting %s %g to %s",
+                           sqlTypeName(type), store.doubleValue, "numeric");
         break;
     case Type::Numeric:
         out.copy(getNumeric());
@@ -160,7 +163,8 @@ void Value::getDecimal(ArbitraryDecimal& out, int32_t a) const {
         if (!copy.parseNumber(nullptr, false)) {
             if (type == Type::Bytes)
                 raiseConversionNotImplemented(Type::Bytes, Type::Numeric);
-            raiseUnconvertibleString(store.buffer.data, static_cast<size_t>(store.buffer.length), Type::Numeric);
+            raiseUnconvertibleString(store.buffer.data, static_cast<size_t>(store.buffer.length),
+                                     Type::Numeric);
         }
         copy.getDecimal(out, a);
         return;
@@ -198,8 +202,8 @@ TimeValue Value::getScaledNumeric() const {
             ScaledNumber<int64_t> scaled(store.doubleValue);
             return {scaled.getMantissa(), static_cast<int32_t>(scaled.getScale())};
         } catch (const MathException&) {
-            throw SQLError(SqlCode::ConversionError, "Numeric overflow converting %s %g to Decimal", sqlTypeName(type),
-                           store.doubleValue);
+            throw SQLError(SqlCode::ConversionError, "Numeric overflow converting %s %g to Decimal",
+                           sqlTypeName(type), store.doubleValue);
         }
     case Type::Numeric: {
         const ArbitraryDecimal& decimal = getNumeric();
@@ -261,7 +265,8 @@ uint64_t Value::getBinary(const char** bytes) const {
         mpz_srcptr integer = getNumeric().getInteger();
         if (mpz_sizeinbase(integer, 2) > 64)
             throw SQLError(SqlCode::InvalidValue,
-                           "Unable to get binary representation of numeric values greater than 8 bytes in size");
+                           "Unable to get binary representation of numeric values greater than 8 "
+                           "bytes in size");
         // The magnitude, least significant byte first like the integers; the
         // bytes live per thread until the next such call.
         numericBytes = mpz_sgn(integer) == 0 ? 0 : mpz_getlimbn(integer, 0);
@@ -298,7 +303,8 @@ bool Value::getNumberType(Type* numberType, int32_t* scale) const {
     return true;
 }
 
-bool Value::unifyNumbers(const Value& other, Value& left, Value& right, Type* common, int32_t* scale) const {
+bool Value::unifyNumbers(const Value& other, Value& left, Value& right, Type* common,
+                         int32_t* scale) const {
     auto prepare = [](const Value& source, Value& copy) {
         if (!TypeUtil::isNumberType(source.type) && !TypeUtil::isCharacterType(source.type) &&
             source.type != Type::Bytes)

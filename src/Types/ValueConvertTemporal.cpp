@@ -58,7 +58,8 @@ TimeValue readTemporal(const Value& v, Kind kind, SQLContext* context) {
     case Type::Char:
     case Type::VarChar:
     case Type::Bytes:
-        return parseText(v.store.buffer.data, static_cast<size_t>(v.store.buffer.length), kind, context);
+        return parseText(v.store.buffer.data, static_cast<size_t>(v.store.buffer.length), kind,
+                         context);
     case Type::SmallInt:
     case Type::Integer:
     case Type::BigInt: {
@@ -66,7 +67,8 @@ TimeValue readTemporal(const Value& v, Kind kind, SQLContext* context) {
         int32_t scale = v.getScale();
         if (scale < 0)
             scale = 0;
-        return validated(boundedRecord(v.convertToInteger(scale, Type::BigInt, false), scale), kind, context);
+        return validated(boundedRecord(v.convertToInteger(scale, Type::BigInt, false), scale), kind,
+                         context);
     }
     case Type::Numeric: {
         if (kind == Kind::Date)
@@ -75,20 +77,23 @@ TimeValue readTemporal(const Value& v, Kind kind, SQLContext* context) {
         if (!decimal.fitsInt64(0))
             throw SQLError(SqlCode::ConversionError, "Numeric overflow converting %s to %s",
                            decimal.toString().getString(), sqlTypeName(target));
-        return validated(boundedRecord(decimal.getInt64(), static_cast<int32_t>(decimal.getScale())), kind,
-                         context);
+        return validated(
+            boundedRecord(decimal.getInt64(), static_cast<int32_t>(decimal.getScale())), kind,
+            context);
     }
     case Type::Date:
         if (kind == Kind::Date)
             return v.store.time;
         if (kind == Kind::Time)
             raiseConversionNotSupported(v.type, target);
-        return validated(ScaledDate(v.store.time).toTimestamp(context).getTimeValue(), kind, context);
+        return validated(ScaledDate(v.store.time).toTimestamp(context).getTimeValue(), kind,
+                         context);
     case Type::Timestamp:
         if (kind == Kind::Timestamp)
             return v.store.time;
         if (kind == Kind::Date)
-            return validated(ScaledTimeStamp(v.store.time).toDate(context).getTimeValue(), kind, context);
+            return validated(ScaledTimeStamp(v.store.time).toDate(context).getTimeValue(), kind,
+                             context);
         {
             ScaledTime time(TimeValue{0, 0});
             ScaledTimeStamp(v.store.time).toTime(context, time);

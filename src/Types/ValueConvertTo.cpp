@@ -19,11 +19,12 @@ void Value::convertTo(const TypeDescriptor& descriptor) {
 void Value::convertTo(const TypeDescriptor& descriptor, SQLContext* context) {
     const Type target = descriptor.getType();
     if (type == Type::Null)
-        throw SQLError(SqlCode::InternalError, "Internal error: failed %s %s, file %s, line %d", "precondition",
-                       "type != Type::Null", __FILE__, __LINE__);
+        throw SQLError(SqlCode::InternalError, "Internal error: failed %s %s, file %s, line %d",
+                       "precondition", "type != Type::Null", __FILE__, __LINE__);
     if (type == target)
         return;
-    if ((TypeUtil::isIntegerType(target) || target == Type::ScaledNumeric) && TypeUtil::isExactNumericType(type))
+    if ((TypeUtil::isIntegerType(target) || target == Type::ScaledNumeric) &&
+        TypeUtil::isExactNumericType(type))
         return;
     Value copy;
     copy.assign(*this);
@@ -33,9 +34,11 @@ void Value::convertTo(const TypeDescriptor& descriptor, SQLContext* context) {
     }
     uint32_t own = static_cast<uint32_t>(getScale());
     uint32_t wanted = static_cast<uint32_t>(descriptor.getScale());
-    convertFrom(target, static_cast<int32_t>(wanted > own ? wanted : own), copy, context, -1, false);
+    convertFrom(target, static_cast<int32_t>(wanted > own ? wanted : own), copy, context, -1,
+                false);
     if (type != target)
-        throw SQLError(SqlCode::ConversionError, "error converting value to %s", sqlTypeName(target));
+        throw SQLError(SqlCode::ConversionError, "error converting value to %s",
+                       sqlTypeName(target));
 }
 
 bool Value::tryNarrowNumeric(Type target, int32_t maxScale) {
@@ -91,7 +94,8 @@ void Value::resolveNumberLiteral() {
     copy.assign(*this);
     if (copy.parseNumber(nullptr, false) && copy.type == Type::Numeric &&
         mpz_sizeinbase(copy.getNumeric().getInteger(), 2) > 64)
-        throw SQLError(SqlCode::InvalidValue, "Can't convert decimal literal greater than 8 bytes into a binary type");
+        throw SQLError(SqlCode::InvalidValue,
+                       "Can't convert decimal literal greater than 8 bytes into a binary type");
     toNumber();
 }
 

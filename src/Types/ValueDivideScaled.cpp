@@ -25,18 +25,24 @@ void Value::divideScaled(const Value& dividend, const Value& divisor, int32_t* s
     if (dividend.fitsScaledInt64(t) && divisor.fitsScaledInt64(t)) {
         const int32_t s1 = dividend.getScale();
         const int32_t s2 = divisor.getScale();
-        int64_t x = Util::scaleByPowerOfTen(dividend.convertToInteger(s1, Type::BigInt, false), s1, t, false);
-        int64_t y = Util::scaleByPowerOfTen(divisor.convertToInteger(s2, Type::BigInt, false), s2, t, false);
+        int64_t x = Util::scaleByPowerOfTen(dividend.convertToInteger(s1, Type::BigInt, false), s1,
+                                            t, false);
+        int64_t y = Util::scaleByPowerOfTen(divisor.convertToInteger(s2, Type::BigInt, false), s2,
+                                            t, false);
         const auto places = static_cast<uint32_t>(t);
-        ScaledResult quotient = ScaledNumber<int64_t>(x, places).divide(ScaledNumber<int64_t>(y, places));
+        ScaledResult quotient =
+            ScaledNumber<int64_t>(x, places).divide(ScaledNumber<int64_t>(y, places));
         if (!quotient.exact) {
-            setBigInt(Util::scaleByPowerOfTen(quotient.mantissa, static_cast<int32_t>(quotient.scale), t, true), t);
+            setBigInt(Util::scaleByPowerOfTen(quotient.mantissa,
+                                              static_cast<int32_t>(quotient.scale), t, true),
+                      t);
             return;
         }
         // A quotient beyond 64 bits at that scale stays exact.
         quotient.decimal.round(t);
         if (quotient.decimal.fitsInt64(0)) {
-            setBigInt(quotient.decimal.getInt64(), static_cast<int32_t>(quotient.decimal.getScale()));
+            setBigInt(quotient.decimal.getInt64(),
+                      static_cast<int32_t>(quotient.decimal.getScale()));
             return;
         }
         setNumeric(&quotient.decimal);

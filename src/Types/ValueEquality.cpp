@@ -101,14 +101,18 @@ bool Value::equals(const Value& other) const {
     case Type::Number:
         return store.buffer.length == other.store.buffer.length &&
                (store.buffer.length == 0 ||
-                std::memcmp(store.buffer.data, other.store.buffer.data, static_cast<size_t>(store.buffer.length)) == 0);
+                std::memcmp(store.buffer.data, other.store.buffer.data,
+                            static_cast<size_t>(store.buffer.length)) == 0);
     case Type::SmallInt:
-        return store.smallInt.value == other.store.smallInt.value && store.smallInt.scale == other.store.smallInt.scale;
+        return store.smallInt.value == other.store.smallInt.value &&
+               store.smallInt.scale == other.store.smallInt.scale;
     case Type::Integer:
-        return store.integer.value == other.store.integer.value && store.integer.scale == other.store.integer.scale;
+        return store.integer.value == other.store.integer.value &&
+               store.integer.scale == other.store.integer.scale;
     case Type::BigInt:
     case Type::ScaledNumeric:
-        return store.bigInt.value == other.store.bigInt.value && store.bigInt.scale == other.store.bigInt.scale;
+        return store.bigInt.value == other.store.bigInt.value &&
+               store.bigInt.scale == other.store.bigInt.scale;
     case Type::Float:
     case Type::Double:
         return store.doubleValue == other.store.doubleValue;
@@ -208,9 +212,20 @@ bool Value::isComparableWith(const Value& other) const noexcept {
 
 bool Value::isExactKeyType() const noexcept {
     switch (type) {
-    case Type::String: case Type::Char: case Type::VarChar: case Type::SmallInt: case Type::Integer:
-    case Type::BigInt: case Type::Date: case Type::Timestamp: case Type::Time: case Type::Numeric:
-    case Type::Bytes: case Type::BinaryString: case Type::BinaryVaryingString: case Type::Boolean:
+    case Type::String:
+    case Type::Char:
+    case Type::VarChar:
+    case Type::SmallInt:
+    case Type::Integer:
+    case Type::BigInt:
+    case Type::Date:
+    case Type::Timestamp:
+    case Type::Time:
+    case Type::Numeric:
+    case Type::Bytes:
+    case Type::BinaryString:
+    case Type::BinaryVaryingString:
+    case Type::Boolean:
     case Type::ScaledNumeric:
         return true;
     default:

@@ -21,23 +21,27 @@ void raiseConversionNotImplemented(Type from, Type to) {
 }
 
 void raiseConversionNotImplemented(Type from, const char* to) {
-    throw SQLError(SqlCode::ConversionError, "conversion from type \"%s\" to \"%s\" is not implemented",
-                   sqlTypeName(from), to);
+    throw SQLError(SqlCode::ConversionError,
+                   "conversion from type \"%s\" to \"%s\" is not implemented", sqlTypeName(from),
+                   to);
 }
 
 void raiseTargetNotImplemented(Type target) {
-    throw SQLError(SqlCode::ConversionError, "conversion to type \"%s\" is not implemented", sqlTypeName(target));
+    throw SQLError(SqlCode::ConversionError, "conversion to type \"%s\" is not implemented",
+                   sqlTypeName(target));
 }
 
 void raiseConversionNotSupported(Type from, Type to) {
-    throw SQLError(SqlCode::ConversionError, "conversion from type \"%s\" to \"%s\" is not supported",
-                   sqlTypeName(from), sqlTypeName(to));
+    throw SQLError(SqlCode::ConversionError,
+                   "conversion from type \"%s\" to \"%s\" is not supported", sqlTypeName(from),
+                   sqlTypeName(to));
 }
 
 void raiseNonNumericOperand(const char* text, size_t length, int operation) {
     static const char* const signs[] = {"+", "-", "*", "/", "%"};
     const char* sign = operation >= 0 && operation <= 4 ? signs[operation] : "?";
-    throw SQLError(SqlCode::ConversionError, "cannot use numeric operator \"%s\" on non numeric string \"%.*s\" ", sign,
+    throw SQLError(SqlCode::ConversionError,
+                   "cannot use numeric operator \"%s\" on non numeric string \"%.*s\" ", sign,
                    static_cast<int>(length), text);
 }
 
@@ -45,8 +49,8 @@ void raiseLengthOverflow(Type target, uint32_t length, const char* text, size_t 
     // Long texts are shown by their first 10 bytes.
     String shown = textLength > 10 ? String::fromFormat("%.*s[...]", 10, text)
                                    : String::fromFormat("%.*s", static_cast<int>(textLength), text);
-    throw SQLError(SqlCode::ConversionError, "overflow converting \"%s\" to %s(%u)", shown.getString(),
-                   sqlTypeName(target), length);
+    throw SQLError(SqlCode::ConversionError, "overflow converting \"%s\" to %s(%u)",
+                   shown.getString(), sqlTypeName(target), length);
 }
 
 void raiseConversionTruncation() {
@@ -58,6 +62,6 @@ void checkIntegerNarrowing(Type from, Type to, int64_t value) {
                 : to == Type::Integer ? value >= INT32_MIN && value <= INT32_MAX
                                       : true;
     if (!fits)
-        throw SQLError(SqlCode::ConversionError, "Numeric overflow converting %s %I64d to %s", sqlTypeName(from), value,
-                       sqlTypeName(to));
+        throw SQLError(SqlCode::ConversionError, "Numeric overflow converting %s %I64d to %s",
+                       sqlTypeName(from), value, sqlTypeName(to));
 }

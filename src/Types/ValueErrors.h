@@ -12,7 +12,8 @@
 [[noreturn]] void raiseTargetNotImplemented(Type target);
 [[noreturn]] void raiseConversionNotSupported(Type from, Type to);
 [[noreturn]] void raiseNonNumericOperand(const char* text, size_t length, int operation);
-[[noreturn]] void raiseLengthOverflow(Type target, uint32_t length, const char* text, size_t textLength);
+[[noreturn]] void raiseLengthOverflow(Type target, uint32_t length, const char* text,
+                                      size_t textLength);
 // -9 "string truncation during conversion": a number's text does not fit.
 [[noreturn]] void raiseConversionTruncation();
 

@@ -101,7 +101,8 @@ bool nextBound(Value& value, const TypeDescriptor& descriptor, bool below) {
         scale = static_cast<int32_t>(decimal.getScale());
     } else {
         ArbitraryDecimal rescaled(decimal);
-        rescaled.rescale(static_cast<uint32_t>(descriptor.getScale() > 0 ? descriptor.getScale() : 0));
+        rescaled.rescale(
+            static_cast<uint32_t>(descriptor.getScale() > 0 ? descriptor.getScale() : 0));
         if (!rescaled.fitsInt64(0))
             return false;
         m = rescaled.getInt64();

@@ -13,7 +13,8 @@ String read(Lob* lob) {
     String out;
     uint64_t offset = 0;
     while (uint64_t run = lob->getContiguousLength(offset)) {
-        out.append(static_cast<size_t>(run), reinterpret_cast<const char*>(lob->getPointer(offset)));
+        out.append(static_cast<size_t>(run),
+                   reinterpret_cast<const char*>(lob->getPointer(offset)));
         offset += run;
     }
     return out;

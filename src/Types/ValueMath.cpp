@@ -138,11 +138,13 @@ void Value::bitwiseOperation(const Value& other, int operation) {
         a = convertToInteger(0, Type::BigInt, false);
     } catch (const SQLError&) {
         if (operation == 0 && TypeUtil::isCharacterType(other.type))
-            throw SQLError(SqlCode::InvalidValue,
-                           "Bitwise OR on string types not supported.  Perhaps you want the concatenation "
-                           "operator \"||\"?");
+            throw SQLError(
+                SqlCode::InvalidValue,
+                "Bitwise OR on string types not supported.  Perhaps you want the concatenation "
+                "operator \"||\"?");
         throw SQLError(SqlCode::InvalidValue,
-                       "Bitwise operation first parameter type %s cannot be converted to a BIGINT", sqlTypeName(type));
+                       "Bitwise operation first parameter type %s cannot be converted to a BIGINT",
+                       sqlTypeName(type));
     }
     try {
         b = other.convertToInteger(0, Type::BigInt, false);
@@ -163,8 +165,8 @@ void Value::bitwiseOperation(const Value& other, int operation) {
         r = a ^ b;
         break;
     default:
-        throw SQLError(SqlCode::InternalError, "Internal error: failed %s %s, file %s, line %d", "check",
-                       "Invalid bitwise operation", __FILE__, __LINE__);
+        throw SQLError(SqlCode::InternalError, "Internal error: failed %s %s, file %s, line %d",
+                       "check", "Invalid bitwise operation", __FILE__, __LINE__);
     }
     if (!TypeUtil::isBinaryType(type)) {
         setBigInt(r, 0);
@@ -191,7 +193,8 @@ void Value::bitwiseNot() {
 
 uint64_t Value::hash(Type asType) const {
     const bool decimalGroup =
-        type == Type::Numeric || (asType == Type::Numeric && (TypeUtil::isIntegerType(type) || type == Type::ScaledNumeric));
+        type == Type::Numeric ||
+        (asType == Type::Numeric && (TypeUtil::isIntegerType(type) || type == Type::ScaledNumeric));
     if (decimalGroup) {
         ArbitraryDecimal decimal;
         getDecimal(decimal, 38);
@@ -207,12 +210,13 @@ uint64_t Value::hash(Type asType) const {
     }
     if (TypeUtil::isBinaryType(type))
         return XXH64(store.buffer.data, static_cast<size_t>(store.buffer.length), 0x2D8ADB03);
-    if (TypeUtil::isIntegerType(type) || type == Type::ScaledNumeric || TypeUtil::isDateTimeType(type)) {
+    if (TypeUtil::isIntegerType(type) || type == Type::ScaledNumeric ||
+        TypeUtil::isDateTimeType(type)) {
         int64_t whole = convertToInteger(0, Type::BigInt, true);
         return XXH64(&whole, sizeof whole, 0x2D8ADB01);
     }
     if (type == Type::Boolean)
         return store.boolean;
-    throw SQLError(SqlCode::InternalError, "Internal error: failed %s %s, file %s, line %d", "postcondition", "false",
-                   __FILE__, __LINE__);
+    throw SQLError(SqlCode::InternalError, "Internal error: failed %s %s, file %s, line %d",
+                   "postcondition", "false", __FILE__, __LINE__);
 }

@@ -31,7 +31,8 @@ bool scaleUp(int64_t& m, int32_t k) {
 
 bool Value::parseNumber(int32_t* scalePointer, bool rescale) {
     if (type == Type::Bytes) {
-        String hex = Util::toHex(store.buffer.length, reinterpret_cast<const uint8_t*>(store.buffer.data), true);
+        String hex = Util::toHex(store.buffer.length,
+                                 reinterpret_cast<const uint8_t*>(store.buffer.data), true);
         String text = String("0x") + hex.getString();
         setString(text.length(), text.getString());
     } else if (!TypeUtil::isCharacterType(type)) {

@@ -48,7 +48,9 @@ bool alignForDivision(int64_t& p, int64_t& q, int32_t& rp, int32_t& rq, int32_t&
         rp -= i;
     }
     if (p != 0 && want > 0) {
-        auto magnitude = [](int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); };
+        auto magnitude = [](int64_t v) {
+            return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+        };
         while (magnitude(p) < magnitude(q)) {
             if (!multiplyByPowerOfTen(p, 1))
                 return true;

@@ -53,7 +53,8 @@ void setResult(Value& self, Type result, const TimeValue& time) {
 // The date (or timestamp) side moved by the number side's days.
 void addDays(Value& self, const Value& other, Type result, bool negate, SQLContext* context) {
     // A number plus a date is the date plus that many days.
-    const bool swapped = !TypeUtil::isDateTimeType(self.type) && TypeUtil::isDateTimeType(other.type) && !negate;
+    const bool swapped =
+        !TypeUtil::isDateTimeType(self.type) && TypeUtil::isDateTimeType(other.type) && !negate;
     const Value& moved = swapped ? other : self;
     const Value& number = swapped ? self : other;
     int32_t days = dayCount(number, result, negate);

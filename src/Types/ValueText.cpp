@@ -21,8 +21,8 @@ namespace {
 
 // Bytes formatScaled may write (NUL included).
 size_t scaledTextBound(int32_t scale, int32_t extraZeros) {
-    return 24 + static_cast<size_t>(scale > 0 ? scale : 0) + static_cast<size_t>(extraZeros > 0 ? extraZeros : 0) +
-           (scale < 0 ? 19 : 0);
+    return 24 + static_cast<size_t>(scale > 0 ? scale : 0) +
+           static_cast<size_t>(extraZeros > 0 ? extraZeros : 0) + (scale < 0 ? 19 : 0);
 }
 
 // A working buffer on the stack for short texts, else on the heap.
@@ -33,7 +33,8 @@ void appendHex(String* out, uint64_t length, const char* bytes) {
 }
 
 [[noreturn]] void raiseTextTruncation(uint64_t length, size_t size, const char* text) {
-    throw SQLError(SqlCode::Truncation, "string truncation of %Iu bytes into %Iu bytes from \"%.*s\"",
+    throw SQLError(SqlCode::Truncation,
+                   "string truncation of %Iu bytes into %Iu bytes from \"%.*s\"",
                    static_cast<size_t>(length), size, static_cast<int>(length), text);
 }
 
@@ -56,7 +57,8 @@ int32_t Value::formatScaled(int64_t mantissa, int32_t scale, char* buffer, int32
     } else {
         char digits[24];
         int count = 0;
-        uint64_t magnitude = mantissa < 0 ? 0 - static_cast<uint64_t>(mantissa) : static_cast<uint64_t>(mantissa);
+        uint64_t magnitude =
+            mantissa < 0 ? 0 - static_cast<uint64_t>(mantissa) : static_cast<uint64_t>(mantissa);
         while (magnitude != 0) {
             digits[count++] = static_cast<char>('0' + magnitude % 10);
             magnitude /= 10;
@@ -195,7 +197,8 @@ const char* Value::getString(String* out, SQLContext* context, bool raw) const {
     case Type::ScaledNumeric: {
         int32_t scale = getScale();
         TextBuffer buffer(scaledTextBound(scale, 0));
-        int32_t length = formatScaled(convertToInteger(scale, Type::BigInt, true), scale, buffer.data(), 0);
+        int32_t length =
+            formatScaled(convertToInteger(scale, Type::BigInt, true), scale, buffer.data(), 0);
         out->assign(static_cast<size_t>(length), buffer.data());
         break;
     }
@@ -309,7 +312,8 @@ uint64_t Value::toBuffer(size_t size, char* buffer, SQLContext* context) const {
         // A large scale can make the text longer than the type's width.
         int32_t scale = getScale();
         TextBuffer text(scaledTextBound(scale, 0));
-        int32_t length = formatScaled(convertToInteger(scale, Type::BigInt, true), scale, text.data(), 0);
+        int32_t length =
+            formatScaled(convertToInteger(scale, Type::BigInt, true), scale, text.data(), 0);
         if (static_cast<size_t>(length) >= size)
             raiseConversionTruncation();
         std::memcpy(buffer, text.data(), static_cast<size_t>(length) + 1);
@@ -328,7 +332,8 @@ uint64_t Value::toBuffer(size_t size, char* buffer, SQLContext* context) const {
     case Type::ClobObject: {
         uint64_t length = static_cast<uint64_t>(store.clobObject->length());
         if (size < length + 1)
-            throw SQLError(SqlCode::Truncation, "string truncation during conversion.  Needed %Iu, only have %Iu",
+            throw SQLError(SqlCode::Truncation,
+                           "string truncation during conversion.  Needed %Iu, only have %Iu",
                            static_cast<size_t>(length), size);
         uint64_t copied = ValueLobContent::copyPrefix(store.clobObject, length, buffer);
         buffer[copied] = 0;
@@ -353,7 +358,8 @@ uint64_t Value::toBuffer(size_t size, char* buffer, SQLContext* context) const {
     }
 }
 
-const char* Value::getDecimalString(String* out, int32_t extraZeros, SQLContext* context, bool raw) const {
+const char* Value::getDecimalString(String* out, int32_t extraZeros, SQLContext* context,
+                                    bool raw) const {
     if (!enumeration) {
         switch (type) {
         case Type::SmallInt:
@@ -362,8 +368,8 @@ const char* Value::getDecimalString(String* out, int32_t extraZeros, SQLContext*
         case Type::ScaledNumeric: {
             int32_t scale = getScale();
             TextBuffer buffer(scaledTextBound(scale, extraZeros));
-            int32_t length =
-                formatScaled(convertToInteger(scale, Type::BigInt, true), scale, buffer.data(), extraZeros);
+            int32_t length = formatScaled(convertToInteger(scale, Type::BigInt, true), scale,
+                                          buffer.data(), extraZeros);
             out->assign(static_cast<size_t>(length), buffer.data());
             return out->getString();
         }

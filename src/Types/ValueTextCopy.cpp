@@ -12,11 +12,12 @@
 uint64_t Value::getCharacterCount() const {
     String text;
     getString(&text, nullptr, false);
-    return static_cast<uint64_t>(String::utf8Length(static_cast<int>(text.length()), text.getString()));
+    return static_cast<uint64_t>(
+        String::utf8Length(static_cast<int>(text.length()), text.getString()));
 }
 
-uint64_t Value::getDecimalText(const char** text, String* holder, int32_t extraZeros, SQLContext* context,
-                               bool raw) const {
+uint64_t Value::getDecimalText(const char** text, String* holder, int32_t extraZeros,
+                               SQLContext* context, bool raw) const {
     if (enumeration || TypeUtil::isCharacterType(type) || (type == Type::Bytes && raw))
         return getText(text, holder, context, raw);
     getDecimalString(holder, extraZeros, context, raw);

@@ -12,7 +12,8 @@ template <typename Lob>
 int64_t writeRuns(Lob* lob, TextWriter& writer, void* first, void* second) {
     uint64_t offset = 0;
     while (uint64_t run = lob->getContiguousLength(offset)) {
-        writer.write(run, reinterpret_cast<const char*>(lob->getPointer(offset)), false, first, second);
+        writer.write(run, reinterpret_cast<const char*>(lob->getPointer(offset)), false, first,
+                     second);
         offset += run;
     }
     return writer.finish(first, second);
@@ -24,7 +25,8 @@ int64_t Value::writeText(TextWriter& writer, void* first, void* second) const {
     if (type == Type::Null && !enumeration)
         return 0;
     if (TypeUtil::isCharacterType(type) && !enumeration)
-        return writer.write(store.buffer.length, store.buffer.data ? store.buffer.data : "", false, first, second);
+        return writer.write(store.buffer.length, store.buffer.data ? store.buffer.data : "", false,
+                            first, second);
     if (type == Type::BlobObject)
         return writeRuns(store.blobObject, writer, first, second);
     if (type == Type::ClobObject)

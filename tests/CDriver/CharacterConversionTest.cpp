@@ -10,13 +10,13 @@
 #include <thread>
 #include <vector>
 
-#include "Foundation/Exception.h"
-#include "Foundation/StackStream.h"
 #include "CDriver/KelvoConnection.h"
 #include "CDriver/KelvoRemI18n.h"
 #include "CDriver/KelvoRemMessage.h"
 #include "Encoding/EncodedInputStream.h"
 #include "Encoding/EncodedOutputStream.h"
+#include "Foundation/Exception.h"
+#include "Foundation/StackStream.h"
 #include "Remote/RemMessage.h"
 #include "kelclient.h"
 
@@ -24,8 +24,7 @@ namespace {
 
 using Text = std::unique_ptr<char, decltype(&Kelvo_free)>;
 
-std::string lastMessage()
-{
+std::string lastMessage() {
     Kelvo_Error* e = Kelvo_Error_getLastErrorInfo();
     return e->getMessage(e) ? e->getMessage(e) : "";
 }
@@ -37,8 +36,7 @@ struct Latin1Connection {
     ~Latin1Connection() { Kelvo_Connection_free(c); }
 };
 
-TEST(CharacterConversionTest, LocalModeConvertsBothWays)
-{
+TEST(CharacterConversionTest, LocalModeConvertsBothWays) {
     Latin1Connection latin1;
     Kelvo_RemI18n* converter = latin1.converter;
     EXPECT_STREQ(converter->getConverterName(converter), "ISO-8859-1");
@@ -58,7 +56,8 @@ TEST(CharacterConversionTest, LocalModeConvertsBothWays)
     Kelvo_Error_clearLastErrorInfo();
     EXPECT_EQ(latin1.c->fromDatabase(latin1.c, "\xe2\x82\xac", 3), nullptr);
     EXPECT_EQ(lastMessage(),
-              "Failure translating database character encoding (UTF-8) to local character encoding 'ISO-8859-1'.");
+              "Failure translating database character encoding (UTF-8) to local character encoding "
+              "'ISO-8859-1'.");
     EXPECT_EQ(Kelvo_Error_getLastErrorInfo()->getCode(Kelvo_Error_getLastErrorInfo()), -47);
 
     // A name that does not open leaves the converter as it was.
@@ -66,8 +65,7 @@ TEST(CharacterConversionTest, LocalModeConvertsBothWays)
     EXPECT_STREQ(converter->getConverterName(converter), "ISO-8859-1");
 }
 
-TEST(CharacterConversionTest, Utf8ModeNamesAndCopies)
-{
+TEST(CharacterConversionTest, Utf8ModeNamesAndCopies) {
     Kelvo_Connection* c = Kelvo_Connection_createUtf8();
     Kelvo_RemI18n* converter = _Kelvo_Connection_getConverter(c);
     EXPECT_STREQ(converter->getConverterName(converter), "UTF-8");
@@ -78,15 +76,16 @@ TEST(CharacterConversionTest, Utf8ModeNamesAndCopies)
     EXPECT_STREQ(copy.get(), "\xe2\x82\xac");
     int32_t bytes = 0;
     int32_t units = 0;
-    Text wide(converter->fromDatabase(converter, "a\xe2\x82\xac\xf0\x9f\x98\x80", 8, &bytes, &units), &Kelvo_free);
+    Text wide(
+        converter->fromDatabase(converter, "a\xe2\x82\xac\xf0\x9f\x98\x80", 8, &bytes, &units),
+        &Kelvo_free);
     EXPECT_EQ(bytes, 8);
     EXPECT_EQ(units, 4);  // a, the euro sign, and a surrogate pair
     Kelvo_Connection_free(c);
 }
 
 // The request bytes of a message: the values written so far.
-std::vector<std::string> requestTexts(Kelvo_RemMessage* message, int32_t* code)
-{
+std::vector<std::string> requestTexts(Kelvo_RemMessage* message, int32_t* code) {
     Stream& buffer = _Kelvo_RemMessage_remMessage(message).getBufferStream();
     unsigned char* holder = nullptr;
     unsigned char* bytes = buffer.getContiguous(&holder);
@@ -96,20 +95,22 @@ std::vector<std::string> requestTexts(Kelvo_RemMessage* message, int32_t* code)
     std::vector<std::string> texts;
     while (in.remaining() > 0) {
         in.decode();
-        texts.push_back(in.type == EsType::Null ? "<null>" : std::string(reinterpret_cast<const char*>(in.data), in.length));
+        texts.push_back(in.type == EsType::Null
+                            ? "<null>"
+                            : std::string(reinterpret_cast<const char*>(in.data), in.length));
     }
     std::free(holder);
     return texts;
 }
 
-TEST(CharacterConversionTest, MessageTextsReachTheWireInUtf8)
-{
+TEST(CharacterConversionTest, MessageTextsReachTheWireInUtf8) {
     Latin1Connection latin1;
     Kelvo_RemMessage* message = _Kelvo_RemMessage_create(latin1.c, 27);
     message->putString(message, "\xe9t\xe9");
     message->putString(message, nullptr);
     int32_t code = 0;
-    EXPECT_EQ(requestTexts(message, &code), (std::vector<std::string>{"\xc3\xa9t\xc3\xa9", "<null>"}));
+    EXPECT_EQ(requestTexts(message, &code),
+              (std::vector<std::string>{"\xc3\xa9t\xc3\xa9", "<null>"}));
     EXPECT_EQ(code, 27);
     _Kelvo_RemMessage_release(message);
 
@@ -121,8 +122,7 @@ TEST(CharacterConversionTest, MessageTextsReachTheWireInUtf8)
     Kelvo_Connection_free(utf8);
 }
 
-TEST(CharacterConversionTest, ReplyReads)
-{
+TEST(CharacterConversionTest, ReplyReads) {
     StackStream reply;
     EncodedOutputStream out(&reply);
     out.encodeInt(0, 0);
@@ -148,7 +148,8 @@ TEST(CharacterConversionTest, ReplyReads)
     } catch (const PlatformException& exception) {
         EXPECT_EQ(exception.getKind(), 8);
         EXPECT_EQ(std::string(exception.getMessage()),
-                  "call to peekString when current type is " + std::to_string(esTypeToInt(EsType::Int32)));
+                  "call to peekString when current type is " +
+                      std::to_string(esTypeToInt(EsType::Int32)));
     }
     EXPECT_TRUE(message->atEnd(message));
     _Kelvo_RemMessage_release(message);
@@ -158,8 +159,7 @@ TEST(CharacterConversionTest, ReplyReads)
 
 // Each connection makes its converter from the locale's codeset; many at once
 // share no buffer and agree.
-TEST(CharacterConversionTest, ConvertersMadeOnManyThreadsAgree)
-{
+TEST(CharacterConversionTest, ConvertersMadeOnManyThreadsAgree) {
     Kelvo_Connection* reference = Kelvo_Connection_create();
     ASSERT_NE(reference, nullptr);
     std::string expected = reference->getActiveEncoding(reference);

@@ -16,32 +16,27 @@ struct Connection {
     Kelvo_Connection* c = Kelvo_Connection_createUtf8();
     ~Connection() { Kelvo_Connection_free(c); }
     Kelvo_Connection* operator->() const { return c; }
-    int32_t open(const std::string& where, const char* user = "scott", const char* password = "tiger",
-                 Kelvo_Options* options = nullptr)
-    {
+    int32_t open(const std::string& where, const char* user = "scott",
+                 const char* password = "tiger", Kelvo_Options* options = nullptr) {
         return c->openDatabase(c, where.c_str(), user, password, options);
     }
 };
 
-Kelvo_Error* lastError()
-{
+Kelvo_Error* lastError() {
     return Kelvo_Error_getLastErrorInfo();
 }
 
-std::string message()
-{
+std::string message() {
     const char* text = lastError()->getMessage(lastError());
     return text ? text : "";
 }
 
-std::string sqlState()
-{
+std::string sqlState() {
     const char* text = lastError()->getSqlState(lastError());
     return text ? text : "";
 }
 
-TEST(CConnectionTest, TransactionRequestsOverAnSrpSession)
-{
+TEST(CConnectionTest, TransactionRequestsOverAnSrpSession) {
     PeerProcess peer;
     {
         Connection c;
@@ -85,8 +80,7 @@ TEST(CConnectionTest, TransactionRequestsOverAnSrpSession)
     EXPECT_EQ(peer.waitFor({"\"dir\": \"request\"", "CloseConnection"}).size(), 1u);
 }
 
-TEST(CConnectionTest, LoginFailuresGiveTheirStatusAndText)
-{
+TEST(CConnectionTest, LoginFailuresGiveTheirStatusAndText) {
     PeerProcess peer;
     std::string port = std::to_string(peer.brokerPorts[0]);
     struct {
@@ -99,7 +93,8 @@ TEST(CConnectionTest, LoginFailuresGiveTheirStatusAndText)
         {peer.connectString(), "wrong", -13, "58000", "Authentication failed"},
         {"nosuch@127.0.0.1:" + port, "tiger", -10, "08000",
          "no Kelvo nodes are available for database 'nosuch@127.0.0.1:" + port + "'"},
-        {"test@127.0.0.1:1", "tiger", -10, "08000", "can't find broker for database 'test@127.0.0.1:1'"},
+        {"test@127.0.0.1:1", "tiger", -10, "08000",
+         "can't find broker for database 'test@127.0.0.1:1'"},
     };
     for (const auto& failure : cases) {
         SCOPED_TRACE(failure.where);
@@ -115,8 +110,7 @@ TEST(CConnectionTest, LoginFailuresGiveTheirStatusAndText)
     }
 }
 
-TEST(CConnectionTest, EngineErrorKeepsTheEnginesSqlState)
-{
+TEST(CConnectionTest, EngineErrorKeepsTheEnginesSqlState) {
     PeerProcess peer({"--sqlstate=-5:HY024"});
     Connection c;
     ASSERT_EQ(c.open(peer.connectString()), 0) << message();
@@ -126,8 +120,7 @@ TEST(CConnectionTest, EngineErrorKeepsTheEnginesSqlState)
     EXPECT_EQ(c->ping(c.c), 0);
 }
 
-TEST(CConnectionTest, CallersOptionsStayUnchangedAndNoPasswordIsSent)
-{
+TEST(CConnectionTest, CallersOptionsStayUnchangedAndNoPasswordIsSent) {
     PeerProcess peer;
     Kelvo_Options* options = Kelvo_Options_create();
     options->set(options, "Password", "tiger");
@@ -150,15 +143,15 @@ TEST(CConnectionTest, CallersOptionsStayUnchangedAndNoPasswordIsSent)
     ASSERT_EQ(open.size(), 1u);
     for (const char* absent : {"assword", "tiger", "agent-port\", \"4"})
         EXPECT_EQ(open[0].find(absent), std::string::npos) << absent;
-    for (const char* present : {"\"ciphers\"", "AES-128-CTR", "\"ClientEncoding\"", "\"UTF-8\"", "\"TimeZone\""})
+    for (const char* present :
+         {"\"ciphers\"", "AES-128-CTR", "\"ClientEncoding\"", "\"UTF-8\"", "\"TimeZone\""})
         EXPECT_NE(open[0].find(present), std::string::npos) << present;
     auto broker = peer.transcript({"broker-request"});
     ASSERT_EQ(broker.size(), 1u);
     EXPECT_NE(broker[0].find("Schema=\\\"APP\\\""), std::string::npos) << broker[0];
 }
 
-TEST(CConnectionTest, NextBrokerAfterOneThatIsDown)
-{
+TEST(CConnectionTest, NextBrokerAfterOneThatIsDown) {
     PeerProcess peer({"--protocol-version", "22"});
     Connection c;
     std::string pieces = "test@127.0.0.1:1," + peer.connectString();
@@ -170,8 +163,7 @@ TEST(CConnectionTest, NextBrokerAfterOneThatIsDown)
     EXPECT_EQ(c->commit(c.c), 0);
 }
 
-TEST(CConnectionTest, LastCommitKeepsTheNewestSequence)
-{
+TEST(CConnectionTest, LastCommitKeepsTheNewestSequence) {
     PeerProcess peer;
     Connection c;
     ASSERT_EQ(c.open(peer.connectString()), 0) << message();

@@ -16,14 +16,12 @@ struct ErrorRecordTest : ::testing::Test {
 };
 
 int32_t callbackCalls = 0;
-int32_t returnSeven(Kelvo_Error*)
-{
+int32_t returnSeven(Kelvo_Error*) {
     ++callbackCalls;
     return 7;
 }
 
-TEST_F(ErrorRecordTest, FreshRecordIsEmptyAndClearEmptiesIt)
-{
+TEST_F(ErrorRecordTest, FreshRecordIsEmptyAndClearEmptiesIt) {
     std::thread([] {
         Kelvo_Error* e = Kelvo_Error_getLastErrorInfo();
         ASSERT_NE(e, nullptr);
@@ -35,7 +33,8 @@ TEST_F(ErrorRecordTest, FreshRecordIsEmptyAndClearEmptiesIt)
     }).join();
 
     auto* connection = reinterpret_cast<Kelvo_Connection*>(0x10);
-    EXPECT_EQ(Kelvo_setLastErrorInfo(-5, connection, nullptr, "detail", "HY024", "bad %s", "thing"), -5);
+    EXPECT_EQ(Kelvo_setLastErrorInfo(-5, connection, nullptr, "detail", "HY024", "bad %s", "thing"),
+              -5);
     Kelvo_Error* e = error();
     EXPECT_EQ(e->getCode(e), -5);
     EXPECT_EQ(e->getConnection(e), connection);
@@ -50,8 +49,7 @@ TEST_F(ErrorRecordTest, FreshRecordIsEmptyAndClearEmptiesIt)
     EXPECT_EQ(e->getSqlState(e), nullptr);
 }
 
-TEST_F(ErrorRecordTest, LongTextsAreCutAndTerminated)
-{
+TEST_F(ErrorRecordTest, LongTextsAreCutAndTerminated) {
     std::string longText(5000, 'x');
     Kelvo_setLastErrorInfo(-1, nullptr, nullptr, longText.c_str(), nullptr, "%s", longText.c_str());
     EXPECT_EQ(std::string(error()->getMessage(error())), std::string(4094, 'x'));
@@ -62,8 +60,7 @@ TEST_F(ErrorRecordTest, LongTextsAreCutAndTerminated)
     EXPECT_STREQ(error()->getSqlState(error()), "ABCDEFGHIJKLMNO");
 }
 
-TEST_F(ErrorRecordTest, CallbackRunsAndItsResultIsReturned)
-{
+TEST_F(ErrorRecordTest, CallbackRunsAndItsResultIsReturned) {
     auto* statement = reinterpret_cast<Kelvo_Statement*>(0x20);
     Kelvo_Error_registerCallback(returnSeven);
     callbackCalls = 0;
@@ -84,8 +81,7 @@ TEST_F(ErrorRecordTest, CallbackRunsAndItsResultIsReturned)
     Kelvo_Connection_free(connection);
 }
 
-TEST_F(ErrorRecordTest, ThreadsKeepTheirOwnRecords)
-{
+TEST_F(ErrorRecordTest, ThreadsKeepTheirOwnRecords) {
     Kelvo_setLastErrorInfo(-1, nullptr, nullptr, nullptr, nullptr, "main thread");
     std::string seen;
     std::thread other([&] {
@@ -100,8 +96,7 @@ TEST_F(ErrorRecordTest, ThreadsKeepTheirOwnRecords)
     EXPECT_EQ(error()->getCode(error()), -1);
 }
 
-TEST_F(ErrorRecordTest, AllocatorPair)
-{
+TEST_F(ErrorRecordTest, AllocatorPair) {
     Kelvo_free(nullptr);
     void* block = Kelvo_alloc(16);
     ASSERT_NE(block, nullptr);

@@ -24,8 +24,7 @@ struct Handles {
     Kelvo_Temporal temporal{};
 
     Handles() { Kelvo_Temporal_init(&temporal, KELVO_TEMPORAL_TIMESTAMP); }
-    ~Handles()
-    {
+    ~Handles() {
         Kelvo_Lob_free(lob);
         Kelvo_Statement_free(statement);
         Kelvo_Connection_free(local);
@@ -34,96 +33,110 @@ struct Handles {
 };
 
 struct Case {
-    const char* call;                            // what is called, with the bad input
-    std::function<int64_t(Handles&)> invoke;     // returns the call's result
-    int64_t result;                              // expected result
-    int32_t code;                                // expected code in the record
-    const char* sqlState;                        // expected SQLSTATE, null for none
-    std::function<std::string(Handles&)> text;   // expected message
+    const char* call;                           // what is called, with the bad input
+    std::function<int64_t(Handles&)> invoke;    // returns the call's result
+    int64_t result;                             // expected result
+    int32_t code;                               // expected code in the record
+    const char* sqlState;                       // expected SQLSTATE, null for none
+    std::function<std::string(Handles&)> text;  // expected message
 };
 
-std::function<std::string(Handles&)> fixed(const char* text)
-{
+std::function<std::string(Handles&)> fixed(const char* text) {
     return [text](Handles&) { return std::string(text); };
 }
 
-int64_t isNull(const void* p)
-{
+int64_t isNull(const void* p) {
     if (p)
         Kelvo_free(const_cast<void*>(p));
     return p == nullptr;
 }
 
-TEST(GuardTableTest, BadInputGivesStatusAndRecord)
-{
+TEST(GuardTableTest, BadInputGivesStatusAndRecord) {
     const tm epoch{};
     const Case cases[] = {
         {"getTransactionIsolation(null level)",
-         [](Handles& h) { return h.utf8->getTransactionIsolation(h.utf8, nullptr); }, -12, -12, "42000",
-         fixed("Invalid isolationLevel pointer in getTransactionIsolation")},
+         [](Handles& h) { return h.utf8->getTransactionIsolation(h.utf8, nullptr); }, -12, -12,
+         "42000", fixed("Invalid isolationLevel pointer in getTransactionIsolation")},
         {"getTransactionIsolation(unopened)",
          [](Handles& h) {
              int32_t level = 5;
              return h.utf8->getTransactionIsolation(h.utf8, &level);
          },
          -7, -7, "08003", fixed("remote connection is not connected")},
-        {"getAutoCommit(null flag)", [](Handles& h) { return h.utf8->getAutoCommit(h.utf8, nullptr); }, -5, -5,
-         nullptr, fixed("Invalid null pointer passed to getAutoCommit")},
+        {"getAutoCommit(null flag)",
+         [](Handles& h) { return h.utf8->getAutoCommit(h.utf8, nullptr); }, -5, -5, nullptr,
+         fixed("Invalid null pointer passed to getAutoCommit")},
         {"commit(unopened)", [](Handles& h) { return h.utf8->commit(h.utf8); }, -7, -7, "08003",
          fixed("remote connection is not connected")},
-        {"setAutoCommit(unopened)", [](Handles& h) { return h.utf8->setAutoCommit(h.utf8, 1); }, -7, -7, nullptr,
-         fixed("remote connection is not connected")},
-        {"commit(null handle)", [](Handles& h) { return h.utf8->commit(nullptr); }, -17, -17, nullptr,
-         fixed("commit called on a handle without connection")},
+        {"setAutoCommit(unopened)", [](Handles& h) { return h.utf8->setAutoCommit(h.utf8, 1); }, -7,
+         -7, nullptr, fixed("remote connection is not connected")},
+        {"commit(null handle)", [](Handles& h) { return h.utf8->commit(nullptr); }, -17, -17,
+         nullptr, fixed("commit called on a handle without connection")},
         {"sendStringCommand(null result)",
-         [](Handles& h) { return h.utf8->sendStringCommand(h.utf8, "a", "b", nullptr); }, -5, -5, nullptr,
-         fixed("Invalid null pointer passed to sendStringCommand")},
-        {"getConnectionVersion", [](Handles& h) { return h.utf8->getConnectionVersion(h.utf8); }, -2, -2, nullptr,
-         fixed("_Kelvo_Connection_getConnectionVersion Not Implemented")},
-        {"getDefaultEncoding", [](Handles& h) { return isNull(h.utf8->getDefaultEncoding(h.utf8)) ? -2 : 0; }, -2,
-         -2, nullptr, fixed("_Kelvo_Connection_getDefaultEncoding Not Implemented")},
+         [](Handles& h) { return h.utf8->sendStringCommand(h.utf8, "a", "b", nullptr); }, -5, -5,
+         nullptr, fixed("Invalid null pointer passed to sendStringCommand")},
+        {"getConnectionVersion", [](Handles& h) { return h.utf8->getConnectionVersion(h.utf8); },
+         -2, -2, nullptr, fixed("_Kelvo_Connection_getConnectionVersion Not Implemented")},
+        {"getDefaultEncoding",
+         [](Handles& h) { return isNull(h.utf8->getDefaultEncoding(h.utf8)) ? -2 : 0; }, -2, -2,
+         nullptr, fixed("_Kelvo_Connection_getDefaultEncoding Not Implemented")},
         {"isReadOnly", [](Handles& h) { return h.utf8->isReadOnly(h.utf8); }, 0, -2, nullptr,
          fixed("_Kelvo_Connection_isReadOnly Not Implemented")},
         {"setReadOnly", [](Handles& h) { return h.utf8->setReadOnly(h.utf8, 1); }, -2, -2, nullptr,
          fixed("_Kelvo_Connection_setReadOnly Not Implemented")},
-        {"setConverter", [](Handles& h) { return h.utf8->setConverter(h.utf8, nullptr); }, -2, -2, nullptr,
-         fixed("_Kelvo_Connection_setConverter Not Implemented")},
-        {"setDefaultConverter", [](Handles& h) { return h.utf8->setDefaultConverter(h.utf8, nullptr); }, -2, -2,
-         nullptr, fixed("_Kelvo_Connection_setDefaultConverter Not Implemented")},
-        {"openDatabaseEngine", [](Handles& h) { return h.utf8->openDatabaseEngine(h.utf8); }, -2, -2, nullptr,
-         fixed("_Kelvo_Connection_openDatabaseEngine is not implemented in the current environment")},
-        {"getEngineHandle", [](Handles& h) { return h.utf8->getEngineHandle(h.utf8) == nullptr; }, 1, -2, nullptr,
+        {"setConverter", [](Handles& h) { return h.utf8->setConverter(h.utf8, nullptr); }, -2, -2,
+         nullptr, fixed("_Kelvo_Connection_setConverter Not Implemented")},
+        {"setDefaultConverter",
+         [](Handles& h) { return h.utf8->setDefaultConverter(h.utf8, nullptr); }, -2, -2, nullptr,
+         fixed("_Kelvo_Connection_setDefaultConverter Not Implemented")},
+        {"openDatabaseEngine", [](Handles& h) { return h.utf8->openDatabaseEngine(h.utf8); }, -2,
+         -2, nullptr,
+         fixed(
+             "_Kelvo_Connection_openDatabaseEngine is not implemented in the current environment")},
+        {"getEngineHandle", [](Handles& h) { return h.utf8->getEngineHandle(h.utf8) == nullptr; },
+         1, -2, nullptr,
          fixed("_Kelvo_Connection_getEngineHandle not implemented in the current environment")},
         {"openDatabase(no broker listening)",
-         [](Handles& h) { return h.utf8->openDatabase(h.utf8, "db@127.0.0.1:1", "u", "p", nullptr); }, -10, -10,
-         "08000", fixed("can't find broker for database 'db@127.0.0.1:1'")},
+         [](Handles& h) {
+             return h.utf8->openDatabase(h.utf8, "db@127.0.0.1:1", "u", "p", nullptr);
+         },
+         -10, -10, "08000", fixed("can't find broker for database 'db@127.0.0.1:1'")},
         {"openDatabase(null connect string)",
-         [](Handles& h) { return h.utf8->openDatabase(h.utf8, nullptr, "u", "p", nullptr); }, -10, -10, "08000",
-         fixed("can't find broker for database ''")},
-        {"Kelvo_Lob::setData(null data)", [](Handles& h) { return h.lob->setData(h.lob, nullptr, 4); }, -5, -5,
-         nullptr, fixed("Invalid null pointer passed to Kelvo_Lob::setData")},
-        {"Kelvo_Lob::setData(negative length)", [](Handles& h) { return h.lob->setData(h.lob, "x", -1); }, -5, -5,
-         nullptr, fixed("Invalid null pointer passed to Kelvo_Lob::setData")},
+         [](Handles& h) { return h.utf8->openDatabase(h.utf8, nullptr, "u", "p", nullptr); }, -10,
+         -10, "08000", fixed("can't find broker for database ''")},
+        {"Kelvo_Lob::setData(null data)",
+         [](Handles& h) { return h.lob->setData(h.lob, nullptr, 4); }, -5, -5, nullptr,
+         fixed("Invalid null pointer passed to Kelvo_Lob::setData")},
+        {"Kelvo_Lob::setData(negative length)",
+         [](Handles& h) { return h.lob->setData(h.lob, "x", -1); }, -5, -5, nullptr,
+         fixed("Invalid null pointer passed to Kelvo_Lob::setData")},
         {"setTmInZoneNamed(unknown zone)",
-         [&](Handles& h) { return h.temporal.setTmInZoneNamed(&h.temporal, "No/Such_Zone", &epoch); }, INT64_MIN,
-         -10, "08000", fixed("Timezone No/Such_Zone is not recognized")},
+         [&](Handles& h) {
+             return h.temporal.setTmInZoneNamed(&h.temporal, "No/Such_Zone", &epoch);
+         },
+         INT64_MIN, -10, "08000", fixed("Timezone No/Such_Zone is not recognized")},
         {"getTmInZone(null zone)",
          [](Handles& h) {
              tm out{};
              return h.temporal.getTmInZone(&h.temporal, nullptr, &out);
          },
          -5, -5, "58000", fixed("Invalid null pointer passed to Kelvo_Temporal::setTmInZone")},
-        {"setTm(null fields)", [](Handles& h) { return h.temporal.setTm(&h.temporal, nullptr); }, INT64_MIN, -5,
-         "58000", fixed("Invalid null pointer passed to Kelvo_Temporal::setTm")},
+        {"setTm(null fields)", [](Handles& h) { return h.temporal.setTm(&h.temporal, nullptr); },
+         INT64_MIN, -5, "58000", fixed("Invalid null pointer passed to Kelvo_Temporal::setTm")},
         {"Statement::execute(unopened)",
-         [](Handles& h) { return h.statement->execute(h.statement, "SELECT 1", KELVO_EXECUTEQUERY); }, -7, -7,
-         "08003", fixed("remote connection is not connected")},
-        {"Statement::setInt(nothing prepared)", [](Handles& h) { return h.statement->setInt(h.statement, 1, 5); },
-         -5, -5, nullptr, fixed("invalid parameter number '1'")},
+         [](Handles& h) {
+             return h.statement->execute(h.statement, "SELECT 1", KELVO_EXECUTEQUERY);
+         },
+         -7, -7, "08003", fixed("remote connection is not connected")},
+        {"Statement::setInt(nothing prepared)",
+         [](Handles& h) { return h.statement->setInt(h.statement, 1, 5); }, -5, -5, nullptr,
+         fixed("invalid parameter number '1'")},
         {"Statement::setFetchSize(-1), no record",
-         [](Handles& h) { return h.statement->setFetchSize(h.statement, -1); }, -56, 0, nullptr, fixed("")},
-        {"Kelvo_Statement_create(null)", [](Handles&) { return Kelvo_Statement_create(nullptr) == nullptr; }, 1, 0,
-         nullptr, fixed("")},
+         [](Handles& h) { return h.statement->setFetchSize(h.statement, -1); }, -56, 0, nullptr,
+         fixed("")},
+        {"Kelvo_Statement_create(null)",
+         [](Handles&) { return Kelvo_Statement_create(nullptr) == nullptr; }, 1, 0, nullptr,
+         fixed("")},
         {"fromDatabase(malformed UTF-8, local mode)",
          [](Handles& h) {
              // A converting code page whatever locale the environment names.
@@ -151,8 +164,7 @@ TEST(GuardTableTest, BadInputGivesStatusAndRecord)
 
 // Each create function, failing at its first, second, ... allocation, until
 // it succeeds: null and "Out of memory" each time, never a crash or a leak.
-TEST(GuardTableTest, NullFromKelvoAllocAtEveryAllocation)
-{
+TEST(GuardTableTest, NullFromKelvoAllocAtEveryAllocation) {
     struct Create {
         const char* name;
         std::function<bool()> run;  // true when the object was made (and is freed again)

@@ -15,8 +15,7 @@
 
 namespace {
 
-std::string message()
-{
+std::string message() {
     Kelvo_Error* e = Kelvo_Error_getLastErrorInfo();
     return e->getMessage(e) ? e->getMessage(e) : "";
 }
@@ -26,44 +25,43 @@ struct Session {
     Kelvo_Connection* c = Kelvo_Connection_createUtf8();
     Kelvo_Statement* s = nullptr;
 
-    explicit Session(std::vector<std::string> arguments = {}) : peer(std::move(arguments))
-    {
+    explicit Session(std::vector<std::string> arguments = {}) : peer(std::move(arguments)) {
         if (c->openDatabase(c, peer.connectString().c_str(), "scott", "tiger", nullptr) != 0)
             throw std::runtime_error("open failed: " + message());
         s = Kelvo_Statement_create(c);
     }
-    ~Session()
-    {
+    ~Session() {
         Kelvo_Statement_free(s);
         Kelvo_Connection_free(c);
     }
-    void run(const char* sql)
-    {
+    void run(const char* sql) {
         ASSERT_EQ(s->execute(s, sql, KELVO_EXECUTEUPDATE), 0) << sql << ": " << message();
     }
 };
 
-std::string text(Kelvo_ResultSet* r, int column)
-{
+std::string text(Kelvo_ResultSet* r, int column) {
     const char* value = nullptr;
     int64_t length = -1;
     EXPECT_EQ(r->getStringWithLength(r, column, &length, &value), 0) << message();
     return value ? std::string(value, static_cast<size_t>(length)) : "<null>";
 }
 
-TEST(CStatementTest, DirectExecutionAndRowsOverSeveralReplies)
-{
+TEST(CStatementTest, DirectExecutionAndRowsOverSeveralReplies) {
     Session db({"--rows-per-reply", "3"});
     Kelvo_Statement* s = db.s;
     db.run("CREATE TABLE t (id INTEGER, name VARCHAR(20))");
-    ASSERT_EQ(s->execute(s, "INSERT INTO t VALUES (1, 'one'), (2, 'two'), (3, 'three'), (4, 'four'), (5, 'five'), "
-                            "(6, 'six'), (7, 'seven')",
-                         KELVO_EXECUTEUPDATE),
-              0)
+    ASSERT_EQ(
+        s->execute(
+            s,
+            "INSERT INTO t VALUES (1, 'one'), (2, 'two'), (3, 'three'), (4, 'four'), (5, 'five'), "
+            "(6, 'six'), (7, 'seven')",
+            KELVO_EXECUTEUPDATE),
+        0)
         << message();
     EXPECT_EQ(s->getUpdateCount(s), 7);
 
-    ASSERT_EQ(s->execute(s, "SELECT id, name FROM t ORDER BY id", KELVO_EXECUTEQUERY), 0) << message();
+    ASSERT_EQ(s->execute(s, "SELECT id, name FROM t ORDER BY id", KELVO_EXECUTEQUERY), 0)
+        << message();
     Kelvo_ResultSet* r = s->getResultSet(s);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->getColumnCount(r), 2);
@@ -73,10 +71,12 @@ TEST(CStatementTest, DirectExecutionAndRowsOverSeveralReplies)
     while (r->next(r) == 0) {
         EXPECT_EQ(r->getIntByName(r, "ID", &id), 0);
         names.push_back(text(r, 2));
-        EXPECT_EQ(text(r, 2), names.back());  // a second read of the same row gives the same text and length
+        EXPECT_EQ(text(r, 2),
+                  names.back());  // a second read of the same row gives the same text and length
     }
     EXPECT_EQ(id, 7);
-    EXPECT_EQ(names, (std::vector<std::string>{"one", "two", "three", "four", "five", "six", "seven"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"one", "two", "three", "four", "five", "six", "seven"}));
     EXPECT_EQ(r->next(r), 1);
     EXPECT_GE(db.peer.transcript({"\"dir\": \"request\"", "\"name\": \"Next\""}).size(), 2u);
 
@@ -101,13 +101,16 @@ TEST(CStatementTest, DirectExecutionAndRowsOverSeveralReplies)
     EXPECT_EQ(e->getStatement(e), s);
 }
 
-TEST(CStatementTest, PreparedParametersOfEveryTypeAndColumnValues)
-{
+TEST(CStatementTest, PreparedParametersOfEveryTypeAndColumnValues) {
     Session db;
     Kelvo_Statement* s = db.s;
-    db.run("CREATE TABLE v (i INTEGER, b BIGINT, sm SMALLINT, d DOUBLE, n DECIMAL(12,2), t VARCHAR(40), "
-           "bin BLOB, dt DATE, ts TIMESTAMP, fl BOOLEAN, c INTEGER)");
-    ASSERT_EQ(s->prepare(s, "INSERT INTO v VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", KELVO_EXECUTEUPDATE), 0)
+    db.run(
+        "CREATE TABLE v (i INTEGER, b BIGINT, sm SMALLINT, d DOUBLE, n DECIMAL(12,2), t "
+        "VARCHAR(40), "
+        "bin BLOB, dt DATE, ts TIMESTAMP, fl BOOLEAN, c INTEGER)");
+    ASSERT_EQ(s->prepare(s, "INSERT INTO v VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                         KELVO_EXECUTEUPDATE),
+              0)
         << message();
     EXPECT_EQ(s->setInt(s, 0, 1), -5);
     EXPECT_EQ(message(), "invalid parameter number '0'");
@@ -146,7 +149,8 @@ TEST(CStatementTest, PreparedParametersOfEveryTypeAndColumnValues)
     ASSERT_EQ(s->executePrepared(s), 0) << message();  // a row of nulls
     Kelvo_Lob_free(lob);
 
-    ASSERT_EQ(s->execute(s, "SELECT * FROM v ORDER BY i IS NULL, i", KELVO_EXECUTEQUERY), 0) << message();
+    ASSERT_EQ(s->execute(s, "SELECT * FROM v ORDER BY i IS NULL, i", KELVO_EXECUTEQUERY), 0)
+        << message();
     Kelvo_ResultSet* r = s->getResultSet(s);
     ASSERT_EQ(r->next(r), 0) << message();
     int32_t i = 0;
@@ -206,8 +210,7 @@ TEST(CStatementTest, PreparedParametersOfEveryTypeAndColumnValues)
     Kelvo_ResultSet_free(r);
 }
 
-TEST(CStatementTest, BatchRowsWithTheirSqlStates)
-{
+TEST(CStatementTest, BatchRowsWithTheirSqlStates) {
     Session db;
     Kelvo_Statement* s = db.s;
     db.run("CREATE TABLE k (id INTEGER PRIMARY KEY)");
@@ -231,8 +234,7 @@ TEST(CStatementTest, BatchRowsWithTheirSqlStates)
     EXPECT_EQ(count, 0);
 }
 
-TEST(CStatementTest, FetchSizesTimeoutsAndTheLinkDroppedMidFetch)
-{
+TEST(CStatementTest, FetchSizesTimeoutsAndTheLinkDroppedMidFetch) {
     // Requests after login: create table (2), insert (3), select (3), then the fetches.
     Session db({"--rows-per-reply", "2", "--fault", "drop:10"});
     Kelvo_Statement* s = db.s;
@@ -255,8 +257,7 @@ TEST(CStatementTest, FetchSizesTimeoutsAndTheLinkDroppedMidFetch)
 
 namespace {
 
-TEST(CStatementTest, RequestsGatedOnTheEnginesProtocolVersion)
-{
+TEST(CStatementTest, RequestsGatedOnTheEnginesProtocolVersion) {
     {
         Session db({"--protocol-version", "18"});
         Kelvo_Statement* s = db.s;
@@ -264,7 +265,8 @@ TEST(CStatementTest, RequestsGatedOnTheEnginesProtocolVersion)
         EXPECT_EQ(message(), "Kelvo_Statement.setFetchSize is not implemented");
         db.run("CREATE TABLE g (x INTEGER)");
         ASSERT_EQ(s->prepare(s, "SELECT x FROM g WHERE x > ?", KELVO_EXECUTEQUERY), 0) << message();
-        EXPECT_EQ(s->getMetaData(s), nullptr);  // no result metadata in prepare replies before version 21
+        EXPECT_EQ(s->getMetaData(s),
+                  nullptr);  // no result metadata in prepare replies before version 21
         ASSERT_EQ(s->execute(s, "SELECT x FROM g", KELVO_EXECUTEQUERY), 0) << message();
         Kelvo_ResultSet* r = s->getResultSet(s);
         EXPECT_EQ(r->setFetchSize(r, 10), -2);
@@ -297,17 +299,19 @@ TEST(CStatementTest, RequestsGatedOnTheEnginesProtocolVersion)
 
 // In local mode texts come back in the local code page, their length in
 // bytes; a character the code page lacks is an error status.
-TEST(CStatementTest, LocalCodePageTexts)
-{
+TEST(CStatementTest, LocalCodePageTexts) {
     PeerProcess peer;
     Kelvo_Connection* c = Kelvo_Connection_create();
     // Shift_JIS: two bytes, one UTF-16 unit, per kanji.
     Kelvo_RemI18n* converter = _Kelvo_Connection_getConverter(c);
     converter->openByName(converter, "Shift_JIS");
     ASSERT_STREQ(c->getActiveEncoding(c), "ibm-943_P15A-2003");
-    ASSERT_EQ(c->openDatabase(c, peer.connectString().c_str(), "scott", "tiger", nullptr), 0) << message();
+    ASSERT_EQ(c->openDatabase(c, peer.connectString().c_str(), "scott", "tiger", nullptr), 0)
+        << message();
     Kelvo_Statement* s = Kelvo_Statement_create(c);
-    ASSERT_EQ(s->execute(s, "SELECT 'abc' AS a, char(26085, 26412) AS j, char(233) AS e", KELVO_EXECUTEQUERY), 0)
+    ASSERT_EQ(s->execute(s, "SELECT 'abc' AS a, char(26085, 26412) AS j, char(233) AS e",
+                         KELVO_EXECUTEQUERY),
+              0)
         << message();
     Kelvo_ResultSet* r = s->getResultSet(s);
     ASSERT_EQ(r->next(r), 0) << message();
@@ -334,11 +338,11 @@ TEST(CStatementTest, LocalCodePageTexts)
 namespace {
 
 // Freeing a connection closes what is still open on it, then the connection.
-TEST(CStatementTest, FreeingTheConnectionClosesItsStatementsAndResultSets)
-{
+TEST(CStatementTest, FreeingTheConnectionClosesItsStatementsAndResultSets) {
     PeerProcess peer({"--rows-per-reply", "1"});
     Kelvo_Connection* c = Kelvo_Connection_createUtf8();
-    ASSERT_EQ(c->openDatabase(c, peer.connectString().c_str(), "scott", "tiger", nullptr), 0) << message();
+    ASSERT_EQ(c->openDatabase(c, peer.connectString().c_str(), "scott", "tiger", nullptr), 0)
+        << message();
     Kelvo_Statement* s = Kelvo_Statement_create(c);
     ASSERT_EQ(s->execute(s, "SELECT 1 UNION ALL SELECT 2", KELVO_EXECUTEQUERY), 0) << message();
     Kelvo_ResultSet* r = s->getResultSet(s);
@@ -353,19 +357,21 @@ TEST(CStatementTest, FreeingTheConnectionClosesItsStatementsAndResultSets)
         for (const char* name : {"CloseResultSet", "CloseStatement", "CloseConnection"})
             if (line.find(std::string("\"") + name + "\"") != std::string::npos)
                 names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"CloseResultSet", "CloseStatement", "CloseConnection"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"CloseResultSet", "CloseStatement", "CloseConnection"}));
 }
 
 }  // namespace
 
 namespace {
 
-TEST(CStatementTest, GeneratedKeysAndResultSetsOfPlainExecution)
-{
+TEST(CStatementTest, GeneratedKeysAndResultSetsOfPlainExecution) {
     Session db;
     Kelvo_Statement* s = db.s;
     db.run("CREATE TABLE a (id INTEGER PRIMARY KEY AUTOINCREMENT, name VARCHAR(10))");
-    ASSERT_EQ(s->execute(s, "INSERT INTO a (name) VALUES ('x')", KELVO_EXECUTEUPDATE | KELVO_AUTOGENERATEDKEY), 0)
+    ASSERT_EQ(s->execute(s, "INSERT INTO a (name) VALUES ('x')",
+                         KELVO_EXECUTEUPDATE | KELVO_AUTOGENERATEDKEY),
+              0)
         << message();
     auto keyed = db.peer.transcript({"\"dir\": \"request\"", "\"code\": 94"});
     ASSERT_EQ(keyed.size(), 1u);
@@ -385,7 +391,8 @@ TEST(CStatementTest, GeneratedKeysAndResultSetsOfPlainExecution)
     const char* name = nullptr;
     EXPECT_EQ(r->getString(r, 1, &name), 0);
     EXPECT_STREQ(name, "x");
-    EXPECT_EQ(db.peer.transcript({"\"dir\": \"request\"", "\"name\": \"GetResultSet\""}).size(), 1u);
+    EXPECT_EQ(db.peer.transcript({"\"dir\": \"request\"", "\"name\": \"GetResultSet\""}).size(),
+              1u);
 
     // No keys asked for: an empty result set, no rows and no request.
     db.run("UPDATE a SET name = 'y'");

@@ -11,8 +11,7 @@
 
 namespace {
 
-TEST(OptionsTest, NamesMatchWithoutCaseAndNewEntriesGoFirst)
-{
+TEST(OptionsTest, NamesMatchWithoutCaseAndNewEntriesGoFirst) {
     Kelvo_Options* o = Kelvo_Options_create();
     o->set(o, "user", "scott");
     Kelvo_OptionsEntry* entry = o->set(o, "User", "adams");
@@ -42,8 +41,7 @@ TEST(OptionsTest, NamesMatchWithoutCaseAndNewEntriesGoFirst)
     Kelvo_Options_free(nullptr);
 }
 
-TEST(LobTest, SetDataTakesACopy)
-{
+TEST(LobTest, SetDataTakesACopy) {
     Kelvo_Lob* lob = Kelvo_Lob_create(nullptr, KELVO_LOB_CHARACTER);
     EXPECT_EQ(lob->getKind(lob), KELVO_LOB_CHARACTER);
     EXPECT_EQ(lob->getLength(lob), 0);
@@ -61,8 +59,7 @@ TEST(LobTest, SetDataTakesACopy)
     Kelvo_Lob_free(lob);
 }
 
-TEST(TemporalTest, MillisecondsByKind)
-{
+TEST(TemporalTest, MillisecondsByKind) {
     struct {
         int32_t kind;
         int64_t set;
@@ -90,8 +87,7 @@ TEST(TemporalTest, MillisecondsByKind)
 }
 
 // Expected instants from Python's zoneinfo: datetime(..., tzinfo=ZoneInfo(zone)).timestamp().
-TEST(TemporalTest, BrokenDownTimesInZones)
-{
+TEST(TemporalTest, BrokenDownTimesInZones) {
     struct {
         const char* zone;
         int year, month, day, hour, minute, second;
@@ -118,9 +114,10 @@ TEST(TemporalTest, BrokenDownTimesInZones)
         EXPECT_EQ(t->nanos, 42);  // the tm setters change milliseconds only
         tm back{};
         EXPECT_EQ(t->getTmInZoneNamed(t, c.zone, &back), 0);
-        EXPECT_EQ(std::make_tuple(back.tm_year, back.tm_mon, back.tm_mday, back.tm_hour, back.tm_min, back.tm_sec),
-                  std::make_tuple(fields.tm_year, fields.tm_mon, fields.tm_mday, fields.tm_hour, fields.tm_min,
-                                  fields.tm_sec));
+        EXPECT_EQ(std::make_tuple(back.tm_year, back.tm_mon, back.tm_mday, back.tm_hour,
+                                  back.tm_min, back.tm_sec),
+                  std::make_tuple(fields.tm_year, fields.tm_mon, fields.tm_mday, fields.tm_hour,
+                                  fields.tm_min, fields.tm_sec));
         Kelvo_Timezone* zone = Kelvo_Timezone_create(c.zone);
         ASSERT_NE(zone, nullptr);
         t->milliseconds = 0;
@@ -148,8 +145,7 @@ TEST(TemporalTest, BrokenDownTimesInZones)
 
 namespace {
 
-TEST(LobTest, FilledFromValues)
-{
+TEST(LobTest, FilledFromValues) {
     Value text;
     text.setString(5, "hello");
     Kelvo_Lob* clob = Kelvo_Lob_create(nullptr, KELVO_LOB_CHARACTER);

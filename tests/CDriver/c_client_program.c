@@ -11,37 +11,33 @@
 
 static int failures = 0;
 
-static void check(int holds, const char* what)
-{
+static void check(int holds, const char* what) {
     if (!holds && failures++ == 0) {
         Kelvo_Error* error = Kelvo_Error_getLastErrorInfo();
         const char* message = error->getMessage(error);
-        printf("FAIL %s (last error %d: %s)\n", what, error->getCode(error), message ? message : "");
+        printf("FAIL %s (last error %d: %s)\n", what, error->getCode(error),
+               message ? message : "");
     }
 }
 
-static int lastCode(void)
-{
+static int lastCode(void) {
     Kelvo_Error* error = Kelvo_Error_getLastErrorInfo();
     return error->getCode(error);
 }
 
-static int lastMessageIs(const char* expected)
-{
+static int lastMessageIs(const char* expected) {
     Kelvo_Error* error = Kelvo_Error_getLastErrorInfo();
     const char* message = error->getMessage(error);
     return message && strcmp(message, expected) == 0;
 }
 
-static int lastSqlStateIs(const char* expected)
-{
+static int lastSqlStateIs(const char* expected) {
     Kelvo_Error* error = Kelvo_Error_getLastErrorInfo();
     const char* state = error->getSqlState(error);
     return state && strcmp(state, expected) == 0;
 }
 
-static void session(const char* where)
-{
+static void session(const char* where) {
     Kelvo_Connection* c = Kelvo_Connection_createUtf8();
     kelvo_bool_t autoCommit = 1;
     int32_t level = 0;
@@ -64,15 +60,13 @@ static void session(const char* where)
     Kelvo_Connection_free(c);
 }
 
-static int execUpdate(Kelvo_Statement* s, const char* sql)
-{
+static int execUpdate(Kelvo_Statement* s, const char* sql) {
     return s->execute(s, sql, KELVO_EXECUTEUPDATE);
 }
 
 /* Prepared inserts of every parameter type, a batch with a failing row, and
  * the rows read back over several fetch replies (the peer sends 3 a reply). */
-static void statements(const char* where)
-{
+static void statements(const char* where) {
     Kelvo_Connection* c = Kelvo_Connection_createUtf8();
     Kelvo_Statement* s;
     Kelvo_ResultSet* r;
@@ -89,10 +83,14 @@ static void statements(const char* where)
     const char* text = NULL;
     check(c->openDatabase(c, where, "scott", "tiger", NULL) == 0, "open for statements");
     s = Kelvo_Statement_create(c);
-    check(execUpdate(s, "CREATE TABLE items (id BIGINT PRIMARY KEY, small SMALLINT, price DECIMAL(10,2), "
-                        "ratio DOUBLE, name VARCHAR(30), data BLOB, made TIMESTAMP, flag BOOLEAN)") == 0,
+    check(execUpdate(
+              s,
+              "CREATE TABLE items (id BIGINT PRIMARY KEY, small SMALLINT, price DECIMAL(10,2), "
+              "ratio DOUBLE, name VARCHAR(30), data BLOB, made TIMESTAMP, flag BOOLEAN)") == 0,
           "create table");
-    check(s->prepare(s, "INSERT INTO items VALUES (?, ?, ?, ?, ?, ?, ?, ?)", KELVO_EXECUTEUPDATE) == 0, "prepare");
+    check(s->prepare(s, "INSERT INTO items VALUES (?, ?, ?, ?, ?, ?, ?, ?)", KELVO_EXECUTEUPDATE) ==
+              0,
+          "prepare");
     lob = Kelvo_Lob_create(c, KELVO_LOB_BINARY);
     lob->setData(lob, "\001\002\003", 3);
     Kelvo_Temporal_init(&stamp, KELVO_TEMPORAL_TIMESTAMP);
@@ -111,30 +109,40 @@ static void statements(const char* where)
         check(s->executePrepared(s) == 0, "insert");
     }
     Kelvo_Lob_free(lob);
-    check(s->prepare(s, "INSERT INTO items (id) VALUES (?)", KELVO_EXECUTEUPDATE) == 0, "prepare batch");
+    check(s->prepare(s, "INSERT INTO items (id) VALUES (?)", KELVO_EXECUTEUPDATE) == 0,
+          "prepare batch");
     s->setLong(s, 1, 100);
     s->addBatch(s);
     s->setLong(s, 1, 3); /* already there */
     s->addBatch(s);
     check(s->executeBatch(s, &rows, &count) == -52 && count == 2, "batch status");
-    check(rows[0].code == 1 && rows[1].code == -3 && strcmp(rows[1].sqlState, "23000") == 0, "batch rows");
+    check(rows[0].code == 1 && rows[1].code == -3 && strcmp(rows[1].sqlState, "23000") == 0,
+          "batch rows");
 
-    check(s->execute(s, "SELECT id, small, price, ratio, name, data, made, flag FROM items WHERE id <> 100 "
-                        "ORDER BY id", KELVO_EXECUTEQUERY) == 0, "query");
+    check(s->execute(
+              s,
+              "SELECT id, small, price, ratio, name, data, made, flag FROM items WHERE id <> 100 "
+              "ORDER BY id",
+              KELVO_EXECUTEQUERY) == 0,
+          "query");
     r = s->getResultSet(s);
     check(r != NULL && r->getColumnCount(r) == 8, "result columns");
     check(r->next(r) == 0 && r->getLong(r, 1, &i64) == 0 && i64 == INT64_MIN, "bigint minimum");
     for (row = 2; r->next(r) == 0; ++row) {
         check(r->getLong(r, 1, &i64) == 0, "id");
-        check(r->getShortByName(r, "SMALL", &i16) == 0 && i16 == (i64 == INT64_MAX ? -1 : -(int16_t)i64), "smallint");
+        check(r->getShortByName(r, "SMALL", &i16) == 0 &&
+                  i16 == (i64 == INT64_MAX ? -1 : -(int16_t)i64),
+              "smallint");
         check(r->getString(r, 3, &text) == 0 && strcmp(text, "12.50") == 0, "decimal text");
         check(r->getDouble(r, 4, &dbl) == 0 && dbl == 1.0 / 3, "double");
         check(r->getStringWithLength(r, 5, &length, &text) == 0, "varchar");
-        check(i64 == 7 ? r->wasNull(r) : length == 6 && strcmp(text, "gr\xc3\xbc\xc3\x9f") == 0, "utf-8 text");
+        check(i64 == 7 ? r->wasNull(r) : length == 6 && strcmp(text, "gr\xc3\xbc\xc3\x9f") == 0,
+              "utf-8 text");
         check(r->getLob(r, 6, KELVO_LOB_BINARY, &got) == 0 && got->getLength(got) == 3, "bytes");
         Kelvo_Lob_free(got);
         check(r->getTemporal(r, 7, KELVO_TEMPORAL_TIMESTAMP, &when) == 0 &&
-              when->getMilliseconds(when) == 1700000000250LL, "timestamp");
+                  when->getMilliseconds(when) == 1700000000250LL,
+              "timestamp");
         Kelvo_Temporal_free(when);
         check(r->getInt(r, 8, &i32) == 0 && i32 == (int32_t)(i64 % 2), "boolean");
     }
@@ -143,15 +151,16 @@ static void statements(const char* where)
     check(row == 8 && i64 == INT64_MAX, "rows over several replies");
     meta = r->getMetaData(r);
     check(meta != NULL && meta->getColumnCount(meta) == 8, "metadata");
-    check(strcmp(meta->getColumnName(meta, 5), "name") == 0 && meta->getScale(meta, 3) == 2, "column names");
+    check(strcmp(meta->getColumnName(meta, 5), "name") == 0 && meta->getScale(meta, 3) == 2,
+          "column names");
     check(meta->getColumnType(meta, 1, &type) == 0 && type == -5, "column type");
     Kelvo_ResultSet_free(r);
     Kelvo_Statement_free(s);
     Kelvo_Connection_free(c);
 }
 
-static void failedOpen(const char* where, const char* password, int code, const char* state, const char* text)
-{
+static void failedOpen(const char* where, const char* password, int code, const char* state,
+                       const char* text) {
     Kelvo_Connection* c = Kelvo_Connection_createUtf8();
     check(c->openDatabase(c, where, "scott", password, NULL) == code, "failed open status");
     check(lastCode() == code, "failed open code");
@@ -163,8 +172,7 @@ static void failedOpen(const char* where, const char* password, int code, const 
 
 static pthread_barrier_t recorded;
 
-static void* recordOnThread(void* argument)
-{
+static void* recordOnThread(void* argument) {
     int code = *(int*)argument;
     char text[32];
     snprintf(text, sizeof text, "thread %d", code);
@@ -176,14 +184,12 @@ static void* recordOnThread(void* argument)
 
 static int callbackCalls = 0;
 
-static int32_t callback(Kelvo_Error* error)
-{
+static int32_t callback(Kelvo_Error* error) {
     ++callbackCalls;
     return error->getCode(error) == -7 ? 42 : 43;
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     char text[512];
     pthread_t threads[2];
     int codes[2] = {-3, -4};
@@ -211,7 +217,8 @@ int main(int argc, char** argv)
     Kelvo_Error_registerCallback(callback);
     unopened = Kelvo_Connection_createUtf8();
     check(unopened->ping(unopened) == 42, "callback's result returned");
-    check(Kelvo_setLastErrorInfo(-5, NULL, NULL, NULL, NULL, "x") == 43, "callback's result from setLastErrorInfo");
+    check(Kelvo_setLastErrorInfo(-5, NULL, NULL, NULL, NULL, "x") == 43,
+          "callback's result from setLastErrorInfo");
     check(callbackCalls == 2, "callback ran for each recording");
     Kelvo_Error_registerCallback(NULL);
     check(unopened->ping(unopened) == -7, "status without callback");

@@ -9,8 +9,8 @@ using R = RecordingConfiguration;
 
 struct LineCase {
     std::vector<const char*> words;
-    int id;                       // the option to look at
-    std::string expected;         // the last text the line set ("" when it set none)
+    int id;                // the option to look at
+    std::string expected;  // the last text the line set ("" when it set none)
     std::vector<std::string> errors;
 };
 
@@ -32,7 +32,10 @@ TEST(CommandLineTest, AppliesArgumentsInOrder) {
         {{"--user", "--schema", "s"}, R::Schema, "", {"missing value for switch \"--user\"\n"}},
         {{"--user=bob"}, R::User, "", {"don't recognize switch \"--user=bob\"\n"}},
         // The first unknown switch stops the line; what came before stays.
-        {{"--user", "a", "--bogus", "--user", "b"}, R::User, "a", {"don't recognize switch \"--bogus\"\n"}},
+        {{"--user", "a", "--bogus", "--user", "b"},
+         R::User,
+         "a",
+         {"don't recognize switch \"--bogus\"\n"}},
         {{"--Quiet"}, R::Quiet, "", {"don't recognize switch \"--Quiet\"\n"}},
     };
     for (const LineCase& c : cases) {

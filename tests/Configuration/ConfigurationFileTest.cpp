@@ -12,8 +12,8 @@ using R = RecordingConfiguration;
 
 struct FileCase {
     std::string text;
-    int id;                        // the option to look at
-    std::string expected;          // the last text the file set ("" when it set none)
+    int id;                // the option to look at
+    std::string expected;  // the last text the file set ("" when it set none)
     std::vector<std::string> errors;
 };
 
@@ -42,11 +42,25 @@ TEST(ConfigurationFileTest, EntriesFromTable) {
         {"#", R::User, "", {}},
         {std::string("user a\0user b", 13), R::User, "a", {}},
         {"quiet yes\nuser bob",
-         R::User, "", {"value given for switch \"quiet\" in configuration file \"test.config\""}},
-        {"user\nschema s", R::Schema, "", {"no value given for switch \"user\" in configuration file \"test.config\""}},
-        {"user=\n", R::User, "", {"no value given for switch \"user\" in configuration file \"test.config\""}},
-        {"<arg> db\nuser bob", R::User, "bob", {"Internal Configuration error: type 3 is not supported in file"}},
-        {"user a\ncolour x\nuser b", R::User, "a", {"don't recognize switch \"colour\"\n", Undefined}},
+         R::User,
+         "",
+         {"value given for switch \"quiet\" in configuration file \"test.config\""}},
+        {"user\nschema s",
+         R::Schema,
+         "",
+         {"no value given for switch \"user\" in configuration file \"test.config\""}},
+        {"user=\n",
+         R::User,
+         "",
+         {"no value given for switch \"user\" in configuration file \"test.config\""}},
+        {"<arg> db\nuser bob",
+         R::User,
+         "bob",
+         {"Internal Configuration error: type 3 is not supported in file"}},
+        {"user a\ncolour x\nuser b",
+         R::User,
+         "a",
+         {"don't recognize switch \"colour\"\n", Undefined}},
         {"user a\ncolour=x", R::User, "a", {"don't recognize switch \"colour\"\n", Undefined}},
     };
     for (const FileCase& c : cases) {
@@ -83,16 +97,16 @@ TEST(ConfigurationFileTest, ReadFileReportsOpenAndReadFailures) {
     config.readFile(missing.c_str());
     // A directory opens but cannot be read.
     config.readFile(dir.path.c_str());
-    EXPECT_EQ(config.errors, (std::vector<std::string>{
-                                 "can't open configuration file \"" + missing + "\"",
-                                 "Read from " + dir.path + " failed: Is a directory"}));
+    EXPECT_EQ(config.errors,
+              (std::vector<std::string>{"can't open configuration file \"" + missing + "\"",
+                                        "Read from " + dir.path + " failed: Is a directory"}));
 }
 
 TEST(ConfigurationFileTest, NestedFilesApplyWhereNamed) {
     TempDirectory dir;
     std::ofstream(dir / "inner.config") << "user inner\nschema s\n";
-    std::ofstream(dir / "outer.config") << "user outer\nconfig " << (dir / "inner.config")
-                                        << "\nuser last\n";
+    std::ofstream(dir / "outer.config")
+        << "user outer\nconfig " << (dir / "inner.config") << "\nuser last\n";
     RecordingConfiguration config;
     config.values.clear();
     config.readFile((dir / "outer.config").c_str());
@@ -127,10 +141,11 @@ TEST(ConfigurationFileTest, LongMessagesAreReportedWhole) {
     config.readFile(("/nonexistent/" + name).c_str());
     config.parseLine({("--" + name).c_str()});
     EXPECT_EQ(config.errors,
-              (std::vector<std::string>{"don't recognize switch \"" + name + "\"\n",
-                                        "Undefined option \"" + name + "\" in configuration file \"test.config\"",
-                                        "can't open configuration file \"/nonexistent/" + name + "\"",
-                                        "don't recognize switch \"--" + name + "\"\n"}));
+              (std::vector<std::string>{
+                  "don't recognize switch \"" + name + "\"\n",
+                  "Undefined option \"" + name + "\" in configuration file \"test.config\"",
+                  "can't open configuration file \"/nonexistent/" + name + "\"",
+                  "don't recognize switch \"--" + name + "\"\n"}));
 }
 
 }  // namespace

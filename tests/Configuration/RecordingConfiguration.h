@@ -16,7 +16,21 @@
 
 class RecordingConfiguration : public Configuration {
 public:
-    enum Id { Arg, User, Password, Schema, Quiet, Q, Mode, Trace, Size, Expert, Hidden, Verbose, Config };
+    enum Id {
+        Arg,
+        User,
+        Password,
+        Schema,
+        Quiet,
+        Q,
+        Mode,
+        Trace,
+        Size,
+        Expert,
+        Hidden,
+        Verbose,
+        Config
+    };
 
     static constexpr OptionValue Modes[] = {{"fast", 1}, {"safe", 2}, {nullptr, 0}};
     static constexpr OptionValue Traces[] = {{"io", 1}, {"sql", 2}, {"net", 4}, {nullptr, 0}};
@@ -30,7 +44,8 @@ public:
         {"--mode", "Run mode", "safe", OptionEnumerated, 0, Mode, Modes},
         {"--trace", nullptr, "io", OptionFlagList, 0, Trace, Traces},
         {"--size", "Buffer size", "1K", OptionValueText, 0, Size, nullptr},
-        {"--expert-setting", "Only for experts", nullptr, OptionValueText, OptionAdvanced, Expert, nullptr},
+        {"--expert-setting", "Only for experts", nullptr, OptionValueText, OptionAdvanced, Expert,
+         nullptr},
         {"--hidden", "Never shown", nullptr, OptionValueText, OptionHidden, Hidden, nullptr},
         {"--verbose", "Report logging", nullptr, OptionValueText,
          OptionSecret | OptionNoExport | OptionLogNames, Verbose, nullptr},

@@ -26,8 +26,10 @@ TEST(UsageTest, ListsRowsPaddedToTheLongestName) {
               "  --mode       Run mode: fast | safe\n"
               "  --trace      Options are: io,sql,net\n"
               "  --size       Buffer size\n"
-              "  --verbose    Report logging " + logNames + "\n"
-              "  --config     Configuration file\n");
+              "  --verbose    Report logging " +
+                  logNames +
+                  "\n"
+                  "  --config     Configuration file\n");
     const std::string all = usage(true, "kelvo tool\n");
     EXPECT_EQ(all.substr(0, 24), "kelvo tool\nOptions are:\n");
     EXPECT_NE(all.find("\n  --expert-setting   Only for experts\n"), std::string::npos);

@@ -21,10 +21,11 @@ TEST(ValueListTest, NamesAndValues) {
     EXPECT_EQ(config.lookupEnumValue(R::User, "x"), 0);
     // Items are cut at 31 characters before the lookup.
     EXPECT_EQ(config.parseFlagList(R::Trace, "io,abcdefghijklmnopqrstuvwxyz0123456789"), 1);
-    EXPECT_EQ(config.errors, (std::vector<std::string>{
-                                 "Unknown option \"Fast\" for \"--mode\"\n",
-                                 "internal error: missing option table\n",
-                                 "Unknown option \"abcdefghijklmnopqrstuvwxyz01234\" for \"--trace\"\n"}));
+    EXPECT_EQ(
+        config.errors,
+        (std::vector<std::string>{
+            "Unknown option \"Fast\" for \"--mode\"\n", "internal error: missing option table\n",
+            "Unknown option \"abcdefghijklmnopqrstuvwxyz01234\" for \"--trace\"\n"}));
 
     String names;
     config.flagNames(6, &R::Table[R::Trace], names);
@@ -49,9 +50,10 @@ TEST(ValueListTest, ExportWritesWhatDiffersFromDefaults) {
     RecordingConfiguration config;
     EXPECT_EQ(exported(config, true), std::vector<std::string>{});
 
-    config.parseLine({"db", "--user", "bob", "--password", "secret", "--schema", "user", "-q",
-                      "--mode", "fast", "--trace", "sql,net", "--size", "2K", "--expert-setting",
-                      "e", "--hidden", "h", "--verbose", "debug"});
+    config.parseLine({"db",       "--user",   "bob",    "--password", "secret",
+                      "--schema", "user",     "-q",     "--mode",     "fast",
+                      "--trace",  "sql,net",  "--size", "2K",         "--expert-setting",
+                      "e",        "--hidden", "h",      "--verbose",  "debug"});
     EXPECT_EQ(exported(config, false),
               (std::vector<std::string>{"db", "--user", "bob", "-q", "--mode", "fast", "--trace",
                                         "sql,net", "--size", "2048"}));

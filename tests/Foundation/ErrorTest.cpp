@@ -6,10 +6,10 @@
 #include <regex>
 #include <string>
 
-#include "Foundation/Fmt.h"
 #include "Foundation/Backtrace.h"
 #include "Foundation/Error.h"
 #include "Foundation/ErrorListener.h"
+#include "Foundation/Fmt.h"
 #include "Foundation/LogHook.h"
 #include "Foundation/StringClass.h"
 
@@ -169,7 +169,8 @@ TEST(Backtrace, PrintsSymbolsAndWholeLinesOnly) {
     char text[2048];
     trace.print(text, sizeof text);
     const std::string printed = text;
-    EXPECT_TRUE(std::regex_search(printed, std::regex("(^|\n)[0-9A-F]{16} captureInKnownFunction\\(\\)\\+[0-9]+\n")))
+    EXPECT_TRUE(std::regex_search(
+        printed, std::regex("(^|\n)[0-9A-F]{16} captureInKnownFunction\\(\\)\\+[0-9]+\n")))
         << printed;
 
     char tiny[10];
@@ -195,8 +196,8 @@ TEST(Backtrace, NamesFunctionsWithoutExportedSymbols) {
     char text[2048];
     const std::string printed = trace.print(text, sizeof text);
     EXPECT_TRUE(std::regex_search(
-        printed,
-        std::regex("(^|\n)[0-9A-F]{16} \\(anonymous namespace\\)::captureInStaticFunction\\(\\)\\+[0-9]+\n")))
+        printed, std::regex("(^|\n)[0-9A-F]{16} \\(anonymous "
+                            "namespace\\)::captureInStaticFunction\\(\\)\\+[0-9]+\n")))
         << printed;
     // The test body itself is a hidden-linkage member function.
     EXPECT_NE(printed.find("Backtrace_NamesFunctionsWithoutExportedSymbols_Test::TestBody()+"),

@@ -47,7 +47,9 @@ TEST(PlatformException, WithoutMessageReadsEmpty) {
     EXPECT_GT(e.getBacktrace()->frameCount(), 1);
 }
 
-PlatformException copyElsewhere(const PlatformException& e) { return PlatformException(e); }
+PlatformException copyElsewhere(const PlatformException& e) {
+    return PlatformException(e);
+}
 
 TEST(PlatformException, CopyCapturesItsOwnBacktrace) {
     const PlatformException e(6, "socket is broken");
@@ -63,8 +65,8 @@ TEST(PlatformException, CopyCapturesItsOwnBacktrace) {
 TEST(PlatformException, PlacedMessageNeedsNoHeap) {
     alignas(8) char storage[64];
     {
-        const PlatformException e(storage, sizeof storage, 1, "%s %I64d", std::string(100, 'x').c_str(),
-                                  int64_t{7});
+        const PlatformException e(storage, sizeof storage, 1, "%s %I64d",
+                                  std::string(100, 'x').c_str(), int64_t{7});
         EXPECT_EQ(e.getKind(), 1);
         EXPECT_GE(e.getMessage(), storage);
         EXPECT_LT(e.getMessage(), storage + sizeof storage);
@@ -111,12 +113,12 @@ TEST(FileErrorException, OpenFileFormAndWords) {
     const FileErrorException copy(e);
     EXPECT_EQ(copy.getOperation(), FileErrorException::OpWrite);
     EXPECT_EQ(copy.getFileKind(), FileErrorException::KindJournal);
-    const char* kinds[] = {"File", "Directory", "Atom", "FrozenAtom", "Journal", "Fingerprint",
-                           "ArchiveState", "ArchiveIdentity"};
+    const char* kinds[] = {"File",    "Directory",   "Atom",         "FrozenAtom",
+                           "Journal", "Fingerprint", "ArchiveState", "ArchiveIdentity"};
     for (int i = 0; i < 8; ++i)
         EXPECT_STREQ(FileErrorException::fileKindWord(i), kinds[i]);
-    const char* operations[] = {"unknown", "open",   "read",   "write",  "copy",      "decode",
-                                "rename",  "remove", "close",  "access", "createdir", "removedir"};
+    const char* operations[] = {"unknown", "open",   "read",  "write",  "copy",      "decode",
+                                "rename",  "remove", "close", "access", "createdir", "removedir"};
     for (int i = 0; i < 12; ++i)
         EXPECT_STREQ(FileErrorException::operationWord(i), operations[i]);
 }

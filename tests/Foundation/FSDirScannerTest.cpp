@@ -44,18 +44,20 @@ std::string shellQuoted(const std::string& text) {
 
 TEST(FSDirScannerTest, AgreesWithPythonFnmatch) {
     TempDirectory dir;
-    const char* files[] = {"a.txt", "b.TXT", ".hidden", "data1.csv", "data2.csv", "data10.csv",
-                           "notes", "[x]", "back\\slash", "star*name", "q?mark",
-                           "\xC3\xBCmlaut.txt", "file.tar.gz", "-dash", "x"};
+    const char* files[] = {"a.txt",       "b.TXT",      ".hidden", "data1.csv",
+                           "data2.csv",   "data10.csv", "notes",   "[x]",
+                           "back\\slash", "star*name",  "q?mark",  "\xC3\xBCmlaut.txt",
+                           "file.tar.gz", "-dash",      "x"};
     for (const char* name : files)
         std::ofstream(dir / name) << "x";
     ASSERT_EQ(mkdir((dir / "dir.d").c_str(), 0777), 0);
     ASSERT_EQ(symlink("a.txt", (dir / "link.txt").c_str()), 0);
 
     const std::vector<std::string> patterns = {
-        "*", "*.txt", "*.TXT", "data?.csv", "data*.csv", "[ab].*", "[!a]*", "*.*", ".*", "d*",
-        "*[0-9]*", "[[]x]", "back\\slash", "*\\*", "star[*]name", "q?mark", "\xC3\xBC*", "*.gz",
-        "nomatch*", "?", "[a-c]*", "*[!.]*", "[]x]", "[", "*.d"};
+        "*",           "*.txt",  "*.TXT",     "data?.csv", "data*.csv", "[ab].*",      "[!a]*",
+        "*.*",         ".*",     "d*",        "*[0-9]*",   "[[]x]",     "back\\slash", "*\\*",
+        "star[*]name", "q?mark", "\xC3\xBC*", "*.gz",      "nomatch*",  "?",           "[a-c]*",
+        "*[!.]*",      "[]x]",   "[",         "*.d"};
     std::string command = "python3 " KELVO_SOURCE_DIR "/tests/Foundation/fnmatch_reference.py " +
                           shellQuoted(dir.path);
     for (const std::string& pattern : patterns)

@@ -271,8 +271,9 @@ TEST(FileTest, RenameReplacesAtomicallyWithoutBackup) {
         FAIL();
     } catch (const FileErrorException& e) {
         EXPECT_EQ(e.getErrorNumber(), ENOENT);
-        EXPECT_NE(strstr(e.getMessage(), "Directory rename failed: No such file or directory: "
-                                         "rename to "),
+        EXPECT_NE(strstr(e.getMessage(),
+                         "Directory rename failed: No such file or directory: "
+                         "rename to "),
                   nullptr)
             << e.getMessage();
     }

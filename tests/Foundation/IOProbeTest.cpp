@@ -55,7 +55,8 @@ TEST(IOProbeTest, AnInspectionReportsASlowCallOnce) {
     std::atomic<bool> inspected{false};
     std::thread worker([&] {
         Thread* self = Thread::getThread("slow reader");
-        IOProbe probe(nullptr, statMiscellaneousReadTime, [] { return String("read of 10 bytes from f"); });
+        IOProbe probe(nullptr, statMiscellaneousReadTime,
+                      [] { return String("read of 10 bytes from f"); });
         probing = self;
         while (!inspected)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -75,10 +76,10 @@ TEST(IOProbeTest, AnInspectionReportsASlowCallOnce) {
                                       0),
               0u)
         << captured.lines[0];
-    EXPECT_EQ(captured.lines[1].rfind("Slow I/O: thread " + std::to_string(threadId) +
-                                          ": read of 10 bytes from f took ",
-                                      0),
-              0u)
+    EXPECT_EQ(
+        captured.lines[1].rfind(
+            "Slow I/O: thread " + std::to_string(threadId) + ": read of 10 bytes from f took ", 0),
+        0u)
         << captured.lines[1];
 }
 
@@ -90,7 +91,8 @@ TEST(IOProbeDeathTest, PastTheFatalThresholdTheProcessEnds) {
             IOProbe probe(nullptr, 0, [] { return String("fsync of f"); });
             IOProbe::check(self, Stats::getMicroseconds() + 5000000, 1000, 2000, 0);
         },
-        testing::ExitedWithCode(127), "Slow I/O: thread [0-9]+: fsync of f has not completed after 5");
+        testing::ExitedWithCode(127),
+        "Slow I/O: thread [0-9]+: fsync of f has not completed after 5");
 }
 
 TEST(IOProbeDeathTest, ProbesDoNotNest) {

@@ -301,7 +301,8 @@ TEST(Log, ZoneTextMatchesTheDateTool) {
         const std::string hour = commandOutput(std::string("TZ=") + zone + " date +%Y-%m-%dT%H");
         char again[Log::TimestampSize];
         Log::timestamp(again);
-        EXPECT_TRUE(std::string(buffer).rfind(hour, 0) == 0 || std::string(again).rfind(hour, 0) == 0)
+        EXPECT_TRUE(std::string(buffer).rfind(hour, 0) == 0 ||
+                    std::string(again).rfind(hour, 0) == 0)
             << buffer << " vs " << hour;
     }
     if (saved)

@@ -16,9 +16,9 @@
 namespace {
 using Values = std::map<std::string, std::string>;
 
-const char* const Variables[] = {"KELVO_HOME",   "KELVO_CFGDIR",   "KELVO_VARDIR",
-                                 "KELVO_RUNDIR", "KELVO_LOGDIR",   "KELVO_CRASHDIR",
-                                 "KELVO_PORT",   "KELVO_TEST_TEMP", "TMPDIR", "HOME"};
+const char* const Variables[] = {
+    "KELVO_HOME",     "KELVO_CFGDIR", "KELVO_VARDIR",    "KELVO_RUNDIR", "KELVO_LOGDIR",
+    "KELVO_CRASHDIR", "KELVO_PORT",   "KELVO_TEST_TEMP", "TMPDIR",       "HOME"};
 
 // Sets the variables for one test and restores what was there before.
 class Environment {
@@ -67,9 +67,12 @@ TEST(ProcessEnvironmentTest, HomeIsTwoLevelsAboveTheExecutable) {
         const char* executable;
         const char* home;
     };
-    for (const Case& c : {Case{"/P/bin/tool", "/P"}, {"/opt/x/bin/kelsql", "/opt/x"},
-                          {"/tool", "/opt/Kelvo"}, {"/bin/tool", "/opt/Kelvo"},
-                          {"tool", "/opt/Kelvo"}, {"rel/bin/tool", "rel"}})
+    for (const Case& c : {Case{"/P/bin/tool", "/P"},
+                          {"/opt/x/bin/kelsql", "/opt/x"},
+                          {"/tool", "/opt/Kelvo"},
+                          {"/bin/tool", "/opt/Kelvo"},
+                          {"tool", "/opt/Kelvo"},
+                          {"rel/bin/tool", "rel"}})
         EXPECT_STREQ(ProcessEnvironment::homeOf(c.executable).getString(), c.home) << c.executable;
 }
 
@@ -83,26 +86,41 @@ TEST(ProcessEnvironmentTest, DirectoriesWithAndWithoutEachVariable) {
         Directories expected;
     };
     const Case cases[] = {
-        {"no variables", {{"KELVO_HOME", h}},
+        {"no variables",
+         {{"KELVO_HOME", h}},
          {h + "/var/etc", h + "/var/opt", h + "/var/run", h + "/var/log", h + "/var/log/crash",
           h + "/var/opt"}},
-        {"KELVO_CFGDIR", {{"KELVO_HOME", h}, {"KELVO_CFGDIR", "/c"}},
-         {"/c", h + "/var/opt", h + "/var/run", h + "/var/log", h + "/var/log/crash", h + "/var/opt"}},
-        {"KELVO_VARDIR", {{"KELVO_HOME", h}, {"KELVO_VARDIR", "/v"}},
+        {"KELVO_CFGDIR",
+         {{"KELVO_HOME", h}, {"KELVO_CFGDIR", "/c"}},
+         {"/c", h + "/var/opt", h + "/var/run", h + "/var/log", h + "/var/log/crash",
+          h + "/var/opt"}},
+        {"KELVO_VARDIR",
+         {{"KELVO_HOME", h}, {"KELVO_VARDIR", "/v"}},
          {h + "/var/etc", "/v", h + "/var/run", h + "/var/log", h + "/var/log/crash", "/v"}},
-        {"KELVO_RUNDIR", {{"KELVO_HOME", h}, {"KELVO_RUNDIR", "/r"}},
-         {h + "/var/etc", h + "/var/opt", "/r", h + "/var/log", h + "/var/log/crash", h + "/var/opt"}},
-        {"KELVO_LOGDIR", {{"KELVO_HOME", h}, {"KELVO_LOGDIR", "/l/"}},
+        {"KELVO_RUNDIR",
+         {{"KELVO_HOME", h}, {"KELVO_RUNDIR", "/r"}},
+         {h + "/var/etc", h + "/var/opt", "/r", h + "/var/log", h + "/var/log/crash",
+          h + "/var/opt"}},
+        {"KELVO_LOGDIR",
+         {{"KELVO_HOME", h}, {"KELVO_LOGDIR", "/l/"}},
          {h + "/var/etc", h + "/var/opt", h + "/var/run", "/l/", "/l//crash", h + "/var/opt"}},
-        {"KELVO_CRASHDIR", {{"KELVO_HOME", h}, {"KELVO_CRASHDIR", "/k"}},
+        {"KELVO_CRASHDIR",
+         {{"KELVO_HOME", h}, {"KELVO_CRASHDIR", "/k"}},
          {h + "/var/etc", h + "/var/opt", h + "/var/run", h + "/var/log", "/k", h + "/var/opt"}},
-        {"KELVO_TEST_TEMP first", {{"KELVO_HOME", h}, {"KELVO_TEST_TEMP", "/t"}, {"TMPDIR", "/d"}},
-         {h + "/var/etc", h + "/var/opt", h + "/var/run", h + "/var/log", h + "/var/log/crash", "/t"}},
-        {"then TMPDIR", {{"KELVO_HOME", h}, {"TMPDIR", "/d"}, {"HOME", "/u"}},
-         {h + "/var/etc", h + "/var/opt", h + "/var/run", h + "/var/log", h + "/var/log/crash", "/d"}},
-        {"then HOME", {{"KELVO_HOME", h}, {"HOME", "/u"}},
-         {h + "/var/etc", h + "/var/opt", h + "/var/run", h + "/var/log", h + "/var/log/crash", "/u/tmp"}},
-        {"empty counts as unset", {{"KELVO_HOME", h}, {"KELVO_CFGDIR", ""}, {"TMPDIR", ""}},
+        {"KELVO_TEST_TEMP first",
+         {{"KELVO_HOME", h}, {"KELVO_TEST_TEMP", "/t"}, {"TMPDIR", "/d"}},
+         {h + "/var/etc", h + "/var/opt", h + "/var/run", h + "/var/log", h + "/var/log/crash",
+          "/t"}},
+        {"then TMPDIR",
+         {{"KELVO_HOME", h}, {"TMPDIR", "/d"}, {"HOME", "/u"}},
+         {h + "/var/etc", h + "/var/opt", h + "/var/run", h + "/var/log", h + "/var/log/crash",
+          "/d"}},
+        {"then HOME",
+         {{"KELVO_HOME", h}, {"HOME", "/u"}},
+         {h + "/var/etc", h + "/var/opt", h + "/var/run", h + "/var/log", h + "/var/log/crash",
+          "/u/tmp"}},
+        {"empty counts as unset",
+         {{"KELVO_HOME", h}, {"KELVO_CFGDIR", ""}, {"TMPDIR", ""}},
          {h + "/var/etc", h + "/var/opt", h + "/var/run", h + "/var/log", h + "/var/log/crash",
           h + "/var/opt"}},
     };
@@ -137,9 +155,9 @@ TEST(ProcessEnvironmentTest, PackageInstallUsesTheSharedDataFolder) {
         Environment environment({{"KELVO_HOME", product.path}});
         ProcessEnvironment e;
         EXPECT_TRUE(e.packageInstall);
-        EXPECT_EQ(of(e), (Directories{"/var/lib/kelvo/etc", "/var/lib/kelvo/var",
-                                      "/var/lib/kelvo/run", "/var/lib/kelvo",
-                                      "/var/lib/kelvo/crash", "/var/lib/kelvo/var"}));
+        EXPECT_EQ(of(e),
+                  (Directories{"/var/lib/kelvo/etc", "/var/lib/kelvo/var", "/var/lib/kelvo/run",
+                               "/var/lib/kelvo", "/var/lib/kelvo/crash", "/var/lib/kelvo/var"}));
     }
     Environment environment({{"KELVO_HOME", product.path}, {"KELVO_LOGDIR", "/l"}});
     ProcessEnvironment e;
@@ -151,9 +169,19 @@ TEST(ProcessEnvironmentTest, PortMustBeANumber) {
         const char* text;
         int32_t port;  // 0: refused
     };
-    for (const Case& c : {Case{"12345", 12345}, {"1", 1}, {"65535", 65535}, {"", 48004},
-                          {"abc", 0}, {"0", 0}, {"65536", 0}, {"99999999999", 0}, {"12ab", 0},
-                          {"-1", 0}, {" 80", 0}, {"+80", 0}, {"0x50", 0}}) {
+    for (const Case& c : {Case{"12345", 12345},
+                          {"1", 1},
+                          {"65535", 65535},
+                          {"", 48004},
+                          {"abc", 0},
+                          {"0", 0},
+                          {"65536", 0},
+                          {"99999999999", 0},
+                          {"12ab", 0},
+                          {"-1", 0},
+                          {" 80", 0},
+                          {"+80", 0},
+                          {"0x50", 0}}) {
         Environment environment({{"KELVO_PORT", c.text}, {"KELVO_HOME", "/h"}});
         if (c.port) {
             ProcessEnvironment e;

@@ -20,16 +20,25 @@ std::string expectedState(int code) {
         std::set<int> codes;
         const char* state;
     } rows[] = {
-        {{-1, -4, -11, -25}, "42000"}, {{-2, -43}, "0A000"},
-        {{-6, -7, -10}, "08000"},      {{-8, -9, -19, -20, -21}, "22000"},
-        {{-24}, "40002"},              {{-27}, "23000"},
-        {{-29}, "40001"},              {{-33, -34, -35}, "HY000"},
-        {{-42}, "01000"},              {{-45}, "23001"},
-        {{-48}, "HY008"},              {{-59}, "HYT00"},
-        {{-60}, "42S12"},              {{-61}, "HY101"},
-        {{-62}, "HY102"},              {{-63}, "HYZZZ"},
-        {{-64}, "40003"},              {{-65}, "08007"},
-        {{-3, -5, -12, -13, -14, -15, -16, -17, -18, -22, -23, -26, -28, -30, -31, -32, -36, -37,
+        {{-1, -4, -11, -25}, "42000"},
+        {{-2, -43}, "0A000"},
+        {{-6, -7, -10}, "08000"},
+        {{-8, -9, -19, -20, -21}, "22000"},
+        {{-24}, "40002"},
+        {{-27}, "23000"},
+        {{-29}, "40001"},
+        {{-33, -34, -35}, "HY000"},
+        {{-42}, "01000"},
+        {{-45}, "23001"},
+        {{-48}, "HY008"},
+        {{-59}, "HYT00"},
+        {{-60}, "42S12"},
+        {{-61}, "HY101"},
+        {{-62}, "HY102"},
+        {{-63}, "HYZZZ"},
+        {{-64}, "40003"},
+        {{-65}, "08007"},
+        {{-3,  -5,  -12, -13, -14, -15, -16, -17, -18, -22, -23, -26, -28, -30, -31, -32, -36, -37,
           -38, -39, -40, -41, -44, -46, -47, -49, -50, -51, -52, -53, -54, -55, -56, -57, -58},
          "58000"},
     };
@@ -96,26 +105,37 @@ TEST(SQLError, CodeTableMatchesThePreviousMaps) {
 
     // The numbers the call sites wrote before they used the names.
     const std::pair<int, int> codeNames[] = {
-        {SqlCode::SyntaxError, -1},          {SqlCode::NotImplemented, -2},
-        {SqlCode::WrongType, -3},            {SqlCode::InvalidValue, -5},
-        {SqlCode::NotConnected, -7},         {SqlCode::ConversionError, -8},
-        {SqlCode::Truncation, -9},           {SqlCode::DatabaseOpenFailed, -10},
-        {SqlCode::InvalidCall, -12}, {SqlCode::AuthenticationFailed, -13},
-        {SqlCode::InternalError, -17},       {SqlCode::InvalidTableReference, -25},
-        {SqlCode::Timeout, -32},             {SqlCode::PlatformError, -36},
-        {SqlCode::ConfigurationError, -38},  {SqlCode::InvalidUtf8, -44},
-        {SqlCode::CharacterConversionFailed, -47}, {SqlCode::ConflictingOptions, -49},
-        {SqlCode::ShuttingDown, -50},        {SqlCode::UnterminatedConstruct, -51},
-        {SqlCode::BatchFailed, -52},         {SqlCode::InvalidFetchSize, -56},
+        {SqlCode::SyntaxError, -1},
+        {SqlCode::NotImplemented, -2},
+        {SqlCode::WrongType, -3},
+        {SqlCode::InvalidValue, -5},
+        {SqlCode::NotConnected, -7},
+        {SqlCode::ConversionError, -8},
+        {SqlCode::Truncation, -9},
+        {SqlCode::DatabaseOpenFailed, -10},
+        {SqlCode::InvalidCall, -12},
+        {SqlCode::AuthenticationFailed, -13},
+        {SqlCode::InternalError, -17},
+        {SqlCode::InvalidTableReference, -25},
+        {SqlCode::Timeout, -32},
+        {SqlCode::PlatformError, -36},
+        {SqlCode::ConfigurationError, -38},
+        {SqlCode::InvalidUtf8, -44},
+        {SqlCode::CharacterConversionFailed, -47},
+        {SqlCode::ConflictingOptions, -49},
+        {SqlCode::ShuttingDown, -50},
+        {SqlCode::UnterminatedConstruct, -51},
+        {SqlCode::BatchFailed, -52},
+        {SqlCode::InvalidFetchSize, -56},
     };
     for (const auto& [name, code] : codeNames)
         EXPECT_EQ(name, code);
     const std::pair<int, int> kindNames[] = {
-        {PlatformKind::Text, 1},           {PlatformKind::Timeout, 5},
-        {PlatformKind::Network, 6},        {PlatformKind::MalformedData, 8},
-        {PlatformKind::File, 9},           {PlatformKind::Configuration, 13},
-        {PlatformKind::Cipher, 20},        {PlatformKind::Shutdown, 21},
-        {PlatformKind::Conversion, 26},    {PlatformKind::BufferOverrun, 48},
+        {PlatformKind::Text, 1},        {PlatformKind::Timeout, 5},
+        {PlatformKind::Network, 6},     {PlatformKind::MalformedData, 8},
+        {PlatformKind::File, 9},        {PlatformKind::Configuration, 13},
+        {PlatformKind::Cipher, 20},     {PlatformKind::Shutdown, 21},
+        {PlatformKind::Conversion, 26}, {PlatformKind::BufferOverrun, 48},
     };
     for (const auto& [name, kind] : kindNames)
         EXPECT_EQ(name, kind);
@@ -156,7 +176,9 @@ TEST(SQLError, TextsAndContext) {
     EXPECT_STREQ(SQLError(-2, String()).getText(), "");
 }
 
-SQLError copyElsewhere(const SQLError& error) { return SQLError(error); }
+SQLError copyElsewhere(const SQLError& error) {
+    return SQLError(error);
+}
 
 TEST(SQLError, CopiesShareTheBacktrace) {
     const SQLError error(-5, "x");
@@ -195,7 +217,9 @@ TEST(SQLError, ConditionChecksThrowInternalError) {
         FAIL();
     }
     if (auto caught = catchSqlError([&] { POSTCONDITION(value <= 2); })) {
-        EXPECT_EQ(std::string(caught->text()).rfind("Internal error: failed postcondition value <= 2, file ", 0), 0u);
+        EXPECT_EQ(std::string(caught->text())
+                      .rfind("Internal error: failed postcondition value <= 2, file ", 0),
+                  0u);
     } else {
         FAIL();
     }

@@ -13,10 +13,19 @@ namespace {
 template <typename T>
 std::vector<T> edgeValues() {
     using L = std::numeric_limits<T>;
-    std::vector<T> values = {L::min(), static_cast<T>(L::min() + 1), static_cast<T>(L::min() / 2),
-                             static_cast<T>(-3), static_cast<T>(-2), static_cast<T>(-1),
-                             0, 1, 2, 3, static_cast<T>(L::max() / 2),
-                             static_cast<T>(L::max() - 1), L::max()};
+    std::vector<T> values = {L::min(),
+                             static_cast<T>(L::min() + 1),
+                             static_cast<T>(L::min() / 2),
+                             static_cast<T>(-3),
+                             static_cast<T>(-2),
+                             static_cast<T>(-1),
+                             0,
+                             1,
+                             2,
+                             3,
+                             static_cast<T>(L::max() / 2),
+                             static_cast<T>(L::max() - 1),
+                             L::max()};
     // Values near the square root of the range, where products cross the edge.
     for (T root = 1; root < L::max() / root; root = static_cast<T>(root * 2 + 1)) {
         values.push_back(root);
@@ -52,7 +61,8 @@ TEST(SafeIntPredicates, AgreeWithCompilerOverflowBuiltins) {
     for (int64_t a : values)
         for (int64_t b : values) {
             int64_t result;
-            EXPECT_EQ(SafeInt::canAdd64(a, b), !__builtin_add_overflow(a, b, &result)) << a << "+" << b;
+            EXPECT_EQ(SafeInt::canAdd64(a, b), !__builtin_add_overflow(a, b, &result))
+                << a << "+" << b;
             EXPECT_EQ(SafeInt::canSubtract64(a, b), !__builtin_sub_overflow(a, b, &result))
                 << a << "-" << b;
         }

@@ -16,8 +16,7 @@ struct Runs {
     int unwind = 0;
 };
 
-void guarded(Runs& runs, bool fail)
-{
+void guarded(Runs& runs, bool fail) {
     ScopeExit always([&] { ++runs.exit; });
     OnUnwind onFailure([&] { ++runs.unwind; });
     if (fail)
@@ -28,8 +27,7 @@ void guarded(Runs& runs, bool fail)
 struct InnerScope {
     Runs& runs;
     bool fail;
-    ~InnerScope()
-    {
+    ~InnerScope() {
         try {
             guarded(runs, fail);
         } catch (const std::runtime_error&) {
@@ -37,8 +35,7 @@ struct InnerScope {
     }
 };
 
-TEST(ScopeGuard, ExitAlwaysRunsUnwindOnlyOnAnException)
-{
+TEST(ScopeGuard, ExitAlwaysRunsUnwindOnlyOnAnException) {
     const struct {
         bool fail;
         int exit, unwind;
@@ -55,8 +52,7 @@ TEST(ScopeGuard, ExitAlwaysRunsUnwindOnlyOnAnException)
     }
 }
 
-TEST(ScopeGuard, AGuardMadeDuringUnwindingCountsOnlyItsOwnException)
-{
+TEST(ScopeGuard, AGuardMadeDuringUnwindingCountsOnlyItsOwnException) {
     for (const bool fail : {false, true}) {
         SCOPED_TRACE(fail ? "inner step fails" : "inner step finishes");
         Runs runs;
@@ -70,8 +66,7 @@ TEST(ScopeGuard, AGuardMadeDuringUnwindingCountsOnlyItsOwnException)
     }
 }
 
-TEST(ScopeGuard, MallocFreeGivesTheBlockBack)
-{
+TEST(ScopeGuard, MallocFreeGivesTheBlockBack) {
     // The sanitizers report the block if the deleter does not free it.
     std::unique_ptr<char, MallocFree> block(static_cast<char*>(std::malloc(16)));
     ASSERT_NE(block, nullptr);

@@ -27,9 +27,14 @@ TEST(StatsTest, FormatMemoryShowsAboutThreeDigits) {
         uint64_t bytes;
         const char* text;
     };
-    for (const Case& c : {Case{1536, "1.50 KB"}, {512, "0.50 KB"}, {1048577, "1.00 MB"},
-                          {1048576, "1024.000000 KB"}, {0, "0.00 KB"}, {20480, "20.0 KB"},
-                          {3u << 30, "3.00 GB"}, {1073741824, "1024.000000 MB"}})
+    for (const Case& c : {Case{1536, "1.50 KB"},
+                          {512, "0.50 KB"},
+                          {1048577, "1.00 MB"},
+                          {1048576, "1024.000000 KB"},
+                          {0, "0.00 KB"},
+                          {20480, "20.0 KB"},
+                          {3u << 30, "3.00 GB"},
+                          {1073741824, "1024.000000 MB"}})
         EXPECT_STREQ(Stats::formatMemory(c.bytes).getString(), c.text) << c.bytes;
 }
 
@@ -85,16 +90,16 @@ TEST(StatsTest, ReportLineFollowsTheSelectionBits) {
     delta.elapsed = 2000000;
     for (int code = 0; code < statMax; ++code)
         delta.counters[code].store(0);
-    delta.counters[statObjects].store(3);               // code 0, bit 0
-    delta.counters[statHeapActive].store(2048);         // code 31, bit 31
-    delta.counters[statHeapMapped].store(1536);         // code 32, bit 0
-    delta.counters[statCommits].store(9);               // code 16, bit 16
-    delta.counters[statBytesIn].store(3000000);         // code 26, bit 26
-    delta.counters[sqlListenerProcTime].store(45678);   // code 48, bit 16
-    delta.counters[refactorTXQueueCount].store(5);      // code 63, bit 31
-    delta.counters[statRemoteCommitTime].store(2500);   // code 77, bit 13
-    delta.counters[statMutationsArchivedB].store(1);    // code 129, bit 1
-    delta.counters[statMutationsArchivedC].store(4);    // code 128, bit 0
+    delta.counters[statObjects].store(3);              // code 0, bit 0
+    delta.counters[statHeapActive].store(2048);        // code 31, bit 31
+    delta.counters[statHeapMapped].store(1536);        // code 32, bit 0
+    delta.counters[statCommits].store(9);              // code 16, bit 16
+    delta.counters[statBytesIn].store(3000000);        // code 26, bit 26
+    delta.counters[sqlListenerProcTime].store(45678);  // code 48, bit 16
+    delta.counters[refactorTXQueueCount].store(5);     // code 63, bit 31
+    delta.counters[statRemoteCommitTime].store(2500);  // code 77, bit 13
+    delta.counters[statMutationsArchivedB].store(1);   // code 129, bit 1
+    delta.counters[statMutationsArchivedC].store(4);   // code 128, bit 0
 
     EXPECT_STREQ(Stats::reportLine(delta, 1).getString(),
                  "3 Objects, 1.50 KB heap mapped, 4 mutations archived c");

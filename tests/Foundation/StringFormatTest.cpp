@@ -19,7 +19,8 @@ TEST(StringFormat, PrintfTableWithWindowsLengthPrefixes) {
     const FormatCase cases[] = {
         {"I64d min", [] { return String::fromFormat("%I64d", INT64_MIN); }, "-9223372036854775808"},
         {"I64d max", [] { return String::fromFormat("%I64d", INT64_MAX); }, "9223372036854775807"},
-        {"I64u max", [] { return String::fromFormat("%I64u", UINT64_MAX); }, "18446744073709551615"},
+        {"I64u max", [] { return String::fromFormat("%I64u", UINT64_MAX); },
+         "18446744073709551615"},
         {"I64x", [] { return String::fromFormat("%I64x", UINT64_C(0xFEDCBA9876543210)); },
          "fedcba9876543210"},
         {"I64X padded", [] { return String::fromFormat("%016I64X", UINT64_C(0xABC)); },

@@ -188,9 +188,9 @@ TEST(String, JoinTrimStrip) {
         const char* expected;
     };
     const Case cases[] = {
-        {0, "xyxyaxyxy", "xy", "a"},  {1, "xyxyaxyxy", "xy", "axyxy"},
+        {0, "xyxyaxyxy", "xy", "a"},     {1, "xyxyaxyxy", "xy", "axyxy"},
         {2, "xyxyaxyxy", "xy", "xyxya"}, {0, "xyx", "xy", "x"},
-        {0, "xyxy", "xy", ""},        {2, "aaa", "aa", "a"},
+        {0, "xyxy", "xy", ""},           {2, "aaa", "aa", "a"},
     };
     for (const Case& c : cases) {
         size_t length = 99;

@@ -67,10 +67,10 @@ TEST(SyncGuard, SetLockTypeTransitions) {
         LockType heldAfter;
     };
     const Case cases[] = {
-        {None, Shared, Shared},           {None, Exclusive, Exclusive},
-        {Shared, Shared, Shared},         {Exclusive, Exclusive, Exclusive},
-        {Exclusive, Shared, Shared},      {Shared, Exclusive, Exclusive},
-        {Shared, None, None},             {Exclusive, None, None},
+        {None, Shared, Shared},      {None, Exclusive, Exclusive},
+        {Shared, Shared, Shared},    {Exclusive, Exclusive, Exclusive},
+        {Exclusive, Shared, Shared}, {Shared, Exclusive, Exclusive},
+        {Shared, None, None},        {Exclusive, None, None},
     };
     for (const Case& c : cases) {
         SyncObject lock;
@@ -81,8 +81,10 @@ TEST(SyncGuard, SetLockTypeTransitions) {
             EXPECT_EQ(sync.setLockType(c.to), c.from);
             EXPECT_EQ(sync.state, c.heldAfter);
             const uint64_t state = lock.rwMutex().load();
-            EXPECT_EQ(kelvo_boost::recursive_rw_mutex::exclusiveSet(state), c.heldAfter == Exclusive);
-            EXPECT_EQ(kelvo_boost::recursive_rw_mutex::sharedCount(state), c.heldAfter == Shared ? 1u : 0u);
+            EXPECT_EQ(kelvo_boost::recursive_rw_mutex::exclusiveSet(state),
+                      c.heldAfter == Exclusive);
+            EXPECT_EQ(kelvo_boost::recursive_rw_mutex::sharedCount(state),
+                      c.heldAfter == Shared ? 1u : 0u);
         }
         EXPECT_EQ(lock.rwMutex().load(), 0u) << c.from << "->" << c.to;
     }

@@ -403,7 +403,8 @@ TEST(SyncObjectDeathTest, MisuseIsFatal) {
             lock->lock(nullptr, Exclusive, SynchronizationObject::WaitForever);
             delete lock;
         },
-        ::testing::ExitedWithCode(127), "Foundation/SyncObject:.*FAILED: !mutex.is_locked_shared_or_exclusive\\(\\)");
+        ::testing::ExitedWithCode(127),
+        "Foundation/SyncObject:.*FAILED: !mutex.is_locked_shared_or_exclusive\\(\\)");
     EXPECT_EXIT(
         {
             SyncObject lock;
@@ -459,8 +460,9 @@ TEST(SyncObjectDeathTest, ForeignExclusiveReleaseIsFatal) {
     EXPECT_EXIT(
         {
             SyncObject lock;
-            std::thread([&] { lock.lock(nullptr, Exclusive, SynchronizationObject::WaitForever); })
-                .join();
+            std::thread([&] {
+                lock.lock(nullptr, Exclusive, SynchronizationObject::WaitForever);
+            }).join();
             lock.unlock(nullptr, Exclusive);
         },
         ::testing::ExitedWithCode(127), "FAILED: is_locked_exclusive_by_this_thread\\(\\)");

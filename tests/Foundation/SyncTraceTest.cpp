@@ -4,18 +4,18 @@
 
 #include <atomic>
 #include <cstring>
-#include <string>
 #include <future>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "ConcurrencyTestSupport.h"
 #include "Foundation/Log.h"
+#include "Foundation/Mutex.h"
+#include "Foundation/StallScope.h"
 #include "Foundation/Sync.h"
 #include "Foundation/SyncObject.h"
 #include "Foundation/SyncStats.h"
-#include "Foundation/StallScope.h"
-#include "Foundation/Mutex.h"
 #include "Foundation/Thread.h"
 
 using concurrency_test::eventually;

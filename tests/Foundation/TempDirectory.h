@@ -16,7 +16,8 @@ public:
         path = pattern;
     }
     ~TempDirectory() {
-        const std::string command = "chmod -R u+rwx '" + path + "' 2>/dev/null; rm -rf '" + path + "'";
+        const std::string command =
+            "chmod -R u+rwx '" + path + "' 2>/dev/null; rm -rf '" + path + "'";
         if (system(command.c_str()) != 0)
             ADD_FAILURE() << "could not remove " << path;
     }

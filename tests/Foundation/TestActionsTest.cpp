@@ -105,7 +105,8 @@ TEST_F(EnabledActions, TheRegistrySiteNeverFires) {
 TEST_F(EnabledActions, ActionRemovedDuringAFiringStillCompletesIt) {
     TestActions& registry = TestActions::instance();
     TestAction* victim = nullptr;
-    registry.add(std::make_unique<AtSite>(SyncTrace::LogLog, std::make_unique<RemoveBody>(&victim)));
+    registry.add(
+        std::make_unique<AtSite>(SyncTrace::LogLog, std::make_unique<RemoveBody>(&victim)));
     auto recorded = recordAt(SyncTrace::LogLog, "victim");
     victim = recorded.get();
     registry.add(std::move(recorded));

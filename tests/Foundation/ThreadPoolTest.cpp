@@ -55,7 +55,8 @@ struct Gate {
 
     bool waitFor(int count, bool finishedCount = false) {
         std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, 10s, [&] { return (finishedCount ? finished : running) >= count; });
+        return changed.wait_for(lock, 10s,
+                                [&] { return (finishedCount ? finished : running) >= count; });
     }
     void release() {
         std::lock_guard<std::mutex> lock(mutex);
@@ -123,8 +124,8 @@ TEST(ThreadPoolTest, AStalledClientFreesItsSlotOnlyInModeZero) {
 }
 
 TEST(ThreadPoolTest, OverloadedAboveSixteenTimesTheLimit) {
-    ThreadPool* pool = new ThreadPool(1, ThreadPool::CountStalledClients, nullptr,
-                                      statThreadPoolBacklog);
+    ThreadPool* pool =
+        new ThreadPool(1, ThreadPool::CountStalledClients, nullptr, statThreadPoolBacklog);
     Gate gate;
     for (int i = 0; i < 7 + 16 * 7; ++i)
         pool->startClient("gated", Gate::task, &gate);
@@ -186,16 +187,20 @@ TEST(ThreadPoolTest, AMemberCannotWaitForThePool) {
         ThreadPool* pool;
         std::atomic<int> outcome{0};
     } context{pool};
-    pool->startClient("member", [](void* argument) {
-        auto* c = static_cast<Context*>(argument);
-        c->pool->shutdownAll();
-        try {
-            c->pool->waitForAll(100);
-            c->outcome = 1;
-        } catch (const PlatformException& e) {
-            c->outcome = strcmp(e.getMessage(), "Cannot wait from a member of the pool") == 0 ? 2 : 3;
-        }
-    }, &context);
+    pool->startClient(
+        "member",
+        [](void* argument) {
+            auto* c = static_cast<Context*>(argument);
+            c->pool->shutdownAll();
+            try {
+                c->pool->waitForAll(100);
+                c->outcome = 1;
+            } catch (const PlatformException& e) {
+                c->outcome =
+                    strcmp(e.getMessage(), "Cannot wait from a member of the pool") == 0 ? 2 : 3;
+            }
+        },
+        &context);
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (context.outcome.load() == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(1ms);

@@ -105,8 +105,8 @@ TEST(Thread, RemainingTimeoutFollowsTheDeadline) {
             uint32_t high;
         };
         const Case cases[] = {
-            {-5000, 700, 1, 1},       // passed: 1, never 0
-            {500, 700, 1, 1},         // under a millisecond left: 1
+            {-5000, 700, 1, 1},  // passed: 1, never 0
+            {500, 700, 1, 1},    // under a millisecond left: 1
             {60'000'000, 700, 700, 700},
             {300'000, 5000, 250, 300},
         };
@@ -218,9 +218,7 @@ TEST(ThreadDeathTest, ErrorContextFramesReachTheFatalReport) {
             std::thread([] {
                 TextLabel outerLabel("Opening"), innerLabel("Reading");
                 ErrorContextFrame outer(&outerLabel, "db1");
-                {
-                    ErrorContextFrame gone(&innerLabel, "popped");
-                }
+                { ErrorContextFrame gone(&innerLabel, "popped"); }
                 ErrorContextFrame inner(&innerLabel, nullptr);
                 Error::assertionFailed("false", "Test", 1, nullptr);
             }).join();

@@ -57,9 +57,15 @@ TEST(Utf8, ValidationEdgeCases) {
         std::string bytes;
         bool valid;
     } cases[] = {
-        {"\xC0\x80", false},         {"\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false},
-        {"\xE2\x82", false},         {"\x80", false},         {"\xF0\x9F\x98\x80", true},
-        {"", true},                  {"a\xC3\xA9z", true},    {"\xF4\x8F\xBF\xBF", true},
+        {"\xC0\x80", false},
+        {"\xED\xA0\x80", false},
+        {"\xF4\x90\x80\x80", false},
+        {"\xE2\x82", false},
+        {"\x80", false},
+        {"\xF0\x9F\x98\x80", true},
+        {"", true},
+        {"a\xC3\xA9z", true},
+        {"\xF4\x8F\xBF\xBF", true},
         {"\xEF\xBF\xBF", true},
     };
     for (const auto& c : cases) {
@@ -72,8 +78,9 @@ TEST(Utf8, ValidationEdgeCases) {
 // gives the same answer as the whole, and empty pieces change nothing.
 TEST(Utf8, ValidationAcrossPieces) {
     const std::pair<std::string, bool> texts[] = {
-        {"\xF0\x9F\x98\x80", true}, {"a\xC3\xA9\xE2\x82\xAC", true}, {"\xE2\x82", false},
-        {"\xED\xA0\x80", false},     {"\xC0\x80", false},                  {"\xF4\x90\x80\x80", false},
+        {"\xF0\x9F\x98\x80", true}, {"a\xC3\xA9\xE2\x82\xAC", true},
+        {"\xE2\x82", false},        {"\xED\xA0\x80", false},
+        {"\xC0\x80", false},        {"\xF4\x90\x80\x80", false},
     };
     for (const auto& [text, valid] : texts) {
         for (size_t split = 0; split <= text.size(); ++split) {
@@ -91,7 +98,9 @@ TEST(Utf8, LenientDecoding) {
     EXPECT_EQ(String::utf8Length(7, "a\xC3\xA9\xF0\x9F\x98\x80"), 3);
     // A cut sequence counts once.
     EXPECT_EQ(String::utf8Length(3, "\xE2\x82z"), 2);
-    const char* text = "\xFF" "b";
+    const char* text =
+        "\xFF"
+        "b";
     const char* cursor = text;
     EXPECT_EQ(String::decodeUtf8Char(&cursor), -1);
     EXPECT_EQ(cursor, text + 1);
@@ -101,7 +110,10 @@ TEST(Utf8, LenientDecoding) {
     cursor = "\xC3\xA9\xC3\x9F";
     EXPECT_EQ(String::nextCharUpper(&cursor), 0xC9);
     EXPECT_EQ(String::nextCharUpper(&cursor), 0xDF);  // sharp s has no simple upper case
-    EXPECT_EQ(String::utf8ByteLength(2, "a\xC3\xA9" "b"), 3u);
+    EXPECT_EQ(String::utf8ByteLength(2,
+                                     "a\xC3\xA9"
+                                     "b"),
+              3u);
     EXPECT_EQ(String::utf8ByteLength(9, "a\xC3\xA9"), 3u);
     EXPECT_EQ(String::utf8ByteLengthOfText("a\xC3\xA9"), 3u);
     EXPECT_EQ(String::countCodePoints("a\xC3\xA9\xF0\x9F\x98\x80"), 3);
@@ -123,8 +135,13 @@ TEST(Utf8, ReverseKeepsSequences) {
         std::string out;
     } cases[] = {
         {"\x61\xC3\xA9\x62", "\x62\xC3\xA9\x61"},
-        {"a\xE2\x82\xAC" "b", "b\xE2\x82\xAC" "a"},
-        {"\xF0\x9F\x98\x80" "x\xC3\xA9", "\xC3\xA9x\xF0\x9F\x98\x80"},
+        {"a\xE2\x82\xAC"
+         "b",
+         "b\xE2\x82\xAC"
+         "a"},
+        {"\xF0\x9F\x98\x80"
+         "x\xC3\xA9",
+         "\xC3\xA9x\xF0\x9F\x98\x80"},
         {"", ""},
         {"z", "z"},
     };
@@ -164,10 +181,16 @@ TEST(CaseMapping, RootLocale) {
         const char* expected;
     } cases[] = {
         {"abc", 0, "ABC"},
-        {"stra\xC3\x9F" "e", 0, "STRASSE"},
-        {"\xC3\x84" "B", 1, "\xC3\xA4" "b"},
+        {"stra\xC3\x9F"
+         "e",
+         0, "STRASSE"},
+        {"\xC3\x84"
+         "B",
+         1,
+         "\xC3\xA4"
+         "b"},
         {"\xCE\xA3\xCE\x91\xCE\xA3", 1, "\xCF\x83\xCE\xB1\xCF\x82"},  // final sigma
-        {"i", 0, "I"},                                                 // no Turkish rules
+        {"i", 0, "I"},                                                // no Turkish rules
         {"abc", 2, ""},
         {"", 0, ""},
     };
@@ -180,7 +203,9 @@ TEST(CaseMapping, RootLocale) {
 
 TEST(CaseMapping, CountedFormReportsTheFullLength) {
     char small[4];
-    const char* source = "stra\xC3\x9F" "e";
+    const char* source =
+        "stra\xC3\x9F"
+        "e";
     const size_t needed = String::caseMapUtf8(source, small, strlen(source), sizeof small, 0);
     EXPECT_EQ(needed, 7u);
     std::vector<char> exact(needed);
@@ -218,9 +243,15 @@ TEST(CaseMapping, ThreadsUseTheirOwnIcuObjects) {
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([t, &failures] {
             for (int i = 0; i < 200; ++i) {
-                if (!String::caseMap("stra\xC3\x9F" "e", 0).equals("STRASSE"))
+                if (!String::caseMap("stra\xC3\x9F"
+                                     "e",
+                                     0)
+                         .equals("STRASSE"))
                     ++failures[t];
-                if (!String::equalsIgnoreCase("Stra\xC3\x9F" "e", "STRA\xC3\x9F" "E"))
+                if (!String::equalsIgnoreCase("Stra\xC3\x9F"
+                                              "e",
+                                              "STRA\xC3\x9F"
+                                              "E"))
                     ++failures[t];
                 char out[16];
                 if (String::caseMapUtf8("abc", out, 3, sizeof out, 0) != 3)

@@ -27,12 +27,19 @@ std::string failureOf(F f, int* kind = nullptr) {
     return "<no exception>";
 }
 
-const uint8_t* bytes(const char* text) { return reinterpret_cast<const uint8_t*>(text); }
+const uint8_t* bytes(const char* text) {
+    return reinterpret_cast<const uint8_t*>(text);
+}
 
 TEST(UtilBase64, Rfc4648Vectors) {
     const std::pair<const char*, const char*> vectors[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [plain, encoded] : vectors) {
         EXPECT_STREQ(Util::toBase64(bytes(plain), strlen(plain)).getString(), encoded);
@@ -121,9 +128,9 @@ TEST(UtilFormatDeathTest, MissingFormatIsFatal) {
 
 TEST(UtilFormat, NumberTexts) {
     const std::pair<uint64_t, const char*> sizes[] = {
-        {0, "0KB"},           {1048575, "1024KB"},      {1048576, "1.0MB"},
-        {10485760, "10MB"},   {1073741824, "1.0GB"},    {10737418240ULL, "10GB"},
-        {1536, "2KB"},        {5242880, "5.0MB"},       {2684354560ULL, "2.5GB"},
+        {0, "0KB"},         {1048575, "1024KB"},   {1048576, "1.0MB"},
+        {10485760, "10MB"}, {1073741824, "1.0GB"}, {10737418240ULL, "10GB"},
+        {1536, "2KB"},      {5242880, "5.0MB"},    {2684354560ULL, "2.5GB"},
     };
     for (const auto& [size, text] : sizes)
         EXPECT_STREQ(Util::formatBytes(size).getString(), text) << size;
@@ -151,14 +158,16 @@ TEST(UtilConvert, TextToNumber) {
         {[] { Util::toInt64("12a"); }, "invalid string to integer conversion of 'a'"},
         {[] { Util::toInt64(""); }, "cannot convert empty string to integer"},
         {[] { Util::toInt64(nullptr); }, "cannot convert empty string to integer"},
-        {[] { Util::toInt64("9223372036854775808"); }, "string to integer conversion is out of range"},
+        {[] { Util::toInt64("9223372036854775808"); },
+         "string to integer conversion is out of range"},
         {[] { Util::toInt32("2147483648", 10); }, "string to integer conversion is out of range"},
         {[] { Util::toInt32("-2147483649", 10); }, "string to integer conversion is out of range"},
         {[] { Util::toInt32("", 10); }, "cannot convert empty string to integer"},
         {[] { Util::toInt32("1 ", 10); }, "invalid string to integer conversion of ' '"},
         {[] { Util::toUInt64(""); }, "cannot convert empty string to unsigned integer"},
         {[] { Util::toUInt64("-1"); }, "string to integer conversion is out of range"},
-        {[] { Util::toUInt64("18446744073709551616"); }, "string to integer conversion is out of range"},
+        {[] { Util::toUInt64("18446744073709551616"); },
+         "string to integer conversion is out of range"},
         {[] { Util::toDouble(""); }, "cannot convert empty string to double"},
         {[] { Util::toDouble("1.5x"); }, "invalid string to double conversion of 'x'"},
     };

@@ -120,8 +120,13 @@ TEST(XmlElementTest, LookupsAndGetters) {
         const char* name;
         bool expected;
     };
-    for (const BoolCase& c : {BoolCase{"t", true}, {"one", true}, {"seven", true}, {"yes", false},
-                              {"upper", false}, {"zero", false}, {"empty", false}})
+    for (const BoolCase& c : {BoolCase{"t", true},
+                              {"one", true},
+                              {"seven", true},
+                              {"yes", false},
+                              {"upper", false},
+                              {"zero", false},
+                              {"empty", false}})
         EXPECT_EQ(e.getAttributeBool(c.name, !c.expected), c.expected) << c.name;
     EXPECT_TRUE(e.getAttributeBool("missing", true));
     EXPECT_FALSE(e.getAttributeBool("missing", false));
@@ -167,12 +172,27 @@ TEST(XmlElementTest, NamesThatAreNotXmlNamesAreRejected) {
         bool valid;
     };
     const Case cases[] = {
-        {"Connect", true},      {"_x", true},        {"a-b.c9", true},   {"ns:tag", true},
-        {"\xC3\xA9t\xC3\xA9", true},                 {"\xE4\xB8\xAD", true},
-        {"", false},            {"9lives", false},   {"-x", false},      {".x", false},
-        {"a b", false},         {"a=b", false},      {"a\"b", false},    {"a<b", false},
-        {"a>b", false},         {"a/b", false},      {"a&b", false},     {"x\"/><Evil a", false},
-        {"\xC3", false},        {"\xC0\x80", false}, {"\xED\xA0\x80", false},
+        {"Connect", true},
+        {"_x", true},
+        {"a-b.c9", true},
+        {"ns:tag", true},
+        {"\xC3\xA9t\xC3\xA9", true},
+        {"\xE4\xB8\xAD", true},
+        {"", false},
+        {"9lives", false},
+        {"-x", false},
+        {".x", false},
+        {"a b", false},
+        {"a=b", false},
+        {"a\"b", false},
+        {"a<b", false},
+        {"a>b", false},
+        {"a/b", false},
+        {"a&b", false},
+        {"x\"/><Evil a", false},
+        {"\xC3", false},
+        {"\xC0\x80", false},
+        {"\xED\xA0\x80", false},
         {"\xC3\x97", false},  // the multiplication sign is not a name character
     };
     for (const Case& c : cases) {

@@ -35,8 +35,9 @@ TEST(XmlLexTest, CommentsContinuationsAndMultiCharacterPunctuation) {
     lex.setContinuation('\\');
     // "><" is not listed, so it stays two tokens.
     lex.setText("a <= b # to the end\n/* block\n */ 12x 'x y' \"q\" !=c \\\n< >< \t=");
-    EXPECT_EQ(tokens(lex), (std::vector<std::string>{"2:a", "1:<=", "2:b", "4:12", "2:x", "7:x y",
-                                                     "6:q", "1:!=", "2:c", "1:<", "1:>", "1:<", "1:="}));
+    EXPECT_EQ(tokens(lex),
+              (std::vector<std::string>{"2:a", "1:<=", "2:b", "4:12", "2:x", "7:x y", "6:q",
+                                        "1:!=", "2:c", "1:<", "1:>", "1:<", "1:="}));
     EXPECT_STREQ(lex.getTokenText(), "-end-of-file-");
     try {
         lex.nextToken();

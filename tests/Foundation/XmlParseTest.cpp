@@ -89,7 +89,8 @@ TEST(XmlParseTest, AgreesWithPythonElementTree) {
         fprintf(file, "%s\n", hex(String(document.size(), document.data())).c_str());
     fclose(file);
 
-    const std::string command = "python3 " KELVO_SOURCE_DIR "/tests/Foundation/xml_reference.py " + corpusPath;
+    const std::string command =
+        "python3 " KELVO_SOURCE_DIR "/tests/Foundation/xml_reference.py " + corpusPath;
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::vector<std::string> expected;

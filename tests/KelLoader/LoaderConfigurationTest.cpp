@@ -14,8 +14,7 @@ namespace {
 
 // Parses the arguments (after the program name) into a new configuration.
 struct Parsed {
-    explicit Parsed(std::vector<std::string> arguments) : texts(std::move(arguments))
-    {
+    explicit Parsed(std::vector<std::string> arguments) : texts(std::move(arguments)) {
         for (std::string& text : texts)
             argv.push_back(text.data());
         argv.push_back(nullptr);
@@ -28,8 +27,7 @@ struct Parsed {
     LoaderConfiguration configuration;
 };
 
-TEST(LoaderConfigurationTest, DefaultsAndValues)
-{
+TEST(LoaderConfigurationTest, DefaultsAndValues) {
     Parsed parsed({"db@host", "--user", "u", "--password", "p", "--strict", "--no-batch-commit",
                    "--verbose", "--log", "run.log", "--batch-size", "64K"});
     const LoaderConfiguration& c = parsed.configuration;
@@ -49,22 +47,21 @@ TEST(LoaderConfigurationTest, DefaultsAndValues)
     EXPECT_FALSE(defaults.strict || defaults.verbose || defaults.noBatchCommit);
 }
 
-TEST(LoaderConfigurationTest, BatchLimitsKeepSixtyFourBits)
-{
+TEST(LoaderConfigurationTest, BatchLimitsKeepSixtyFourBits) {
     Parsed parsed({"--batch-size", "4G", "--batch-count", "5000000000"});
     EXPECT_EQ(parsed.configuration.batchSize, 4294967296u);
     EXPECT_EQ(parsed.configuration.batchCount, 5000000000u);
 }
 
-TEST(LoaderConfigurationTest, BadSizesAreConfigurationErrors)
-{
-    EXPECT_SQL_ERROR(Parsed({"--batch-size", "abc"}), -38,
-                     "invalid size \"abc\" for --batch-size: invalid string to integer conversion of 'a'");
-    EXPECT_SQL_ERROR(Parsed({"--batch-count", "'-1'"}), -38, "invalid size \"-1\" for --batch-count: size -1 is negative");
+TEST(LoaderConfigurationTest, BadSizesAreConfigurationErrors) {
+    EXPECT_SQL_ERROR(
+        Parsed({"--batch-size", "abc"}), -38,
+        "invalid size \"abc\" for --batch-size: invalid string to integer conversion of 'a'");
+    EXPECT_SQL_ERROR(Parsed({"--batch-count", "'-1'"}), -38,
+                     "invalid size \"-1\" for --batch-count: size -1 is negative");
 }
 
-TEST(LoaderConfigurationTest, OptionProblemsThrowTheirText)
-{
+TEST(LoaderConfigurationTest, OptionProblemsThrowTheirText) {
     EXPECT_SQL_ERROR(Parsed({"--colour"}), -38, "don't recognize switch \"--colour\"\n");
     EXPECT_SQL_ERROR(Parsed({"--user"}), -38, "missing value for switch \"--user\"\n");
     EXPECT_SQL_ERROR(Parsed({"--user=bob"}), -38, "don't recognize switch \"--user=bob\"\n");
@@ -78,8 +75,7 @@ struct ImportCase {
     int flags;
 };
 
-TEST(LoaderConfigurationTest, ImportLists)
-{
+TEST(LoaderConfigurationTest, ImportLists) {
     const ImportCase cases[] = {
         {"data.csv,skip,separator=tab,trim=trail,escape", "data.csv", 1, '\t', 2 | 4},
         {"SKIP=2", "", 2, ',', 0},
@@ -111,11 +107,10 @@ TEST(LoaderConfigurationTest, ImportLists)
     }
 }
 
-TEST(LoaderConfigurationTest, SplitOptionList)
-{
+TEST(LoaderConfigurationTest, SplitOptionList) {
     struct Case {
         const char* text;
-        std::vector<std::pair<std::string, std::string>> items; // value "-" for none
+        std::vector<std::pair<std::string, std::string>> items;  // value "-" for none
     };
     const Case cases[] = {
         {"", {{"", "-"}}},
@@ -123,14 +118,22 @@ TEST(LoaderConfigurationTest, SplitOptionList)
         {"a=1,b,c=", {{"a", "1"}, {"b", "-"}, {"c", ""}}},
         {"a=1=2", {{"a", "2"}}},
         {",", {{"", "-"}, {"", "-"}}},
-        {"a,b,c,d,e,f,g,h,i=1,j", {{"a", "-"}, {"b", "-"}, {"c", "-"}, {"d", "-"}, {"e", "-"}, {"f", "-"},
-                                   {"g", "-"}, {"h,i=1,j", "-"}}},
+        {"a,b,c,d,e,f,g,h,i=1,j",
+         {{"a", "-"},
+          {"b", "-"},
+          {"c", "-"},
+          {"d", "-"},
+          {"e", "-"},
+          {"f", "-"},
+          {"g", "-"},
+          {"h,i=1,j", "-"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::string text = c.text;
         LoaderConfiguration::ListItem items[LoaderConfiguration::MaxListItems];
-        const int count = LoaderConfiguration::splitOptionList(text.data(), items, LoaderConfiguration::MaxListItems);
+        const int count = LoaderConfiguration::splitOptionList(text.data(), items,
+                                                               LoaderConfiguration::MaxListItems);
         ASSERT_EQ(count, static_cast<int>(c.items.size()));
         for (int i = 0; i < count; ++i) {
             EXPECT_EQ(items[i].name, c.items[i].first);
@@ -139,18 +142,18 @@ TEST(LoaderConfigurationTest, SplitOptionList)
     }
 }
 
-TEST(LoaderConfigurationTest, FileItemWithValueIsRejected)
-{
-    EXPECT_SQL_ERROR(Parsed({"--import", "a=b"}), -38, "--import list item \"a=b\" names a file and takes no value");
+TEST(LoaderConfigurationTest, FileItemWithValueIsRejected) {
+    EXPECT_SQL_ERROR(Parsed({"--import", "a=b"}), -38,
+                     "--import list item \"a=b\" names a file and takes no value");
     EXPECT_SQL_ERROR(Parsed({"--export", "select 1 from dual", "--to", "out.csv=x,titles"}), -38,
                      "--to list item \"out.csv=x\" names a file and takes no value");
 }
 
-TEST(LoaderConfigurationTest, ToCompletesTheLastOperation)
-{
-    Parsed parsed({"--to", "INSERT INTO t VALUES (?, ?)", "--import", "f.csv", "--to", "INSERT INTO t VALUES (?)",
-                   "--to", "INSERT INTO u VALUES (?, ?, ?)", "--export", "SELECT * FROM t", "--to",
-                   "out.csv,titles,separator=;,enclose", "--export", "SELECT 1 FROM dual", "--to", "titles,escape"});
+TEST(LoaderConfigurationTest, ToCompletesTheLastOperation) {
+    Parsed parsed({"--to", "INSERT INTO t VALUES (?, ?)", "--import", "f.csv", "--to",
+                   "INSERT INTO t VALUES (?)", "--to", "INSERT INTO u VALUES (?, ?, ?)", "--export",
+                   "SELECT * FROM t", "--to", "out.csv,titles,separator=;,enclose", "--export",
+                   "SELECT 1 FROM dual", "--to", "titles,escape"});
     const auto& ops = parsed.configuration.operations;
     ASSERT_EQ(ops.size(), 5u);
     // --to without an --import reads standard input.
@@ -176,8 +179,7 @@ TEST(LoaderConfigurationTest, ToCompletesTheLastOperation)
     EXPECT_EQ(ops[4]->flags, 4);
 }
 
-TEST(LoaderConfigurationTest, ParameterMaps)
-{
+TEST(LoaderConfigurationTest, ParameterMaps) {
     struct Case {
         const char* insert;
         std::vector<int32_t> map;
@@ -195,31 +197,30 @@ TEST(LoaderConfigurationTest, ParameterMaps)
         EXPECT_EQ(parsed.operation(0).parameterMap, c.map);
     }
     EXPECT_SQL_ERROR(Parsed({"--to", "INSERT INTO t VALUES (?.\":x\")"}), -38,
-                     "invalid column number in parameter name \":x\": invalid string to integer conversion of 'x'");
+                     "invalid column number in parameter name \":x\": invalid string to integer "
+                     "conversion of 'x'");
 }
 
-TEST(LoaderConfigurationTest, ParameterMapStopsAtItsLimit)
-{
+TEST(LoaderConfigurationTest, ParameterMapStopsAtItsLimit) {
     std::string insert = "INSERT INTO t VALUES (?";
     for (int i = 1; i < LoaderOperation::MaxParameters + 5; ++i)
         insert += ",?";
     insert += ")";
     Parsed parsed({"--to", insert});
-    EXPECT_EQ(parsed.operation(0).parameterMap.size(), static_cast<size_t>(LoaderOperation::MaxParameters));
+    EXPECT_EQ(parsed.operation(0).parameterMap.size(),
+              static_cast<size_t>(LoaderOperation::MaxParameters));
 }
 
-TEST(LoaderConfigurationTest, SyntaxErrorInInsertIsTheParsersError)
-{
+TEST(LoaderConfigurationTest, SyntaxErrorInInsertIsTheParsersError) {
     auto caught = catchSqlError([] { Parsed({"--to", "INSERT INTO t VALUES ("}); });
     ASSERT_TRUE(caught);
     EXPECT_EQ(caught->code, -1);
     EXPECT_EQ(caught->message.rfind("syntax error on line 1\n", 0), 0u) << caught->message;
 }
 
-TEST(LoaderConfigurationTest, ConnectionProperties)
-{
-    Parsed parsed({"--connection-property", "a=b", "--connection-property", "A=c", "--connection-property", "x",
-                   "--connection-property", "TimeZone=UTC=1"});
+TEST(LoaderConfigurationTest, ConnectionProperties) {
+    Parsed parsed({"--connection-property", "a=b", "--connection-property", "A=c",
+                   "--connection-property", "x", "--connection-property", "TimeZone=UTC=1"});
     const auto& properties = parsed.configuration.connectionProperties;
     ASSERT_EQ(properties.size(), 3u);
     std::vector<std::string> seen;
@@ -228,8 +229,7 @@ TEST(LoaderConfigurationTest, ConnectionProperties)
     EXPECT_EQ(seen, (std::vector<std::string>{"A=c", "TimeZone=UTC=1", "x=x"}));
 }
 
-TEST(LoaderConfigurationTest, HelpAndVersionPrintAndStop)
-{
+TEST(LoaderConfigurationTest, HelpAndVersionPrintAndStop) {
     testing::internal::CaptureStdout();
     Parsed help({"--help"});
     const std::string usage = testing::internal::GetCapturedStdout();
@@ -260,4 +260,4 @@ TEST(LoaderConfigurationTest, HelpAndVersionPrintAndStop)
     EXPECT_STREQ(version.configuration.getValue(LoaderOptionVersion).string, "4.0-1-b947d0fa06");
 }
 
-} // namespace
+}  // namespace

@@ -40,9 +40,11 @@ TEST(ClientConfigurationTest, DefaultsAndStoredValues) {
     EXPECT_STREQ(config.schema.getString(), "user");
     EXPECT_TRUE(config.runnable);
     EXPECT_FALSE(config.failed);
-    parse(config, {"db@host:1", "--user", "bob", "--password", "pw", "--schema", "", "--init", "i.sql",
-                   "--file", "f.sql", "--history", "h", "--log", "l", "--pager", "more", "--timer", "full",
-                   "--prompt", "db", "--verbose", "warn", "--nosemicolon", "--vertical-output"});
+    parse(config, {"db@host:1", "--user",    "bob",     "--password",    "pw",
+                   "--schema",  "",          "--init",  "i.sql",         "--file",
+                   "f.sql",     "--history", "h",       "--log",         "l",
+                   "--pager",   "more",      "--timer", "full",          "--prompt",
+                   "db",        "--verbose", "warn",    "--nosemicolon", "--vertical-output"});
     EXPECT_STREQ(config.databaseName.getString(), "db@host:1");
     EXPECT_STREQ(config.schema.getString(), "");
     EXPECT_STREQ(config.getValue(OptionUser).string, "bob");
@@ -66,8 +68,9 @@ TEST(ClientConfigurationTest, DefaultsAndStoredValues) {
     std::string joined;
     for (const String& word : exported)
         joined += std::string(word.getString()) + "|";
-    EXPECT_EQ(joined, "db@host:1|--user|bob|--schema||--init|i.sql|--file|f.sql|--history|h|"
-                      "--nosemicolon|--vertical-output|--log|l|--pager|more|--timer|full|--prompt|db|");
+    EXPECT_EQ(joined,
+              "db@host:1|--user|bob|--schema||--init|i.sql|--file|f.sql|--history|h|"
+              "--nosemicolon|--vertical-output|--log|l|--pager|more|--timer|full|--prompt|db|");
 }
 
 TEST(ClientConfigurationTest, ConnectionProperties) {
@@ -75,8 +78,9 @@ TEST(ClientConfigurationTest, ConnectionProperties) {
     parse(config, {"--connection-property", "a=b=c", "--connection-property", "flag",
                    "--connection-property", "TimeZone=UTC", "--connection-property", "timezone=CET",
                    "--connection-property", "=x", "--connection-property", "Beta="});
-    EXPECT_EQ(properties(config), (std::vector<std::pair<std::string, std::string>>{
-                                      {"", "x"}, {"a", "b=c"}, {"Beta", ""}, {"flag", "flag"}, {"TimeZone", "CET"}}));
+    EXPECT_EQ(properties(config),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"", "x"}, {"a", "b=c"}, {"Beta", ""}, {"flag", "flag"}, {"TimeZone", "CET"}}));
     EXPECT_TRUE(config.hasProperty("TIMEZONE"));
     EXPECT_FALSE(config.hasProperty("clientInfo"));
     // setDefaults empties the map again.
@@ -110,7 +114,8 @@ TEST(ClientConfigurationTest, HelpAndVersionPrintInOrderAndStopTheRun) {
     testing::internal::CaptureStdout();
     parse(config, {"--version", "-h", "db"});
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out.rfind("Kelvo Client build 4.0-1-b947d0fa06\nOptions are:\n  <arg>   ", 0), 0u) << out;
+    EXPECT_EQ(out.rfind("Kelvo Client build 4.0-1-b947d0fa06\nOptions are:\n  <arg>   ", 0), 0u)
+        << out;
     EXPECT_FALSE(config.runnable);
     EXPECT_FALSE(config.failed);
     EXPECT_TRUE(config.versionGiven);

@@ -50,27 +50,41 @@ TEST(CommandStateTest, StatementBoundariesFromFiles) {
         {"lines joined with a blank", "select\n1;\n", {{true, "select\n 1;\n"}}},
         {"semicolon inside quotes", "select 'a;b' from t;\n", {{true, "select 'a;b' from t;\n"}}},
         {"doubled quote", "select 'it''s; ok';\n", {{true, "select 'it''s; ok';\n"}}},
-        {"quoted text keeps its line ends", "select 'a\nb;\nc';\n", {{true, "select 'a\nb;\nc';\n"}}},
-        {"two statements on one line are one text", "select 1; select 2;\n",
+        {"quoted text keeps its line ends",
+         "select 'a\nb;\nc';\n",
+         {{true, "select 'a\nb;\nc';\n"}}},
+        {"two statements on one line are one text",
+         "select 1; select 2;\n",
          {{true, "select 1; select 2;\n"}}},
-        {"two lines, two statements", "select 1;\nselect 2;\n",
+        {"two lines, two statements",
+         "select 1;\nselect 2;\n",
          {{true, "select 1;\n"}, {true, "select 2;\n"}}},
-        {"custom delimiter rewritten to ';'", "DELIMITER //\nselect 1//\n",
+        {"custom delimiter rewritten to ';'",
+         "DELIMITER //\nselect 1//\n",
          {{true, "DELIMITER //\n"}, {true, "select 1; \n"}}},
         {"comments skipped between and inside statements",
-         "# heading\n-- note\nselect\n  -- inner\n1;\n", {{true, "select\n 1;\n"}}},
-        {"comment marks inside quoted text stay", "select 'a\n-- not a comment\n';\n",
+         "# heading\n-- note\nselect\n  -- inner\n1;\n",
+         {{true, "select\n 1;\n"}}},
+        {"comment marks inside quoted text stay",
+         "select 'a\n-- not a comment\n';\n",
          {{true, "select 'a\n-- not a comment\n';\n"}}},
-        {"client commands need no terminator", "show tables\nhelp\nquit\nuse x\nset output vertical\n",
-         {{true, "show tables\n"}, {true, "help\n"}, {true, "quit\n"}, {true, "use x\n"},
+        {"client commands need no terminator",
+         "show tables\nhelp\nquit\nuse x\nset output vertical\n",
+         {{true, "show tables\n"},
+          {true, "help\n"},
+          {true, "quit\n"},
+          {true, "use x\n"},
           {true, "set output vertical\n"}}},
-        {"includes and history references need none", "@setup.sql\n!!\n",
+        {"includes and history references need none",
+         "@setup.sql\n!!\n",
          {{true, "@setup.sql\n"}, {true, "!!\n"}}},
         {"last line without a line feed", "select 1;", {{true, "select 1;\n"}}},
         {"input ends inside a statement", "select 1\n", {{false, "select 1\n"}}},
         {"terminator on its own line", "select 1\n;\n", {{true, "select 1\n ;\n"}}},
-        {"no terminator needed with SEMICOLON OFF", "select 1\nselect 2\n",
-         {{true, "select 1\n"}, {true, "select 2\n"}}, false},
+        {"no terminator needed with SEMICOLON OFF",
+         "select 1\nselect 2\n",
+         {{true, "select 1\n"}, {true, "select 2\n"}},
+         false},
         {"blank lines only", "\n\n", {}},
     };
     for (const Case& c : cases) {
@@ -160,9 +174,9 @@ TEST(CommandStateTest, LayoutFollowsExplainAndShowQueries) {
         const char* text;
         bool full;
     };
-    for (const LayoutCase& c : {LayoutCase{"select 1 from dual;\n", true},
-                                LayoutCase{"explain select 1 from dual;\n", false},
-                                LayoutCase{"show tables\n", false}}) {
+    for (const LayoutCase& c :
+         {LayoutCase{"select 1 from dual;\n", true},
+          LayoutCase{"explain select 1 from dual;\n", false}, LayoutCase{"show tables\n", false}}) {
         SCOPED_TRACE(c.text);
         InputFile file(c.text);
         CommandState reader(nullptr, true, false, nullptr, "", "");
@@ -208,4 +222,4 @@ TEST(CommandStateTest, ParameterPrompts) {
     testing::internal::GetCapturedStdout();
 }
 
-} // namespace
+}  // namespace

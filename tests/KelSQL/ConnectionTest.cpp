@@ -45,20 +45,23 @@ protected:
 
 TEST_F(ConnectionTest, OptionsAndPropertiesReachTheServer) {
     const std::string log = home / "kelsql.log";
-    const ProgramRun run = kelsql({peer.connectString(), "--user", "scott", "--password", "tiger", "--schema",
-                                   "sales", "--connection-property", "TimeZone=UTC", "--connection-property",
-                                   "colour=blue", "--verbose", allLogOptions(), "--log", log});
+    const ProgramRun run =
+        kelsql({peer.connectString(), "--user", "scott", "--password", "tiger", "--schema", "sales",
+                "--connection-property", "TimeZone=UTC", "--connection-property", "colour=blue",
+                "--verbose", allLogOptions(), "--log", log});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
 
     const std::string request = brokerRequest();
     for (const std::string& expected :
          {attribute("User", "scott"), attribute("Schema", "sales"), attribute("TimeZone", "UTC"),
-          attribute("colour", "blue"), attribute("clientInfo", "kelsql"), attribute("Database", "test")})
+          attribute("colour", "blue"), attribute("clientInfo", "kelsql"),
+          attribute("Database", "test")})
         EXPECT_NE(request.find(expected), std::string::npos) << expected << " in " << request;
     const auto open = peer.transcript({"\"OpenDatabase\"", "\"dir\": \"request\""});
     ASSERT_EQ(open.size(), 1u);
-    EXPECT_NE(open[0].find("\"value\": \"schema\"}, {\"type\": \"Utf8\", \"value\": \"sales\"}"), std::string::npos)
+    EXPECT_NE(open[0].find("\"value\": \"schema\"}, {\"type\": \"Utf8\", \"value\": \"sales\"}"),
+              std::string::npos)
         << open[0];
     EXPECT_FALSE(peer.transcript({"\"logged-in\"", "\"user\": \"scott\""}).empty());
 
@@ -88,7 +91,9 @@ TEST(ConnectionTlsTest, PasswordSentOverTlsReachesNoLog) {
         {peer.connectString(), "--user", "scott", "--password", "tiger", "--connection-property",
          "trustStore=" + peer.caFile, "--verbose", allLogOptions(), "--log", log},
         "",
-        {{"HOME", home.path.c_str()}, {"LOCPATH", latin1.folder.c_str()}, {"LC_ALL", Latin1Locale::name},
+        {{"HOME", home.path.c_str()},
+         {"LOCPATH", latin1.folder.c_str()},
+         {"LC_ALL", Latin1Locale::name},
          {"LSAN_OPTIONS", leakOptions.c_str()}});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_FALSE(peer.transcript({"\"logged-in\"", "\"tls\": true"}).empty());
@@ -100,8 +105,8 @@ TEST(ConnectionTlsTest, PasswordSentOverTlsReachesNoLog) {
 
 TEST_F(ConnectionTest, PropertiesOverrideOptionsAndTheDefaultClientInfo) {
     const ProgramRun run = kelsql({peer.connectString(), "--user", "scott", "--password", "tiger",
-                                   "--connection-property", "CLIENTINFO=tool", "--connection-property",
-                                   "schema=other"});
+                                   "--connection-property", "CLIENTINFO=tool",
+                                   "--connection-property", "schema=other"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::string request = brokerRequest();
     EXPECT_NE(request.find(attribute("CLIENTINFO", "tool")), std::string::npos) << request;
@@ -110,7 +115,8 @@ TEST_F(ConnectionTest, PropertiesOverrideOptionsAndTheDefaultClientInfo) {
 }
 
 TEST_F(ConnectionTest, DefaultConfigurationFileSuppliesTheLogin) {
-    std::ofstream(home / ".kelsql.config") << "# login\r\nuser scott\r\npassword=tiger\r\nschema  hr\r\n";
+    std::ofstream(home / ".kelsql.config")
+        << "# login\r\nuser scott\r\npassword=tiger\r\nschema  hr\r\n";
     const ProgramRun run = kelsql({peer.connectString()});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(brokerRequest().find(attribute("Schema", "hr")), std::string::npos);
@@ -126,8 +132,8 @@ TEST_F(ConnectionTest, RefusedLoginEndsWithOne) {
 TEST_F(ConnectionTest, MissingInitOrCommandFileEndsWithFive) {
     for (const char* option : {"--init", "--file"}) {
         SCOPED_TRACE(option);
-        const ProgramRun run = kelsql({peer.connectString(), "--user", "scott", "--password", "tiger", option,
-                                       home / "missing.sql"});
+        const ProgramRun run = kelsql({peer.connectString(), "--user", "scott", "--password",
+                                       "tiger", option, home / "missing.sql"});
         EXPECT_EQ(run.exitCode, 5);
         EXPECT_NE(run.err.find("missing.sql"), std::string::npos) << run.err;
     }

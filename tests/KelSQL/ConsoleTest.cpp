@@ -39,7 +39,8 @@ TEST(ConsoleTest, PasswordIsAskedAgainUntilBothLinesMatch) {
     Streams streams("one\ntwo\nsame\nsame\nnext\n");
     ScriptedEcho echo;
     String password;
-    EXPECT_STREQ(readPassword(echo, password, "Password: ", streams.in, streams.out).getString(), "same");
+    EXPECT_STREQ(readPassword(echo, password, "Password: ", streams.in, streams.out).getString(),
+                 "same");
     EXPECT_EQ(streams.output(),
               "Password: \nConfirm password: \nPasswords do not match.  Please re-enter.\n"
               "Password: \nConfirm password: \n");

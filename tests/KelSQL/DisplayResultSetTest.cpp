@@ -44,8 +44,9 @@ constexpr int Full = DisplayResultSet::ShowNull | DisplayResultSet::SplitLines;
 constexpr int Plain = DisplayResultSet::ShowNull;
 
 TEST(DisplayResultSetTest, TableWithCentredHeaderAndRightAlignedNumbers) {
-    const std::string got = render({{"ID", Integer}, {"NAME", Varchar}, {"D", Double}},
-                                   {{"1", "a", "1.5"}, {"12345", "hello", std::nullopt}}, Full, true);
+    const std::string got =
+        render({{"ID", Integer}, {"NAME", Varchar}, {"D", Double}},
+               {{"1", "a", "1.5"}, {"12345", "hello", std::nullopt}}, Full, true);
     // Columns: ID 5 wide (widest cell), NAME 5 (label + 1), D 6 ("<null>").
     // Labels centred (an odd remainder goes right); integers right-aligned,
     // doubles not.
@@ -62,8 +63,8 @@ TEST(DisplayResultSetTest, TableWithCentredHeaderAndRightAlignedNumbers) {
 TEST(DisplayResultSetTest, NarrowCellsCentredInWideColumns) {
     // A label wider than its cells: the block of cells is centred, numbers
     // right-aligned within the block.
-    const std::string got = render({{"QUANTITY", Decimal}, {"X", Varchar}},
-                                   {{"5", "ab"}, {"10", "c"}}, Full, true);
+    const std::string got =
+        render({{"QUANTITY", Decimal}, {"X", Varchar}}, {{"5", "ab"}, {"10", "c"}}, Full, true);
     EXPECT_EQ(got,
               "\n"
               " QUANTITY  X  \n"
@@ -98,8 +99,10 @@ TEST(DisplayResultSetTest, CellLinesEndingInLineFeedGiveAnEmptyLastLine) {
               " -- \n"
               "\n"
               " a  \n"
-              "\xC2\xBB" "b  \n"
-              "\xC2\xBB" "   \n"
+              "\xC2\xBB"
+              "b  \n"
+              "\xC2\xBB"
+              "   \n"
               "\n");
 }
 
@@ -129,8 +132,8 @@ TEST(DisplayResultSetTest, DisplayWidthAgreesWithUnicodeData) {
         int width;
     };
     for (const WidthCase& c : {WidthCase{"abc", 3}, WidthCase{"café", 4}, WidthCase{"日本語", 6},
-                               WidthCase{"한국", 4}, WidthCase{"\xEF\xBC\xA1", 2},   // U+FF21
-                               WidthCase{"\xEF\xBD\xB1", 1},                           // U+FF71
+                               WidthCase{"한국", 4}, WidthCase{"\xEF\xBC\xA1", 2},  // U+FF21
+                               WidthCase{"\xEF\xBD\xB1", 1},                        // U+FF71
                                WidthCase{"e\xCC\x81", 1}, WidthCase{"\xF0\x9F\x98\x80", 2},
                                WidthCase{"\xFF", 1}, WidthCase{"", 0}}) {
         SCOPED_TRACE(c.text);
@@ -175,9 +178,11 @@ TEST(DisplayResultSetTest, LaterBatchesWidenColumnsWithoutNewHeader) {
 TEST(DisplayResultSetTest, VerticalLayoutWithBanners) {
     const std::string banner1 = std::string(36, '=') + " Row #1 " + std::string(36, '=') + "\n";
     const std::string banner2 = std::string(36, '=') + " Row #2 " + std::string(36, '=') + "\n";
-    const std::string got = render({{"ID", Integer}, {"NOTE", Varchar}},
-                                   {{"1", "two\nlines"}, {"2", std::nullopt}}, Full, true, Layout::Vertical);
-    EXPECT_EQ(got, banner1 + "ID: 1\nNOTE: two\nlines\n" + banner2 + "ID: 2\nNOTE: <null>\n" + "\n");
+    const std::string got =
+        render({{"ID", Integer}, {"NOTE", Varchar}}, {{"1", "two\nlines"}, {"2", std::nullopt}},
+               Full, true, Layout::Vertical);
+    EXPECT_EQ(got,
+              banner1 + "ID: 1\nNOTE: two\nlines\n" + banner2 + "ID: 2\nNOTE: <null>\n" + "\n");
     EXPECT_EQ(banner1.size(), 81u);
 
     // Row numbers continue across batches; the banner stays 80 wide.
@@ -188,4 +193,4 @@ TEST(DisplayResultSetTest, VerticalLayoutWithBanners) {
     EXPECT_EQ(banner12.size(), 81u);
 }
 
-} // namespace
+}  // namespace

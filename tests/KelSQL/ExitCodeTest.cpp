@@ -28,7 +28,10 @@ TEST(ExitCodeTest, StartUpEndsWithTheDocumentedCode) {
         {{}, "", 1, "", "Connection failed: No database name specified\n"},
         {{"db"}, "", 1, "", "Connection failed: No database user specified\n"},
         {{"db", "--user", "u"}, "", 1, "", "Connection failed: No database password specified\n"},
-        {{"db", "--user", "u", "--password", "p", "--connection-property", "=x"}, "", 1, "",
+        {{"db", "--user", "u", "--password", "p", "--connection-property", "=x"},
+         "",
+         1,
+         "",
          "Connection failed: Invalid value passed to putValue - name is empty\n"},
         {{"--bogus"}, "", 4, "", "don't recognize switch \"--bogus\"\n"},
         {{"db", "--user=bob"}, "", 4, "", "don't recognize switch \"--user=bob\"\n"},
@@ -38,23 +41,35 @@ TEST(ExitCodeTest, StartUpEndsWithTheDocumentedCode) {
         {{"--version"}, "", 0, Version, ""},
         {{"--help", "--version"}, "", 0, usage + Version, ""},
         {{"--version", "--bogus"}, "", 4, Version, "don't recognize switch \"--bogus\"\n"},
-        {{"--verbose", "nonsense", "--help"}, "", 4, usage,
+        {{"--verbose", "nonsense", "--help"},
+         "",
+         4,
+         usage,
          "Error parsing log option: Unknown option: \"nonsense\" in \"nonsense\"\n"
          "Unknown log option \"nonsense\" in \"nonsense\"\n"},
-        {{"--config", "/nonexistent/kelsql.config"}, "", 4, "",
+        {{"--config", "/nonexistent/kelsql.config"},
+         "",
+         4,
+         "",
          "can't open configuration file \"/nonexistent/kelsql.config\""},
         // The default file is applied before the command line.
         {{}, "version\n", 0, Version, ""},
-        {{"--help"}, "user u\r\n# comment\r\ncolour x\r\nversion\r\n", 4, usage,
-         "don't recognize switch \"colour\"\nUndefined option \"colour\" in configuration file \"HOME/.kelsql.config\""},
+        {{"--help"},
+         "user u\r\n# comment\r\ncolour x\r\nversion\r\n",
+         4,
+         usage,
+         "don't recognize switch \"colour\"\nUndefined option \"colour\" in configuration file "
+         "\"HOME/.kelsql.config\""},
         {{"db"}, "--user u\n", 1, "", "Connection failed: No database password specified\n"},
     };
     for (const ExitCase& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.arguments) + " with " + testing::PrintToString(c.defaultConfig));
+        SCOPED_TRACE(testing::PrintToString(c.arguments) + " with " +
+                     testing::PrintToString(c.defaultConfig));
         TempDirectory home;
         if (!c.defaultConfig.empty())
             std::ofstream(home / ".kelsql.config") << c.defaultConfig;
-        const ProgramRun run = runProgram(KELSQL_PROGRAM, c.arguments, "", {{"HOME", home.path.c_str()}});
+        const ProgramRun run =
+            runProgram(KELSQL_PROGRAM, c.arguments, "", {{"HOME", home.path.c_str()}});
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(run.out, c.out);
         std::string err = c.err;
@@ -78,7 +93,8 @@ TEST(ExitCodeTest, LongMessagesArePrintedWhole) {
     EXPECT_EQ(run.err, "don't recognize switch \"" + name + "\"\n");
 
     const std::string path = home.path + "/" + std::string(2000, 'p');
-    const ProgramRun file = runProgram(KELSQL_PROGRAM, {"--config", path}, "", {{"HOME", home.path.c_str()}});
+    const ProgramRun file =
+        runProgram(KELSQL_PROGRAM, {"--config", path}, "", {{"HOME", home.path.c_str()}});
     EXPECT_EQ(file.exitCode, 4);
     EXPECT_EQ(file.err, "can't open configuration file \"" + path + "\"");
 }
@@ -88,7 +104,8 @@ TEST(ExitCodeTest, ConfigFilesNamingEachOtherAreRefused) {
     const std::string first = home / "first.config", second = home / "second.config";
     std::ofstream(first) << "user u\nconfig " << second << "\n";
     std::ofstream(second) << "--config=" << first << "\n";
-    const ProgramRun run = runProgram(KELSQL_PROGRAM, {"db", "--config", first}, "", {{"HOME", home.path.c_str()}});
+    const ProgramRun run =
+        runProgram(KELSQL_PROGRAM, {"db", "--config", first}, "", {{"HOME", home.path.c_str()}});
     EXPECT_EQ(run.exitCode, 4);
     EXPECT_EQ(run.err, "configuration file \"" + first + "\" is nested more than 8 files deep\n");
 }

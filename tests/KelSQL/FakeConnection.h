@@ -19,19 +19,19 @@
 
 struct FakeColumn {
     std::string label;
-    int jdbcType = 12; // VARCHAR
+    int jdbcType = 12;  // VARCHAR
 };
 using FakeCell = std::optional<std::string>;
 using FakeRow = std::vector<FakeCell>;
 
 // What the server answers to one statement.
 struct FakeAnswer {
-    std::vector<FakeColumn> columns; // empty: no result set
+    std::vector<FakeColumn> columns;  // empty: no result set
     std::vector<FakeRow> rows;
     int updateCount = -1;
-    int errorCode = 0;           // non-zero: the statement fails
+    int errorCode = 0;  // non-zero: the statement fails
     std::string errorText;
-    bool dropConnection = false; // the connection is gone afterwards
+    bool dropConnection = false;  // the connection is gone afterwards
 
     static FakeAnswer table(std::vector<FakeColumn> columns, std::vector<FakeRow> rows) {
         FakeAnswer a;
@@ -104,7 +104,7 @@ public:
         throw SQLEngine::SQLError(-1, "no column %s", name);
     }
 
-    static inline int live = 0; // result sets not yet released (leak check)
+    static inline int live = 0;  // result sets not yet released (leak check)
     FakeResultSet* counted() {
         ++live;
         countedHere = true;
@@ -166,7 +166,7 @@ public:
     bool connected = true;
     bool autoCommit = true;
     int protocolVersion = 24;
-    int statementsOpen = 0; // statements created and not yet released
+    int statementsOpen = 0;  // statements created and not yet released
     // Like a real connection, this one owns its statements: those still open
     // when it goes are deleted with it.
     std::vector<Kelvo::Statement*> openStatements;
@@ -188,7 +188,7 @@ public:
     Kelvo::PreparedStatement* prepareStatement(const char* sql) override;
     Kelvo::Blob* createBlob() override;
     Kelvo::DatabaseMetaData* getMetaData() override;
-    std::shared_ptr<Kelvo::DatabaseMetaData> metaCalls; // the last getMetaData answer
+    std::shared_ptr<Kelvo::DatabaseMetaData> metaCalls;  // the last getMetaData answer
     Kelvo::Statement* createStatement() override {
         ++statementsOpen;
         openStatements.push_back(new FakeStatement(*this));
@@ -244,7 +244,8 @@ inline Kelvo::ResultSet* FakeStatement::executeQuery(const char* sql) {
 
 class FakePreparedStatement : public StubPreparedStatement {
 public:
-    FakePreparedStatement(FakeConnection& owner, std::string sql) : owner(owner), sql(std::move(sql)) {}
+    FakePreparedStatement(FakeConnection& owner, std::string sql)
+        : owner(owner), sql(std::move(sql)) {}
     void addRef() override { ++references; }
     int release() override {
         const int left = --references;
@@ -352,7 +353,9 @@ inline Kelvo::PreparedStatement* FakeConnection::prepareStatement(const char* sq
     return statement;
 }
 
-inline Kelvo::Blob* FakeConnection::createBlob() { return new FakeBlob; }
+inline Kelvo::Blob* FakeConnection::createBlob() {
+    return new FakeBlob;
+}
 
 inline FakeConnection::~FakeConnection() {
     for (Kelvo::Statement* statement : std::vector<Kelvo::Statement*>(openStatements))

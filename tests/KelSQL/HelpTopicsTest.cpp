@@ -65,14 +65,15 @@ TEST(HelpTopicsTest, ListOfTopics) {
 
 TEST(HelpTopicsTest, OneTopic) {
     Printed p = help("help set timing");
-    EXPECT_EQ(p.out,
-              "\nNAME\n      SET TIMING\n"
-              "\nSYNOPSIS\n      SET TIMING { ON | OFF | FULL }\n"
-              "\nDESCRIPTION\n      Turn on or off reporting of elapsed time for each SQL statement to "
-              "execute. The \n      OFF mode is default. The ON mode reports the elapsed time taken "
-              "by the kelsql \n      client. The FULL mode reports the elapsed time taken by the "
-              "kelsql client and \n      additionally for non-DDL SQL statements, reports the elapsed "
-              "time spent by the \n      server (TE) to process the command.\n\n");
+    EXPECT_EQ(
+        p.out,
+        "\nNAME\n      SET TIMING\n"
+        "\nSYNOPSIS\n      SET TIMING { ON | OFF | FULL }\n"
+        "\nDESCRIPTION\n      Turn on or off reporting of elapsed time for each SQL statement to "
+        "execute. The \n      OFF mode is default. The ON mode reports the elapsed time taken "
+        "by the kelsql \n      client. The FULL mode reports the elapsed time taken by the "
+        "kelsql client and \n      additionally for non-DDL SQL statements, reports the elapsed "
+        "time spent by the \n      server (TE) to process the command.\n\n");
     EXPECT_EQ(help("HELP Set   Timing").out, p.out);
     EXPECT_NE(help("help select").out.find("\nNAME\n      SELECT\n"), std::string::npos);
 }
@@ -83,4 +84,4 @@ TEST(HelpTopicsTest, LookUpIsExact) {
     EXPECT_EQ(p.err, "No help available for SHOW TABLES\n");
 }
 
-} // namespace
+}  // namespace

@@ -63,7 +63,8 @@ TEST_F(InteractTest, CommandFileEchoesAndRunsEachStatement) {
         return FakeAnswer::update(1);
     };
     auto s = session();
-    auto [result, out] = runFile(*s, file("cmds.sql", "insert into t values (1);\n# note\nselect n from t;\n"));
+    auto [result, out] =
+        runFile(*s, file("cmds.sql", "insert into t values (1);\n# note\nselect n from t;\n"));
     EXPECT_EQ(result, SessionOk);
     EXPECT_EQ(out,
               "insert into t values (1);\n"
@@ -126,7 +127,8 @@ TEST_F(InteractTest, MissingFilesGiveFive) {
 TEST_F(InteractTest, IncludesRunInPlaceAndNestingIsBounded) {
     const std::string inner = file("inner.sql", "insert into t values (2);\n");
     auto s = session();
-    auto [result, out] = runInput(*s, "insert into t values (1);\n@" + inner + " ; extra\ninsert into t values (3);\n");
+    auto [result, out] = runInput(
+        *s, "insert into t values (1);\n@" + inner + " ; extra\ninsert into t values (3);\n");
     EXPECT_EQ(result, SessionOk);
     EXPECT_EQ(connection.sent, (std::vector<std::string>{"insert into t values (1);\n",
                                                          "insert into t values (2);\n",
@@ -230,7 +232,8 @@ TEST_F(InteractTest, ServerTimingNeedsProtocol19) {
 TEST_F(InteractTest, JavaClassUpload) {
     auto s = session();
     auto [result, out] = runInput(*s, "create javaclass c from 'missing.jar';\n");
-    EXPECT_NE(out.find("Error opening \"missing.jar\": No such file or directory\n"), std::string::npos);
+    EXPECT_NE(out.find("Error opening \"missing.jar\": No such file or directory\n"),
+              std::string::npos);
     EXPECT_TRUE(connection.sent.empty());
 
     // A file larger than a blob length can carry is refused before anything
@@ -248,7 +251,8 @@ TEST_F(InteractTest, JavaClassUpload) {
     // A small file goes as a blob behind a quoted class name.
     const fs::path small = folder / "small.jar";
     std::ofstream(small) << "classbytes";
-    auto [r3, out3] = runInput(*s, "create javaclass if not exists Kl from '" + small.string() + "';\n");
+    auto [r3, out3] =
+        runInput(*s, "create javaclass if not exists Kl from '" + small.string() + "';\n");
     ASSERT_EQ(connection.prepared.size(), 1u) << out3;
     EXPECT_EQ(connection.prepared[0], "CREATE JAVACLASS \"KL\" IF NOT EXISTS FROM ? [blob:10]");
 
@@ -279,10 +283,10 @@ TEST_F(InteractTest, ShowQueriesReleaseTheReplacedStatement) {
 }
 
 TEST_F(InteractTest, ShowPromptAfterFileCommands) {
-    auto s = std::make_unique<Interact>(&connection, nullptr, true, false, "", "test", true, "SQL> ",
-                                        "", "");
+    auto s = std::make_unique<Interact>(&connection, nullptr, true, false, "", "test", true,
+                                        "SQL> ", "", "");
     auto [result, out] = runInput(*s, "insert into t values (1);\n");
     EXPECT_EQ(out, "insert into t values (1);\nSQL> \n\n");
 }
 
-} // namespace
+}  // namespace

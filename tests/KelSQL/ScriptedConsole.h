@@ -33,8 +33,9 @@ public:
     void addHistory(const char* line) override { history.emplace_back(line); }
     int lastEventNumber() override { return static_cast<int>(history.size()); }
     const char* getEvent(int number) override {
-        return number >= 1 && number <= static_cast<int>(history.size()) ? history[number - 1].c_str()
-                                                                         : nullptr;
+        return number >= 1 && number <= static_cast<int>(history.size())
+                   ? history[number - 1].c_str()
+                   : nullptr;
     }
     void printHistory(FILE* out) override {
         for (size_t i = 0; i < history.size(); ++i)

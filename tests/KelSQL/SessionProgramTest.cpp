@@ -27,11 +27,12 @@ protected:
     // kelsql on the peer with piped input and no settings files.
     ProgramRun kelsql(PeerProcess& peer, const std::string& input,
                       std::vector<std::string> extra = {}) {
-        std::vector<std::string> arguments{peer.connectString(), "--user", "scott", "--password", "tiger"};
+        std::vector<std::string> arguments{peer.connectString(), "--user", "scott", "--password",
+                                           "tiger"};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
-        return runProgram(KELSQL_PROGRAM, arguments, input,
-                          {{"HOME", peer.directory.c_str()}, {"LANG", "C.UTF-8"}, {"LC_ALL", nullptr}},
-                          120);
+        return runProgram(
+            KELSQL_PROGRAM, arguments, input,
+            {{"HOME", peer.directory.c_str()}, {"LANG", "C.UTF-8"}, {"LC_ALL", nullptr}}, 120);
     }
 };
 
@@ -52,9 +53,10 @@ TEST_F(SessionProgramTest, SyntaxErrorIsReportedAndNeverSent) {
     PeerProcess peer;
     ProgramRun run = kelsql(peer, "selec name from nowhere;\nselect 1 from dual;\n");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.out.find("Error 42000: syntax error on line 1\nselec name from nowhere;\n^ expected "
-                           "statement got selec\n"),
-              std::string::npos)
+    EXPECT_NE(
+        run.out.find("Error 42000: syntax error on line 1\nselec name from nowhere;\n^ expected "
+                     "statement got selec\n"),
+        std::string::npos)
         << run.out;
     EXPECT_TRUE(peer.transcript({"\"request\"", "nowhere"}).empty());
     EXPECT_FALSE(peer.transcript({"\"request\"", "select 1 from dual"}).empty());
@@ -68,8 +70,9 @@ TEST_F(SessionProgramTest, ExitCodesOfPipedInput) {
 
     ProgramRun incomplete = kelsql(peer, "select 1 from dual;\ndelete from t\n");
     EXPECT_EQ(incomplete.exitCode, 6);
-    EXPECT_NE(incomplete.out.find("Warning: incomplete command at end of input: \"delete from t\n\"\n"),
-              std::string::npos);
+    EXPECT_NE(
+        incomplete.out.find("Warning: incomplete command at end of input: \"delete from t\n\"\n"),
+        std::string::npos);
     EXPECT_TRUE(peer.transcript({"\"request\"", "delete from t"}).empty());
 
     ProgramRun quit = kelsql(peer, "quit\nselect 2 from dual;\n");
@@ -79,8 +82,9 @@ TEST_F(SessionProgramTest, ExitCodesOfPipedInput) {
 
 TEST_F(SessionProgramTest, DroppedConnectionExitsTwo) {
     PeerProcess peer({"--fault", "drop:6"});
-    ProgramRun run = kelsql(peer, "select 1 from dual;\nselect 2 from dual;\nselect 3 from dual;\n"
-                                  "select 4 from dual;\n");
+    ProgramRun run = kelsql(peer,
+                            "select 1 from dual;\nselect 2 from dual;\nselect 3 from dual;\n"
+                            "select 4 from dual;\n");
     EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
     EXPECT_NE(run.out.find("Connection lost.\n"), std::string::npos);
 }
@@ -105,7 +109,8 @@ TEST_F(SessionProgramTest, CommandFileEchoesItsStatements) {
     ProgramRun open = kelsql(peer, "", {"--file", file.string()});
     EXPECT_EQ(open.exitCode, 6);
 
-    ProgramRun missing = kelsql(peer, "", {"--file", (fs::path(peer.directory) / "none.sql").string()});
+    ProgramRun missing =
+        kelsql(peer, "", {"--file", (fs::path(peer.directory) / "none.sql").string()});
     EXPECT_EQ(missing.exitCode, 5);
     EXPECT_NE(missing.err.find("none.sql: No such file or directory"), std::string::npos);
 }
@@ -120,17 +125,20 @@ TEST_F(SessionProgramTest, ParametersArePromptedAndBound) {
     EXPECT_NE(run.out.find("insert into p values (?, ?);\nEnter value: \nEnter value: \n"),
               std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("select name from p where id = ?;\nEnter value: \n\n name  \n ----- \n\n "
-                           "seven \n"),
-              std::string::npos)
+    EXPECT_NE(
+        run.out.find("select name from p where id = ?;\nEnter value: \n\n name  \n ----- \n\n "
+                     "seven \n"),
+        std::string::npos)
         << run.out;
 }
 
 TEST_F(SessionProgramTest, HelpAndSettings) {
     PeerProcess peer;
-    ProgramRun run = kelsql(peer, "help use\nhelp nothing here\nset timing on\nselect 1 from dual;\n");
+    ProgramRun run =
+        kelsql(peer, "help use\nhelp nothing here\nset timing on\nselect 1 from dual;\n");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.out.find("\nNAME\n      USE\n\nSYNOPSIS\n      USE name_of_schema\n"), std::string::npos);
+    EXPECT_NE(run.out.find("\nNAME\n      USE\n\nSYNOPSIS\n      USE name_of_schema\n"),
+              std::string::npos);
     EXPECT_NE(run.err.find("No help available for NOTHING HERE\n"), std::string::npos);
     EXPECT_NE(run.out.find("Elapsed time "), std::string::npos);
 }
@@ -151,4 +159,4 @@ TEST_F(SessionProgramTest, ShowQueriesGoToTheServerAsText) {
     EXPECT_FALSE(peer.transcript({"\"request\"", "show tables"}).empty());
 }
 
-} // namespace
+}  // namespace

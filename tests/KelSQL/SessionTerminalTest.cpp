@@ -17,8 +17,8 @@ namespace {
 
 // kelsql in a tmux pane; its exit code is shown as "EXIT=<code>" after it ends.
 std::string kelsqlCommand(const PeerProcess& peer) {
-    return "env HOME=" + peer.directory + " LANG=C.UTF-8 " + KELSQL_PROGRAM + " " + peer.connectString() +
-           " --user scott --password tiger; echo EXIT=$?; sleep 60";
+    return "env HOME=" + peer.directory + " LANG=C.UTF-8 " + KELSQL_PROGRAM + " " +
+           peer.connectString() + " --user scott --password tiger; echo EXIT=$?; sleep 60";
 }
 
 // How often the text appears on the screen.
@@ -86,13 +86,16 @@ TEST(SessionTerminalTest, LineEditingAndHistory) {
     tmux.sendKeys({" + 1", "Enter"});
     ASSERT_TRUE(waitForCount(tmux, "SQL>", 2)) << tmux.screen();
     tmux.sendKeys({"history", "Enter"});
-    ASSERT_TRUE(tmux.waitFor("    1  select 40 + 1 as x from dual;\n    2  history")) << tmux.screen();
+    ASSERT_TRUE(tmux.waitFor("    1  select 40 + 1 as x from dual;\n    2  history"))
+        << tmux.screen();
     ASSERT_TRUE(waitForCount(tmux, "SQL>", 3)) << tmux.screen();
     // !1 runs event 1 again; the arrow key recalls it once more.
     tmux.sendKeys({"!1", "Enter"});
-    ASSERT_TRUE(tmux.waitFor("SQL> !1\nselect 40 + 1 as x from dual;\n\n x\n --\n\n 41\n\nSQL>")) << tmux.screen();
+    ASSERT_TRUE(tmux.waitFor("SQL> !1\nselect 40 + 1 as x from dual;\n\n x\n --\n\n 41\n\nSQL>"))
+        << tmux.screen();
     tmux.sendKeys({"Up", "Enter"});
-    EXPECT_TRUE(tmux.waitFor("SQL> select 40 + 1 as x from dual;\n\n x\n --\n\n 41\n\nSQL>")) << tmux.screen();
+    EXPECT_TRUE(tmux.waitFor("SQL> select 40 + 1 as x from dual;\n\n x\n --\n\n 41\n\nSQL>"))
+        << tmux.screen();
     tmux.sendKeys({"quit", "Enter"});
     EXPECT_TRUE(tmux.waitFor("EXIT=0")) << tmux.screen();
 }
@@ -116,4 +119,4 @@ TEST(SessionTerminalTest, ReconnectAtTheTerminal) {
     EXPECT_NE(tmux.screen().find("Connection failed: "), std::string::npos) << tmux.screen();
 }
 
-} // namespace
+}  // namespace

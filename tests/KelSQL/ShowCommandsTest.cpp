@@ -54,20 +54,20 @@ protected:
 
 TEST_F(ShowCommandsTest, TableWithColumnsConstraintsAndIndexes) {
     const std::vector<FakeColumn> fieldColumns = {
-        {"FIELD"}, {"DOMAINNAME"}, {"DOMAINSCHEMA"}, {"DATATYPE", Integer}, {"NAME"}, {"LENGTH", Integer},
-        {"SCALE", Integer}, {"PRECISION", Integer}, {"FLAGS", Integer}, {"DEFAULTVALUE"},
-        {"GENERATOR_SEQUENCE"}, {"DISPLAY_SIZE", Integer}};
+        {"FIELD"},          {"DOMAINNAME"},      {"DOMAINSCHEMA"},       {"DATATYPE", Integer},
+        {"NAME"},           {"LENGTH", Integer}, {"SCALE", Integer},     {"PRECISION", Integer},
+        {"FLAGS", Integer}, {"DEFAULTVALUE"},    {"GENERATOR_SEQUENCE"}, {"DISPLAY_SIZE", Integer}};
     answerBy({
         {"from system.tables t     where t.schema = ? and t.tableName = ?",
          FakeAnswer::table({{"TABLENAME"}, {"VIEWDEFINITION"}}, {{"ITEMS", std::nullopt}})},
         {"from system.fields f",
-         FakeAnswer::table(fieldColumns,
-                           {{"ID", "", "", "5", "integer", "4", "0", "9", "1", "", "ITEMS$IDS", "11"},
-                            {"PRICE", "", "", "4", "numeric", "8", "2", "10", "0", "0", "", "12"},
-                            {"CODE", "CODES", "USER", "2", "char", "5", "0", "5", "0", "", "", "5"},
-                            {"N", "", "", "6", "bigint", "8", "0", "19", "8", "", "SEQ", "21"}})},
-        {"from system.tableconstraints",
-         FakeAnswer::table({{"CONSTRAINTTEXT"}}, {{"PRICE >= 0"}})},
+         FakeAnswer::table(
+             fieldColumns,
+             {{"ID", "", "", "5", "integer", "4", "0", "9", "1", "", "ITEMS$IDS", "11"},
+              {"PRICE", "", "", "4", "numeric", "8", "2", "10", "0", "0", "", "12"},
+              {"CODE", "CODES", "USER", "2", "char", "5", "0", "5", "0", "", "", "5"},
+              {"N", "", "", "6", "bigint", "8", "0", "19", "8", "", "SEQ", "21"}})},
+        {"from system.tableconstraints", FakeAnswer::table({{"CONSTRAINTTEXT"}}, {{"PRICE >= 0"}})},
         {"select indexName from system.indexes",
          FakeAnswer::table({{"INDEXNAME"}}, {{"ITEMS..PRIMARY_KEY"}})},
         {"select field from system.indexFields", FakeAnswer::table({{"FIELD"}}, {{"ID"}})},
@@ -111,7 +111,8 @@ TEST_F(ShowCommandsTest, TableNamePrefixAndNotFound) {
 
 TEST_F(ShowCommandsTest, DomainOnlyInAnotherSchema) {
     answerBy({{"where dom.domainName = ? order by",
-               FakeAnswer::table({{"SCHEMA"}, {"DOMAINNAME"}, {"NAME"}}, {{"HR", "MONEY", "numeric"}})}});
+               FakeAnswer::table({{"SCHEMA"}, {"DOMAINNAME"}, {"NAME"}},
+                                 {{"HR", "MONEY", "numeric"}})}});
     Shown shown = show("show domain money");
     EXPECT_EQ(shown.out,
               "\n\tDomain MONEY not found anywhere!\n"
@@ -120,12 +121,13 @@ TEST_F(ShowCommandsTest, DomainOnlyInAnotherSchema) {
 }
 
 TEST_F(ShowCommandsTest, TablesOfASchema) {
-    answerBy({{"select 1 from system.temptables;", FakeAnswer::table({{"ONE"}}, {{"1"}})},
-              {"union all",
-               FakeAnswer::table({{"TABLENAME"}, {"VIEWDEFINITION"}, {"EXTENDS"}, {"TYPE"}, {"SCHEMA"}},
-                                 {{"A", std::nullopt, std::nullopt, "TABLE", "S"},
-                                  {"V", "select 1", std::nullopt, "VIEW", "S"},
-                                  {"T", std::nullopt, "A", "LOCAL TEMP TABLE", "S"}})}});
+    answerBy(
+        {{"select 1 from system.temptables;", FakeAnswer::table({{"ONE"}}, {{"1"}})},
+         {"union all",
+          FakeAnswer::table({{"TABLENAME"}, {"VIEWDEFINITION"}, {"EXTENDS"}, {"TYPE"}, {"SCHEMA"}},
+                            {{"A", std::nullopt, std::nullopt, "TABLE", "S"},
+                             {"V", "select 1", std::nullopt, "VIEW", "S"},
+                             {"T", std::nullopt, "A", "LOCAL TEMP TABLE", "S"}})}});
     Shown shown = show("show tables in s");
     EXPECT_EQ(shown.out,
               "\n\tTables in schema S\n\n"
@@ -135,7 +137,8 @@ TEST_F(ShowCommandsTest, TablesOfASchema) {
 TEST_F(ShowCommandsTest, FunctionsThroughTheMetadata) {
     connection.metaAnswer = [](const std::string& call, const std::vector<std::string>& arguments) {
         if (call == "getFunctions")
-            return FakeAnswer::table({{"FUNCTION_SCHEM"}, {"FUNCTION_NAME"}}, {{arguments[0], "F"}});
+            return FakeAnswer::table({{"FUNCTION_SCHEM"}, {"FUNCTION_NAME"}},
+                                     {{arguments[0], "F"}});
         return FakeAnswer::table({{"COLUMN_NAME"}, {"COLUMN_TYPE", Integer}, {"TYPE_NAME"}},
                                  {{"X", "1", "integer"}, {"", "4", "string"}, {"Y", "9", "odd"}});
     };
@@ -149,8 +152,10 @@ TEST_F(ShowCommandsTest, FunctionsThroughTheMetadata) {
 
 TEST_F(ShowCommandsTest, WarningsAndMissingConnection) {
     answerBy({});
-    EXPECT_EQ(show("show sequences", false).out.rfind(
-                  "Warning: Autocommit is OFF and SHOW commands are relative to the current transaction.\n", 0),
+    EXPECT_EQ(show("show sequences", false)
+                  .out.rfind("Warning: Autocommit is OFF and SHOW commands are relative to the "
+                             "current transaction.\n",
+                             0),
               0u);
     EXPECT_EQ(show("show sequences", true).out.find("Warning"), std::string::npos);
 
@@ -167,13 +172,16 @@ TEST(FormatColumnTypeTest, NumericSpellings) {
         int datatype, precision, scale, displaySize;
         const char* expected;
     };
-    for (const Case& c : {Case{4, 4, 0, 5, "F smallint"}, Case{5, 9, 0, 11, "F integer"},
-                          Case{6, 19, 0, 21, "F bigint"}, Case{5, 10, 2, 12, "F numeric(10,2)"},
-                          Case{4, 3, 0, 4, "F numeric(3)"}, Case{17, 30, 5, 32, "F numeric(30,5)"}}) {
+    for (const Case& c :
+         {Case{4, 4, 0, 5, "F smallint"}, Case{5, 9, 0, 11, "F integer"},
+          Case{6, 19, 0, 21, "F bigint"}, Case{5, 10, 2, 12, "F numeric(10,2)"},
+          Case{4, 3, 0, 4, "F numeric(3)"}, Case{17, 30, 5, 32, "F numeric(30,5)"}}) {
         SCOPED_TRACE(c.expected);
-        EXPECT_STREQ(formatColumnType("F", c.datatype, "ignored", c.precision, c.scale, c.displaySize).getString(),
-                     c.expected);
+        EXPECT_STREQ(
+            formatColumnType("F", c.datatype, "ignored", c.precision, c.scale, c.displaySize)
+                .getString(),
+            c.expected);
     }
 }
 
-} // namespace
+}  // namespace

@@ -20,7 +20,8 @@ class StartupTest : public testing::Test {
 protected:
     // Runs start-up with the login added to the arguments.
     int run(KelSQL& app, std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {peer.connectString(), "--user", "scott", "--password", "tiger"});
+        arguments.insert(arguments.begin(),
+                         {peer.connectString(), "--user", "scott", "--password", "tiger"});
         std::vector<char*> argv;
         for (std::string& argument : arguments)
             argv.push_back(argument.data());
@@ -76,7 +77,8 @@ TEST_F(StartupTest, OnlyTheCommandLineSetsTerminatorAndLayout) {
     {
         ScriptedConsole console(false);
         KelSQL app(console, home.path.c_str());
-        EXPECT_EQ(run(app, {"--file", emptyFile(), "--config", home / "named.config"}), ExitSuccess);
+        EXPECT_EQ(run(app, {"--file", emptyFile(), "--config", home / "named.config"}),
+                  ExitSuccess);
         EXPECT_FALSE(app.configuration.semicolonRequired);
         EXPECT_TRUE(app.configuration.verticalOutput);
     }
@@ -87,10 +89,12 @@ TEST_F(StartupTest, ClientInfoIsAddedOnlyWhenMissing) {
     KelSQL plain(console, "");
     EXPECT_EQ(run(plain, {"--file", emptyFile()}), ExitSuccess);
     ASSERT_TRUE(plain.configuration.hasProperty("clientinfo"));
-    EXPECT_STREQ(plain.configuration.connectionProperties.at(String("clientInfo")).getString(), "kelsql");
+    EXPECT_STREQ(plain.configuration.connectionProperties.at(String("clientInfo")).getString(),
+                 "kelsql");
 
     KelSQL given(console, "");
-    EXPECT_EQ(run(given, {"--file", emptyFile(), "--connection-property", "ClientINFO=x"}), ExitSuccess);
+    EXPECT_EQ(run(given, {"--file", emptyFile(), "--connection-property", "ClientINFO=x"}),
+              ExitSuccess);
     ASSERT_EQ(given.configuration.connectionProperties.size(), 1u);
     EXPECT_STREQ(given.configuration.connectionProperties.begin()->first.getString(), "ClientINFO");
     EXPECT_STREQ(given.configuration.connectionProperties.begin()->second.getString(), "x");

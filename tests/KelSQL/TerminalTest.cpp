@@ -13,14 +13,15 @@ namespace {
 // The probe at the terminal; afterwards the shell saves the terminal's mode.
 // The shell survives an interrupt (its children do not).
 std::string probeThenStty(const TempDirectory& files, const char* mode) {
-    return std::string("sh -c \"trap true INT; ") + KELSQL_CONSOLE_PROBE + " " + mode + "; stty -a > " +
-           (files / "stty.txt") + "; sleep 60\"";
+    return std::string("sh -c \"trap true INT; ") + KELSQL_CONSOLE_PROBE + " " + mode +
+           "; stty -a > " + (files / "stty.txt") + "; sleep 60\"";
 }
 
 // Whether the saved `stty -a` shows echo on.
 bool echoesAfterwards(const TempDirectory& files) {
     const std::string path = files / "stty.txt";
-    for (int waited = 0; waited < 10000 && fileText(path).find("echo") == std::string::npos; waited += 50)
+    for (int waited = 0; waited < 10000 && fileText(path).find("echo") == std::string::npos;
+         waited += 50)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const std::string modes = " " + fileText(path);
     EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
@@ -72,7 +73,8 @@ TEST(TerminalTest, SignalDuringHiddenReadRestoresEcho) {
             // The probe is the only child of the pane's shell.
             const int shell = session.panePid();
             const int probe = std::atoi(fileText("/proc/" + std::to_string(shell) + "/task/" +
-                                                 std::to_string(shell) + "/children").c_str());
+                                                 std::to_string(shell) + "/children")
+                                            .c_str());
             ASSERT_GT(probe, 0);
             ASSERT_EQ(kill(probe, SIGTERM), 0);
         }

@@ -21,7 +21,8 @@
 class TmuxSession {
 public:
     explicit TmuxSession(const std::string& command) : socket(directory / "tmux.sock") {
-        const ProgramRun run = tmux({"-f", "/dev/null", "new-session", "-d", "-x", "100", "-y", "20", command});
+        const ProgramRun run =
+            tmux({"-f", "/dev/null", "new-session", "-d", "-x", "100", "-y", "20", command});
         started = run.exitCode == 0;
         if (!started)
             ADD_FAILURE() << "tmux did not start: " << run.err;
@@ -51,7 +52,9 @@ public:
     }
 
     // The process id of the pane's command.
-    int panePid() { return std::atoi(tmux({"display-message", "-p", "-t", "0", "#{pane_pid}"}).out.c_str()); }
+    int panePid() {
+        return std::atoi(tmux({"display-message", "-p", "-t", "0", "#{pane_pid}"}).out.c_str());
+    }
 
     TempDirectory directory;  // holds the socket and whatever the test writes
     bool started = false;     // the server and its pane are up

@@ -11,43 +11,35 @@
 
 namespace {
 
-TEST(SocketAddressTest, ResolveHostAndPort)
-{
-    struct Case
-    {
+TEST(SocketAddressTest, ResolveHostAndPort) {
+    struct Case {
         const char* text;
         const char* address;
         int port;
     } cases[] = {
-        {"localhost", "127.0.0.1", 48004},   {"localhost:0", "127.0.0.1", 48004},
-        {"localhost:x", "127.0.0.1", 48004}, {"localhost:5000", "127.0.0.1", 5000},
+        {"localhost", "127.0.0.1", 48004},       {"localhost:0", "127.0.0.1", 48004},
+        {"localhost:x", "127.0.0.1", 48004},     {"localhost:5000", "127.0.0.1", 5000},
         {"127.0.0.1:65535", "127.0.0.1", 65535}, {nullptr, "0.0.0.0", 48004},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         const SocketAddress address = SocketAddress::resolve(c.text, 48004);
         EXPECT_STREQ(address.toString().getString(), c.address) << (c.text ? c.text : "null");
         EXPECT_EQ(address.getPort(), c.port) << (c.text ? c.text : "null");
     }
 }
 
-TEST(SocketAddressTest, UnknownHostNamesTheHost)
-{
+TEST(SocketAddressTest, UnknownHostNamesTheHost) {
     // Not a valid host name: the resolver refuses it without asking anyone.
-    try
-    {
+    try {
         SocketAddress::resolve("bad host name!:80", 1);
         FAIL();
-    }
-    catch (const PlatformException& e)
-    {
+    } catch (const PlatformException& e) {
         EXPECT_EQ(e.getKind(), 6);
         EXPECT_STREQ(e.getMessage(), "invalid hostname: bad host name!");
     }
 }
 
-TEST(SocketAddressTest, LoopbackNames)
-{
+TEST(SocketAddressTest, LoopbackNames) {
     const SocketAddress address = SocketAddress::resolve("127.0.0.1", 1);
     EXPECT_STREQ(address.getHostName().getString(), "localhost");
     EXPECT_TRUE(address.matchesHostName("127.0.0.1"));
@@ -55,23 +47,18 @@ TEST(SocketAddressTest, LoopbackNames)
     EXPECT_FALSE(address.matchesHostName("local"));
 }
 
-TEST(SocketErrorsTest, TextsAndUnknownCodes)
-{
+TEST(SocketErrorsTest, TextsAndUnknownCodes) {
     EXPECT_STREQ(systemErrorText(ECONNREFUSED).getString(), "Connection refused");
     EXPECT_EQ(systemErrorText(99999).length(), 0u);
-    try
-    {
+    try {
         raiseSocketError("read: recv failed", 99999);
         FAIL();
-    }
-    catch (const PlatformException& e)
-    {
+    } catch (const PlatformException& e) {
         EXPECT_STREQ(e.getMessage(), "read: recv failed:  (99999)");
     }
 }
 
-TEST(TcpTransportTest, ReadAfterPeerCloseAndIdleReadability)
-{
+TEST(TcpTransportTest, ReadAfterPeerCloseAndIdleReadability) {
     LoopbackPeer peer([](LoopbackPeer& p) {
         const uint8_t one = 7;
         p.sendAll(&one, 1);

@@ -20,20 +20,17 @@ namespace {
 
 const char* const offered = "AES-256-CTR,AES-128-CTR,RC4,None,None-AES-256-CTR";
 
-std::vector<uint8_t> pattern(size_t length, int seed)
-{
+std::vector<uint8_t> pattern(size_t length, int seed) {
     std::vector<uint8_t> bytes(length);
     for (size_t i = 0; i < length; ++i)
         bytes[i] = static_cast<uint8_t>(i * 7 + seed);
     return bytes;
 }
 
-std::vector<uint8_t> contents(Stream& stream)
-{
+std::vector<uint8_t> contents(Stream& stream) {
     std::vector<uint8_t> bytes(StreamAccess::length(stream));
     uint64_t offset = 0;
-    while (offset < bytes.size())
-    {
+    while (offset < bytes.size()) {
         uint64_t contiguous = 0;
         const uint8_t* data = StreamAccess::pointer(stream, offset, contiguous);
         memcpy(bytes.data() + offset, data, contiguous);
@@ -42,24 +39,21 @@ std::vector<uint8_t> contents(Stream& stream)
     return bytes;
 }
 
-void sendBytes(Socket& socket, const std::string& bytes)
-{
+void sendBytes(Socket& socket, const std::string& bytes) {
     StackStream message;
     message.putSegment(bytes.size(), bytes.data(), true);
     socket.send(message);
     socket.flushOutput();
 }
 
-std::string receiveText(Socket& socket)
-{
+std::string receiveText(Socket& socket) {
     StackStream reply;
     socket.readMessageInto(reply);
     const std::vector<uint8_t> bytes = contents(reply);
     return std::string(bytes.begin(), bytes.end());
 }
 
-String fromHex(const std::string& hex)
-{
+String fromHex(const std::string& hex) {
     std::string bytes;
     for (size_t i = 0; i + 1 < hex.size(); i += 2)
         bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
@@ -67,20 +61,17 @@ String fromHex(const std::string& hex)
 }
 
 // The Python peer, serving one connection per cipher; it exits after the last.
-class PythonPeer
-{
+class PythonPeer {
 public:
-    explicit PythonPeer(const char* ciphers)
-    {
-        const std::string command =
-            std::string("python3 ") + KELVO_SOURCE_DIR + "/tests/Platform/srp_cipher_peer.py " + ciphers;
+    explicit PythonPeer(const char* ciphers) {
+        const std::string command = std::string("python3 ") + KELVO_SOURCE_DIR +
+                                    "/tests/Platform/srp_cipher_peer.py " + ciphers;
         pipe = popen(command.c_str(), "r");
         char line[32] = {};
         if (pipe && fgets(line, sizeof line, pipe))
             port = atoi(line);
     }
-    ~PythonPeer()
-    {
+    ~PythonPeer() {
         if (pipe)
             pclose(pipe);
     }
@@ -90,13 +81,11 @@ private:
     FILE* pipe = nullptr;
 };
 
-TEST(CryptoSocketTest, SrpLoginThenFramesBothWaysWithEachCipher)
-{
+TEST(CryptoSocketTest, SrpLoginThenFramesBothWaysWithEachCipher) {
     const char* const ciphers[] = {"RC4", "AES-128-CTR", "AES-256-CTR", "None", "None-AES-256-CTR"};
     PythonPeer peer("RC4 AES-128-CTR AES-256-CTR None None-AES-256-CTR");
     ASSERT_GT(peer.port, 0) << "peer did not start";
-    for (const char* cipher : ciphers)
-    {
+    for (const char* cipher : ciphers) {
         std::unique_ptr<TLSContext> context(TLSContext::createClientContext());
         context->setCipherSuites("LEGACY-SRP");
         CryptoSocket socket(context.get());
@@ -122,8 +111,7 @@ TEST(CryptoSocketTest, SrpLoginThenFramesBothWaysWithEachCipher)
         socket.enableIncomingEncryption();
 
         int seed = 0;
-        for (size_t length : {size_t(10), size_t(0), size_t(40000), size_t(3), size_t(3 << 20)})
-        {
+        for (size_t length : {size_t(10), size_t(0), size_t(40000), size_t(3), size_t(3 << 20)}) {
             const std::vector<uint8_t> payload = pattern(length, ++seed);
             StackStream message;
             message.putSegment(payload.size(), payload.data(), true);
@@ -133,8 +121,7 @@ TEST(CryptoSocketTest, SrpLoginThenFramesBothWaysWithEachCipher)
             ASSERT_TRUE(socket.readMessageInto(answer));
             EXPECT_EQ(contents(answer), std::vector<uint8_t>(payload.rbegin(), payload.rend()))
                 << cipher << " frame of " << length;
-            if (seed == 1)
-            {
+            if (seed == 1) {
                 socket.disableEncryption();
                 EXPECT_EQ(socket.isEncrypting(), strncmp(cipher, "None", 4) != 0) << cipher;
             }
@@ -145,8 +132,7 @@ TEST(CryptoSocketTest, SrpLoginThenFramesBothWaysWithEachCipher)
 
 // Ciphers on: the length stays in clear, the payload carries consecutive
 // keystream bytes (RC4 with the RFC 6229 key 0102030405 over zeros).
-TEST(CryptoSocketTest, WireCarriesClearLengthAndContinuousKeystream)
-{
+TEST(CryptoSocketTest, WireCarriesClearLengthAndContinuousKeystream) {
     LoopbackPeer peer([](LoopbackPeer& p) { p.recordAll(); });
     CryptoSocket socket(nullptr);
     socket.connect("127.0.0.1", peer.getPort());
@@ -160,17 +146,20 @@ TEST(CryptoSocketTest, WireCarriesClearLengthAndContinuousKeystream)
     peer.finish();
 
     std::string wire;
-    for (uint8_t byte : peer.recorded)
-    {
+    for (uint8_t byte : peer.recorded) {
         char hex[3];
         snprintf(hex, sizeof hex, "%02x", byte);
         wire += hex;
     }
-    EXPECT_EQ(wire, "0000000a" "b2396305f03dc027ccc3" "00000010" "524a0a1118a8" "6982944f18fc82d589c4");
+    EXPECT_EQ(wire,
+              "0000000a"
+              "b2396305f03dc027ccc3"
+              "00000010"
+              "524a0a1118a8"
+              "6982944f18fc82d589c4");
 }
 
-TEST(CryptoSocketTest, EncryptIntoACallersBuffer)
-{
+TEST(CryptoSocketTest, EncryptIntoACallersBuffer) {
     CryptoSocket socket(nullptr);
     socket.setCipher("RC4");
     EXPECT_TRUE(socket.hasEncryptor());
@@ -189,10 +178,8 @@ TEST(CryptoSocketTest, EncryptIntoACallersBuffer)
     EXPECT_STREQ(CryptoSocket::readAll(text).getString(), "abc");
 }
 
-TEST(CryptoSocketTest, CipherSelectionIsChecked)
-{
-    struct Case
-    {
+TEST(CryptoSocketTest, CipherSelectionIsChecked) {
+    struct Case {
         const char* name;
         const char* offeredList;
         bool accepted;
@@ -209,19 +196,16 @@ TEST(CryptoSocketTest, CipherSelectionIsChecked)
         {"None", "AES-256-CTR,AES-128-CTR,RC4", false},
         {"AES-128", "AES-128-CTR", false},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         CryptoSocket socket(nullptr);
-        try
-        {
+        try {
             socket.setCipher(c.name, c.offeredList);
             EXPECT_TRUE(c.accepted) << c.name;
-        }
-        catch (const PlatformException& e)
-        {
+        } catch (const PlatformException& e) {
             EXPECT_FALSE(c.accepted) << c.name;
             EXPECT_EQ(e.getKind(), 20);
-            EXPECT_EQ(std::string(e.getMessage()), std::string("Invalid cipher ") + c.name + " selected");
+            EXPECT_EQ(std::string(e.getMessage()),
+                      std::string("Invalid cipher ") + c.name + " selected");
         }
     }
     CryptoSocket aes(nullptr);
@@ -233,8 +217,7 @@ TEST(CryptoSocketTest, CipherSelectionIsChecked)
     EXPECT_FALSE(CryptoSocket::isValidCipherName("None-"));
 }
 
-TEST(CryptoSocketTest, TlsRefusedFallsBackOnlyWhenSrpIsAllowed)
-{
+TEST(CryptoSocketTest, TlsRefusedFallsBackOnlyWhenSrpIsAllowed) {
     // Every connection is closed at once: a TLS handshake cannot succeed, a
     // plain connection succeeds.
     LoopbackPeer peer([](LoopbackPeer&) {}, 2);
@@ -242,15 +225,13 @@ TEST(CryptoSocketTest, TlsRefusedFallsBackOnlyWhenSrpIsAllowed)
 
     context->setCipherSuites("TLS");
     CryptoSocket strict(context.get());
-    try
-    {
+    try {
         strict.connect("127.0.0.1", peer.getPort());
         FAIL() << "connected without TLS or SRP";
-    }
-    catch (const PlatformException& e)
-    {
+    } catch (const PlatformException& e) {
         EXPECT_EQ(e.getKind(), 1);
-        EXPECT_EQ(std::string(e.getMessage()), "Connection to 127.0.0.1:" + std::to_string(peer.getPort()) + " failed");
+        EXPECT_EQ(std::string(e.getMessage()),
+                  "Connection to 127.0.0.1:" + std::to_string(peer.getPort()) + " failed");
     }
 
     context->setCipherSuites("TLS,LEGACY-SRP");

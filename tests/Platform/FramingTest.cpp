@@ -16,20 +16,17 @@
 
 namespace {
 
-std::vector<uint8_t> pattern(size_t length)
-{
+std::vector<uint8_t> pattern(size_t length) {
     std::vector<uint8_t> bytes(length);
     for (size_t i = 0; i < length; ++i)
         bytes[i] = static_cast<uint8_t>(i * 131 + (i >> 8));
     return bytes;
 }
 
-std::vector<uint8_t> contents(Stream& stream)
-{
+std::vector<uint8_t> contents(Stream& stream) {
     std::vector<uint8_t> bytes(StreamAccess::length(stream));
     uint64_t offset = 0;
-    while (offset < bytes.size())
-    {
+    while (offset < bytes.size()) {
         uint64_t contiguous = 0;
         const uint8_t* data = StreamAccess::pointer(stream, offset, contiguous);
         memcpy(bytes.data() + offset, data, contiguous);
@@ -38,32 +35,29 @@ std::vector<uint8_t> contents(Stream& stream)
     return bytes;
 }
 
-void expectPlatformError(const std::function<void()>& action, int kind, const std::string& pattern)
-{
-    try
-    {
+void expectPlatformError(const std::function<void()>& action, int kind,
+                         const std::string& pattern) {
+    try {
         action();
         FAIL() << "no exception; expected " << pattern;
-    }
-    catch (const PlatformException& e)
-    {
+    } catch (const PlatformException& e) {
         EXPECT_EQ(e.getKind(), kind) << e.getMessage();
         EXPECT_TRUE(std::regex_match(e.getMessage(), std::regex(pattern))) << e.getMessage();
     }
 }
 
-TEST(FramingTest, FramesEchoThroughAPeer)
-{
+TEST(FramingTest, FramesEchoThroughAPeer) {
     LoopbackPeer peer([](LoopbackPeer& p) { p.echoFrames(); });
     Socket socket;
     socket.connect("127.0.0.1", peer.getPort());
-    for (size_t length : {size_t(0), size_t(300), size_t(40000), size_t(32768 - 4), size_t(5 << 20)})
-    {
+    for (size_t length :
+         {size_t(0), size_t(300), size_t(40000), size_t(32768 - 4), size_t(5 << 20)}) {
         const std::vector<uint8_t> payload = pattern(length);
         StackStream message;
         // Several segments, as a message built piece by piece has.
         for (size_t offset = 0; offset < length; offset += 7000)
-            message.putSegment(std::min<size_t>(7000, length - offset), payload.data() + offset, true);
+            message.putSegment(std::min<size_t>(7000, length - offset), payload.data() + offset,
+                               true);
         socket.send(message);
         socket.flushOutput();
 
@@ -82,8 +76,7 @@ TEST(FramingTest, FramesEchoThroughAPeer)
     socket.close();
 }
 
-TEST(FramingTest, WireBytesAreLengthThenPayload)
-{
+TEST(FramingTest, WireBytesAreLengthThenPayload) {
     LoopbackPeer peer([](LoopbackPeer& p) { p.recordAll(); });
     Socket socket;
     socket.connect("127.0.0.1", peer.getPort());
@@ -102,8 +95,7 @@ TEST(FramingTest, WireBytesAreLengthThenPayload)
     EXPECT_EQ(peer.recorded, expected);
 }
 
-TEST(FramingTest, PeerClosingMidFrameBreaksTheSocket)
-{
+TEST(FramingTest, PeerClosingMidFrameBreaksTheSocket) {
     LoopbackPeer peer([](LoopbackPeer& p) {
         const uint8_t partial[] = {0, 0, 0, 100, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
         p.sendAll(partial, sizeof partial);
@@ -111,30 +103,34 @@ TEST(FramingTest, PeerClosingMidFrameBreaksTheSocket)
     });
     Socket socket;
     socket.connect("127.0.0.1", peer.getPort());
-    const std::string closed = "connection closed by 127\\.0\\.0\\.1:" + std::to_string(peer.getPort());
+    const std::string closed =
+        "connection closed by 127\\.0\\.0\\.1:" + std::to_string(peer.getPort());
     StackStream reply;
     expectPlatformError([&] { socket.readMessageInto(reply); }, 6, closed);
     EXPECT_EQ(StreamAccess::length(reply), 0u) << "a partial message was handed out";
     EXPECT_EQ(socket.getState(), Socket::Broken);
     StackStream message;
     message.putSegment(3, "abc", true);
-    expectPlatformError([&] { socket.send(message); socket.flushOutput(); }, 6, "socket is broken");
+    expectPlatformError(
+        [&] {
+            socket.send(message);
+            socket.flushOutput();
+        },
+        6, "socket is broken");
 }
 
-TEST(FramingTest, OversizedLengthIsRefusedBeforeAllocating)
-{
-    struct Case
-    {
+TEST(FramingTest, OversizedLengthIsRefusedBeforeAllocating) {
+    struct Case {
         uint64_t limit;
         uint8_t header[4];
         const char* message;
     } cases[] = {
-        {Socket::defaultMaxMessageLength, {0xFF, 0xFF, 0xFF, 0xFF},
+        {Socket::defaultMaxMessageLength,
+         {0xFF, 0xFF, 0xFF, 0xFF},
          "message length 4294967295 exceeds the limit of 1073741824 bytes"},
         {1000, {0, 0, 0x03, 0xE9}, "message length 1001 exceeds the limit of 1000 bytes"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         LoopbackPeer peer([&](LoopbackPeer& p) {
             p.sendAll(c.header, 4);
             uint8_t ignored;
@@ -151,12 +147,10 @@ TEST(FramingTest, OversizedLengthIsRefusedBeforeAllocating)
     }
 }
 
-TEST(FramingTest, FrameMemoryFollowsTheBytesThatArriveNotTheLength)
-{
+TEST(FramingTest, FrameMemoryFollowsTheBytesThatArriveNotTheLength) {
     // 1 GiB announced (the limit), ten bytes sent, then a hang-up: the reader
     // must not have reserved the gigabyte, blocking or not.
-    for (bool nonBlocking : {false, true})
-    {
+    for (bool nonBlocking : {false, true}) {
         LoopbackPeer peer([](LoopbackPeer& p) {
             const uint8_t partial[] = {0x40, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
             p.sendAll(partial, sizeof partial);
@@ -167,17 +161,19 @@ TEST(FramingTest, FrameMemoryFollowsTheBytesThatArriveNotTheLength)
         socket.setNonBlocking(nonBlocking);
         uint64_t largest = 0;
         Stream reply(new WatchedBuffer(&largest));
-        const std::string closed = "connection closed by 127\\.0\\.0\\.1:" + std::to_string(peer.getPort());
-        expectPlatformError([&] {
-            for (int i = 0; i < 10000 && !socket.readMessageInto(reply); ++i)
-                usleep(1000);
-        }, 6, closed);
+        const std::string closed =
+            "connection closed by 127\\.0\\.0\\.1:" + std::to_string(peer.getPort());
+        expectPlatformError(
+            [&] {
+                for (int i = 0; i < 10000 && !socket.readMessageInto(reply); ++i)
+                    usleep(1000);
+            },
+            6, closed);
         EXPECT_LE(largest, uint64_t(1) << 20) << (nonBlocking ? "non-blocking" : "blocking");
     }
 }
 
-TEST(FramingTest, RefusedConnectNamesThePeerAndUnregisters)
-{
+TEST(FramingTest, RefusedConnectNamesThePeerAndUnregisters) {
     // A port that was just free: bind, note it, close.
     int probe = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -190,14 +186,14 @@ TEST(FramingTest, RefusedConnectNamesThePeerAndUnregisters)
     ::close(probe);
 
     Socket socket;
-    expectPlatformError([&] { socket.connect("127.0.0.1", port); }, 6,
-                        "connection to [^:]+:" + std::to_string(port) + " failed: Connection refused \\(111\\)");
+    expectPlatformError(
+        [&] { socket.connect("127.0.0.1", port); }, 6,
+        "connection to [^:]+:" + std::to_string(port) + " failed: Connection refused \\(111\\)");
     EXPECT_FALSE(TransportRegistry::isRegistered(socket.getTransport()));
     EXPECT_EQ(socket.getTransport()->getHandle(), -1);
 }
 
-TEST(FramingTest, UnopenedSocketRefusesToSendOrRead)
-{
+TEST(FramingTest, UnopenedSocketRefusesToSendOrRead) {
     Socket socket;
     StackStream message;
     message.putSegment(3, "abc", true);
@@ -205,8 +201,7 @@ TEST(FramingTest, UnopenedSocketRefusesToSendOrRead)
     expectPlatformError([&] { socket.readMessageInto(message); }, 6, "socket is broken");
 }
 
-TEST(FramingTest, NonBlockingReaderAssemblesFrames)
-{
+TEST(FramingTest, NonBlockingReaderAssemblesFrames) {
     LoopbackPeer peer([](LoopbackPeer& p) { p.echoFrames(); });
     Socket socket;
     socket.connect("127.0.0.1", peer.getPort());
@@ -219,8 +214,7 @@ TEST(FramingTest, NonBlockingReaderAssemblesFrames)
     socket.setNonBlocking(true);
     StackStream reply;
     bool done = false;
-    for (int i = 0; i < 10000 && !done; ++i)
-    {
+    for (int i = 0; i < 10000 && !done; ++i) {
         done = socket.readMessageInto(reply);
         if (!done)
             usleep(1000);

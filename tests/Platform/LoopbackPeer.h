@@ -16,14 +16,12 @@
 #include <thread>
 #include <vector>
 
-class LoopbackPeer
-{
+class LoopbackPeer {
 public:
     using Script = std::function<void(LoopbackPeer&)>;
 
     // Serves `connections` connections one after another with the script.
-    explicit LoopbackPeer(Script script, int connections = 1)
-    {
+    explicit LoopbackPeer(Script script, int connections = 1) {
         listener = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -34,8 +32,7 @@ public:
         getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
         port = ntohs(address.sin_port);
         worker = std::thread([this, script, connections] {
-            for (index = 0; index < connections; ++index)
-            {
+            for (index = 0; index < connections; ++index) {
                 pollfd entry{listener, POLLIN, 0};
                 if (poll(&entry, 1, timeoutMs) != 1)
                     break;
@@ -47,15 +44,13 @@ public:
         });
     }
 
-    ~LoopbackPeer()
-    {
+    ~LoopbackPeer() {
         finish();
         ::close(listener);
     }
 
     // Waits for the script to end; its results are then safe to read.
-    void finish()
-    {
+    void finish() {
         if (worker.joinable())
             worker.join();
     }
@@ -65,10 +60,8 @@ public:
     int getIndex() const { return index; }
 
     // Reads exactly n bytes; false on close, error or time-out.
-    bool receive(uint8_t* into, size_t n)
-    {
-        while (n)
-        {
+    bool receive(uint8_t* into, size_t n) {
+        while (n) {
             pollfd entry{connection, POLLIN, 0};
             if (poll(&entry, 1, timeoutMs) != 1)
                 return false;
@@ -81,10 +74,8 @@ public:
         return true;
     }
 
-    bool sendAll(const uint8_t* bytes, size_t n)
-    {
-        while (n)
-        {
+    bool sendAll(const uint8_t* bytes, size_t n) {
+        while (n) {
             const ssize_t sent = ::send(connection, bytes, n, MSG_NOSIGNAL);
             if (sent <= 0)
                 return false;
@@ -95,26 +86,24 @@ public:
     }
 
     // Echoes frames (length, payload) until the client closes.
-    void echoFrames()
-    {
-        for (;;)
-        {
+    void echoFrames() {
+        for (;;) {
             uint8_t header[4];
             if (!receive(header, 4))
                 return;
-            const size_t length = size_t(header[0]) << 24 | size_t(header[1]) << 16 | size_t(header[2]) << 8 | header[3];
+            const size_t length = size_t(header[0]) << 24 | size_t(header[1]) << 16 |
+                                  size_t(header[2]) << 8 | header[3];
             std::vector<uint8_t> payload(length);
-            if (!receive(payload.data(), length) || !sendAll(header, 4) || !sendAll(payload.data(), length))
+            if (!receive(payload.data(), length) || !sendAll(header, 4) ||
+                !sendAll(payload.data(), length))
                 return;
         }
     }
 
     // Collects every byte until the client closes.
-    void recordAll()
-    {
+    void recordAll() {
         uint8_t chunk[65536];
-        for (;;)
-        {
+        for (;;) {
             pollfd entry{connection, POLLIN, 0};
             if (poll(&entry, 1, timeoutMs) != 1)
                 return;
@@ -125,8 +114,7 @@ public:
         }
     }
 
-    void closeNow()
-    {
+    void closeNow() {
         ::close(connection);
         connection = -1;
     }

@@ -22,8 +22,8 @@
 #include "Foundation/Exception.h"
 #include "Foundation/StackStream.h"
 #include "Foundation/XmlElement.h"
-#include "Platform/StreamAccess.h"
 #include "Platform/CryptoSocket.h"
+#include "Platform/StreamAccess.h"
 #include "Platform/TLSContext.h"
 #include "Platform/TLSTransport.h"
 #include "TransformLib/TLSException.h"
@@ -34,21 +34,18 @@ namespace {
 
 std::string directory;
 
-std::string path(const char* name)
-{
+std::string path(const char* name) {
     return directory + "/" + name;
 }
 
-std::string readFile(const std::string& file)
-{
+std::string readFile(const std::string& file) {
     std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-int freePort()
-{
+int freePort() {
     const int probe = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -62,14 +59,14 @@ int freePort()
 
 // `openssl s_server -rev` on 127.0.0.1 for one connection, stopped (by its
 // process id) when the test ends.
-class OpenSslServer
-{
+class OpenSslServer {
 public:
-    OpenSslServer(const char* certificate, const char* key, std::vector<std::string> extra = {})
-    {
+    OpenSslServer(const char* certificate, const char* key, std::vector<std::string> extra = {}) {
         port = freePort();
-        std::vector<std::string> args = {"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port),
-                                         "-cert", path(certificate), "-key", path(key), "-rev", "-naccept", "1"};
+        std::vector<std::string> args = {
+            "openssl", "s_server",        "-accept", "127.0.0.1:" + std::to_string(port),
+            "-cert",   path(certificate), "-key",    path(key),
+            "-rev",    "-naccept",        "1"};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (std::string& arg : args)
@@ -90,11 +87,9 @@ public:
         output = out[0];
         // Ready once it says ACCEPT; bounded.
         std::string seen;
-        for (int i = 0; i < 100 && seen.find("ACCEPT") == std::string::npos; ++i)
-        {
+        for (int i = 0; i < 100 && seen.find("ACCEPT") == std::string::npos; ++i) {
             pollfd entry{output, POLLIN, 0};
-            if (poll(&entry, 1, 100) == 1)
-            {
+            if (poll(&entry, 1, 100) == 1) {
                 char chunk[256];
                 const ssize_t got = read(output, chunk, sizeof chunk);
                 if (got <= 0)
@@ -105,10 +100,8 @@ public:
         ready = seen.find("ACCEPT") != std::string::npos;
     }
 
-    ~OpenSslServer()
-    {
-        if (pid > 0)
-        {
+    ~OpenSslServer() {
+        if (pid > 0) {
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
         }
@@ -124,20 +117,20 @@ private:
     int output = -1;
 };
 
-class TLSTest : public testing::Test
-{
+class TLSTest : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         char pattern[] = "/tmp/kelvo-tls-XXXXXX";
         directory = mkdtemp(pattern);
         const std::string make =
-            "cd " + directory + " && "
+            "cd " + directory +
+            " && "
             "key='-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2' && "
             "openssl req -x509 $key -subj /CN=TestCA -keyout ca.key -out ca.pem && "
             "openssl req -x509 $key -subj /CN=RogueCA -keyout rogue-ca.key -out rogue-ca.pem && "
             "openssl req -x509 $key -subj /CN=localhost -CA ca.pem -CAkey ca.key "
-            "  -addext subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout server.key -out server.pem && "
+            "  -addext subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout server.key -out "
+            "server.pem && "
             "openssl req -x509 $key -subj /CN=other.example -CA ca.pem -CAkey ca.key "
             "  -addext subjectAltName=DNS:other.example -keyout other.key -out other.pem && "
             "openssl req -x509 $key -subj /CN=localhost -CA rogue-ca.pem -CAkey rogue-ca.key "
@@ -146,13 +139,9 @@ protected:
         ASSERT_EQ(system(("(" + make + ") >/dev/null 2>&1").c_str()), 0) << "certificates not made";
     }
 
-    static void TearDownTestSuite()
-    {
-        system(("rm -rf " + directory).c_str());
-    }
+    static void TearDownTestSuite() { system(("rm -rf " + directory).c_str()); }
 
-    static std::unique_ptr<TLSContext> trustingContext(const char* suites = "TLS")
-    {
+    static std::unique_ptr<TLSContext> trustingContext(const char* suites = "TLS") {
         std::unique_ptr<TLSContext> context(TLSContext::createClientContext());
         context->setCipherSuites(suites);
         context->setTrustedCertificates(readFile(path("ca.pem")).c_str());
@@ -161,17 +150,13 @@ protected:
 
     // Connects a CryptoSocket; returns "" on success (after a round trip
     // through the server), else the error text.
-    static std::string connectAndEcho(TLSContext* context, const char* verifyHost, int port)
-    {
+    static std::string connectAndEcho(TLSContext* context, const char* verifyHost, int port) {
         CryptoSocket socket(context);
         if (verifyHost)
             socket.setVerificationHost(verifyHost);
-        try
-        {
+        try {
             socket.connect("localhost", port);
-        }
-        catch (const PlatformException& e)
-        {
+        } catch (const PlatformException& e) {
             return e.getMessage();
         }
         if (!socket.isTLS())
@@ -181,8 +166,7 @@ protected:
             return "write failed";
         std::string echoed;
         char buffer[64];
-        while (echoed.find('\n') == std::string::npos)
-        {
+        while (echoed.find('\n') == std::string::npos) {
             const int64_t got = transport->read(buffer, sizeof buffer);
             if (got <= 0)
                 return "read failed";
@@ -193,8 +177,7 @@ protected:
     }
 };
 
-TEST_F(TLSTest, TrustedChainConnectsFromPemStoreFileAndDirectory)
-{
+TEST_F(TLSTest, TrustedChainConnectsFromPemStoreFileAndDirectory) {
     std::string base64;
     {
         const std::string command = "openssl base64 -A -in " + path("ca.pem");
@@ -205,18 +188,17 @@ TEST_F(TLSTest, TrustedChainConnectsFromPemStoreFileAndDirectory)
             base64.append(chunk, got);
         pclose(pipe);
     }
-    struct Case
-    {
+    struct Case {
         const char* label;
         std::function<void(TLSContext&)> trust;
     } cases[] = {
-        {"PEM text", [](TLSContext& c) { c.setTrustedCertificates(readFile(path("ca.pem")).c_str()); }},
+        {"PEM text",
+         [](TLSContext& c) { c.setTrustedCertificates(readFile(path("ca.pem")).c_str()); }},
         {"base64 of PEM text", [&](TLSContext& c) { c.setTrustedCertificates(base64.c_str()); }},
         {"store file", [](TLSContext& c) { c.loadTrustStore(path("ca.pem").c_str()); }},
         {"store directory", [](TLSContext& c) { c.loadTrustStore(path("store").c_str()); }},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         OpenSslServer server("server.pem", "server.key");
         ASSERT_TRUE(server.ready);
         std::unique_ptr<TLSContext> context(TLSContext::createClientContext());
@@ -226,27 +208,24 @@ TEST_F(TLSTest, TrustedChainConnectsFromPemStoreFileAndDirectory)
     }
 }
 
-TEST_F(TLSTest, UntrustedChainFails)
-{
+TEST_F(TLSTest, UntrustedChainFails) {
     OpenSslServer server("rogue.pem", "rogue.key");
     ASSERT_TRUE(server.ready);
     std::unique_ptr<TLSContext> context = trustingContext();
     TLSTransport transport(context.get());
-    try
-    {
+    try {
         transport.connect(SocketAddress::resolve("127.0.0.1", static_cast<uint16_t>(server.port)));
         FAIL() << "untrusted server accepted";
-    }
-    catch (const TLSException& e)
-    {
-        EXPECT_EQ(std::string(e.getMessage()).rfind("SSL_connect failed: ", 0), 0u) << e.getMessage();
-        EXPECT_NE(std::string(e.getMessage()).find("certificate verify failed"), std::string::npos) << e.getMessage();
+    } catch (const TLSException& e) {
+        EXPECT_EQ(std::string(e.getMessage()).rfind("SSL_connect failed: ", 0), 0u)
+            << e.getMessage();
+        EXPECT_NE(std::string(e.getMessage()).find("certificate verify failed"), std::string::npos)
+            << e.getMessage();
     }
     transport.close();
 }
 
-TEST_F(TLSTest, UntrustedChainFailsTheSocketWithoutSrp)
-{
+TEST_F(TLSTest, UntrustedChainFailsTheSocketWithoutSrp) {
     OpenSslServer server("rogue.pem", "rogue.key");
     ASSERT_TRUE(server.ready);
     std::unique_ptr<TLSContext> context = trustingContext();
@@ -254,8 +233,7 @@ TEST_F(TLSTest, UntrustedChainFailsTheSocketWithoutSrp)
               "Connection to localhost:" + std::to_string(server.port) + " failed");
 }
 
-TEST_F(TLSTest, HostNameMismatchFailsOnlyWithVerification)
-{
+TEST_F(TLSTest, HostNameMismatchFailsOnlyWithVerification) {
     {
         OpenSslServer server("other.pem", "other.key");
         ASSERT_TRUE(server.ready);
@@ -273,11 +251,10 @@ TEST_F(TLSTest, HostNameMismatchFailsOnlyWithVerification)
 
 // The server answers the name "localhost" with the matching certificate only
 // when the client names it (server name indication).
-TEST_F(TLSTest, ServerNameIsSent)
-{
+TEST_F(TLSTest, ServerNameIsSent) {
     OpenSslServer server("other.pem", "other.key",
-                         {"-servername", "localhost", "-servername_fatal", "-cert2", path("server.pem"), "-key2",
-                          path("server.key")});
+                         {"-servername", "localhost", "-servername_fatal", "-cert2",
+                          path("server.pem"), "-key2", path("server.key")});
     ASSERT_TRUE(server.ready);
     std::unique_ptr<TLSContext> context = trustingContext();
     EXPECT_EQ(connectAndEcho(context.get(), "localhost", server.port), "");
@@ -285,8 +262,7 @@ TEST_F(TLSTest, ServerNameIsSent)
 
 // Writing to a peer that has gone away fails by result; no SIGPIPE reaches
 // the process (which would end it, failing the whole test run).
-TEST_F(TLSTest, WritesToAVanishedPeerFailWithoutSignal)
-{
+TEST_F(TLSTest, WritesToAVanishedPeerFailWithoutSignal) {
     std::unique_ptr<TLSContext> context = trustingContext();
     TLSTransport transport(context.get());
     {
@@ -304,8 +280,7 @@ TEST_F(TLSTest, WritesToAVanishedPeerFailWithoutSignal)
 
 // Frames over TLS between our own accepting side (the engine form of the
 // context) and a client socket, both ways, small and large.
-TEST_F(TLSTest, FramesOverTlsWithOurAcceptingSide)
-{
+TEST_F(TLSTest, FramesOverTlsWithOurAcceptingSide) {
     TLSContext::EngineConfiguration configuration;
     configuration.engineCertificates = readFile(path("server.pem")).c_str();
     configuration.engineKey = readFile(path("server.key")).c_str();
@@ -322,17 +297,13 @@ TEST_F(TLSTest, FramesOverTlsWithOurAcceptingSide)
         std::unique_ptr<CryptoSocket> socket(CryptoSocket::accept(listening, engine.get()));
         socket->startServerTLS();
         StackStream message;
-        try
-        {
-            for (int i = 0; i < 10; ++i)
-            {
+        try {
+            for (int i = 0; i < 10; ++i) {
                 socket->readMessageInto(message);
                 socket->send(message);
                 socket->flushOutput();
             }
-        }
-        catch (const PlatformException&)
-        {
+        } catch (const PlatformException&) {
         }
     });
 
@@ -341,8 +312,7 @@ TEST_F(TLSTest, FramesOverTlsWithOurAcceptingSide)
     client.setVerificationHost("localhost");
     client.connect("localhost", port);
     EXPECT_TRUE(client.isTLS());
-    for (size_t length : {size_t(0), size_t(300), size_t(40000), size_t(1 << 20)})
-    {
+    for (size_t length : {size_t(0), size_t(300), size_t(40000), size_t(1 << 20)}) {
         std::string payload(length, '\0');
         for (size_t i = 0; i < length; ++i)
             payload[i] = static_cast<char>(i * 13);
@@ -361,19 +331,16 @@ TEST_F(TLSTest, FramesOverTlsWithOurAcceptingSide)
     listening.close();
 }
 
-TEST_F(TLSTest, EngineFormDescribesItsCertificates)
-{
+TEST_F(TLSTest, EngineFormDescribesItsCertificates) {
     TLSContext::EngineConfiguration partial;
     partial.engineCertificates = readFile(path("server.pem")).c_str();
-    try
-    {
+    try {
         std::unique_ptr<TLSContext> refused(TLSContext::createEngineContext(partial));
         FAIL();
-    }
-    catch (const PlatformException& e)
-    {
+    } catch (const PlatformException& e) {
         EXPECT_EQ(e.getKind(), 13);
-        EXPECT_STREQ(e.getMessage(), "--domain-ca-cert, --engine-cert, --engine-key must all be provided");
+        EXPECT_STREQ(e.getMessage(),
+                     "--domain-ca-cert, --engine-cert, --engine-key must all be provided");
     }
 
     TLSContext::EngineConfiguration configuration;
@@ -381,15 +348,13 @@ TEST_F(TLSTest, EngineFormDescribesItsCertificates)
     configuration.engineKey = readFile(path("other.key")).c_str();
     configuration.domainCACertificates = readFile(path("ca.pem")).c_str();
     configuration.cipherSuites = "TLS";
-    try
-    {
+    try {
         std::unique_ptr<TLSContext> mismatched(TLSContext::createEngineContext(configuration));
         FAIL();
-    }
-    catch (const TLSException& e)
-    {
+    } catch (const TLSException& e) {
         // OpenSSL refuses a key that does not match while taking it.
-        EXPECT_EQ(std::string(e.getMessage()).rfind("TLS: Failed to use Engine Private Key", 0), 0u) << e.getMessage();
+        EXPECT_EQ(std::string(e.getMessage()).rfind("TLS: Failed to use Engine Private Key", 0), 0u)
+            << e.getMessage();
     }
 
     configuration.engineKey = readFile(path("server.key")).c_str();
@@ -397,9 +362,14 @@ TEST_F(TLSTest, EngineFormDescribesItsCertificates)
     String text;
     engine->describe(text);
     const std::string described = text.getString();
-    EXPECT_EQ(described.rfind("TLS Support ENABLED:\n  Domain CAs:\n    Certificate #1 CN TestCA: expires ", 0), 0u) << described;
-    EXPECT_NE(described.find("  No Intermediate Certificates available.\n  Engine Certificate:\n    Certificate #2 CN localhost: expires "),
-              std::string::npos) << described;
+    EXPECT_EQ(described.rfind(
+                  "TLS Support ENABLED:\n  Domain CAs:\n    Certificate #1 CN TestCA: expires ", 0),
+              0u)
+        << described;
+    EXPECT_NE(described.find("  No Intermediate Certificates available.\n  Engine Certificate:\n   "
+                             " Certificate #2 CN localhost: expires "),
+              std::string::npos)
+        << described;
     EXPECT_NE(described.find("Certificate chain will expire on "), std::string::npos);
 
     XmlElement holder("State");
@@ -422,10 +392,8 @@ TEST_F(TLSTest, EngineFormDescribesItsCertificates)
     EXPECT_STREQ(off.getString(), "TLS Support DISABLED\n");
 }
 
-TEST_F(TLSTest, CipherSuiteTexts)
-{
-    struct Case
-    {
+TEST_F(TLSTest, CipherSuiteTexts) {
+    struct Case {
         const char* text;
         bool tls;
         int srpMode;
@@ -436,22 +404,19 @@ TEST_F(TLSTest, CipherSuiteTexts)
         {"TLS,LEGACY-SRP", true, TLSContext::SrpFallback, nullptr},
         {",,TLS,", true, TLSContext::SrpNotAllowed, nullptr},
         {"LEGACY-SRP,TLS", false, 0,
-         "Legacy SRP must be a fallback option. The provided cipher is not accepted: LEGACY-SRP,TLS"},
+         "Legacy SRP must be a fallback option. The provided cipher is not accepted: "
+         "LEGACY-SRP,TLS"},
         {"TLS,TLS", false, 0, "No valid cipher suites provided: TLS,TLS"},
         {"tls", false, 0, "No valid cipher suites provided: tls"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         std::unique_ptr<TLSContext> context(TLSContext::createClientContext());
-        try
-        {
+        try {
             context->setCipherSuites(c.text);
             EXPECT_FALSE(c.error) << c.text;
             EXPECT_EQ(context->isTLSEnabled(), c.tls) << c.text;
             EXPECT_EQ(context->getSrpMode(), c.srpMode) << c.text;
-        }
-        catch (const PlatformException& e)
-        {
+        } catch (const PlatformException& e) {
             ASSERT_TRUE(c.error) << c.text << ": " << e.getMessage();
             EXPECT_EQ(e.getKind(), 13);
             EXPECT_STREQ(e.getMessage(), c.error);
@@ -465,26 +430,23 @@ TEST_F(TLSTest, CipherSuiteTexts)
     EXPECT_STREQ(TLSContext::getDefaultCipherSuites(), "TLS,LEGACY-SRP");
 }
 
-TEST_F(TLSTest, BadTrustInputs)
-{
+TEST_F(TLSTest, BadTrustInputs) {
     std::unique_ptr<TLSContext> context(TLSContext::createClientContext());
-    try
-    {
+    try {
         context->setTrustedCertificates("neither PEM nor base64");
         FAIL();
+    } catch (const TLSException& e) {
+        EXPECT_EQ(
+            std::string(e.getMessage()).rfind("TLS: Failed to parse Domain CA Certificates", 0),
+            0u);
     }
-    catch (const TLSException& e)
-    {
-        EXPECT_EQ(std::string(e.getMessage()).rfind("TLS: Failed to parse Domain CA Certificates", 0), 0u);
-    }
-    try
-    {
+    try {
         context->loadTrustStore(path("missing.pem").c_str());
         FAIL();
-    }
-    catch (const TLSException& e)
-    {
-        EXPECT_EQ(std::string(e.getMessage()).rfind("TLS: Failed to load location " + path("missing.pem"), 0), 0u);
+    } catch (const TLSException& e) {
+        EXPECT_EQ(std::string(e.getMessage())
+                      .rfind("TLS: Failed to load location " + path("missing.pem"), 0),
+                  0u);
     }
     // A TLSException made while OpenSSL's error queue is empty is the text alone.
     EXPECT_STREQ(TLSException("plain %d", 1).getMessage(), "plain 1");

@@ -9,12 +9,11 @@
 
 #include "Foundation/StreamBuffer.h"
 
-class WatchedBuffer : public HeapStreamBuffer
-{
+class WatchedBuffer : public HeapStreamBuffer {
 public:
-    explicit WatchedBuffer(uint64_t* largest, uint64_t* mapped = nullptr) : largest(largest), mapped(mapped) {}
-    StreamSegment* allocateSegment(size_t bytes) override
-    {
+    explicit WatchedBuffer(uint64_t* largest, uint64_t* mapped = nullptr)
+        : largest(largest), mapped(mapped) {}
+    StreamSegment* allocateSegment(size_t bytes) override {
         StreamSegment* segment = HeapStreamBuffer::allocateSegment(bytes);
         *largest = std::max<uint64_t>(*largest, bytes);
         if (mapped)

@@ -76,20 +76,34 @@ Bytes wellFormed(int code) {
 
 // The fixed length the decoder checks before reading.
 int fixedLength(int code) {
-    if (code == 8 || code == 9 || code == 60) return 1;
-    if (code >= 52 && code <= 59) return code - 51;
-    if (code >= 61 && code <= 68) return code - 60 + 1;
-    if (code >= 78 && code <= 85) return code - 77;
-    if (code >= 87 && code <= 94) return code - 86;
-    if (code >= 96 && code <= 103) return code - 95;
-    if (code >= 105 && code <= 108) return code - 104;
-    if (code >= 110 && code <= 148) return code - 109;
-    if (code >= 150 && code <= 188) return code - 149;
-    if (code >= 190 && code <= 193) return code - 189;
-    if (code >= 195 && code <= 198) return code - 194;
-    if (code == 200) return 16;
-    if (code >= 201 && code <= 224) return (code - 201) % 8 + 2;
-    if (code >= 231 && code <= 238) return code - 230;
+    if (code == 8 || code == 9 || code == 60)
+        return 1;
+    if (code >= 52 && code <= 59)
+        return code - 51;
+    if (code >= 61 && code <= 68)
+        return code - 60 + 1;
+    if (code >= 78 && code <= 85)
+        return code - 77;
+    if (code >= 87 && code <= 94)
+        return code - 86;
+    if (code >= 96 && code <= 103)
+        return code - 95;
+    if (code >= 105 && code <= 108)
+        return code - 104;
+    if (code >= 110 && code <= 148)
+        return code - 109;
+    if (code >= 150 && code <= 188)
+        return code - 149;
+    if (code >= 190 && code <= 193)
+        return code - 189;
+    if (code >= 195 && code <= 198)
+        return code - 194;
+    if (code == 200)
+        return 16;
+    if (code >= 201 && code <= 224)
+        return (code - 201) % 8 + 2;
+    if (code >= 231 && code <= 238)
+        return code - 230;
     return 0;
 }
 
@@ -136,15 +150,16 @@ TEST(CodeByteTable, FixedSizeItemsCutShortReportTheOverrun) {
         if (!need)
             continue;
         SCOPED_TRACE(code);
-        for (int present = 0; present < need; present += need > 2 ? need - 1 : 1) {
+        for (int present = 0; present<need; present += need> 2 ? need - 1 : 1) {
             Bytes bytes = wellFormed(code);
             bytes.resize(1 + static_cast<size_t>(present));
             int kind = 0;
             EsType type = EsType::Unknown;
             const std::string message = messageOf(bytes, &kind, &type);
             EXPECT_EQ(kind, 48);
-            EXPECT_EQ(message, std::string("Buffer overrun: ") + esTypeName(type) + " overrun (need: " +
-                                   std::to_string(need) + "  available: " + std::to_string(present) + ")");
+            EXPECT_EQ(message, std::string("Buffer overrun: ") + esTypeName(type) +
+                                   " overrun (need: " + std::to_string(need) +
+                                   "  available: " + std::to_string(present) + ")");
         }
     }
 }
@@ -164,23 +179,32 @@ TEST(CodeByteTable, MalformedItemsGiveTheDocumentedMessages) {
         {"C7 01 00", 8, "Invalid data stream: Attempt to read old bignum"},
         {"E2", 8, "Invalid data stream: Attempt to read Lob Stream"},
         {"EF 05", 8, "Invalid data stream: EsType::ArbitraryDecimal:3 invalid scale size 5"},
-        {"EF", 48, "Buffer overrun: EsType::ArbitraryDecimal:3 scale overrun (need: 1  available: 0)"},
-        {"EF 02 00", 48, "Buffer overrun: EsType::ArbitraryDecimal:3 scale overrun (need: 2  available: 1)"},
-        {"EF 01 02 01", 48, "Buffer overrun: EsType::ArbitraryDecimal:3 sign overrun (need: 2  available: 1)"},
-        {"EF 01 02 01 07", 8, "Invalid data stream: EsType::ArbitraryDecimal:3 invalid length size 7"},
+        {"EF", 48,
+         "Buffer overrun: EsType::ArbitraryDecimal:3 scale overrun (need: 1  available: 0)"},
+        {"EF 02 00", 48,
+         "Buffer overrun: EsType::ArbitraryDecimal:3 scale overrun (need: 2  available: 1)"},
+        {"EF 01 02 01", 48,
+         "Buffer overrun: EsType::ArbitraryDecimal:3 sign overrun (need: 2  available: 1)"},
+        {"EF 01 02 01 07", 8,
+         "Invalid data stream: EsType::ArbitraryDecimal:3 invalid length size 7"},
         {"EF 01 02 01 02 01", 48,
          "Buffer overrun: EsType::ArbitraryDecimal:3 length overrun (need: 2  available: 1)"},
         {"EF 01 02 01 04 FF FF FF FF 00", 48,
          "Buffer overrun: EsType::ArbitraryDecimal:3 overrun (need: 4294967295  available: 1)"},
-        {"E1 02 01", 48, "Buffer overrun: EsType::ArbitraryDecimal:2 prequal overrun (need: 3  available: 2)"},
-        {"E1 02 01 09 00", 48, "Buffer overrun: EsType::ArbitraryDecimal:2 overrun (need: 9  available: 1)"},
+        {"E1 02 01", 48,
+         "Buffer overrun: EsType::ArbitraryDecimal:2 prequal overrun (need: 3  available: 2)"},
+        {"E1 02 01 09 00", 48,
+         "Buffer overrun: EsType::ArbitraryDecimal:2 overrun (need: 9  available: 1)"},
         {"45", 48, "Buffer overrun: EsType::Utf8 count overrun (need: 1  available: 0)"},
         {"48 00 00 01", 48, "Buffer overrun: EsType::Utf8 count overrun (need: 4  available: 3)"},
-        {"48 FF FF FF FF 61", 48, "Buffer overrun: EsType::Utf8 overrun (need: 4294967295  available: 1)"},
-        {"4C 00 00 00 05 01 02", 48, "Buffer overrun: EsType::Opaque overrun (need: 5  available: 2)"},
+        {"48 FF FF FF FF 61", 48,
+         "Buffer overrun: EsType::Utf8 overrun (need: 4294967295  available: 1)"},
+        {"4C 00 00 00 05 01 02", 48,
+         "Buffer overrun: EsType::Opaque overrun (need: 5  available: 2)"},
         // An array's count is bounded by the bytes that could hold its elements.
         {"E7 03 14 14", 48, "Buffer overrun: EsType::Array count overrun (need: 3  available: 2)"},
-        {"E8 FF FF", 48, "Buffer overrun: EsType::Array count overrun (need: 4294967295  available: 0)"},
+        {"E8 FF FF", 48,
+         "Buffer overrun: EsType::Array count overrun (need: 4294967295  available: 0)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);

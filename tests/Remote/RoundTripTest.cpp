@@ -11,9 +11,9 @@
 
 #include "Encoding/EncodedInputStream.h"
 #include "Foundation/SQLError.h"
+#include "Support/SqlErrorExpect.h"
 #include "Types/ArbitraryDecimal.h"
 #include "WireBytes.h"
-#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -38,8 +38,9 @@ std::vector<Item> boundaryItems() {
                          },
                          type});
     };
-    for (int64_t v : {int64_t{0}, int64_t{-10}, int64_t{31}, int64_t{32}, int64_t{-11}, int64_t{127},
-                      int64_t{-128}, int64_t{128}, int64_t{-129}, int64_t{INT32_MAX}, int64_t{INT32_MIN}})
+    for (int64_t v :
+         {int64_t{0}, int64_t{-10}, int64_t{31}, int64_t{32}, int64_t{-11}, int64_t{127},
+          int64_t{-128}, int64_t{128}, int64_t{-129}, int64_t{INT32_MAX}, int64_t{INT32_MIN}})
         integer(v, 0, EsType::Int32);
     for (int64_t v : {int64_t{INT32_MAX} + 1, int64_t{INT32_MIN} - 1, INT64_MAX, INT64_MIN})
         integer(v, 0, EsType::Int64);
@@ -50,30 +51,35 @@ std::vector<Item> boundaryItems() {
     for (double d : {0.0, -0.0, 1.0, -1.5, 1e-300, std::numeric_limits<double>::max(),
                      std::numeric_limits<double>::denorm_min(), double{INFINITY}, -double{INFINITY},
                      double{NAN}}) {
-        items.push_back({"double " + std::to_string(d), [=](EncodedOutputStream& o) { o.encodeDouble(d); },
+        items.push_back({"double " + std::to_string(d),
+                         [=](EncodedOutputStream& o) { o.encodeDouble(d); },
                          [=](const EncodedInputStream& in) {
                              EXPECT_EQ(in.doubleBits, std::bit_cast<uint64_t>(d));
                              EXPECT_EQ(std::signbit(in.doubleValue()), std::signbit(d));
                          },
                          EsType::Double});
     }
-    for (size_t n : {size_t{0}, size_t{39}, size_t{40}, size_t{127}, size_t{128}, size_t{255}, size_t{256},
-                     size_t{70000}}) {
+    for (size_t n : {size_t{0}, size_t{39}, size_t{40}, size_t{127}, size_t{128}, size_t{255},
+                     size_t{256}, size_t{70000}}) {
         const std::string text(n, static_cast<char>('a' + n % 26));
-        items.push_back({"text " + std::to_string(n), [=](EncodedOutputStream& o) { o.encodeString(n, text.data()); },
-                         [=](const EncodedInputStream& in) {
-                             EXPECT_EQ(std::string(reinterpret_cast<const char*>(in.data), in.length), text);
-                         },
-                         EsType::Utf8});
-        items.push_back({"opaque " + std::to_string(n), [=](EncodedOutputStream& o) { o.encodeOpaque(n, text.data()); },
-                         [=](const EncodedInputStream& in) {
-                             EXPECT_EQ(std::string(reinterpret_cast<const char*>(in.data), in.length), text);
-                         },
-                         EsType::Opaque});
+        items.push_back(
+            {"text " + std::to_string(n),
+             [=](EncodedOutputStream& o) { o.encodeString(n, text.data()); },
+             [=](const EncodedInputStream& in) {
+                 EXPECT_EQ(std::string(reinterpret_cast<const char*>(in.data), in.length), text);
+             },
+             EsType::Utf8});
+        items.push_back(
+            {"opaque " + std::to_string(n),
+             [=](EncodedOutputStream& o) { o.encodeOpaque(n, text.data()); },
+             [=](const EncodedInputStream& in) {
+                 EXPECT_EQ(std::string(reinterpret_cast<const char*>(in.data), in.length), text);
+             },
+             EsType::Opaque});
     }
     // Both decimal forms; the one-byte form only where the value fits it.
-    for (const char* text : {"12345678901234567890.5", "-0.000000000000000000001", "99999999999999999999",
-                             "-123456789012345678901234567890.123456789"}) {
+    for (const char* text : {"12345678901234567890.5", "-0.000000000000000000001",
+                             "99999999999999999999", "-123456789012345678901234567890.123456789"}) {
         ArbitraryDecimal d;
         d.parse(text, std::strlen(text));
         const std::string shown = d.toString().getString();
@@ -83,33 +89,42 @@ std::vector<Item> boundaryItems() {
                                  sized ? o.encodeArbitraryDecimal3(d) : o.encodeArbitraryDecimal(d);
                              },
                              [=](const EncodedInputStream& in) {
-                                 EXPECT_STREQ(in.getDecimal()->toString().getString(), shown.c_str());
+                                 EXPECT_STREQ(in.getDecimal()->toString().getString(),
+                                              shown.c_str());
                              },
                              EsType::ArbitraryDecimal});
     }
     // Dates, times and timestamps at several scales.
-    for (int64_t v : {int64_t{0}, int64_t{-1}, int64_t{1702512000}, int64_t{-62135596800}, INT64_MAX, INT64_MIN})
+    for (int64_t v : {int64_t{0}, int64_t{-1}, int64_t{1702512000}, int64_t{-62135596800},
+                      INT64_MAX, INT64_MIN})
         for (int32_t scale : {0, 3, 6, 9}) {
             auto check = [=](const EncodedInputStream& in) {
                 EXPECT_EQ(in.int64Value, v);
                 EXPECT_EQ(in.scale, scale);
             };
-            items.push_back({"date", [=](EncodedOutputStream& o) { o.encodeScaledDate(v, scale, nullptr); }, check,
-                             EsType::ScaledDate});
-            items.push_back({"time", [=](EncodedOutputStream& o) { o.encodeScaledTime(v, scale); }, check,
-                             EsType::ScaledTime});
-            items.push_back({"timestamp", [=](EncodedOutputStream& o) { o.encodeScaledTimestamp(v, scale); }, check,
-                             EsType::ScaledTimestamp});
+            items.push_back({"date",
+                             [=](EncodedOutputStream& o) { o.encodeScaledDate(v, scale, nullptr); },
+                             check, EsType::ScaledDate});
+            items.push_back({"time", [=](EncodedOutputStream& o) { o.encodeScaledTime(v, scale); },
+                             check, EsType::ScaledTime});
+            items.push_back({"timestamp",
+                             [=](EncodedOutputStream& o) { o.encodeScaledTimestamp(v, scale); },
+                             check, EsType::ScaledTimestamp});
         }
     for (int64_t id : {int64_t{0}, int64_t{-1}, int64_t{255}, INT64_MAX, INT64_MIN}) {
         auto check = [=](const EncodedInputStream& in) { EXPECT_EQ(in.int64Value, id); };
-        items.push_back({"blob", [=](EncodedOutputStream& o) { o.encodeBlob(id); }, check, EsType::Blob});
-        items.push_back({"clob", [=](EncodedOutputStream& o) { o.encodeClob(id); }, check, EsType::Clob});
+        items.push_back(
+            {"blob", [=](EncodedOutputStream& o) { o.encodeBlob(id); }, check, EsType::Blob});
+        items.push_back(
+            {"clob", [=](EncodedOutputStream& o) { o.encodeClob(id); }, check, EsType::Clob});
     }
-    items.push_back({"null", [](EncodedOutputStream& o) { o.encodeString(0, nullptr); }, nullptr, EsType::Null});
+    items.push_back({"null", [](EncodedOutputStream& o) { o.encodeString(0, nullptr); }, nullptr,
+                     EsType::Null});
     items.push_back({"true", [](EncodedOutputStream& o) { o.writeByte(2); },
-                     [](const EncodedInputStream& in) { EXPECT_TRUE(in.booleanValue); }, EsType::Boolean});
-    items.push_back({"scaled number -5", [](EncodedOutputStream& o) { o.encodeScaledNumber(12, -5); },
+                     [](const EncodedInputStream& in) { EXPECT_TRUE(in.booleanValue); },
+                     EsType::Boolean});
+    items.push_back({"scaled number -5",
+                     [](EncodedOutputStream& o) { o.encodeScaledNumber(12, -5); },
                      [](const EncodedInputStream& in) {
                          EXPECT_STREQ(in.getDecimal()->toString().getString(), "1200000");
                      },

@@ -6,11 +6,11 @@
 
 #include "Encoding/EncodedInputStream.h"
 #include "Foundation/SQLError.h"
+#include "Support/SqlErrorExpect.h"
 #include "Types/Enum.h"
 #include "Types/SQLBlob.h"
 #include "Types/Value.h"
 #include "WireBytes.h"
-#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -26,12 +26,12 @@ TEST(ValueWire, ItemsBecomeValues) {
         int64_t value;
         int32_t scale;
     } cases[] = {
-        {"3E 02 05 DC", Type::BigInt, 15, 0},          // 1500 at scale 2
+        {"3E 02 05 DC", Type::BigInt, 15, 0},  // 1500 at scale 2
         {"1B", Type::Integer, 7, 0},
         {"36 01 00 00", Type::Integer, 65536, 0},
         {"38 01 00 00 00 00", Type::BigInt, 4294967296, 0},
-        {"58 01 00", Type::Date, 256, 3},               // milliseconds
-        {"61 01 00", Type::Timestamp, 256, 9},          // nanoseconds
+        {"58 01 00", Type::Date, 256, 3},       // milliseconds
+        {"61 01 00", Type::Timestamp, 256, 9},  // nanoseconds
         {"69 05", Type::Time, 5, 3},
         {"CA 06 01 00", Type::Date, 256, 6},
         {"D2 00 01 00", Type::Time, 256, 0},
@@ -139,7 +139,12 @@ TEST(ValueWire, ValuesWriteTheirItems) {
         {"null", [](Value& v) { v.setNull(); }, true, "01"},
         {"true", [](Value& v) { v.setBoolean(true); }, true, "02"},
         {"false", [](Value& v) { v.setBoolean(false); }, true, "03"},
-        {"enum smallint", [&](Value& v) { v.setSmallInt(2, 0); v.setEnum(abc); }, true, "6E 62"},
+        {"enum smallint",
+         [&](Value& v) {
+             v.setSmallInt(2, 0);
+             v.setEnum(abc);
+         },
+         true, "6E 62"},
         {"smallint", [](Value& v) { v.setSmallInt(2, 0); }, true, "16"},
         {"integer", [](Value& v) { v.setInteger(-301, 1); }, true, "3E 01 FE D3"},
         {"bigint", [](Value& v) { v.setBigInt(INT64_MAX, 0); }, true, "3B 7F FF FF FF FF FF FF FF"},
@@ -147,7 +152,11 @@ TEST(ValueWire, ValuesWriteTheirItems) {
         {"string", [](Value& v) { v.setString(2, "hi"); }, true, "6F 68 69"},
         {"empty reference", [](Value& v) { v.setStringReference(0, nullptr); }, true, "6D"},
         {"bytes", [](Value& v) { v.setBytes(1, "\x7F"); }, true, "96 7F"},
-        {"date", [](Value& v) { v.setScaledDate({86400, 0}); }, true, "CB 00 01 51 80"},
+        {"date",
+         [](Value& v) {
+             v.setScaledDate({86400, 0});
+         },
+         true, "CB 00 01 51 80"},
         {"time", [](Value& v) { v.setTime(1000); }, true, "D2 03 03 E8"},
         {"timestamp", [](Value& v) { v.setTimestamp(1, 5); }, true, "DC 09 3B 9A CA 05"},
         {"clob id", [](Value& v) { v.setClob(9); }, true, "09 34 09"},
@@ -172,7 +181,8 @@ TEST(ValueWire, ValuesWriteTheirItems) {
     Value bad;
     bad.setString(2, "\xC3\x28");
     Encoder encoder;
-    EXPECT_EQ(errorOf([&] { bad.encode(&encoder.out, true, nullptr); }), "-44 invalid UTF-8 code sequence");
+    EXPECT_EQ(errorOf([&] { bad.encode(&encoder.out, true, nullptr); }),
+              "-44 invalid UTF-8 code sequence");
     ValueArray elements(1);
     bad.setArray(elements);
     EXPECT_EQ(errorOf([&] { bad.encode(&encoder.out, true, nullptr); }),
@@ -194,9 +204,15 @@ TEST(ValueWire, ValuesRoundTrip) {
         [](Value& v) { v.setString(40, std::string(40, 'x').c_str()); },
         [](Value& v) { v.setBytes(128, std::string(128, '\0').c_str()); },
         [&](Value& v) { v.setNumeric(&d); },
-        [](Value& v) { v.setScaledDate({-62135596800, 0}); },
-        [](Value& v) { v.setScaledTimestamp({INT64_MIN, 9}); },
-        [](Value& v) { v.setScaledTime({45296789, 3}); },
+        [](Value& v) {
+            v.setScaledDate({-62135596800, 0});
+        },
+        [](Value& v) {
+            v.setScaledTimestamp({INT64_MIN, 9});
+        },
+        [](Value& v) {
+            v.setScaledTime({45296789, 3});
+        },
         [](Value& v) { v.setBoolean(false); },
         [](Value& v) { v.setBlob(INT64_MAX); },
     };

@@ -16,9 +16,9 @@ struct Example {
     const char* what;
     std::function<void(EncodedOutputStream&)> write;
     const char* bytes;
-    EsType type;            // what the bytes decode to
-    int64_t integer;        // int64Value for integer-like items
-    int32_t scale;          // scale for items that have one
+    EsType type;      // what the bytes decode to
+    int64_t integer;  // int64Value for integer-like items
+    int32_t scale;    // scale for items that have one
 };
 
 const std::string text39(39, 'x'), text40(40, 'y'), text128(128, 'z'), text300(300, 'w');
@@ -44,14 +44,16 @@ TEST(WireExamples, WrittenAndReadAsDocumented) {
         {"-11", [](auto& o) { o.encodeInt(-11, 0); }, "34 F5", EsType::Int32, -11, 0},
         {"-1", [](auto& o) { o.encodeInt(-1, 0); }, "13", EsType::Int32, -1, 0},
         {"128", [](auto& o) { o.encodeInt(128, 0); }, "35 00 80", EsType::Int32, 128, 0},
-        {"int64 min", [](auto& o) { o.encodeInt(INT64_MIN, 0); }, "3B 80 00 00 00 00 00 00 00", EsType::Int64,
-         INT64_MIN, 0},
-        {"12345 scale 2", [](auto& o) { o.encodeInt(12345, 2); }, "3E 02 30 39", EsType::Scaled, 12345, 2},
+        {"int64 min", [](auto& o) { o.encodeInt(INT64_MIN, 0); }, "3B 80 00 00 00 00 00 00 00",
+         EsType::Int64, INT64_MIN, 0},
+        {"12345 scale 2", [](auto& o) { o.encodeInt(12345, 2); }, "3E 02 30 39", EsType::Scaled,
+         12345, 2},
         {"0 scale 2", [](auto& o) { o.encodeInt(0, 2); }, "3C 02", EsType::Scaled, 0, 2},
         {"0.0", [](auto& o) { o.encodeDouble(0.0); }, "4D", EsType::Double, 0, 0},
         {"1.0", [](auto& o) { o.encodeDouble(1.0); }, "4F 3F F0", EsType::Double, 0, 0},
         {"-0.0", [](auto& o) { o.encodeDouble(-0.0); }, "4E 80", EsType::Double, 0, 0},
-        {"full double", [](auto& o) { o.encodeDouble(std::bit_cast<double>(0x3FF0000000000001ULL)); },
+        {"full double",
+         [](auto& o) { o.encodeDouble(std::bit_cast<double>(0x3FF0000000000001ULL)); },
          "55 3F F0 00 00 00 00 00 01", EsType::Double, 0, 0},
         {"abc", [](auto& o) { o.encodeString(3, "abc"); }, "70 61 62 63", EsType::Utf8, 0, 0},
         {"null text", [](auto& o) { o.encodeString(0, nullptr); }, "01", EsType::Null, 0, 0},
@@ -61,32 +63,37 @@ TEST(WireExamples, WrittenAndReadAsDocumented) {
         {"blob 5", [](auto& o) { o.encodeBlob(5); }, "08 34 05", EsType::Blob, 5, 0},
         {"blob 0", [](auto& o) { o.encodeBlob(0); }, "08 34 00", EsType::Blob, 0, 0},
         {"clob -1", [](auto& o) { o.encodeClob(-1); }, "09 34 FF", EsType::Clob, -1, 0},
-        {"date 0", [](auto& o) { o.encodeScaledDate(0, 0, nullptr); }, "C9 00 00", EsType::ScaledDate, 0, 0},
+        {"date 0", [](auto& o) { o.encodeScaledDate(0, 0, nullptr); }, "C9 00 00",
+         EsType::ScaledDate, 0, 0},
         {"timestamp 1 scale 6", [](auto& o) { o.encodeScaledTimestamp(1, 6); }, "D9 06 01",
          EsType::ScaledTimestamp, 1, 6},
-        {"time 1 scale 3", [](auto& o) { o.encodeScaledTime(1, 3); }, "D1 03 01", EsType::ScaledTime, 1, 3},
-        {"decimal 1.5", [](auto& o) { o.encodeArbitraryDecimal(ArbitraryDecimal(15, 1)); }, "3D 01 0F",
-         EsType::Scaled, 15, 1},
-        {"decimal 1.5 sized", [](auto& o) { o.encodeArbitraryDecimal3(ArbitraryDecimal(15, 1)); }, "3D 01 0F",
-         EsType::Scaled, 15, 1},
+        {"time 1 scale 3", [](auto& o) { o.encodeScaledTime(1, 3); }, "D1 03 01",
+         EsType::ScaledTime, 1, 3},
+        {"decimal 1.5", [](auto& o) { o.encodeArbitraryDecimal(ArbitraryDecimal(15, 1)); },
+         "3D 01 0F", EsType::Scaled, 15, 1},
+        {"decimal 1.5 sized", [](auto& o) { o.encodeArbitraryDecimal3(ArbitraryDecimal(15, 1)); },
+         "3D 01 0F", EsType::Scaled, 15, 1},
         {"1 scale 20 sized", [](auto& o) { o.encodeArbitraryDecimal3(ArbitraryDecimal(1, 20)); },
          "EF 01 14 01 01 08 00 00 00 00 00 00 00 01", EsType::ArbitraryDecimal, 0, 0},
         {"0 scale 25 sized", [](auto& o) { o.encodeArbitraryDecimal3(ArbitraryDecimal(0, 25)); },
          "EF 01 19 00 00", EsType::ArbitraryDecimal, 0, 0},
         {"1 scale 20 one-byte", [](auto& o) { o.encodeArbitraryDecimal(ArbitraryDecimal(-1, 20)); },
          "E1 14 FF 08 00 00 00 00 00 00 00 01", EsType::ArbitraryDecimal, 0, 0},
-        {"scaled number scale 127", [](auto& o) { o.encodeScaledNumber(7, 127); }, "3D 7F 07", EsType::Scaled, 7,
-         127},
+        {"scaled number scale 127", [](auto& o) { o.encodeScaledNumber(7, 127); }, "3D 7F 07",
+         EsType::Scaled, 7, 127},
         {"scaled number scale 128", [](auto& o) { o.encodeScaledNumber(7, 128); },
          "EF 02 00 80 01 01 08 00 00 00 00 00 00 00 07", EsType::ArbitraryDecimal, 0, 0},
         {"scaled number scale -2", [](auto& o) { o.encodeScaledNumber(-7, -2); },
          "EF 04 FF FF FF FE FF 01 08 00 00 00 00 00 00 00 07", EsType::ArbitraryDecimal, 0, 0},
         {"blob id 0", [](auto& o) { o.encodeBlobId(0); }, "BD", EsType::Blob, 0, 0},
         {"clob id 300", [](auto& o) { o.encodeClobId(300); }, "C4 01 2C", EsType::Clob, 300, 0},
-        {"milliseconds 0", [](auto& o) { o.encodeMilliseconds(0); }, "56", EsType::Milliseconds, 0, 0},
-        {"milliseconds -2", [](auto& o) { o.encodeMilliseconds(-2); }, "57 FE", EsType::Milliseconds, -2, 3},
+        {"milliseconds 0", [](auto& o) { o.encodeMilliseconds(0); }, "56", EsType::Milliseconds, 0,
+         0},
+        {"milliseconds -2", [](auto& o) { o.encodeMilliseconds(-2); }, "57 FE",
+         EsType::Milliseconds, -2, 3},
         {"nanoseconds 0", [](auto& o) { o.encodeNanoseconds(0); }, "5F", EsType::Nanoseconds, 0, 0},
-        {"nanoseconds 256", [](auto& o) { o.encodeNanoseconds(256); }, "61 01 00", EsType::Nanoseconds, 256, 9},
+        {"nanoseconds 256", [](auto& o) { o.encodeNanoseconds(256); }, "61 01 00",
+         EsType::Nanoseconds, 256, 9},
         {"time 0", [](auto& o) { o.encodeTime(0); }, "68", EsType::Time, 0, 3},
     };
     for (const Example& e : examples) {
@@ -137,7 +144,8 @@ TEST(WireExamples, WrittenAndReadAsDocumented) {
 
 TEST(WireExamples, DecodedFieldsOfOtherItems) {
     // A one-byte magnitude in the one-byte decimal form reads as the padded one.
-    for (const char* item : {"E1 02 FF 01 7B", "E1 02 FF 08 00 00 00 00 00 00 00 7B", "EF 01 02 FF 01 01 7B"}) {
+    for (const char* item :
+         {"E1 02 FF 01 7B", "E1 02 FF 08 00 00 00 00 00 00 00 7B", "EF 01 02 FF 01 01 7B"}) {
         SCOPED_TRACE(item);
         const Bytes bytes = hexBytes(item);
         EncodedInputStream in(bytes.data(), bytes.size());

@@ -8,8 +8,7 @@
 
 namespace {
 
-TEST(BuiltinSymbols, ThereAre163DistinctConstantsInByteOrder)
-{
+TEST(BuiltinSymbols, ThereAre163DistinctConstantsInByteOrder) {
     std::set<std::string> names;
     std::string previous;
     for (int32_t i = 0; i < builtinNameCount; ++i) {
@@ -23,13 +22,12 @@ TEST(BuiltinSymbols, ThereAre163DistinctConstantsInByteOrder)
         names.insert(name);
     }
     EXPECT_EQ(names.size(), 163u);
-    for (const char* name : {"ATAN", "ATAN2", "MAX", "MAXVALUE", "SUBSTR", "SUBSTRING", "SUBSTRING_INDEX", "SUBSTR_INDEX", "",
-                             "_RECORD_TRANSACTIONID"})
+    for (const char* name : {"ATAN", "ATAN2", "MAX", "MAXVALUE", "SUBSTR", "SUBSTRING",
+                             "SUBSTRING_INDEX", "SUBSTR_INDEX", "", "_RECORD_TRANSACTIONID"})
         EXPECT_EQ(names.count(name), 1u) << name;
 }
 
-TEST(BuiltinSymbols, CompareWithParsedNamesByCategory)
-{
+TEST(BuiltinSymbols, CompareWithParsedNamesByCategory) {
     Symbol& count = builtinSymbol(BuiltinName::Count);
     EXPECT_STREQ(count.getName(), "COUNT");
     EXPECT_TRUE(count == *Symbol::create("count", 2));
@@ -44,8 +42,7 @@ TEST(BuiltinSymbols, CompareWithParsedNamesByCategory)
     EXPECT_STREQ(builtinSymbol(BuiltinName::RecordId).getName(), "_RECORD_ID");
 }
 
-TEST(BuiltinSymbols, CountedReferencesComeAndGo)
-{
+TEST(BuiltinSymbols, CountedReferencesComeAndGo) {
     Symbol& dual = builtinSymbol(BuiltinName::Dual);
     int32_t before = dual.referenceCount();
     {
@@ -55,4 +52,4 @@ TEST(BuiltinSymbols, CountedReferencesComeAndGo)
     EXPECT_EQ(dual.referenceCount(), before);
 }
 
-} // namespace
+}  // namespace

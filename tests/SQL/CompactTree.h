@@ -14,13 +14,13 @@
 
 // A one-line statement's syntax error as the parser reports it: caret under
 // the offset, then the message.
-inline std::string syntaxErrorAt(const std::string& sql, size_t offset, const std::string& message)
-{
-    return "error -1: syntax error on line 1\n" + sql + "\n" + std::string(offset, ' ') + "^ " + message;
+inline std::string syntaxErrorAt(const std::string& sql, size_t offset,
+                                 const std::string& message) {
+    return "error -1: syntax error on line 1\n" + sql + "\n" + std::string(offset, ' ') + "^ " +
+           message;
 }
 
-inline std::string compactTree(Syntax* node)
-{
+inline std::string compactTree(Syntax* node) {
     if (!node)
         return "-";
     std::string out = node->getTypeName();
@@ -39,10 +39,10 @@ inline std::string compactTree(Syntax* node)
 }
 
 // The statement's tree, or "error <code>: <text>" when it is rejected.
-inline std::string statementTree(SQLParse& parse, const std::string& sql)
-{
+inline std::string statementTree(SQLParse& parse, const std::string& sql) {
     std::string tree;
-    if (auto caught = catchSqlError([&] { tree = compactTree(parse.parseStatement(String(sql.c_str()))); }))
+    if (auto caught =
+            catchSqlError([&] { tree = compactTree(parse.parseStatement(String(sql.c_str()))); }))
         return errorReport(*caught);
     return tree;
 }
@@ -53,8 +53,7 @@ struct TreeCase {
     std::string tree;
 };
 
-inline void expectTrees(const std::vector<TreeCase>& cases)
-{
+inline void expectTrees(const std::vector<TreeCase>& cases) {
     for (const TreeCase& c : cases) {
         SQLParse parse;
         EXPECT_EQ(statementTree(parse, c.sql), c.tree) << c.sql;
@@ -62,8 +61,7 @@ inline void expectTrees(const std::vector<TreeCase>& cases)
 }
 
 // The statement text a node's range covers.
-inline std::string covered(const std::string& sql, Syntax* node)
-{
+inline std::string covered(const std::string& sql, Syntax* node) {
     if (!node)
         return "(null)";
     const SourceRange& range = node->getRange();

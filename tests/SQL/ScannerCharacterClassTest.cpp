@@ -13,46 +13,47 @@ namespace {
 
 using kelsql::parser::Scanner;
 
-bool inRanges(int b, std::initializer_list<std::pair<int, int>> ranges)
-{
+bool inRanges(int b, std::initializer_list<std::pair<int, int>> ranges) {
     for (auto [low, high] : ranges)
         if (b >= low && b <= high)
             return true;
     return false;
 }
 
-bool isWhite(int b)
-{
+bool isWhite(int b) {
     return b == ' ' || b == '\t' || b == '\f' || b == '\r' || b == '\n';
 }
 
-bool isNumberDelimiter(int b)
-{
-    return isWhite(b) || inRanges(b, {{0x21, 0x22}, {0x24, 0x25}, {0x27, 0x2F}, {0x3A, 0x3F}, {0x5B, 0x5B}, {0x5D, 0x5F}, {0x7B, 0x7D}});
+bool isNumberDelimiter(int b) {
+    return isWhite(b) || inRanges(b, {{0x21, 0x22},
+                                      {0x24, 0x25},
+                                      {0x27, 0x2F},
+                                      {0x3A, 0x3F},
+                                      {0x5B, 0x5B},
+                                      {0x5D, 0x5F},
+                                      {0x7B, 0x7D}});
 }
 
-bool isIdentifierPart(int b)
-{
+bool isIdentifierPart(int b) {
     return std::isalnum(b) || b == '_' || b == '#' || b == '$' || b == '&';
 }
 
-TEST(ScannerCharacterClasses, NumbersNeedADelimiterByte)
-{
+TEST(ScannerCharacterClasses, NumbersNeedADelimiterByte) {
     for (int b = 1; b < 256; ++b) {
         std::string text = "1";
         text += static_cast<char>(b);
         text += ' ';
         Scanner scanner(text.c_str());
         auto caught = catchSqlError([&] { scanTokens(scanner); });
-        bool numericError = caught && caught->message.find("Numeric literal must be followed") != std::string::npos;
+        bool numericError =
+            caught && caught->message.find("Numeric literal must be followed") != std::string::npos;
         // Digits continue the number; K, M, G, T and P make an object size.
         bool continues = std::isdigit(b) || std::strchr("KMGTPkmgtp", b);
         EXPECT_EQ(numericError, !isNumberDelimiter(b) && !continues) << "byte " << b;
     }
 }
 
-TEST(ScannerCharacterClasses, IdentifiersAndWhiteSpaceByByte)
-{
+TEST(ScannerCharacterClasses, IdentifiersAndWhiteSpaceByByte) {
     for (int b = 1; b < 128; ++b) {
         std::string text = "a";
         text += static_cast<char>(b);
@@ -67,13 +68,15 @@ TEST(ScannerCharacterClasses, IdentifiersAndWhiteSpaceByByte)
             EXPECT_EQ(tokens[0].text, text);
         } else if (isWhite(b)) {
             ASSERT_FALSE(caught) << "byte " << b;
-            EXPECT_EQ(tokens.size(), 3u) << "byte " << b; // a, a, end
+            EXPECT_EQ(tokens.size(), 3u) << "byte " << b;  // a, a, end
         } else if (!caught) {
             EXPECT_NE(tokens[0].text, text) << "byte " << b;
         }
     }
     // Vertical tab is not white space.
-    EXPECT_SQL_ERROR(Scanner s("a\vb"); scanTokens(s), -1, "syntax error on line 1\na\vb\n ^ unrecognized character \v");
+    EXPECT_SQL_ERROR(Scanner s("a\vb");
+                     scanTokens(s), -1,
+                     "syntax error on line 1\na\vb\n ^ unrecognized character \v");
 }
 
-} // namespace
+}  // namespace

@@ -15,8 +15,7 @@ using kelsql::parser::Scanner;
 constexpr size_t fourMegabytes = size_t{4} << 20;
 
 // Repeats a short pattern to `size` bytes so a shifted or lost chunk shows.
-std::string filler(const std::string& pattern, size_t size)
-{
+std::string filler(const std::string& pattern, size_t size) {
     std::string out;
     out.reserve(size);
     while (out.size() < size)
@@ -25,20 +24,20 @@ std::string filler(const std::string& pattern, size_t size)
     return out;
 }
 
-void replaceAll(std::string& text, const std::string& marker, const std::string& by)
-{
-    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + by.size()))
+void replaceAll(std::string& text, const std::string& marker, const std::string& by) {
+    for (size_t at = text.find(marker); at != std::string::npos;
+         at = text.find(marker, at + by.size()))
         text.replace(at, marker.size(), by);
 }
 
-TEST(ScannerLongTokens, TextLengthAndOffsetsStayExact)
-{
+TEST(ScannerLongTokens, TextLengthAndOffsetsStayExact) {
     const std::string head = filler("abc,;\t()0123456789 ", fourMegabytes);
     const std::string tail = filler("xyz\n", 1000);
     const std::string ident = filler("Col Name_7 ", fourMegabytes);
     const std::string word = "w" + filler("ord_#9", fourMegabytes - 1);
     // A doubled quote inside the literal folds to one and counts in its length.
-    const std::string sql = "SELECT '" + head + "''" + tail + "' AS \"" + ident + "\", " + word + " FROM t";
+    const std::string sql =
+        "SELECT '" + head + "''" + tail + "' AS \"" + ident + "\", " + word + " FROM t";
     Scanner scanner(sql.c_str());
     std::vector<ScannedToken> tokens = scanTokens(scanner);
     ASSERT_EQ(tokens.size(), 9u);
@@ -68,8 +67,7 @@ TEST(ScannerLongTokens, TextLengthAndOffsetsStayExact)
     EXPECT_EQ(tokens[8].offset, static_cast<int>(sql.size()));
 }
 
-TEST(ScannerLongTokens, ParserKeepsLongLiteralAndDelimitedIdentifier)
-{
+TEST(ScannerLongTokens, ParserKeepsLongLiteralAndDelimitedIdentifier) {
     // The tree of the same statement over short texts, with the long texts put
     // in: the parser must see the long tokens exactly as the short ones.
     const std::string folded = filler("It's 4 MB of text; ", fourMegabytes);
@@ -92,15 +90,15 @@ TEST(ScannerLongTokens, ParserKeepsLongLiteralAndDelimitedIdentifier)
     const std::string shortName = "N" + filler("ame ", 200);
     const std::string longName = "N" + filler("ame ", fourMegabytes);
     expected = statementTree(small, "SELECT a FROM\n  \"" + shortName + "\" x");
-    ASSERT_NE(expected.find("expected name to be <= 128 characters"), std::string::npos) << expected;
+    ASSERT_NE(expected.find("expected name to be <= 128 characters"), std::string::npos)
+        << expected;
     replaceAll(expected, shortName, longName);
     tree = statementTree(parse, "SELECT a FROM\n  \"" + longName + "\" x");
     EXPECT_EQ(tree.size(), expected.size());
     EXPECT_TRUE(tree == expected) << tree.substr(0, 200);
 }
 
-TEST(ScannerLongTokens, ErrorsAfterALongTokenPointAtTheirLine)
-{
+TEST(ScannerLongTokens, ErrorsAfterALongTokenPointAtTheirLine) {
     const std::string literal = filler("0123456789", fourMegabytes);
     SQLParse parse;
     EXPECT_EQ(statementTree(parse, "SELECT '" + literal + "'\n  FROM t WHERE a = 1x"),
@@ -109,7 +107,8 @@ TEST(ScannerLongTokens, ErrorsAfterALongTokenPointAtTheirLine)
     const std::string open = "SELECT 1 FROM t WHERE\n  \"" + literal;
     std::string error = statementTree(parse, open);
     EXPECT_EQ(error.substr(0, 50), "error -51: syntax error on line 2\n  \"0123456789012");
-    EXPECT_TRUE(error.ends_with(literal + "\n  ^ unterminated quoted identifier")) << error.substr(error.size() - 60);
+    EXPECT_TRUE(error.ends_with(literal + "\n  ^ unterminated quoted identifier"))
+        << error.substr(error.size() - 60);
 }
 
-} // namespace
+}  // namespace

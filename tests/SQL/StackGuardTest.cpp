@@ -11,8 +11,7 @@
 namespace {
 
 // Recurses with a few kilobytes per frame, checking the stack at every level.
-[[gnu::noinline]] int descend(int depth, int margin)
-{
+[[gnu::noinline]] int descend(int depth, int margin) {
     volatile char frame[4096];
     std::memset(const_cast<char*>(frame), depth & 0xff, sizeof frame);
     checkStackDepth(margin);
@@ -21,8 +20,7 @@ namespace {
     return frame[depth % sizeof frame] + descend(depth + 1, margin);
 }
 
-TEST(StackGuard, BoundsCoverTheCallersFrame)
-{
+TEST(StackGuard, BoundsCoverTheCallersFrame) {
     StackBounds bounds = getStackBounds();
     EXPECT_GT(bounds.size, 0u);
     EXPECT_TRUE(isAddressOnStack(__builtin_frame_address(0)));
@@ -31,8 +29,7 @@ TEST(StackGuard, BoundsCoverTheCallersFrame)
     EXPECT_TRUE(stackHasRoom(1024));
 }
 
-TEST(StackGuard, DeepRecursionOnASmallStackEndsWithMemoryExhausted)
-{
+TEST(StackGuard, DeepRecursionOnASmallStackEndsWithMemoryExhausted) {
     std::optional<CaughtSqlError> caught;
     bool roomAtTheTop = false;
     runWithStack(512 * 1024, [&] {
@@ -45,8 +42,7 @@ TEST(StackGuard, DeepRecursionOnASmallStackEndsWithMemoryExhausted)
     EXPECT_EQ(caught->message, "Memory exhausted");
 }
 
-TEST(StackGuard, AMarginBeyondTheStackFailsAtOnce)
-{
+TEST(StackGuard, AMarginBeyondTheStackFailsAtOnce) {
     std::optional<CaughtSqlError> caught;
     runWithStack(256 * 1024, [&] { caught = catchSqlError([] { checkStackDepth(1 << 20); }); });
     ASSERT_TRUE(caught.has_value());
@@ -62,4 +58,4 @@ TEST(StackGuard, AMarginBeyondTheStackFailsAtOnce)
     EXPECT_EQ(caught->code, -5);
 }
 
-} // namespace
+}  // namespace

@@ -17,8 +17,7 @@ struct KeyCase {
     uint64_t mapKey;
 };
 
-TEST(SymbolKey, HashesAndMapKeysMatchTheWorkedExamples)
-{
+TEST(SymbolKey, HashesAndMapKeysMatchTheWorkedExamples) {
     const KeyCase cases[] = {
         {"abc", 0, 0x00018823, 0x00010C03, 0x0001882300000403ull},
         {"abc", 2, 0x00010C03, 0x00010C03, 0x00010C0300000203ull},
@@ -40,23 +39,23 @@ TEST(SymbolKey, HashesAndMapKeysMatchTheWorkedExamples)
     }
 }
 
-TEST(SymbolKey, LongNamesShareBitsWithTheCategoryFlag)
-{
-    std::string name(600, 'A'); // 600 = 0x258: bit 0x200 is already set
+TEST(SymbolKey, LongNamesShareBitsWithTheCategoryFlag) {
+    std::string name(600, 'A');  // 600 = 0x258: bit 0x200 is already set
     EXPECT_EQ(SymbolKey(name.data(), name.size(), 0).mapKey & 0xFFFFFFFF, 0x658u);
     EXPECT_EQ(SymbolKey(name.data(), name.size(), 2).mapKey & 0xFFFFFFFF, 0x258u);
 }
 
-TEST(SymbolKey, RefusesUnknownCollationCategories)
-{
-    EXPECT_SQL_ERROR(SymbolKey("a", 1, 3), -17, "Missing collation handler for collation category 3");
-    EXPECT_SQL_ERROR(SymbolKey("a", 1, -1), -17, "Missing collation handler for collation category -1");
+TEST(SymbolKey, RefusesUnknownCollationCategories) {
+    EXPECT_SQL_ERROR(SymbolKey("a", 1, 3), -17,
+                     "Missing collation handler for collation category 3");
+    EXPECT_SQL_ERROR(SymbolKey("a", 1, -1), -17,
+                     "Missing collation handler for collation category -1");
     SymbolMap map;
-    EXPECT_SQL_ERROR(map.intern("a", 1, 3), -17, "Missing collation handler for collation category 3");
+    EXPECT_SQL_ERROR(map.intern("a", 1, 3), -17,
+                     "Missing collation handler for collation category 3");
 }
 
-TEST(Symbol, StoresTextByCategory)
-{
+TEST(Symbol, StoresTextByCategory) {
     EXPECT_STREQ(Symbol::create("MixedCase", 0)->getName(), "MixedCase");
     EXPECT_STREQ(Symbol::create("MixedCase", 1)->getName(), "MixedCase");
     EXPECT_STREQ(Symbol::create("MixedCase_\xE9", 2)->getName(), "MIXEDCASE_\xE9");
@@ -73,23 +72,22 @@ struct EqualityCase {
     bool equal;
 };
 
-TEST(Symbol, EqualityComparesExactlyWithinACategoryAndCaselessAcross)
-{
+TEST(Symbol, EqualityComparesExactlyWithinACategoryAndCaselessAcross) {
     const EqualityCase cases[] = {
-        {"abc", 0, "ABC", 2, true},   // different categories: case ignored
+        {"abc", 0, "ABC", 2, true},  // different categories: case ignored
         {"abc", 0, "ABC", 1, true},
         {"abc", 1, "ABC", 1, false},  // same category: exact, even caseless
         {"abc", 1, "abc", 1, true},
         {"abc", 0, "abc", 0, true},
         {"abc", 0, "abd", 0, false},
-        {"abc", 0, "abcd", 2, false}, // lengths differ
+        {"abc", 0, "abcd", 2, false},  // lengths differ
         {"count", 2, "COUNT", 0, true},
         {"count", 0, "COUNT", 0, false},
         {"", 0, "", 2, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.left) + "/" + std::to_string(c.leftCollation) + " vs " + c.right + "/"
-                     + std::to_string(c.rightCollation));
+        SCOPED_TRACE(std::string(c.left) + "/" + std::to_string(c.leftCollation) + " vs " +
+                     c.right + "/" + std::to_string(c.rightCollation));
         auto left = Symbol::create(c.left, c.leftCollation);
         auto right = Symbol::create(c.right, c.rightCollation);
         EXPECT_EQ(*left == *right, c.equal);
@@ -97,8 +95,7 @@ TEST(Symbol, EqualityComparesExactlyWithinACategoryAndCaselessAcross)
     }
 }
 
-TEST(Symbol, EqualsPlainText)
-{
+TEST(Symbol, EqualsPlainText) {
     auto exact = Symbol::create("abc", 0);
     auto caseless = Symbol::create("abc", 1);
     auto upper = Symbol::create("abc", 2);
@@ -114,18 +111,16 @@ TEST(Symbol, EqualsPlainText)
     EXPECT_TRUE(exact->equals(exact->getName(), 99));
 }
 
-TEST(Symbol, NameLessIsByteOrder)
-{
+TEST(Symbol, NameLessIsByteOrder) {
     auto a = Symbol::create("A", 0);
     auto b = Symbol::create("b", 0);
     auto high = Symbol::create("\xE9", 0);
     EXPECT_TRUE(a->nameLess(*b));
     EXPECT_FALSE(b->nameLess(*a));
-    EXPECT_TRUE(b->nameLess(*high)); // bytes compare unsigned
+    EXPECT_TRUE(b->nameLess(*high));  // bytes compare unsigned
 }
 
-TEST(SymbolMap, InterningSharesNamesByCategory)
-{
+TEST(SymbolMap, InterningSharesNamesByCategory) {
     SymbolMap map;
     RefPtr<Symbol> upper1 = map.intern("abc", 3, 2);
     RefPtr<Symbol> upper2 = map.intern("ABC", 3, 2);
@@ -144,14 +139,13 @@ TEST(SymbolMap, InterningSharesNamesByCategory)
     EXPECT_EQ(prefix.get(), exact1.get());
 }
 
-TEST(SymbolMap, ClearKeepsSymbolsThatOthersHold)
-{
+TEST(SymbolMap, ClearKeepsSymbolsThatOthersHold) {
     RefPtr<Symbol> kept;
     {
         SymbolMap map;
         kept = map.intern("orders", 6, 2);
         map.intern("dropped", 7, 2);
-        EXPECT_EQ(kept->referenceCount(), 3); // bucket, the map's extra reference, ours
+        EXPECT_EQ(kept->referenceCount(), 3);  // bucket, the map's extra reference, ours
         map.clear();
         EXPECT_EQ(kept->referenceCount(), 1);
     }
@@ -159,4 +153,4 @@ TEST(SymbolMap, ClearKeepsSymbolsThatOthersHold)
     EXPECT_TRUE(*kept == *Symbol::create("orders", 0));
 }
 
-} // namespace
+}  // namespace

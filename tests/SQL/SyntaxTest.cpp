@@ -11,13 +11,11 @@
 
 namespace {
 
-std::string text(const String& s)
-{
+std::string text(const String& s) {
     return std::string(s.getString(), s.length());
 }
 
-TEST(SourceRange, ExtendWidensAndIgnoresEmptyRanges)
-{
+TEST(SourceRange, ExtendWidensAndIgnoresEmptyRanges) {
     SourceRange range;
     EXPECT_FALSE(range.isSet());
     range.extend(5, 9);
@@ -37,8 +35,7 @@ TEST(SourceRange, ExtendWidensAndIgnoresEmptyRanges)
     EXPECT_EQ(empty, SourceRange(0, 3));
 }
 
-TEST(Syntax, ChildrenWidenTheRange)
-{
+TEST(Syntax, ChildrenWidenTheRange) {
     SyntaxTreeFixture tree;
     Syntax* child = tree.node(SyntaxType::Number);
     child->extendRange(SourceRange(10, 15));
@@ -58,8 +55,7 @@ TEST(Syntax, ChildrenWidenTheRange)
     EXPECT_EQ(built->getCount(), 2);
 }
 
-TEST(Syntax, AccessorsAndTheirFailures)
-{
+TEST(Syntax, AccessorsAndTheirFailures) {
     SyntaxTreeFixture tree;
     Syntax* pair = tree.own(new Syntax(SyntaxType::List218, 2));
     EXPECT_SQL_ERROR(pair->getChild(2), -17, "Internal error: list->getChild(2) but count=2");
@@ -71,11 +67,11 @@ TEST(Syntax, AccessorsAndTheirFailures)
     Syntax* bare = tree.node(SyntaxType::Number);
     EXPECT_EQ(bare->getString(), nullptr);
     EXPECT_EQ(bare->getInt(), 0);
-    EXPECT_EQ(tree.name("12")->getInt(), 0); // a Name node has no text of its own
+    EXPECT_EQ(tree.name("12")->getInt(), 0);  // a Name node has no text of its own
 
     Syntax* number = tree.text(SyntaxType::Number, "  -4294967297xyz");
     EXPECT_EQ(number->getLong(), -4294967297LL);
-    EXPECT_EQ(number->getInt(), -1); // low 32 bits
+    EXPECT_EQ(number->getInt(), -1);  // low 32 bits
     EXPECT_DOUBLE_EQ(tree.text(SyntaxType::DecimalNumber, "2.5e3")->getDouble(), 2500.0);
 
     auto precondition = [](const char* condition) {
@@ -88,15 +84,15 @@ TEST(Syntax, AccessorsAndTheirFailures)
         EXPECT_EQ(caught->message.substr(0, prefix.size()), prefix) << caught->message;
     };
     failsWith([] { Syntax node(SyntaxType::Name, "x"); }, precondition("type != SyntaxType::Name"));
-    failsWith([] { Syntax node(SyntaxType::Number, Symbol::create("x", 0)); }, precondition("type == SyntaxType::Name"));
+    failsWith([] { Syntax node(SyntaxType::Number, Symbol::create("x", 0)); },
+              precondition("type == SyntaxType::Name"));
     failsWith([] { Syntax node(SyntaxType::Name, RefPtr<Symbol>()); }, precondition("symbol"));
     failsWith([&] { bare->getSymbol(); }, precondition("symbol"));
     failsWith([&] { pair->setChild(2, nullptr); }, precondition("n < getCount()"));
     failsWith([&] { tree.name("x")->setText("y"); }, precondition("type != SyntaxType::Name"));
 }
 
-TEST(Syntax, ResetKeepsOrCutsSlotsAndRestoresTheCategory)
-{
+TEST(Syntax, ResetKeepsOrCutsSlotsAndRestoresTheCategory) {
     SyntaxTreeFixture tree;
     Syntax* node = tree.own(new Syntax(SyntaxType::List218, 3));
     node->setCategory(3);
@@ -110,14 +106,14 @@ TEST(Syntax, ResetKeepsOrCutsSlotsAndRestoresTheCategory)
     EXPECT_EQ(node->getCategory(), toUnderlying(SyntaxCategory::DataType));
 }
 
-TEST(Syntax, PrintToStringDumpsOneLinePerSlot)
-{
+TEST(Syntax, PrintToStringDumpsOneLinePerSlot) {
     SyntaxTreeFixture tree;
     Syntax* list = tree.node(SyntaxType::List218, {tree.name("A"), nullptr});
     EXPECT_EQ(text(list->printToString(0)), "list \n   Name A\n   null\n");
 
     Syntax* nested = tree.node(SyntaxType::Add, {tree.text(SyntaxType::Number, "1"), list});
-    EXPECT_EQ(text(nested->printToString(1)), "   add \n      number 1\n      list \n         Name A\n         null\n");
+    EXPECT_EQ(text(nested->printToString(1)),
+              "   add \n      number 1\n      list \n         Name A\n         null\n");
     nested->print("no listener: writes nothing");
 }
 
@@ -128,8 +124,7 @@ struct CapturedLog {
     static void write(uint64_t mask, const char* text) { lines.emplace_back(mask, text); }
 };
 
-TEST(Syntax, PrintWritesDumpLinesToTheDebugLog)
-{
+TEST(Syntax, PrintWritesDumpLinesToTheDebugLog) {
     SyntaxTreeFixture tree;
     Syntax* list = tree.node(SyntaxType::List218, {tree.name("A"), nullptr});
     static const LogHook::Hooks hooks{&CapturedLog::hasListeners, &CapturedLog::write};
@@ -137,14 +132,16 @@ TEST(Syntax, PrintWritesDumpLinesToTheDebugLog)
     LogHook::install(&hooks);
     list->print("title");
     LogHook::install(nullptr);
-    const uint64_t debugDump = LogHook::Debug | (uint64_t(1) << 5); // debug priority, category 1 "dump"
-    const std::vector<std::pair<uint64_t, std::string>> expected = {
-        {debugDump, "title\n"}, {debugDump, "   list \n"}, {debugDump, "      Name A\n"}, {debugDump, "      null\n"}};
+    const uint64_t debugDump =
+        LogHook::Debug | (uint64_t(1) << 5);  // debug priority, category 1 "dump"
+    const std::vector<std::pair<uint64_t, std::string>> expected = {{debugDump, "title\n"},
+                                                                    {debugDump, "   list \n"},
+                                                                    {debugDump, "      Name A\n"},
+                                                                    {debugDump, "      null\n"}};
     EXPECT_EQ(CapturedLog::lines, expected);
 }
 
-TEST(Syntax, CloneCopiesTheWholeSubtree)
-{
+TEST(Syntax, CloneCopiesTheWholeSubtree) {
     SyntaxTreeFixture tree;
     Syntax* name = tree.name("t");
     name->extendRange(SourceRange(4, 5));
@@ -160,18 +157,17 @@ TEST(Syntax, CloneCopiesTheWholeSubtree)
     EXPECT_EQ(copy->getCount(), 3);
     EXPECT_EQ(copy->getChild(1), nullptr);
     EXPECT_NE(copy->getChild(0), name);
-    EXPECT_EQ(copy->getChild(0)->getSymbol(), name->getSymbol()); // shared symbol
-    EXPECT_NE(copy->getChild(2)->getString(), literal->getString()); // own text copy
+    EXPECT_EQ(copy->getChild(0)->getSymbol(), name->getSymbol());     // shared symbol
+    EXPECT_NE(copy->getChild(2)->getString(), literal->getString());  // own text copy
     EXPECT_STREQ(copy->getChild(2)->getString(), "x");
     Syntax::deleteSubtree(copy);
 }
 
-TEST(Syntax, ShiftRangeMovesEverySetRangeBelow)
-{
+TEST(Syntax, ShiftRangeMovesEverySetRangeBelow) {
     SyntaxTreeFixture tree;
     Syntax* leaf = tree.node(SyntaxType::Number);
     leaf->extendRange(SourceRange(12, 14));
-    Syntax* open = tree.node(SyntaxType::List218, {leaf}); // takes [12,14)
+    Syntax* open = tree.node(SyntaxType::List218, {leaf});  // takes [12,14)
     Syntax* root = tree.node(SyntaxType::Add, {open, nullptr});
     Syntax* unset = tree.node(SyntaxType::Number);
     root->addChild(unset);
@@ -181,16 +177,15 @@ TEST(Syntax, ShiftRangeMovesEverySetRangeBelow)
     EXPECT_FALSE(unset->getRange().isSet());
 }
 
-TEST(Syntax, WalksFindRowValueTuplesAmongChildren)
-{
+TEST(Syntax, WalksFindRowValueTuplesAmongChildren) {
     SyntaxTreeFixture tree;
     Syntax* tuple = tree.node(SyntaxType::RowValueTuple);
     EXPECT_TRUE(tree.node(SyntaxType::InList, {nullptr, tuple})->hasRowValueTuple());
-    EXPECT_FALSE(tree.node(SyntaxType::InList, {nullptr, tree.node(SyntaxType::List218, {tuple})})->hasRowValueTuple());
+    EXPECT_FALSE(tree.node(SyntaxType::InList, {nullptr, tree.node(SyntaxType::List218, {tuple})})
+                     ->hasRowValueTuple());
 }
 
-TEST(Syntax, OwningNodesDeleteTheirSubtree)
-{
+TEST(Syntax, OwningNodesDeleteTheirSubtree) {
     // Run under the address sanitizer: every node is freed exactly once.
     auto* leaf = new Syntax(SyntaxType::Name, Symbol::create("a", 0));
     auto* middle = new Syntax(SyntaxType::List218, leaf, nullptr);
@@ -199,4 +194,4 @@ TEST(Syntax, OwningNodesDeleteTheirSubtree)
     delete root;
 }
 
-} // namespace
+}  // namespace

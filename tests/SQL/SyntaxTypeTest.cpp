@@ -8,8 +8,7 @@
 
 namespace {
 
-TEST(SyntaxType, DisplayNamesByKind)
-{
+TEST(SyntaxType, DisplayNamesByKind) {
     const std::map<SyntaxType, std::string> cases = {
         {SyntaxType::AddField, "Add field"},
         {SyntaxType::Name, "Name"},
@@ -33,13 +32,13 @@ TEST(SyntaxType, DisplayNamesByKind)
     EXPECT_EQ(toUnderlying(SyntaxType::DerivedTable), 215);
 }
 
-TEST(SyntaxType, DefaultCategoriesCoverTheKindRanges)
-{
+TEST(SyntaxType, DefaultCategoriesCoverTheKindRanges) {
     // Kinds per category as the category table lists them.
     std::map<int32_t, int> counts;
     for (int32_t kind = 0; kind < SyntaxTypeCount; ++kind)
         ++counts[toUnderlying(defaultSyntaxCategory(static_cast<SyntaxType>(kind)))];
-    EXPECT_EQ(counts, (std::map<int32_t, int>{{0, 92}, {1, 30}, {2, 44}, {3, 6}, {4, 6}, {5, 404}}));
+    EXPECT_EQ(counts,
+              (std::map<int32_t, int>{{0, 92}, {1, 30}, {2, 44}, {3, 6}, {4, 6}, {5, 404}}));
 
     const std::map<SyntaxType, SyntaxCategory> cases = {
         {SyntaxType::AutocommitOn, SyntaxCategory::SessionSetting},
@@ -58,14 +57,13 @@ TEST(SyntaxType, DefaultCategoriesCoverTheKindRanges)
     }
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
 // Every kind as the node-kind table first numbered them: the list is
 // positional, so a moved or swapped entry shows up here.
-TEST(SyntaxType, EveryKindKeepsItsFirstNameTextAndCategory)
-{
+TEST(SyntaxType, EveryKindKeepsItsFirstNameTextAndCategory) {
     struct Row {
         int32_t value;
         const char* enumerator;

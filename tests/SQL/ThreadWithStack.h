@@ -8,8 +8,7 @@
 #include <cstddef>
 
 template <typename Function>
-void runWithStack(size_t stackSize, Function function)
-{
+void runWithStack(size_t stackSize, Function function) {
     pthread_attr_t attributes;
     ASSERT_EQ(pthread_attr_init(&attributes), 0);
     ASSERT_EQ(pthread_attr_setstacksize(&attributes, stackSize), 0);

@@ -18,8 +18,7 @@ namespace {
 
 // Records of a corpus file: a header, then statements, each record ended by
 // a line "@@".
-std::vector<std::string> corpusStatements(const std::string& name)
-{
+std::vector<std::string> corpusStatements(const std::string& name) {
     const std::string here = __FILE__;
     std::ifstream in(here.substr(0, here.find_last_of('/')) + "/corpus/" + name);
     std::vector<std::string> statements;
@@ -41,8 +40,7 @@ std::vector<std::string> corpusStatements(const std::string& name)
 }
 
 // The report is "<kind> on line N\n<source line>\n<blanks>^ <message>".
-void expectCaretInsideLine(const std::string& report)
-{
+void expectCaretInsideLine(const std::string& report) {
     const size_t sourceStart = report.find('\n');
     ASSERT_NE(sourceStart, std::string::npos) << report;
     const size_t caretStart = report.find('\n', sourceStart + 1);
@@ -55,20 +53,18 @@ void expectCaretInsideLine(const std::string& report)
 
 // Every rejection leaves no node behind and, unless the grammar throws it
 // itself without a position, reports a caret inside the quoted line.
-void expectCleanRejection(const SQLParse& parse, const CaughtSqlError& error)
-{
+void expectCleanRejection(const SQLParse& parse, const CaughtSqlError& error) {
     const std::string report = error.message;
     EXPECT_EQ(parse.nodeCount(), 0u) << report;
-    if (report != "CASE needs at least one test expression"
-        && report != "Aggregate functions not allowed in WHERE clause"
-        && report != "Window functions not allowed in WHERE clause")
+    if (report != "CASE needs at least one test expression" &&
+        report != "Aggregate functions not allowed in WHERE clause" &&
+        report != "Window functions not allowed in WHERE clause")
         expectCaretInsideLine(report);
 }
 
 // "CREATE TABLE", "GRANT", "COMMENT ON FUNCTION": the verb and the object
 // word that name what a statement does, for the per-kind tally.
-std::string statementKind(const std::string& statement)
-{
+std::string statementKind(const std::string& statement) {
     std::vector<std::string> words;
     std::string word;
     for (const char c : statement + " ") {
@@ -89,8 +85,8 @@ std::string statementKind(const std::string& statement)
     std::string kind = verb;
     for (size_t i = 1; i < words.size(); ++i) {
         const std::string& w = words[i];
-        if (w == "OR" || w == "REPLACE" || w == "UNIQUE" || w == "TRUSTED" || w == "TEMP" || w == "TEMPORARY"
-            || w == "DEFAULT" || w == "IF" || w == "EXISTS" || w == "ON") {
+        if (w == "OR" || w == "REPLACE" || w == "UNIQUE" || w == "TRUSTED" || w == "TEMP" ||
+            w == "TEMPORARY" || w == "DEFAULT" || w == "IF" || w == "EXISTS" || w == "ON") {
             if (w == "ON")
                 kind += " ON";
             continue;
@@ -103,12 +99,11 @@ std::string statementKind(const std::string& statement)
 struct CorpusRun {
     size_t statements = 0;
     size_t parsed = 0;
-    std::map<std::string, std::pair<size_t, size_t>> byKind; // kind -> (parsed, total)
-    std::vector<std::string> accepted;                         // the statements that parse
+    std::map<std::string, std::pair<size_t, size_t>> byKind;  // kind -> (parsed, total)
+    std::vector<std::string> accepted;                        // the statements that parse
 };
 
-CorpusRun parseCorpus(const std::string& name)
-{
+CorpusRun parseCorpus(const std::string& name) {
     CorpusRun run;
     for (const std::string& statement : corpusStatements(name)) {
         ++run.statements;
@@ -128,21 +123,20 @@ CorpusRun parseCorpus(const std::string& name)
     std::ostringstream report;
     for (const auto& [kind, tally] : run.byKind)
         report << "  " << kind << ": " << tally.first << " of " << tally.second << "\n";
-    std::cout << name << ": " << run.parsed << " of " << run.statements << " parse\n" << report.str();
+    std::cout << name << ": " << run.parsed << " of " << run.statements << " parse\n"
+              << report.str();
     return run;
 }
 
 // A floor of `percent` per cent of the statements that must parse.
-void expectShareParses(const CorpusRun& run, size_t percent)
-{
+void expectShareParses(const CorpusRun& run, size_t percent) {
     EXPECT_GE(run.parsed * 100, run.statements * percent) << run.parsed << " of " << run.statements;
 }
 
 // Cut short before each blank, parenthesis or comma (and just after it), a
 // statement that parses stops its actions half-way: each prefix must parse
 // or be rejected cleanly.
-void expectPrefixesParseOrFailCleanly(const std::vector<std::string>& statements)
-{
+void expectPrefixesParseOrFailCleanly(const std::vector<std::string>& statements) {
     size_t prefixes = 0;
     for (const std::string& statement : statements) {
         for (size_t cut = 0; cut < statement.size(); ++cut) {
@@ -153,7 +147,8 @@ void expectPrefixesParseOrFailCleanly(const std::vector<std::string>& statements
                 const std::string prefix = statement.substr(0, length);
                 SQLParse parse;
                 ++prefixes;
-                if (auto caught = catchSqlError([&] { parse.parseStatement(String(prefix.c_str())); })) {
+                if (auto caught =
+                        catchSqlError([&] { parse.parseStatement(String(prefix.c_str())); })) {
                     SCOPED_TRACE(prefix);
                     expectCleanRejection(parse, *caught);
                 }
@@ -163,10 +158,9 @@ void expectPrefixesParseOrFailCleanly(const std::vector<std::string>& statements
     EXPECT_GT(prefixes, statements.size());
 }
 
-} // namespace
+}  // namespace
 
-TEST(ParserCorpus, CatalogViewsParseOrFailWithCaret)
-{
+TEST(ParserCorpus, CatalogViewsParseOrFailWithCaret) {
     const CorpusRun run = parseCorpus("catalog_views.sql");
     ASSERT_GT(run.statements, 200u);
     // 170 of 262 when this floor was set (113 views, 53 of them parse); the
@@ -177,8 +171,7 @@ TEST(ParserCorpus, CatalogViewsParseOrFailWithCaret)
     expectPrefixesParseOrFailCleanly(run.accepted);
 }
 
-TEST(ParserCorpus, DdlScriptsParseOrFailWithCaret)
-{
+TEST(ParserCorpus, DdlScriptsParseOrFailWithCaret) {
     const CorpusRun run = parseCorpus("ddl_scripts.sql");
     ASSERT_GT(run.statements, 200u);
     // 6 of 258 when this floor was set: views, GRANT SELECT on a table and
@@ -192,8 +185,7 @@ TEST(ParserCorpus, DdlScriptsParseOrFailWithCaret)
     expectPrefixesParseOrFailCleanly(run.accepted);
 }
 
-TEST(ParserCorpus, DdlExamplesParseOrFailWithCaret)
-{
+TEST(ParserCorpus, DdlExamplesParseOrFailWithCaret) {
     const CorpusRun run = parseCorpus("ddl_examples.sql");
     ASSERT_GT(run.statements, 200u);
     // 45 of 356 when this floor was set: 10 of 24 CREATE TABLE, 8 of 24

@@ -15,58 +15,67 @@ namespace {
 // 6 partitioning, 7 conflict rules.
 std::string oneTable(const std::string& columns, const std::string& modifiers = "-",
                      const std::string& temporary = "-", const std::string& partitioning = "-",
-                     const std::string& rules = "list")
-{
-    return "Create Table(list(Create Table(Identifier(Name 'T'), list(" + columns + "), -, " + modifiers + ", -, " +
-           temporary + ", " + partitioning + ", " + rules + ")))";
+                     const std::string& rules = "list") {
+    return "Create Table(list(Create Table(Identifier(Name 'T'), list(" + columns + "), -, " +
+           modifiers + ", -, " + temporary + ", " + partitioning + ", " + rules + ")))";
 }
 
 const std::string columnA = "Field(Name 'A', integer, list)";
 
-TEST(ParserCreateTableTrees, TablesAndTemporaryTables)
-{
+TEST(ParserCreateTableTrees, TablesAndTemporaryTables) {
     expectTrees({
         {"CREATE TABLE t (a INTEGER)", oneTable(columnA)},
         {"CREATE TABLE IF NOT EXISTS t (a INTEGER)",
-         "Create Table(list(Create Table(Identifier(Name 'T'), list(" + columnA + "), -, -, If Not Exists, -, -, list)))"},
+         "Create Table(list(Create Table(Identifier(Name 'T'), list(" + columnA +
+             "), -, -, If Not Exists, -, -, list)))"},
         // Several definitions share one statement node and its list.
         {"CREATE TABLE t (a INTEGER), CREATE TABLE u (b INTEGER)",
-         "Create Table(list(" "Create Table(Identifier(Name 'T'), list(" + columnA + "), -, -, -, -, -, list), " +
-             "Create Table(Identifier(Name 'U'), list(Field(Name 'B', integer, list)), -, -, -, -, -, list)))"},
+         "Create Table(list("
+         "Create Table(Identifier(Name 'T'), list(" +
+             columnA + "), -, -, -, -, -, list), " +
+             "Create Table(Identifier(Name 'U'), list(Field(Name 'B', integer, list)), -, -, -, -, "
+             "-, list)))"},
         {"CREATE GLOBAL TEMPORARY TABLE t (a INTEGER) ON COMMIT PRESERVE ROWS",
          oneTable(columnA, "list(commit action(preserve rows))", "global temporary table")},
         // TEMP or TEMPORARY alone means local; modifiers follow one another.
         {"CREATE TEMP TABLE t (a INTEGER) ON COMMIT DELETE ROWS ON COMMIT DROP",
-         oneTable(columnA, "list(commit action(delete rows), commit action(drop temp table))", "local temporary table")},
+         oneTable(columnA, "list(commit action(delete rows), commit action(drop temp table))",
+                  "local temporary table")},
         {"CREATE LOCAL TEMP TABLE t (a INTEGER) WITH RECORD_BATCHING = 5",
          oneTable(columnA, "list(record batching(number '5'))", "local temporary table")},
         // Modifiers are accepted after an ordinary table too.
         {"CREATE TABLE t (a INTEGER) WITH RECORD_BATCHING = 5 ON COMMIT DROP",
          oneTable(columnA, "list(record batching(number '5'), commit action(drop temp table))")},
         {"UPGRADE TABLE t (a INTEGER) ON COMMIT DROP",
-         "Upgrade Table(Identifier(Name 'T'), list(" + columnA + "), -, list(commit action(drop temp table)), -, -, -, -)"},
-        {"UPGRADE TABLE t (a INTEGER)", "Upgrade Table(Identifier(Name 'T'), list(" + columnA + "), -, -, -, -, -, -)"},
+         "Upgrade Table(Identifier(Name 'T'), list(" + columnA +
+             "), -, list(commit action(drop temp table)), -, -, -, -)"},
+        {"UPGRADE TABLE t (a INTEGER)",
+         "Upgrade Table(Identifier(Name 'T'), list(" + columnA + "), -, -, -, -, -, -)"},
     });
 }
 
-TEST(ParserCreateTableTrees, ColumnQualifiersInOrder)
-{
+TEST(ParserCreateTableTrees, ColumnQualifiersInOrder) {
     expectTrees({
         {"CREATE TABLE t (a INTEGER NULL NOT NULL PRIMARY KEY UNIQUE)",
          oneTable("Field(Name 'A', integer, list(Null, Not Null, Primary Key, Unique))")},
         // A column-level reference leaves its referencing columns empty.
         {"CREATE TABLE t (a INTEGER REFERENCES u (x))",
-         oneTable("Field(Name 'A', integer, list(Foreign Key(-, Identifier(Name 'U'), list(Name 'X'), list)))")},
+         oneTable("Field(Name 'A', integer, list(Foreign Key(-, Identifier(Name 'U'), list(Name "
+                  "'X'), list)))")},
         {"CREATE TABLE t (a INTEGER REFERENCES s.u ON DELETE CASCADE)",
-         oneTable("Field(Name 'A', integer, list(Foreign Key(-, Identifier(Name 'S', Name 'U'), -, list(delete cascade))))")},
+         oneTable("Field(Name 'A', integer, list(Foreign Key(-, Identifier(Name 'S', Name 'U'), -, "
+                  "list(delete cascade))))")},
         // COLLATION and COLLATE, with or without "=", build one tree.
-        {"CREATE TABLE t (a STRING COLLATION c COLLATION DEFAULT COLLATE = DEFAULT COLLATE d COLLATE = e)",
+        {"CREATE TABLE t (a STRING COLLATION c COLLATION DEFAULT COLLATE = DEFAULT COLLATE d "
+         "COLLATE = e)",
          oneTable("Field(Name 'A', string, list(collation(Name 'C'), collation(default keyword), "
                   "collation(default keyword), collation(Name 'D'), collation(Name 'E')))")},
         {"CREATE TABLE t (a INTEGER CHECK (a > 0) DEFAULT 1)",
-         oneTable("Field(Name 'A', integer, list(value constraint(Gtr(Identifier(Name 'A'), number '0')), "
+         oneTable("Field(Name 'A', integer, list(value constraint(Gtr(Identifier(Name 'A'), number "
+                  "'0')), "
                   "Default Value(number '1')))")},
-        {"CREATE TABLE t (a INTEGER GENERATED ALWAYS AS IDENTITY, b INTEGER GENERATED BY DEFAULT AS IDENTITY, "
+        {"CREATE TABLE t (a INTEGER GENERATED ALWAYS AS IDENTITY, b INTEGER GENERATED BY DEFAULT "
+         "AS IDENTITY, "
          "c INTEGER GENERATED ALWAYS AS IDENTITY (g))",
          oneTable("Field(Name 'A', integer, list(generated(always, -))), "
                   "Field(Name 'B', integer, list(generated(-, -))), "
@@ -77,21 +86,24 @@ TEST(ParserCreateTableTrees, ColumnQualifiersInOrder)
     });
 }
 
-TEST(ParserCreateTableTrees, TableConstraintsInTheColumnList)
-{
+TEST(ParserCreateTableTrees, TableConstraintsInTheColumnList) {
     expectTrees({
         // Without CONSTRAINT only a CHECK is wrapped; with it, every kind.
         {"CREATE TABLE t (a INTEGER, CHECK (a > 0), UNIQUE (a), CONSTRAINT UNIQUE (a), "
          "CONSTRAINT c CHECK (a > 1), CONSTRAINT CHECK (a > 2))",
-         oneTable(columnA + ", nameless constraint(Check(Gtr(Identifier(Name 'A'), number '0'))), "
-                            "Unique(list(Name 'A'), list), nameless constraint(Unique(list(Name 'A'), list)), "
-                            "Constraint(Name 'C', Check(Gtr(Identifier(Name 'A'), number '1'))), "
-                            "nameless constraint(Check(Gtr(Identifier(Name 'A'), number '2')))")},
-        {"CREATE TABLE t (KEY k (a), UNIQUE KEY u (a DESC) WITH (RESOLUTION 8), a INTEGER, PRIMARY KEY (a))",
-         oneTable("Table key(Name 'K', list(index segment(Identifier(Name 'A'), -)), list), "
-                  "Table unique key(Name 'U', list(index segment(Identifier(Name 'A'), Descending)), "
-                  "list(resolution(number '8'))), " +
-                  columnA + ", Primary Key(list(index segment(Name 'A', -)), list)")},
+         oneTable(
+             columnA +
+             ", nameless constraint(Check(Gtr(Identifier(Name 'A'), number '0'))), "
+             "Unique(list(Name 'A'), list), nameless constraint(Unique(list(Name 'A'), list)), "
+             "Constraint(Name 'C', Check(Gtr(Identifier(Name 'A'), number '1'))), "
+             "nameless constraint(Check(Gtr(Identifier(Name 'A'), number '2')))")},
+        {"CREATE TABLE t (KEY k (a), UNIQUE KEY u (a DESC) WITH (RESOLUTION 8), a INTEGER, PRIMARY "
+         "KEY (a))",
+         oneTable(
+             "Table key(Name 'K', list(index segment(Identifier(Name 'A'), -)), list), "
+             "Table unique key(Name 'U', list(index segment(Identifier(Name 'A'), Descending)), "
+             "list(resolution(number '8'))), " +
+             columnA + ", Primary Key(list(index segment(Name 'A', -)), list)")},
         // The table-level foreign key fills the referencing columns.
         {"CREATE TABLE t (a INTEGER, FOREIGN KEY (a) REFERENCES u, "
          "FOREIGN KEY (a, b) REFERENCES s.u (x, y) ON DELETE CASCADE)",
@@ -99,14 +111,15 @@ TEST(ParserCreateTableTrees, TableConstraintsInTheColumnList)
                             "Foreign Key(list(Name 'A', Name 'B'), Identifier(Name 'S', Name 'U'), "
                             "list(Name 'X', Name 'Y'), list(delete cascade))")},
         {"CREATE TABLE t (a INTEGER, CONSTRAINT fk FOREIGN KEY (a) REFERENCES u)",
-         oneTable(columnA + ", Constraint(Name 'FK', Foreign Key(list(Name 'A'), Identifier(Name 'U'), -, list))")},
+         oneTable(columnA + ", Constraint(Name 'FK', Foreign Key(list(Name 'A'), Identifier(Name "
+                            "'U'), -, list))")},
     });
 }
 
-TEST(ParserCreateTableTrees, Partitions)
-{
-    const std::string ranges = "range(Name 'A', -, list(lessThan(Name 'P1', number '10', Name 'G1'), "
-                               "lessThan(Name 'P2', number '20', -)))";
+TEST(ParserCreateTableTrees, Partitions) {
+    const std::string ranges =
+        "range(Name 'A', -, list(lessThan(Name 'P1', number '10', Name 'G1'), "
+        "lessThan(Name 'P2', number '20', -)))";
     // The parentheses around the partitions, each optional by itself, and the
     // commas between them change nothing.
     const std::string head = "CREATE TABLE t (a INTEGER) PARTITION BY RANGE (a) ";
@@ -119,21 +132,23 @@ TEST(ParserCreateTableTrees, Partitions)
         cases.push_back({head + partitions, oneTable(columnA, "-", "-", ranges)});
     cases.push_back({"CREATE TABLE t (a INTEGER) PARTITION BY LIST (a) STORE IN g0",
                      oneTable(columnA, "-", "-", "list(Name 'A', Name 'G0', list)")});
-    cases.push_back({"CREATE TABLE t (a INTEGER) PARTITION BY LIST (a) "
-                     "(PARTITION p VALUES IN (1, 2) STORE IN g, PARTITION q VALUES (DEFAULT)) ON COMMIT DROP",
-                     oneTable(columnA, "list(commit action(drop temp table))", "-",
-                              "list(Name 'A', -, list(value(Name 'P', list(number '1', number '2'), Name 'G'), "
-                              "value(Name 'Q', list(default keyword), -)))")});
-    cases.push_back({"CREATE TABLE t (a INTEGER) STORE IN g", oneTable(columnA, "-", "-", "store in(-, Name 'G')")});
+    cases.push_back(
+        {"CREATE TABLE t (a INTEGER) PARTITION BY LIST (a) "
+         "(PARTITION p VALUES IN (1, 2) STORE IN g, PARTITION q VALUES (DEFAULT)) ON COMMIT DROP",
+         oneTable(columnA, "list(commit action(drop temp table))", "-",
+                  "list(Name 'A', -, list(value(Name 'P', list(number '1', number '2'), Name 'G'), "
+                  "value(Name 'Q', list(default keyword), -)))")});
+    cases.push_back({"CREATE TABLE t (a INTEGER) STORE IN g",
+                     oneTable(columnA, "-", "-", "store in(-, Name 'G')")});
     expectTrees(cases);
 }
 
-TEST(ParserCreateTableTrees, ConflictResolutionRules)
-{
+TEST(ParserCreateTableTrees, ConflictResolutionRules) {
     expectTrees({
         // RESOLVE lists the first column last.
         {"CREATE TABLE t (a INTEGER) RESOLVE a USING LAST WRITE WINS RESOLVE a, b, c USING MAX "
-         "HANDLE UNIQUE u USING MERGE HANDLE DELETE USING DELETE WINS RESOLVE LANGUAGE JAVA EXTERNAL 'x.y'",
+         "HANDLE UNIQUE u USING MERGE HANDLE DELETE USING DELETE WINS RESOLVE LANGUAGE JAVA "
+         "EXTERNAL 'x.y'",
          oneTable(columnA, "-", "-", "-",
                   "list(resolve fieldname using strategy(list(Name 'A'), last write wins), "
                   "resolve fieldname using strategy(list(Name 'B', Name 'C', Name 'A'), max), "
@@ -146,8 +161,7 @@ TEST(ParserCreateTableTrees, ConflictResolutionRules)
     });
 }
 
-TEST(ParserCreateTableTrees, RelatedStatements)
-{
+TEST(ParserCreateTableTrees, RelatedStatements) {
     expectTrees({
         {"UPGRADE ROLE s.r", "upgrade role(Identifier(Name 'S', Name 'R'))"},
         {"LOCK TABLE t", "lock table(Identifier(Name 'T'), -)"},
@@ -160,8 +174,7 @@ TEST(ParserCreateTableTrees, RelatedStatements)
     });
 }
 
-TEST(ParserCreateTableTrees, ColumnChecksReportAtTheLastToken)
-{
+TEST(ParserCreateTableTrees, ColumnChecksReportAtTheLastToken) {
     SQLParse parse;
     const std::string generated = "Can't specify a DEFAULT value for a GENERATED column.\n";
     const std::string notNull = "Invalid DEFAULT value for column.\n";
@@ -173,32 +186,35 @@ TEST(ParserCreateTableTrees, ColumnChecksReportAtTheLastToken)
     const std::vector<ErrorCase> cases = {
         // The column is complete once the token after it is read.
         {"CREATE TABLE t (a INTEGER GENERATED ALWAYS AS IDENTITY DEFAULT 5)", 64, generated},
-        {"CREATE TABLE t (a INTEGER DEFAULT 5 GENERATED BY DEFAULT AS IDENTITY, b INTEGER)", 68, generated},
+        {"CREATE TABLE t (a INTEGER DEFAULT 5 GENERATED BY DEFAULT AS IDENTITY, b INTEGER)", 68,
+         generated},
         {"CREATE TABLE t (a INTEGER DEFAULT NOT NULL)", 42, notNull},
         // Result-table columns of a procedure are checked the same way.
-        {"CREATE PROCEDURE p RETURNS TABLE t (x INTEGER DEFAULT 1 GENERATED ALWAYS AS IDENTITY) EXTERNAL 'x'", 84,
-         generated},
+        {"CREATE PROCEDURE p RETURNS TABLE t (x INTEGER DEFAULT 1 GENERATED ALWAYS AS IDENTITY) "
+         "EXTERNAL 'x'",
+         84, generated},
     };
     for (const ErrorCase& c : cases)
         EXPECT_EQ(statementTree(parse, c.sql), syntaxErrorAt(c.sql, c.offset, c.message)) << c.sql;
 
     // A domain's qualifiers are not a column definition: no DEFAULT/GENERATED check.
-    EXPECT_EQ(statementTree(parse, "CREATE DOMAIN d INTEGER DEFAULT 1 GENERATED ALWAYS AS IDENTITY").rfind("error", 0),
+    EXPECT_EQ(statementTree(parse, "CREATE DOMAIN d INTEGER DEFAULT 1 GENERATED ALWAYS AS IDENTITY")
+                  .rfind("error", 0),
               std::string::npos);
 }
 
-TEST(ParserCreateTableTrees, MalformedDefinitionsAreSyntaxErrors)
-{
+TEST(ParserCreateTableTrees, MalformedDefinitionsAreSyntaxErrors) {
     SQLParse parse;
-    for (const char* sql : {"CREATE TABLE t ()", "CREATE TABLE t (a)", "CREATE TABLE t (a INTEGER,)",
-                            "CREATE GLOBAL TABLE t (a INTEGER)", "CREATE TEMP TABLE t (a INTEGER) STORE IN g",
-                            "CREATE TABLE t (a INTEGER) PARTITION BY RANGE (a) PARTITION p VALUES IN (1)",
-                            "LOCK TABLE t SHARED EXCLUSIVE", "CREATE TABLE t (a INTEGER) WITH RECORD_BATCHING 5"})
-        EXPECT_EQ(statementTree(parse, sql).rfind("error -1: syntax error on line 1\n", 0), 0u) << sql;
+    for (const char* sql :
+         {"CREATE TABLE t ()", "CREATE TABLE t (a)", "CREATE TABLE t (a INTEGER,)",
+          "CREATE GLOBAL TABLE t (a INTEGER)", "CREATE TEMP TABLE t (a INTEGER) STORE IN g",
+          "CREATE TABLE t (a INTEGER) PARTITION BY RANGE (a) PARTITION p VALUES IN (1)",
+          "LOCK TABLE t SHARED EXCLUSIVE", "CREATE TABLE t (a INTEGER) WITH RECORD_BATCHING 5"})
+        EXPECT_EQ(statementTree(parse, sql).rfind("error -1: syntax error on line 1\n", 0), 0u)
+            << sql;
 }
 
-TEST(ParserCreateTableTrees, RangesCoverEveryDefinition)
-{
+TEST(ParserCreateTableTrees, RangesCoverEveryDefinition) {
     SQLParse parse;
     const std::string sql = "CREATE TABLE t (a INTEGER), CREATE TABLE u (b INTEGER)";
     Syntax* root = parse.parseStatement(String(sql.c_str()));
@@ -217,4 +233,4 @@ TEST(ParserCreateTableTrees, RangesCoverEveryDefinition)
     EXPECT_EQ(temporary->getChild(0)->getChild(0)->getRange().begin, 7u);
 }
 
-} // namespace
+}  // namespace

@@ -5,16 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "Foundation/SQLError.h"
 #include "CompactTree.h"
+#include "Foundation/SQLError.h"
 #include "SQL/SQLParse.h"
 #include "SQL/Syntax.h"
 #include "Support/SqlErrorExpect.h"
 
 namespace {
 
-std::string printed(Syntax* node)
-{
+std::string printed(Syntax* node) {
     if (!node)
         return "(no tree)";
     String lines = node->printToString(0);
@@ -22,8 +21,7 @@ std::string printed(Syntax* node)
 }
 
 // The tree of one expression, or the text of the error it raised.
-std::string treeOf(SQLParse& parse, const std::string& sql)
-{
+std::string treeOf(SQLParse& parse, const std::string& sql) {
     std::string tree;
     if (auto caught = catchSqlError([&] { tree = printed(parse.parseExpression(sql.c_str())); }))
         return errorReport(*caught);
@@ -33,7 +31,7 @@ std::string treeOf(SQLParse& parse, const std::string& sql)
 // What the error report of a one-line statement looks like: the line, then
 struct TreeCase {
     std::string sql;
-    std::string tree; // printed: "<kind> <text>" per node, 3 blanks per level
+    std::string tree;  // printed: "<kind> <text>" per node, 3 blanks per level
 };
 
 const std::string name128(128, 'n');
@@ -44,13 +42,16 @@ const std::vector<TreeCase> expressionCases = {
     // Operator levels: || and the bitwise operators bind like + and -.
     {"1 + 2 * 3", "add \n   number 1\n   multiply \n      number 2\n      number 3\n"},
     {"a - b - c",
-     "subtract \n   subtract \n      Identifier \n         Name A\n      Identifier \n         Name B\n"
+     "subtract \n   subtract \n      Identifier \n         Name A\n      Identifier \n         "
+     "Name B\n"
      "   Identifier \n      Name C\n"},
     {"a || b + c",
-     "add \n   concatenation \n      Identifier \n         Name A\n      Identifier \n         Name B\n"
+     "add \n   concatenation \n      Identifier \n         Name A\n      Identifier \n         "
+     "Name B\n"
      "   Identifier \n      Name C\n"},
     {"a & b * c",
-     "bitwise and \n   Identifier \n      Name A\n   multiply \n      Identifier \n         Name B\n"
+     "bitwise and \n   Identifier \n      Name A\n   multiply \n      Identifier \n         Name "
+     "B\n"
      "      Identifier \n         Name C\n"},
     {"a = b < c",
      "Lss \n   Eql \n      Identifier \n         Name A\n      Identifier \n         Name B\n"
@@ -100,80 +101,114 @@ const std::vector<TreeCase> expressionCases = {
     {"a OR b AND c",
      "Or \n   Identifier \n      Name A\n   And \n      Identifier \n         Name B\n"
      "      Identifier \n         Name C\n"},
-    {"NOT a = b", "Not \n   Eql \n      Identifier \n         Name A\n      Identifier \n         Name B\n"},
+    {"NOT a = b",
+     "Not \n   Eql \n      Identifier \n         Name A\n      Identifier \n         Name B\n"},
     {"x LIKE 'a%'", "Like \n   Identifier \n      Name X\n   Quoted String a%\n"},
-    {"x LIKE 'a!%' ESCAPE '!'", "Like \n   Identifier \n      Name X\n   Quoted String a!%\n   Quoted String !\n"},
-    {"x NOT LIKE 'a%'", "Not \n   Like \n      Identifier \n         Name X\n      Quoted String a%\n"},
-    {"x NOT BETWEEN 1 AND 2", "Not \n   Between \n      Identifier \n         Name X\n      number 1\n      number 2\n"},
+    {"x LIKE 'a!%' ESCAPE '!'",
+     "Like \n   Identifier \n      Name X\n   Quoted String a!%\n   Quoted String !\n"},
+    {"x NOT LIKE 'a%'",
+     "Not \n   Like \n      Identifier \n         Name X\n      Quoted String a%\n"},
+    {"x NOT BETWEEN 1 AND 2",
+     "Not \n   Between \n      Identifier \n         Name X\n      number 1\n      number 2\n"},
     {"x IS NULL", "is null \n   Identifier \n      Name X\n"},
     {"x IS NOT NULL", "Not Null \n   Identifier \n      Name X\n"},
-    {"x IS NOT DISTINCT FROM y", "Not Distinct \n   Identifier \n      Name X\n   Identifier \n      Name Y\n"},
+    {"x IS NOT DISTINCT FROM y",
+     "Not Distinct \n   Identifier \n      Name X\n   Identifier \n      Name Y\n"},
     {"x STARTING 'ab'", "starts with \n   Identifier \n      Name X\n   Quoted String ab\n"},
     {"x STARTING WITH 'ab'", "starts with \n   Identifier \n      Name X\n   Quoted String ab\n"},
-    {"x NOT CONTAINING 'b'", "Not \n   Containing \n      Identifier \n         Name X\n      Quoted String b\n"},
+    {"x NOT CONTAINING 'b'",
+     "Not \n   Containing \n      Identifier \n         Name X\n      Quoted String b\n"},
     {"x REGEXP 'b'", "Regular expression \n   Identifier \n      Name X\n   Quoted String b\n"},
     // General calls, aggregates and windows.
-    {"count(x)", "Function \n   Identifier \n      Name COUNT\n   list \n      Identifier \n         Name X\n   null\n"},
+    {"count(x)",
+     "Function \n   Identifier \n      Name COUNT\n   list \n      Identifier \n         Name X\n  "
+     " null\n"},
     {"COUNT(*)", "Function \n   Identifier \n      Name COUNT\n   list \n   null\n"},
     {"COUNT(DISTINCT a)",
-     "Function \n   Identifier \n      Name COUNT\n   list \n      Identifier \n         Name A\n      Distinct \n"
+     "Function \n   Identifier \n      Name COUNT\n   list \n      Identifier \n         Name A\n  "
+     "    Distinct \n"
      "   null\n"},
-    {"COUNT(ALL a)", "Function \n   Identifier \n      Name COUNT\n   list \n      Identifier \n         Name A\n   null\n"},
+    {"COUNT(ALL a)",
+     "Function \n   Identifier \n      Name COUNT\n   list \n      Identifier \n         Name A\n  "
+     " null\n"},
     {"s.sum(x)",
-     "Function \n   Identifier \n      Name S\n      Name SUM\n   list \n      Identifier \n         Name X\n   null\n"},
+     "Function \n   Identifier \n      Name S\n      Name SUM\n   list \n      Identifier \n       "
+     "  Name X\n   null\n"},
     {"SUM(x) OVER ()",
-     "Window Function \n   Function \n      Identifier \n         Name SUM\n      list \n         Identifier \n"
+     "Window Function \n   Function \n      Identifier \n         Name SUM\n      list \n         "
+     "Identifier \n"
      "            Name X\n      null\n   window clause \n      null\n      null\n"},
     {"ROW_NUMBER() OVER ()",
-     "Window Function \n   Function \n      Identifier \n         Name ROW_NUMBER\n      list \n      null\n"
+     "Window Function \n   Function \n      Identifier \n         Name ROW_NUMBER\n      list \n   "
+     "   null\n"
      "   window clause \n      null\n      null\n"},
     {"LEFT(s, 2)",
-     "Function \n   Identifier \n      Name LEFT\n   list \n      Identifier \n         Name S\n      number 2\n   null\n"},
-    {"{fn UCASE(x)}", "Function \n   Identifier \n      Name UCASE\n   list \n      Identifier \n         Name X\n   null\n"},
+     "Function \n   Identifier \n      Name LEFT\n   list \n      Identifier \n         Name S\n   "
+     "   number 2\n   null\n"},
+    {"{fn UCASE(x)}",
+     "Function \n   Identifier \n      Name UCASE\n   list \n      Identifier \n         Name X\n  "
+     " null\n"},
     // Built-in functions.
-    {"TRIM(x)", "Function \n   Identifier \n      Name TRIM\n   list \n      Identifier \n         Name X\n        \n      both \n   null\n"},
+    {"TRIM(x)",
+     "Function \n   Identifier \n      Name TRIM\n   list \n      Identifier \n         Name X\n   "
+     "     \n      both \n   null\n"},
     {"SUBSTRING(a FROM 2 FOR 3)",
-     "Function \n   Identifier \n      Name SUBSTR\n   list \n      Identifier \n         Name A\n      number 2\n"
+     "Function \n   Identifier \n      Name SUBSTR\n   list \n      Identifier \n         Name A\n "
+     "     number 2\n"
      "      number 3\n   null\n"},
-    {"SUBSTR(a, 2)", "Function \n   Identifier \n      Name SUBSTR\n   list \n      Identifier \n         Name A\n      number 2\n   null\n"},
+    {"SUBSTR(a, 2)",
+     "Function \n   Identifier \n      Name SUBSTR\n   list \n      Identifier \n         Name A\n "
+     "     number 2\n   null\n"},
     {"CHAR_LENGTH(a USING OCTETS)",
-     "Function \n   Identifier \n      Name CHARACTER_LENGTH\n   list \n      Identifier \n         Name A\n      octets \n"
+     "Function \n   Identifier \n      Name CHARACTER_LENGTH\n   list \n      Identifier \n        "
+     " Name A\n      octets \n"
      "   null\n"},
-    {"CURRENT_TIME(3)", "Function \n   Identifier \n      Name CURRENT_TIME\n   list \n      number 3\n   null\n"},
+    {"CURRENT_TIME(3)",
+     "Function \n   Identifier \n      Name CURRENT_TIME\n   list \n      number 3\n   null\n"},
     {"CURRENT_TIME()", "Function \n   Identifier \n      Name CURRENT_TIME\n   list \n   null\n"},
     {"CURRENT TIME", "Function \n   Identifier \n      Name CURRENT_TIME\n   list \n   null\n"},
     {"EXTRACT(YEAR FROM d)",
-     "Function \n   Identifier \n      Name EXTRACT\n   list \n      Identifier \n         Name D\n      year \n   null\n"},
+     "Function \n   Identifier \n      Name EXTRACT\n   list \n      Identifier \n         Name "
+     "D\n      year \n   null\n"},
     {"DATE_ADD(d, INTERVAL 3 DAY)",
-     "Function \n   Identifier \n      Name DATE_ADD\n   list \n      Identifier \n         Name D\n      number 3\n"
+     "Function \n   Identifier \n      Name DATE_ADD\n   list \n      Identifier \n         Name "
+     "D\n      number 3\n"
      "      day \n   null\n"},
     {"DATEDIFF(MINUTE, a, b)",
-     "Function \n   Identifier \n      Name DATEDIFF\n   list \n      min \n      Identifier \n         Name A\n"
+     "Function \n   Identifier \n      Name DATEDIFF\n   list \n      min \n      Identifier \n    "
+     "     Name A\n"
      "      Identifier \n         Name B\n   null\n"},
     {"POSITION('a' IN s)",
-     "Function \n   Identifier \n      Name POSITION\n   list \n      Quoted String a\n      Identifier \n"
+     "Function \n   Identifier \n      Name POSITION\n   list \n      Quoted String a\n      "
+     "Identifier \n"
      "         Name S\n   null\n"},
     {"DATEINTERVAL(WEEK, a, b)",
-     "Function \n   Identifier \n      Name DATEINTERVAL\n   list \n      week \n      Identifier \n         Name A\n"
+     "Function \n   Identifier \n      Name DATEINTERVAL\n   list \n      week \n      Identifier "
+     "\n         Name A\n"
      "      Identifier \n         Name B\n   null\n"},
     {"DATE_SUB(d, INTERVAL 1 MINUTE)",
-     "Function \n   Identifier \n      Name DATE_SUB\n   list \n      Identifier \n         Name D\n      number 1\n"
+     "Function \n   Identifier \n      Name DATE_SUB\n   list \n      Identifier \n         Name "
+     "D\n      number 1\n"
      "      min \n   null\n"},
     {"OPTIONAL_FIELD(f, 1)", "optional field \n   Identifier \n      Name F\n   number 1\n"},
-    {"CAST(x AS INTEGER) + 1", "add \n   cast \n      Identifier \n         Name X\n      integer \n   number 1\n"},
+    {"CAST(x AS INTEGER) + 1",
+     "add \n   cast \n      Identifier \n         Name X\n      integer \n   number 1\n"},
     // JDBC escapes and parameter markers, numbered in text order.
     {"{d '2020-01-01'}", "cast \n   Quoted String 2020-01-01\n   date \n      null\n"},
-    {"{ts '2020-01-01 10:00:00'}", "cast \n   Quoted String 2020-01-01 10:00:00\n   timestamp \n      null\n"},
+    {"{ts '2020-01-01 10:00:00'}",
+     "cast \n   Quoted String 2020-01-01 10:00:00\n   timestamp \n      null\n"},
     {"{t '10:00:00'}", "cast \n   Quoted String 10:00:00\n   time \n      null\n"},
-    {"x LIKE 'a' {escape '!'}", "Like \n   Identifier \n      Name X\n   Quoted String a\n   Quoted String !\n"},
-    {"{fn CURRENT_DATE}", "Function \n   Identifier \n      Name CURRENT_DATE\n   list \n   null\n"},
+    {"x LIKE 'a' {escape '!'}",
+     "Like \n   Identifier \n      Name X\n   Quoted String a\n   Quoted String !\n"},
+    {"{fn CURRENT_DATE}",
+     "Function \n   Identifier \n      Name CURRENT_DATE\n   list \n   null\n"},
     {"(?, ?.p, ?)",
-     "row value tuple \n   Parameter \n      null\n      number 0\n   Parameter \n      Name P\n      number 1\n"
+     "row value tuple \n   Parameter \n      null\n      number 0\n   Parameter \n      Name P\n   "
+     "   number 1\n"
      "   Parameter \n      null\n      number 2\n"},
 };
 
-TEST(ParserExpressionTrees, TextGivesTree)
-{
+TEST(ParserExpressionTrees, TextGivesTree) {
     SQLParse parse;
     for (const TreeCase& c : expressionCases)
         EXPECT_EQ(treeOf(parse, c.sql), c.tree) << c.sql;
@@ -224,12 +259,12 @@ const std::vector<TreeCase> typeCases = {
     {"DECIMAL(10, 2)", "decimal \n   precision and scale \n      number 10\n      number 2\n"},
     {"DECIMAL(5, 5)", "decimal \n   precision and scale \n      number 5\n      number 5\n"},
     {"DECIMAL(25000)", "decimal \n   precision and scale \n      number 25000\n      null\n"},
-    {"DECIMAL(25000, 0)", "decimal \n   precision and scale \n      number 25000\n      number 0\n"},
+    {"DECIMAL(25000, 0)",
+     "decimal \n   precision and scale \n      number 25000\n      number 0\n"},
     {"ENUM('a', 'b')", "enum \n   Quoted String a\n   Quoted String b\n"},
 };
 
-TEST(ParserExpressionTrees, TypeSpellingGivesTypeNode)
-{
+TEST(ParserExpressionTrees, TypeSpellingGivesTypeNode) {
     SQLParse parse;
     for (const TreeCase& c : typeCases) {
         const std::string cast = "CAST(x AS " + c.sql + ")";
@@ -247,8 +282,8 @@ TEST(ParserExpressionTrees, TypeSpellingGivesTypeNode)
 
 struct ErrorCase {
     std::string sql;
-    size_t caret;        // offset the report points at
-    std::string message; // after the caret
+    size_t caret;         // offset the report points at
+    std::string message;  // after the caret
 };
 
 const std::vector<ErrorCase> syntaxErrorCases = {
@@ -276,15 +311,13 @@ const std::vector<ErrorCase> syntaxErrorCases = {
     {"CAST(x AS TIME( 12 ))", 16, "expected valid precision (0 - 9)"},
 };
 
-TEST(ParserExpressionTrees, ChecksReportAtTheOffendingText)
-{
+TEST(ParserExpressionTrees, ChecksReportAtTheOffendingText) {
     SQLParse parse;
     for (const ErrorCase& c : syntaxErrorCases)
         EXPECT_EQ(treeOf(parse, c.sql), syntaxErrorAt(c.sql, c.caret, c.message)) << c.sql;
 }
 
-TEST(ParserExpressionTrees, MalformedTextIsASyntaxError)
-{
+TEST(ParserExpressionTrees, MalformedTextIsASyntaxError) {
     // CASE without WHEN has no position; the rest are grammar errors.
     SQLParse parse;
     for (const char* sql : {"CASE END", "CASE ELSE 1 END", "CASE x END"})
@@ -292,18 +325,17 @@ TEST(ParserExpressionTrees, MalformedTextIsASyntaxError)
     for (const char* sql : {"order", "NOT NOT a", "x IS DISTINCT FROM y", "CAST(x AS VARCHAR)",
                             "CAST(x AS NUMBER(5))", "CAST(x AS INTEGER(4))", "CAST(x AS CHAR(-1))",
                             "CAST(x AS s.d)", "CAST(x AS VARBINARY)"})
-        EXPECT_EQ(treeOf(parse, sql).rfind("error -1: syntax error on line 1\n", 0), 0u) << sql << treeOf(parse, sql);
+        EXPECT_EQ(treeOf(parse, sql).rfind("error -1: syntax error on line 1\n", 0), 0u)
+            << sql << treeOf(parse, sql);
 }
 
-Syntax* childAt(Syntax* node, std::initializer_list<int> path)
-{
+Syntax* childAt(Syntax* node, std::initializer_list<int> path) {
     for (int index : path)
         node = node->getChild(index);
     return node;
 }
 
-TEST(ParserExpressionTrees, NamesAreInternedOncePerParse)
-{
+TEST(ParserExpressionTrees, NamesAreInternedOncePerParse) {
     SQLParse parse;
     Syntax* row = parse.parseExpression("(MyCol, mycol, `MyCol`, \"MyCol\", \"MyCol\")");
     ASSERT_NE(row, nullptr);
@@ -315,16 +347,15 @@ TEST(ParserExpressionTrees, NamesAreInternedOncePerParse)
     EXPECT_EQ(childAt(row, {4, 0})->getSymbol(), exact);
 }
 
-TEST(ParserExpressionTrees, AggregatesCarryTheirCategory)
-{
+TEST(ParserExpressionTrees, AggregatesCarryTheirCategory) {
     struct Case {
         const char* sql;
-        int32_t category; // 3 aggregate, 5 other
+        int32_t category;  // 3 aggregate, 5 other
     };
     SQLParse parse;
-    for (const Case& c : {Case{"COUNT(*)", 3}, Case{"count(x)", 3}, Case{"`count`(x)", 3}, Case{"\"count\"(x)", 5},
-                          Case{"AVG(DISTINCT x)", 3}, Case{"s.sum(x)", 5}, Case{"UPPER(x)", 5},
-                          Case{"LISTAGG(x, ',') WITHIN GROUP (ORDER BY x)", 3},
+    for (const Case& c : {Case{"COUNT(*)", 3}, Case{"count(x)", 3}, Case{"`count`(x)", 3},
+                          Case{"\"count\"(x)", 5}, Case{"AVG(DISTINCT x)", 3}, Case{"s.sum(x)", 5},
+                          Case{"UPPER(x)", 5}, Case{"LISTAGG(x, ',') WITHIN GROUP (ORDER BY x)", 3},
                           Case{"UPPER(x) WITHIN GROUP (ORDER BY x)", 5}}) {
         Syntax* call = parse.parseExpression(c.sql);
         ASSERT_NE(call, nullptr) << c.sql;
@@ -336,11 +367,10 @@ TEST(ParserExpressionTrees, AggregatesCarryTheirCategory)
     EXPECT_EQ(window->getChild(0)->getCategory(), 5);
 }
 
-TEST(ParserExpressionTrees, RangesCoverTheWrittenText)
-{
+TEST(ParserExpressionTrees, RangesCoverTheWrittenText) {
     struct Case {
         const char* sql;
-        std::vector<int> path; // child indexes from the root
+        std::vector<int> path;  // child indexes from the root
         uint32_t begin;
         uint32_t end;
     };
@@ -370,23 +400,22 @@ TEST(ParserExpressionTrees, RangesCoverTheWrittenText)
     }
 }
 
-TEST(ParserExpressionTrees, ParameterNumbersRestartWithEachParse)
-{
+TEST(ParserExpressionTrees, ParameterNumbersRestartWithEachParse) {
     SQLParse parse;
     EXPECT_EQ(treeOf(parse, "(?, ?)"), treeOf(parse, "(?, ?)"));
     Syntax* again = parse.parseExpression("?");
     EXPECT_STREQ(again->getChild(1)->getString(), "0");
 }
 
-TEST(ParserExpressionTrees, FailedParsesFreeEveryNode)
-{
+TEST(ParserExpressionTrees, FailedParsesFreeEveryNode) {
     // The sanitizer build checks that nothing leaks; here the parse owns
     // nothing after a failure.
     SQLParse parse;
-    for (const char* sql : {"a + CASE ELSE 1 END", "f(a, b) + SUM(*)", "CAST(x AS DECIMAL(5, 6))"}) {
+    for (const char* sql :
+         {"a + CASE ELSE 1 END", "f(a, b) + SUM(*)", "CAST(x AS DECIMAL(5, 6))"}) {
         EXPECT_THROW(parse.parseExpression(sql), SQLEngine::SQLError) << sql;
         EXPECT_EQ(parse.nodeCount(), 0u) << sql;
     }
 }
 
-} // namespace
+}  // namespace

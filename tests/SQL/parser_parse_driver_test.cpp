@@ -12,29 +12,31 @@
 #include "SQL/SQLParse.h"
 #include "SQL/SymbolMap.h"
 #include "SQL/Syntax.h"
-#include "ThreadWithStack.h"
 #include "Support/SqlErrorExpect.h"
+#include "ThreadWithStack.h"
 
 namespace {
 
-std::string errorOf(SQLParse& parse, const String& text)
-{
+std::string errorOf(SQLParse& parse, const String& text) {
     auto caught = catchSqlError([&] { parse.parseStatement(text); });
     return caught ? caught->message : "accepted";
 }
 
-} // namespace
+}  // namespace
 
-TEST(ParserParseDriver, FactoriesWidenOverRangeAndChildren)
-{
+TEST(ParserParseDriver, FactoriesWidenOverRangeAndChildren) {
     SQLParse parse;
     Syntax* a = parse.makeNode(SyntaxType::Number, SourceRange(5, 9));
     Syntax* b = parse.makeNode(SyntaxType::Number, SourceRange(12, 20));
-    EXPECT_EQ(parse.makeNode2(SyntaxType::Add, SourceRange(), a, b)->getRange(), SourceRange(5, 20));
-    EXPECT_EQ(parse.makeNode2(SyntaxType::Add, SourceRange(2, 3), a, b)->getRange(), SourceRange(2, 20));
+    EXPECT_EQ(parse.makeNode2(SyntaxType::Add, SourceRange(), a, b)->getRange(),
+              SourceRange(5, 20));
+    EXPECT_EQ(parse.makeNode2(SyntaxType::Add, SourceRange(2, 3), a, b)->getRange(),
+              SourceRange(2, 20));
     // Empty ranges never pull a node towards offset 0.
-    EXPECT_EQ(parse.makeNode1(SyntaxType::Negate, SourceRange(), nullptr)->getRange(), SourceRange());
-    EXPECT_EQ(parse.makeNode1(SyntaxType::Negate, SourceRange(7, 7), b)->getRange(), SourceRange(12, 20));
+    EXPECT_EQ(parse.makeNode1(SyntaxType::Negate, SourceRange(), nullptr)->getRange(),
+              SourceRange());
+    EXPECT_EQ(parse.makeNode1(SyntaxType::Negate, SourceRange(7, 7), b)->getRange(),
+              SourceRange(12, 20));
     Syntax* slots = parse.makeNodeWithSlots(SyntaxType::List218, SourceRange(), 3);
     EXPECT_EQ(slots->getCount(), 3);
     EXPECT_EQ(slots->getChild(2), nullptr);
@@ -47,13 +49,13 @@ TEST(ParserParseDriver, FactoriesWidenOverRangeAndChildren)
     EXPECT_EQ(parse.nodeCount(), 0u);
 }
 
-TEST(ParserParseDriver, TextAndNameNodes)
-{
+TEST(ParserParseDriver, TextAndNameNodes) {
     SQLParse parse;
     SymbolMap symbols;
     Syntax* number = parse.makeTextNode(SyntaxType::Number, SourceRange(0, 3), "123");
     EXPECT_STREQ(number->getString(), "123");
-    Syntax* identifier = parse.makeIdentifier(SourceRange(4, 7), symbols.intern("abc", 3, SymbolCollationCaselessUpper));
+    Syntax* identifier = parse.makeIdentifier(
+        SourceRange(4, 7), symbols.intern("abc", 3, SymbolCollationCaselessUpper));
     EXPECT_EQ(identifier->getType(), SyntaxType::Identifier);
     ASSERT_EQ(identifier->getCount(), 1);
     EXPECT_STREQ(identifier->getChild(0)->getString(), "ABC");
@@ -63,13 +65,14 @@ TEST(ParserParseDriver, TextAndNameNodes)
     EXPECT_THROW(parse.makeTextNode(SyntaxType::Name, SourceRange(), "x"), SQLEngine::SQLError);
 }
 
-TEST(ParserParseDriver, CloneTreeKeepsNullSlotsTextsAndSymbols)
-{
+TEST(ParserParseDriver, CloneTreeKeepsNullSlotsTextsAndSymbols) {
     SQLParse parse;
     SymbolMap symbols;
-    Syntax* name = parse.makeNameNode(SyntaxType::Name, SourceRange(1, 2), symbols.intern("t", 1, SymbolCollationExact));
+    Syntax* name = parse.makeNameNode(SyntaxType::Name, SourceRange(1, 2),
+                                      symbols.intern("t", 1, SymbolCollationExact));
     Syntax* text = parse.makeTextNode(SyntaxType::QuotedString, SourceRange(3, 6), "abc");
-    Syntax* source = parse.makeNode3(SyntaxType::Function220, SourceRange(0, 9), name, nullptr, text);
+    Syntax* source =
+        parse.makeNode3(SyntaxType::Function220, SourceRange(0, 9), name, nullptr, text);
     source->setCategory(3);
 
     Syntax* copy = parse.cloneTree(source);
@@ -85,15 +88,14 @@ TEST(ParserParseDriver, CloneTreeKeepsNullSlotsTextsAndSymbols)
     EXPECT_STREQ(copy->getChild(2)->getString(), "abc");
 }
 
-TEST(ParserParseDriver, NullTextParsesAsEmptyText)
-{
+TEST(ParserParseDriver, NullTextParsesAsEmptyText) {
     SQLParse parse;
     EXPECT_EQ(errorOf(parse, String()), errorOf(parse, String("")));
-    EXPECT_EQ(errorOf(parse, String()), "syntax error on line 1\n\n^ expected statement got end of statement\n");
+    EXPECT_EQ(errorOf(parse, String()),
+              "syntax error on line 1\n\n^ expected statement got end of statement\n");
 }
 
-TEST(ParserParseDriver, FailedParseFreesEveryNode)
-{
+TEST(ParserParseDriver, FailedParseFreesEveryNode) {
     SQLParse parse;
     // Nodes of an earlier parse of any entry go with the failed run.
     parse.parseText(String("START TRANSACTION"));
@@ -109,8 +111,7 @@ TEST(ParserParseDriver, FailedParseFreesEveryNode)
     EXPECT_EQ(parse.nodeCount(), 0u);
 }
 
-TEST(ParserParseDriver, StatementFreesThePreviousParse)
-{
+TEST(ParserParseDriver, StatementFreesThePreviousParse) {
     SQLParse parse;
     parse.parseStatement(String("START TRANSACTION"));
     const size_t first = parse.nodeCount();
@@ -120,8 +121,7 @@ TEST(ParserParseDriver, StatementFreesThePreviousParse)
     EXPECT_EQ(parse.nodeCount(), 2 * first);
 }
 
-TEST(ParserParseDriver, AcceptsStatementClasses)
-{
+TEST(ParserParseDriver, AcceptsStatementClasses) {
     // One text may hold several statements; some must stand alone.
     const char* accepted[] = {
         "SELECT * FROM t",
@@ -156,15 +156,13 @@ TEST(ParserParseDriver, AcceptsStatementClasses)
     }
 }
 
-TEST(ParserParseDriver, ClientCommandsOnlyInStatementMode)
-{
+TEST(ParserParseDriver, ClientCommandsOnlyInStatementMode) {
     SQLParse parse;
     EXPECT_NO_THROW(parse.parseStatement(String("QUIT")));
     EXPECT_THROW(parse.parseText(String("QUIT")), SQLEngine::SQLError);
 }
 
-TEST(ParserParseDriver, DeepNestingNeedsNoRecursion)
-{
+TEST(ParserParseDriver, DeepNestingNeedsNoRecursion) {
     std::string text = "SELECT a FROM t WHERE a = ";
     text.append(20000, '(');
     text += '1';
@@ -173,30 +171,34 @@ TEST(ParserParseDriver, DeepNestingNeedsNoRecursion)
     EXPECT_NO_THROW(parse.parseStatement(String(text.c_str())));
 }
 
-TEST(ParserParseDriver, PartialEntriesParseTheirConstructs)
-{
+TEST(ParserParseDriver, PartialEntriesParseTheirConstructs) {
     SQLParse parse;
     EXPECT_NO_THROW(parse.parseExpression("a + 1 * (b - 2)"));
     EXPECT_NO_THROW(parse.parseBooleanExpression("a = 1 AND b < 2 OR c IS NULL"));
-    EXPECT_NO_THROW(parse.parseFunctionBody("(a INTEGER) RETURNS INTEGER AS RETURN (a + 1); END_FUNCTION"));
-    EXPECT_NO_THROW(parse.parseProcedureBody("(IN a INTEGER) AS UPDATE t SET x = a; END_PROCEDURE"));
+    EXPECT_NO_THROW(
+        parse.parseFunctionBody("(a INTEGER) RETURNS INTEGER AS RETURN (a + 1); END_FUNCTION"));
+    EXPECT_NO_THROW(
+        parse.parseProcedureBody("(IN a INTEGER) AS UPDATE t SET x = a; END_PROCEDURE"));
     EXPECT_NO_THROW(parse.parseTriggerBody("NEW.a = 1; END_TRIGGER"));
-    EXPECT_NO_THROW(parse.parseWithMode(String("VIEWDEF VER = '1' SCHEMA = s CREATE VIEW v AS SELECT a FROM t"), true));
+    EXPECT_NO_THROW(parse.parseWithMode(
+        String("VIEWDEF VER = '1' SCHEMA = s CREATE VIEW v AS SELECT a FROM t"), true));
     // Without the flag VIEWDEF is a plain name.
-    EXPECT_THROW(parse.parseWithMode(String("VIEWDEF VER = '1' SCHEMA = s CREATE VIEW v AS SELECT a FROM t"), false),
-                 SQLEngine::SQLError);
+    EXPECT_THROW(
+        parse.parseWithMode(String("VIEWDEF VER = '1' SCHEMA = s CREATE VIEW v AS SELECT a FROM t"),
+                            false),
+        SQLEngine::SQLError);
     EXPECT_THROW(parse.parseExpression("a +"), SQLEngine::SQLError);
     EXPECT_THROW(parse.parseBooleanExpression("a = "), SQLEngine::SQLError);
     EXPECT_EQ(parse.nodeCount(), 0u);
 }
 
-TEST(ParserParseDriver, TooLittleStackLeavesTheNodesAlone)
-{
+TEST(ParserParseDriver, TooLittleStackLeavesTheNodesAlone) {
     runWithStack(48 * 1024, [] {
         SQLParse parse;
         parse.makeNode(SyntaxType::Number, SourceRange());
-        const CaughtSqlError caught =
-            catchSqlError([&] { parse.parseText(String("SELECT a FROM t")); }).value_or(CaughtSqlError{});
+        const CaughtSqlError caught = catchSqlError([&] {
+                                          parse.parseText(String("SELECT a FROM t"));
+                                      }).value_or(CaughtSqlError{});
         EXPECT_EQ(caught.code, -5);
         EXPECT_EQ(caught.message, "Memory exhausted");
         EXPECT_EQ(parse.nodeCount(), 1u);
@@ -204,20 +206,19 @@ TEST(ParserParseDriver, TooLittleStackLeavesTheNodesAlone)
 }
 
 // Run in a child process with ENABLE_PARSER_TRACE set (see below).
-TEST(ParserParseDriver, TraceChild)
-{
+TEST(ParserParseDriver, TraceChild) {
     if (!std::getenv("KELVO_PARSER_TRACE_CHILD"))
         GTEST_SKIP() << "runs only as the child of TraceFollowsTheStartUpFlag";
     SQLParse parse;
     parse.parseStatement(String("SET AUTOCOMMIT ON"));
 }
 
-TEST(ParserParseDriver, TraceFollowsTheStartUpFlag)
-{
+TEST(ParserParseDriver, TraceFollowsTheStartUpFlag) {
     EXPECT_EQ(parserTraceEnabled(), std::getenv("ENABLE_PARSER_TRACE") != nullptr);
     // An empty value switches the trace on as well.
-    const std::string command = "ENABLE_PARSER_TRACE= KELVO_PARSER_TRACE_CHILD=1 /proc/" + std::to_string(getpid())
-                                + "/exe --gtest_filter=ParserParseDriver.TraceChild 2>&1 >/dev/null";
+    const std::string command = "ENABLE_PARSER_TRACE= KELVO_PARSER_TRACE_CHILD=1 /proc/" +
+                                std::to_string(getpid()) +
+                                "/exe --gtest_filter=ParserParseDriver.TraceChild 2>&1 >/dev/null";
     FILE* child = popen(command.c_str(), "r");
     ASSERT_NE(child, nullptr);
     std::string trace;

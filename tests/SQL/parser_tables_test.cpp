@@ -14,8 +14,7 @@ using kelsql::parser::Parser;
 
 namespace {
 
-std::string readGenerated(const char* name)
-{
+std::string readGenerated(const char* name) {
     std::ifstream in(std::string(KELVO_BINARY_DIR) + "/generated/SQL/grammar/" + name);
     std::ostringstream text;
     text << in.rdbuf();
@@ -23,8 +22,7 @@ std::string readGenerated(const char* name)
 }
 
 // The value of "name = number" in generated text; -1 when absent.
-long generatedConstant(const std::string& text, const std::string& name)
-{
+long generatedConstant(const std::string& text, const std::string& name) {
     std::smatch match;
     if (!std::regex_search(text, match, std::regex(name + R"(\s*=\s*(-?\d+))")))
         return -1;
@@ -32,8 +30,7 @@ long generatedConstant(const std::string& text, const std::string& name)
 }
 
 // Entries of a generated table "Parser::<name>[] =\n  { ... };".
-long generatedTableLength(const std::string& text, const std::string& name)
-{
+long generatedTableLength(const std::string& text, const std::string& name) {
     const size_t at = text.find("Parser::" + name + "[] =");
     if (at == std::string::npos)
         return -1;
@@ -45,10 +42,9 @@ long generatedTableLength(const std::string& text, const std::string& name)
     return entries;
 }
 
-} // namespace
+}  // namespace
 
-TEST(ParserTables, CountsOfTheGrammar)
-{
+TEST(ParserTables, CountsOfTheGrammar) {
     const std::string header = readGenerated("SQLGrammar.h");
     const std::string source = readGenerated("SQLGrammar.cpp");
     ASSERT_FALSE(header.empty());
@@ -66,8 +62,7 @@ TEST(ParserTables, CountsOfTheGrammar)
     EXPECT_EQ(generatedTableLength(source, "yypgoto_"), 417);
 }
 
-TEST(ParserTables, TokenCodesAreSymbolNumberPlus255)
-{
+TEST(ParserTables, TokenCodesAreSymbolNumberPlus255) {
     using token = Parser::token;
     EXPECT_EQ(token::TOK_END_OF_STATEMENT, 0);
     EXPECT_EQ(token::TOK_YYerror, 256);
@@ -79,30 +74,35 @@ TEST(ParserTables, TokenCodesAreSymbolNumberPlus255)
     EXPECT_EQ(token::TOK_MISSING_COLUMN_KEYWORD, 719);
 }
 
-TEST(ParserTables, SymbolNames)
-{
+TEST(ParserTables, SymbolNames) {
     struct Case {
         int symbol;
         const char* name;
     };
     const Case cases[] = {
-        {0, "end of statement"}, {1, "error"},        {3, "*"},
-        {6, ","},                {7, ", CREATE"},     {17, "PAREN_CLOSE"},
-        {464, "MISSING_COLUMN_KEYWORD"},              {465, "$accept"},
+        {0, "end of statement"},
+        {1, "error"},
+        {3, "*"},
+        {6, ","},
+        {7, ", CREATE"},
+        {17, "PAREN_CLOSE"},
+        {464, "MISSING_COLUMN_KEYWORD"},
+        {465, "$accept"},
         {466, "startRule"},
     };
     for (const Case& c : cases)
-        EXPECT_STREQ(Parser::symbol_name(static_cast<Parser::symbol_kind_type>(c.symbol)), c.name) << c.symbol;
+        EXPECT_STREQ(Parser::symbol_name(static_cast<Parser::symbol_kind_type>(c.symbol)), c.name)
+            << c.symbol;
 }
 
-TEST(ParserTables, ExternalCodesTranslateToSymbols)
-{
+TEST(ParserTables, ExternalCodesTranslateToSymbols) {
     struct Case {
         int code;
         int symbol;
     };
     const Case cases[] = {
-        {0, 0}, {-7, 0}, {256, 1}, {1, 2}, {255, 2}, {257, 2}, {720, 2}, {100000, 2}, {258, 3}, {719, 464},
+        {0, 0},   {-7, 0},  {256, 1},    {1, 2},   {255, 2},
+        {257, 2}, {720, 2}, {100000, 2}, {258, 3}, {719, 464},
     };
     for (const Case& c : cases) {
         const Parser::by_kind translated(static_cast<Parser::token_kind_type>(c.code));
@@ -110,8 +110,7 @@ TEST(ParserTables, ExternalCodesTranslateToSymbols)
     }
 }
 
-TEST(ParserTables, NamesInMessages)
-{
+TEST(ParserTables, NamesInMessages) {
     EXPECT_EQ(kelsql::parser::messageSymbolName(0), "end of statement");
     EXPECT_EQ(kelsql::parser::messageSymbolName(2), "$undefined");
     EXPECT_EQ(kelsql::parser::messageSymbolName(3), "*");

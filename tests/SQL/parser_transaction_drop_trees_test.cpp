@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Foundation/SQLError.h"
 #include "CompactTree.h"
+#include "Foundation/SQLError.h"
 #include "SQL/SQLParse.h"
 #include "SQL/Syntax.h"
 #include "Support/SqlErrorExpect.h"
@@ -15,8 +15,7 @@
 namespace {
 
 // The printed tree of one statement, or the text of the error it raised.
-std::string treeOf(SQLParse& parse, const std::string& sql)
-{
+std::string treeOf(SQLParse& parse, const std::string& sql) {
     std::string tree;
     auto caught = catchSqlError([&] {
         Syntax* root = parse.parseStatement(String(sql.c_str()));
@@ -32,7 +31,7 @@ std::string treeOf(SQLParse& parse, const std::string& sql)
 
 struct TreeCase {
     std::string sql;
-    std::string tree; // "<kind> <text>" per node, 3 blanks per level, "null" for an empty slot
+    std::string tree;  // "<kind> <text>" per node, 3 blanks per level, "null" for an empty slot
 };
 
 const std::string t = "   Identifier \n      Name T\n";
@@ -51,9 +50,12 @@ const std::vector<TreeCase> transactionCases = {
     {"START TRANSACTION", "Start transaction \n"},
     {"START TRANSACTION READ ONLY", "Start transaction \n   read only \n"},
     {"START TRANSACTION READ WRITE", "Start transaction \n   read write \n"},
-    {"START TRANSACTION ISOLATION LEVEL READ COMMITTED", "Start transaction \n   read committed \n"},
-    {"START TRANSACTION ISOLATION LEVEL WRITE COMMITTED", "Start transaction \n   write committed \n"},
-    {"START TRANSACTION ISOLATION LEVEL CONSISTENT READ", "Start transaction \n   consistent read \n"},
+    {"START TRANSACTION ISOLATION LEVEL READ COMMITTED",
+     "Start transaction \n   read committed \n"},
+    {"START TRANSACTION ISOLATION LEVEL WRITE COMMITTED",
+     "Start transaction \n   write committed \n"},
+    {"START TRANSACTION ISOLATION LEVEL CONSISTENT READ",
+     "Start transaction \n   consistent read \n"},
     // REPEATABLE READ has no kind of its own.
     {"START TRANSACTION ISOLATION LEVEL REPEATABLE READ", "Start transaction \n   serializable \n"},
     {"START TRANSACTION ISOLATION LEVEL SERIALIZABLE", "Start transaction \n   serializable \n"},
@@ -64,19 +66,18 @@ const std::vector<TreeCase> transactionCases = {
      "Start transaction \n   serializable \n   read only \n"},
 };
 
-TEST(ParserTransactionTrees, BuildsEachStatement)
-{
+TEST(ParserTransactionTrees, BuildsEachStatement) {
     SQLParse parse;
     for (const TreeCase& c : transactionCases)
         EXPECT_EQ(treeOf(parse, c.sql), c.tree) << c.sql;
 }
 
-TEST(ParserTransactionTrees, RejectsTwoOptionsOfOneKind)
-{
+TEST(ParserTransactionTrees, RejectsTwoOptionsOfOneKind) {
     SQLParse parse;
-    for (const char* sql : {"START TRANSACTION READ ONLY, READ WRITE",
-                            "START TRANSACTION ISOLATION LEVEL SERIALIZABLE, ISOLATION LEVEL READ COMMITTED",
-                            "START TRANSACTION READ ONLY ISOLATION LEVEL SERIALIZABLE", "ROLLBACK TO s"})
+    for (const char* sql :
+         {"START TRANSACTION READ ONLY, READ WRITE",
+          "START TRANSACTION ISOLATION LEVEL SERIALIZABLE, ISOLATION LEVEL READ COMMITTED",
+          "START TRANSACTION READ ONLY ISOLATION LEVEL SERIALIZABLE", "ROLLBACK TO s"})
         EXPECT_EQ(treeOf(parse, sql).rfind("error -1: syntax error on line 1\n", 0), 0u) << sql;
 }
 
@@ -103,7 +104,8 @@ const std::vector<TreeCase> dropCases = {
     {"DROP FUNCTION IF EXISTS t / 2", "drop function \n" + t + "   If Exists \n   number 2\n"},
     {"DROP TRIGGER t", "drop trigger \n" + t + null1 + null1},
     {"DROP TRIGGER t ON DATABASE", "drop trigger \n" + t + null1 + "   on database \n"},
-    {"DROP TRIGGER IF EXISTS t ON DATABASE", "drop trigger \n" + t + "   If Exists \n   on database \n"},
+    {"DROP TRIGGER IF EXISTS t ON DATABASE",
+     "drop trigger \n" + t + "   If Exists \n   on database \n"},
     // USER and JAVACLASS take a plain name, not a qualified identifier.
     {"DROP USER u", "drop user \n   Name U\n" + null1},
     {"DROP USER u IF EXISTS", "drop user \n   Name U\n   If Exists \n"},
@@ -111,8 +113,7 @@ const std::vector<TreeCase> dropCases = {
     {"DROP JAVACLASS IF EXISTS j", "drop javaclass \n   Name J\n   If Exists \n"},
 };
 
-TEST(ParserDropTrees, BuildsEveryForm)
-{
+TEST(ParserDropTrees, BuildsEveryForm) {
     SQLParse parse;
     for (const TreeCase& c : dropCases)
         EXPECT_EQ(treeOf(parse, c.sql), c.tree) << c.sql;
@@ -120,7 +121,7 @@ TEST(ParserDropTrees, BuildsEveryForm)
 
 struct ErrorCase {
     std::string sql;
-    size_t offset; // where the caret points
+    size_t offset;  // where the caret points
     std::string message;
 };
 
@@ -141,22 +142,20 @@ const std::vector<ErrorCase> dropErrors = {
     {"DROP VIEW v w", 13, "expected only one name"},
 };
 
-TEST(ParserDropTrees, ReportsMissingNamesAndRepeatedOptions)
-{
+TEST(ParserDropTrees, ReportsMissingNamesAndRepeatedOptions) {
     SQLParse parse;
     for (const ErrorCase& c : dropErrors)
         EXPECT_EQ(treeOf(parse, c.sql), syntaxErrorAt(c.sql, c.offset, c.message)) << c.sql;
 }
 
-TEST(ParserDropTrees, IfExistsTwiceOnANamedObjectIsASyntaxError)
-{
+TEST(ParserDropTrees, IfExistsTwiceOnANamedObjectIsASyntaxError) {
     SQLParse parse;
-    for (const char* sql : {"DROP INDEX IF EXISTS i IF EXISTS", "DROP USER", "DROP FUNCTION f/", "DROP TRIGGER t ON"})
+    for (const char* sql :
+         {"DROP INDEX IF EXISTS i IF EXISTS", "DROP USER", "DROP FUNCTION f/", "DROP TRIGGER t ON"})
         EXPECT_EQ(treeOf(parse, sql).rfind("error -1: syntax error on line 1\n", 0), 0u) << sql;
 }
 
-TEST(ParserDropTrees, RangeCoversTheWholeStatement)
-{
+TEST(ParserDropTrees, RangeCoversTheWholeStatement) {
     SQLParse parse;
     const std::string sql = "DROP TABLE IF EXISTS s.t CASCADE";
     Syntax* root = parse.parseStatement(String(sql.c_str()));
@@ -172,8 +171,7 @@ const std::vector<TreeCase> schemaCases = {
      "Rename Table \n   Identifier \n      Name A\n   Identifier \n      Name S\n      Name B\n"},
 };
 
-TEST(ParserSchemaTrees, CreateSchemaAndDomain)
-{
+TEST(ParserSchemaTrees, CreateSchemaAndDomain) {
     SQLParse parse;
     for (const TreeCase& c : schemaCases)
         EXPECT_EQ(treeOf(parse, c.sql), c.tree) << c.sql;
@@ -184,11 +182,11 @@ TEST(ParserSchemaTrees, CreateSchemaAndDomain)
 }
 
 // A parameter list that begins with a comma has no list to extend.
-TEST(ParserRoutineParameters, LeadingCommaIsASyntaxErrorAtTheComma)
-{
+TEST(ParserRoutineParameters, LeadingCommaIsASyntaxErrorAtTheComma) {
     SQLParse parse;
     const std::vector<ErrorCase> cases = {
-        {"CREATE PROCEDURE p ( , x INTEGER) AS END_PROCEDURE", 21, "expected parameter declaration got \",\""},
+        {"CREATE PROCEDURE p ( , x INTEGER) AS END_PROCEDURE", 21,
+         "expected parameter declaration got \",\""},
         {"CREATE FUNCTION f(,x INTEGER) RETURNS INTEGER EXTERNAL 'c'", 18,
          "expected parameter declaration got \",\""},
     };
@@ -196,4 +194,4 @@ TEST(ParserRoutineParameters, LeadingCommaIsASyntaxErrorAtTheComma)
         EXPECT_EQ(treeOf(parse, c.sql), syntaxErrorAt(c.sql, c.offset, c.message)) << c.sql;
 }
 
-} // namespace
+}  // namespace

@@ -17,51 +17,62 @@ const std::string tab = "Identifier(Name 'TAB')";
 const std::vector<TreeCase> triggerCases = {
     {"CREATE TRIGGER t FOR tab BEFORE INSERT AS x = 1; END_TRIGGER",
      "create trigger 'x = 1; END_TRIGGER'(Name 'T', " + tab +
-         ", list(pre-insert), SQL Language, Statement(assignment(Identifier(Name 'X'), number '1')), row-level "
+         ", list(pre-insert), SQL Language, Statement(assignment(Identifier(Name 'X'), number "
+         "'1')), row-level "
          "trigger)"},
     // No FOR, no options, an empty body.
     {"CREATE TRIGGER t tab AS END_TRIGGER",
-     "create trigger 'END_TRIGGER'(Name 'T', " + tab + ", list, SQL Language, Statement, row-level trigger)"},
-    {"CREATE OR REPLACE TRIGGER t ON DATABASE AFTER CREATE TEMPORARY INDEX POSITION 3 INACTIVE LANGUAGE JAVA "
+     "create trigger 'END_TRIGGER'(Name 'T', " + tab +
+         ", list, SQL Language, Statement, row-level trigger)"},
+    {"CREATE OR REPLACE TRIGGER t ON DATABASE AFTER CREATE TEMPORARY INDEX POSITION 3 INACTIVE "
+     "LANGUAGE JAVA "
      "EXTERNAL 'x'",
-     "upgrade trigger(Name 'T', on database, list(after-create-temporary-index, position(number '3'), inactive), "
+     "upgrade trigger(Name 'T', on database, list(after-create-temporary-index, position(number "
+     "'3'), inactive), "
      "Java Language, location(Quoted String 'x'), row-level trigger)"},
     {"CREATE TRIGGER t FOR s.tab AFTER UPDATE EXTERNAL 'lib.fn'",
      "create trigger(Name 'T', Identifier(Name 'S', Name 'TAB'), list(post-update), SQL Language, "
      "location(Quoted String 'lib.fn'), row-level trigger)"},
     {"CREATE TRIGGER t FOR tab FOR EACH STATEMENT AS END_TRIGGER",
-     "create trigger 'END_TRIGGER'(Name 'T', " + tab + ", list, SQL Language, Statement, statement-level trigger)"},
+     "create trigger 'END_TRIGGER'(Name 'T', " + tab +
+         ", list, SQL Language, Statement, statement-level trigger)"},
     {"CREATE TRIGGER t FOR tab FOR EACH ROW AS END_TRIGGER",
-     "create trigger 'END_TRIGGER'(Name 'T', " + tab + ", list, SQL Language, Statement, row-level trigger)"},
+     "create trigger 'END_TRIGGER'(Name 'T', " + tab +
+         ", list, SQL Language, Statement, row-level trigger)"},
     // A Java language with a body in SQL is accepted as written.
     {"CREATE TRIGGER t FOR tab LANGUAGE JAVA AS END_TRIGGER",
-     "create trigger 'END_TRIGGER'(Name 'T', " + tab + ", list, Java Language, Statement, row-level trigger)"},
-    {"CREATE TRIGGER t FOR tab LANGUAGE SQL AS END_TRIGGER",
-     "create trigger 'END_TRIGGER'(Name 'T', " + tab + ", list, SQL Language, Statement, row-level trigger)"},
-    // Repeats and contradictions are kept in the order written.
-    {"CREATE TRIGGER t FOR tab BEFORE INSERT BEFORE INSERT ACTIVE INACTIVE POSITION 0 AS END_TRIGGER",
      "create trigger 'END_TRIGGER'(Name 'T', " + tab +
-         ", list(pre-insert, pre-insert, active, inactive, position(number '0')), SQL Language, Statement, "
+         ", list, Java Language, Statement, row-level trigger)"},
+    {"CREATE TRIGGER t FOR tab LANGUAGE SQL AS END_TRIGGER",
+     "create trigger 'END_TRIGGER'(Name 'T', " + tab +
+         ", list, SQL Language, Statement, row-level trigger)"},
+    // Repeats and contradictions are kept in the order written.
+    {"CREATE TRIGGER t FOR tab BEFORE INSERT BEFORE INSERT ACTIVE INACTIVE POSITION 0 AS "
+     "END_TRIGGER",
+     "create trigger 'END_TRIGGER'(Name 'T', " + tab +
+         ", list(pre-insert, pre-insert, active, inactive, position(number '0')), SQL Language, "
+         "Statement, "
          "row-level trigger)"},
     // The text runs to the end of the input, past END_TRIGGER.
     {"CREATE OR REPLACE TRIGGER t FOR tab AFTER DELETE AS\n\t  VAR n = 1;; THROW n; END_TRIGGER;",
      "upgrade trigger 'VAR n = 1;; THROW n; END_TRIGGER;'(Name 'T', " + tab +
-         ", list(post-delete), SQL Language, Statement(declaration(variable(Identifier(Name 'N'), -, "
-         "assignment(Identifier(Name 'N'), number '1'))), throw(Identifier(Name 'N'))), row-level trigger)"},
+         ", list(post-delete), SQL Language, Statement(declaration(variable(Identifier(Name 'N'), "
+         "-, "
+         "assignment(Identifier(Name 'N'), number '1'))), throw(Identifier(Name 'N'))), row-level "
+         "trigger)"},
     {"CREATE TRIGGER t ON DATABASE BEFORE DROP TABLE AS END_TRIGGER",
-     "create trigger 'END_TRIGGER'(Name 'T', on database, list(before-drop-table), SQL Language, Statement, "
+     "create trigger 'END_TRIGGER'(Name 'T', on database, list(before-drop-table), SQL Language, "
+     "Statement, "
      "row-level trigger)"},
 };
 
-TEST(ParserTriggerTrees, BuildsEachForm)
-{
+TEST(ParserTriggerTrees, BuildsEachForm) {
     SQLParse parse;
     for (const TreeCase& c : triggerCases)
         EXPECT_EQ(statementTree(parse, c.sql), c.tree) << c.sql;
 }
 
-TEST(ParserTriggerTrees, EachEventHasItsKind)
-{
+TEST(ParserTriggerTrees, EachEventHasItsKind) {
     const std::vector<std::pair<std::string, std::string>> events = {
         {"AFTER COMMIT", "post-commit"},
         {"BEFORE COMMIT", "pre-commit"},
@@ -101,8 +112,7 @@ TEST(ParserTriggerTrees, EachEventHasItsKind)
     }
 }
 
-TEST(ParserTriggerTrees, Ranges)
-{
+TEST(ParserTriggerTrees, Ranges) {
     SQLParse parse;
     std::string sql = "CREATE TRIGGER t ON DATABASE POSITION 7 AS  x = 1;  END_TRIGGER";
     Syntax* trigger = parse.parseStatement(String(sql.c_str()));
@@ -138,31 +148,35 @@ TEST(ParserTriggerTrees, Ranges)
 
 // A trigger or function body admits neither transaction control, cursors
 // nor a bare SELECT, and every statement in it needs its semicolon.
-TEST(ParserTriggerTrees, RefusesWhatABodyCannotHold)
-{
+TEST(ParserTriggerTrees, RefusesWhatABodyCannotHold) {
     SQLParse parse;
     const std::vector<std::pair<std::string, std::pair<size_t, std::string>>> cases = {
         {"CREATE TRIGGER t FOR tab FOR EACH ROW EXTERNAL 'x'", {38, "expected AS got EXTERNAL"}},
         {"CREATE TRIGGER t FOR tab AS COMMIT; END_TRIGGER", {34, "expected = got ;"}},
-        {"CREATE TRIGGER t FOR tab AS START TRANSACTION; END_TRIGGER", {34, "expected = got TRANSACTION"}},
+        {"CREATE TRIGGER t FOR tab AS START TRANSACTION; END_TRIGGER",
+         {34, "expected = got TRANSACTION"}},
         {"CREATE TRIGGER t FOR tab AS FETCH c INTO x; END_TRIGGER", {28, "unexpected FETCH"}},
         {"CREATE TRIGGER t FOR tab AS SELECT 1; END_TRIGGER", {28, "unexpected SELECT"}},
         {"CREATE TRIGGER t FOR tab AS x = 1 END_TRIGGER", {34, "expected ; got END_TRIGGER"}},
         {"CREATE TRIGGER t FOR tab AS x = 1;", {34, "unexpected end of statement"}},
-        {"CREATE TRIGGER t FOR tab AS IF (a) BREAK; END_TRIGGER", {42, "expected END_IF got END_TRIGGER"}},
+        {"CREATE TRIGGER t FOR tab AS IF (a) BREAK; END_TRIGGER",
+         {42, "expected END_IF got END_TRIGGER"}},
     };
     for (const auto& [sql, expected] : cases)
-        EXPECT_EQ(statementTree(parse, sql), syntaxErrorAt(sql, expected.first, expected.second + "\n")) << sql;
+        EXPECT_EQ(statementTree(parse, sql),
+                  syntaxErrorAt(sql, expected.first, expected.second + "\n"))
+            << sql;
 }
 
-TEST(ParserTriggerTrees, TriggerBodyEntryGivesTheStatementList)
-{
+TEST(ParserTriggerTrees, TriggerBodyEntryGivesTheStatementList) {
     SQLParse parse;
-    Syntax* body = parse.parseTriggerBody("NEW.a = 1; IF (NEW.b > 0) THROW 'neg'; END_IF; END_TRIGGER");
-    EXPECT_EQ(compactTree(body), "Statement(assignment(Identifier(Name 'NEW', Name 'A'), number '1'), "
-                                 "if then else(Gtr(Identifier(Name 'NEW', Name 'B'), number '0'), "
-                                 "Statement(throw(Quoted String 'neg')), -))");
+    Syntax* body =
+        parse.parseTriggerBody("NEW.a = 1; IF (NEW.b > 0) THROW 'neg'; END_IF; END_TRIGGER");
+    EXPECT_EQ(compactTree(body),
+              "Statement(assignment(Identifier(Name 'NEW', Name 'A'), number '1'), "
+              "if then else(Gtr(Identifier(Name 'NEW', Name 'B'), number '0'), "
+              "Statement(throw(Quoted String 'neg')), -))");
     EXPECT_EQ(compactTree(parse.parseTriggerBody("END_TRIGGER")), "Statement");
 }
 
-} // namespace
+}  // namespace

@@ -12,11 +12,10 @@
 namespace {
 
 // The query SELECT a FROM t, its slot 2 (the view's aliases) left open.
-std::string selectAFromT(const std::string& aliases)
-{
+std::string selectAFromT(const std::string& aliases) {
     return "select(query expression(Select Clause(-, selection list(Identifier(Name 'A')), "
-           "join(Table(Identifier(Name 'T'), -)), -, -, -), -, -), -, "
-        + aliases + ")";
+           "join(Table(Identifier(Name 'T'), -)), -, -, -), -, -), -, " +
+           aliases + ")";
 }
 
 const std::string v = "Identifier(Name 'V')";
@@ -26,15 +25,17 @@ const std::vector<TreeCase> plainCases = {
     {"CREATE VIEW v AS SELECT a FROM t",
      "Create View 'CREATE VIEW v AS SELECT a FROM t'(" + v + ", -, " + selectAFromT("-") + ", -)"},
     {"CREATE VIEW v (a, b) AS SELECT a FROM t",
-     "Create View 'CREATE VIEW v (a, b) AS SELECT a FROM t'(" + v + ", " + ab + ", " + selectAFromT(ab) + ", -)"},
+     "Create View 'CREATE VIEW v (a, b) AS SELECT a FROM t'(" + v + ", " + ab + ", " +
+         selectAFromT(ab) + ", -)"},
     {"CREATE OR REPLACE VIEW v (a, b) AS SELECT a FROM t",
-     "Upgrade View 'CREATE OR REPLACE VIEW v (a, b) AS SELECT a FROM t'(" + v + ", " + ab + ", "
-         + selectAFromT(ab) + ", -)"},
-    {"UPGRADE VIEW v AS SELECT a FROM t",
-     "Upgrade View 'UPGRADE VIEW v AS SELECT a FROM t'(" + v + ", -, " + selectAFromT("-") + ", -)"},
+     "Upgrade View 'CREATE OR REPLACE VIEW v (a, b) AS SELECT a FROM t'(" + v + ", " + ab + ", " +
+         selectAFromT(ab) + ", -)"},
+    {"UPGRADE VIEW v AS SELECT a FROM t", "Upgrade View 'UPGRADE VIEW v AS SELECT a FROM t'(" + v +
+                                              ", -, " + selectAFromT("-") + ", -)"},
     {"ALTER VIEW s.v (\"a\") AS SELECT a FROM t",
-     "Alter View 'ALTER VIEW s.v (\"a\") AS SELECT a FROM t'(Identifier(Name 'S', Name 'V'), list(Name 'a'), "
-         + selectAFromT("list(Name 'a')") + ", -)"},
+     "Alter View 'ALTER VIEW s.v (\"a\") AS SELECT a FROM t'(Identifier(Name 'S', Name 'V'), "
+     "list(Name 'a'), " +
+         selectAFromT("list(Name 'a')") + ", -)"},
     // Trailing blanks are not part of the text: the end of input moves nothing.
     {"create view v as select a from t   ",
      "Create View 'create view v as select a from t'(" + v + ", -, " + selectAFromT("-") + ", -)"},
@@ -42,19 +43,18 @@ const std::vector<TreeCase> plainCases = {
     {"CREATE VIEW v AS SELECT a FROM t;",
      "Create View 'CREATE VIEW v AS SELECT a FROM t;'(" + v + ", -, " + selectAFromT("-") + ", -)"},
     {"CREATE VIEW v AS\n  SELECT a\n  FROM t",
-     "Create View 'CREATE VIEW v AS\n  SELECT a\n  FROM t'(" + v + ", -, " + selectAFromT("-") + ", -)"},
+     "Create View 'CREATE VIEW v AS\n  SELECT a\n  FROM t'(" + v + ", -, " + selectAFromT("-") +
+         ", -)"},
 };
 
-TEST(ParserViewTrees, BuildsThePlainForms)
-{
+TEST(ParserViewTrees, BuildsThePlainForms) {
     for (const TreeCase& c : plainCases) {
         SQLParse parse;
         EXPECT_EQ(statementTree(parse, c.sql), c.tree) << c.sql;
     }
 }
 
-TEST(ParserViewTrees, QueryAndViewShareOneAliasList)
-{
+TEST(ParserViewTrees, QueryAndViewShareOneAliasList) {
     SQLParse parse;
     Syntax* view = parse.parseStatement(String("CREATE VIEW v (a, b) AS SELECT a FROM t"));
     ASSERT_NE(view, nullptr);
@@ -64,8 +64,7 @@ TEST(ParserViewTrees, QueryAndViewShareOneAliasList)
     EXPECT_EQ(view->getChild(2)->getRange().begin, 15u);
 }
 
-TEST(ParserViewTrees, RangesStartAtTheKeywordAndCoverTheQuery)
-{
+TEST(ParserViewTrees, RangesStartAtTheKeywordAndCoverTheQuery) {
     const std::string sql = "CREATE OR REPLACE VIEW v AS SELECT a FROM t";
     SQLParse parse;
     Syntax* view = parse.parseStatement(String(sql.c_str()));
@@ -74,17 +73,16 @@ TEST(ParserViewTrees, RangesStartAtTheKeywordAndCoverTheQuery)
     EXPECT_EQ(view->getRange().end, sql.size());
 }
 
-TEST(ParserViewTrees, ViewInAStatementListKeepsItsSemicolon)
-{
+TEST(ParserViewTrees, ViewInAStatementListKeepsItsSemicolon) {
     SQLParse parse;
-    Syntax* root = parse.parseStatement(String("SELECT 1 FROM t; ALTER VIEW v AS SELECT a FROM t;  SELECT 2 FROM t"));
+    Syntax* root = parse.parseStatement(
+        String("SELECT 1 FROM t; ALTER VIEW v AS SELECT a FROM t;  SELECT 2 FROM t"));
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(root->getCount(), 3);
     EXPECT_STREQ(root->getChild(1)->getString(), "ALTER VIEW v AS SELECT a FROM t;");
 }
 
-Syntax* findView(Syntax* node)
-{
+Syntax* findView(Syntax* node) {
     if (node == nullptr || node->getType() == SyntaxType::CreateView)
         return node;
     for (int i = 0; i < node->getCount(); ++i)
@@ -93,10 +91,10 @@ Syntax* findView(Syntax* node)
     return nullptr;
 }
 
-TEST(ParserViewTrees, ViewInAProcedureBodyKeepsItsSemicolon)
-{
+TEST(ParserViewTrees, ViewInAProcedureBodyKeepsItsSemicolon) {
     SQLParse parse;
-    Syntax* root = parse.parseStatement(String("CREATE PROCEDURE p AS CREATE VIEW v AS SELECT a FROM t; END_PROCEDURE"));
+    Syntax* root = parse.parseStatement(
+        String("CREATE PROCEDURE p AS CREATE VIEW v AS SELECT a FROM t; END_PROCEDURE"));
     Syntax* view = findView(root);
     ASSERT_NE(view, nullptr);
     EXPECT_STREQ(view->getString(), "CREATE VIEW v AS SELECT a FROM t;");
@@ -112,48 +110,53 @@ const std::string headerSlots = ", -, Quoted String '1.5', Identifier(Name 'S'))
 
 const std::vector<HeaderCase> headerCases = {
     {header + "CREATE VIEW v AS SELECT a FROM t",
-     "Create View 'CREATE VIEW v AS SELECT a FROM t'(" + v + ", -, " + selectAFromT("-") + headerSlots},
+     "Create View 'CREATE VIEW v AS SELECT a FROM t'(" + v + ", -, " + selectAFromT("-") +
+         headerSlots},
     {header + "CREATE OR REPLACE VIEW v (a, b) AS SELECT a FROM t",
-     "Upgrade View 'CREATE OR REPLACE VIEW v (a, b) AS SELECT a FROM t'(" + v + ", " + ab + ", " + selectAFromT(ab)
-         + headerSlots},
+     "Upgrade View 'CREATE OR REPLACE VIEW v (a, b) AS SELECT a FROM t'(" + v + ", " + ab + ", " +
+         selectAFromT(ab) + headerSlots},
     {header + "UPGRADE VIEW v AS SELECT a FROM t",
-     "Upgrade View 'UPGRADE VIEW v AS SELECT a FROM t'(" + v + ", -, " + selectAFromT("-") + headerSlots},
+     "Upgrade View 'UPGRADE VIEW v AS SELECT a FROM t'(" + v + ", -, " + selectAFromT("-") +
+         headerSlots},
     {header + "ALTER VIEW v (a, b) AS SELECT a FROM t",
-     "Alter View 'ALTER VIEW v (a, b) AS SELECT a FROM t'(" + v + ", " + ab + ", " + selectAFromT(ab) + headerSlots},
+     "Alter View 'ALTER VIEW v (a, b) AS SELECT a FROM t'(" + v + ", " + ab + ", " +
+         selectAFromT(ab) + headerSlots},
 };
 
-std::string headerTree(const std::string& sql, bool viewDefinition)
-{
+std::string headerTree(const std::string& sql, bool viewDefinition) {
     SQLParse parse;
     std::string tree;
-    if (auto caught = catchSqlError([&] { tree = compactTree(parse.parseWithMode(String(sql.c_str()), viewDefinition)); }))
+    if (auto caught = catchSqlError(
+            [&] { tree = compactTree(parse.parseWithMode(String(sql.c_str()), viewDefinition)); }))
         return errorReport(*caught);
     return tree;
 }
 
-TEST(ParserViewTrees, HeaderFormsFillSixSlotsAndKeepTheHeaderOutOfTheText)
-{
+TEST(ParserViewTrees, HeaderFormsFillSixSlotsAndKeepTheHeaderOutOfTheText) {
     for (const HeaderCase& c : headerCases)
         EXPECT_EQ(headerTree(c.sql, true), c.tree) << c.sql;
 }
 
-TEST(ParserViewTrees, HeaderRangeStartsAtViewdef)
-{
+TEST(ParserViewTrees, HeaderRangeStartsAtViewdef) {
     SQLParse parse;
-    Syntax* view = parse.parseWithMode(String((header + "CREATE VIEW v AS SELECT a FROM t").c_str()), true);
+    Syntax* view =
+        parse.parseWithMode(String((header + "CREATE VIEW v AS SELECT a FROM t").c_str()), true);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->getRange().begin, 0u);
 }
 
-TEST(ParserViewTrees, RejectsMalformedViews)
-{
+TEST(ParserViewTrees, RejectsMalformedViews) {
     // Without the view-definition flag VIEWDEF is a plain name.
-    EXPECT_EQ(headerTree(header + "CREATE VIEW v AS SELECT a FROM t", false).rfind("error -1: syntax error", 0), 0u);
+    EXPECT_EQ(headerTree(header + "CREATE VIEW v AS SELECT a FROM t", false)
+                  .rfind("error -1: syntax error", 0),
+              0u);
     SQLParse parse;
-    for (const char* sql : {"CREATE VIEW v SELECT a FROM t", "CREATE VIEW v () AS SELECT a FROM t",
-                            "CREATE VIEW v (a,) AS SELECT a FROM t", "CREATE VIEW AS SELECT a FROM t",
-                            "CREATE VIEW v AS SELECT a FROM t FOR UPDATE", "REPLACE VIEW v AS SELECT a FROM t"})
-        EXPECT_EQ(statementTree(parse, sql).rfind("error -1: syntax error on line 1\n", 0), 0u) << sql;
+    for (const char* sql :
+         {"CREATE VIEW v SELECT a FROM t", "CREATE VIEW v () AS SELECT a FROM t",
+          "CREATE VIEW v (a,) AS SELECT a FROM t", "CREATE VIEW AS SELECT a FROM t",
+          "CREATE VIEW v AS SELECT a FROM t FOR UPDATE", "REPLACE VIEW v AS SELECT a FROM t"})
+        EXPECT_EQ(statementTree(parse, sql).rfind("error -1: syntax error on line 1\n", 0), 0u)
+            << sql;
 }
 
-} // namespace
+}  // namespace

@@ -18,8 +18,7 @@ struct CaughtSqlError {
 };
 
 template <typename Callable>
-std::optional<CaughtSqlError> catchSqlError(Callable&& callable)
-{
+std::optional<CaughtSqlError> catchSqlError(Callable&& callable) {
     try {
         callable();
     } catch (const SQLEngine::SQLError& error) {
@@ -29,15 +28,14 @@ std::optional<CaughtSqlError> catchSqlError(Callable&& callable)
 }
 
 // "error <code>: <text>", the form the parser tree tables write a rejection in.
-inline std::string errorReport(const CaughtSqlError& error)
-{
+inline std::string errorReport(const CaughtSqlError& error) {
     return "error " + std::to_string(error.code) + ": " + error.message;
 }
 
-#define EXPECT_SQL_ERROR(statement, expectedCode, expectedMessage)                                                     \
-    do {                                                                                                               \
-        auto caught = catchSqlError([&] { statement; });                                                               \
-        ASSERT_TRUE(caught.has_value()) << "no SQL error from " #statement;                                            \
-        EXPECT_EQ(caught->code, (expectedCode));                                                                       \
-        EXPECT_EQ(caught->message, std::string(expectedMessage));                                                      \
+#define EXPECT_SQL_ERROR(statement, expectedCode, expectedMessage) \
+    do { \
+        auto caught = catchSqlError([&] { statement; }); \
+        ASSERT_TRUE(caught.has_value()) << "no SQL error from " #statement; \
+        EXPECT_EQ(caught->code, (expectedCode)); \
+        EXPECT_EQ(caught->message, std::string(expectedMessage)); \
     } while (0)

@@ -10,19 +10,18 @@
 
 namespace {
 
-void collect(LogMessage* message, void* context)
-{
-    static_cast<std::vector<std::pair<uint64_t, std::string>>*>(context)->emplace_back(message->mask,
-                                                                                      message->text.getString());
+void collect(LogMessage* message, void* context) {
+    static_cast<std::vector<std::pair<uint64_t, std::string>>*>(context)->emplace_back(
+        message->mask, message->text.getString());
 }
 
-TEST(CipherLogTest, UnknownCipherIsLoggedNotThrown)
-{
+TEST(CipherLogTest, UnknownCipherIsLoggedNotThrown) {
     std::vector<std::pair<uint64_t, std::string>> lines;
     const uint64_t mask = Log::WarnBit | Log::ErrorBit | Log::categoryBit(12);
     Log::addListener(mask, collect, &lines);
     CipherTransform* cipher = nullptr;
-    EXPECT_NO_THROW(cipher = Ciphers::createCipher("NO-SUCH-CIPHER", nullptr, CipherTransform::Encrypt));
+    EXPECT_NO_THROW(cipher =
+                        Ciphers::createCipher("NO-SUCH-CIPHER", nullptr, CipherTransform::Encrypt));
     Log::removeListener(collect, &lines);
     EXPECT_EQ(cipher, nullptr);
 

@@ -9,8 +9,7 @@
 
 namespace {
 
-struct DigestCase
-{
+struct DigestCase {
     int kind;
     std::string message;
     const char* digest;
@@ -26,45 +25,47 @@ const DigestCase digestCases[] = {
     {MDTransform::MD5, "abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
     {MDTransform::MD5, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
      "d174ab98d277d9f5a5611c2c9f419d9f"},
-    {MDTransform::MD5, "12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+    {MDTransform::MD5,
+     "12345678901234567890123456789012345678901234567890123456789012345678901234567890",
      "57edf4a22be3c955ac49da2e2107b67a"},
     {MDTransform::SHA1, "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
     {MDTransform::SHA1, "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
      "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
     {MDTransform::SHA1, millionA, "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
-    {MDTransform::SHA256, "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+    {MDTransform::SHA256, "abc",
+     "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
     {MDTransform::SHA256, "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
      "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-    {MDTransform::SHA256, millionA, "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    {MDTransform::SHA256, millionA,
+     "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
 };
 
-TEST(MDTransformTest, PublishedExamples)
-{
-    for (const DigestCase& c : digestCases)
-    {
-        StringTransform source(c.message.size(), reinterpret_cast<const uint8_t*>(c.message.data()), false);
+TEST(MDTransformTest, PublishedExamples) {
+    for (const DigestCase& c : digestCases) {
+        StringTransform source(c.message.size(), reinterpret_cast<const uint8_t*>(c.message.data()),
+                               false);
         MDTransform digest(c.kind, &source);
         EXPECT_EQ(digest.getLength(), std::string(c.digest).size() / 2);
-        EXPECT_EQ(TestBytes::toHex(TestBytes::drain(digest)), c.digest) << c.kind << " over " << c.message.size();
+        EXPECT_EQ(TestBytes::toHex(TestBytes::drain(digest)), c.digest)
+            << c.kind << " over " << c.message.size();
     }
 }
 
 // A digest is computed once, then taken in pieces; reset computes it again.
-TEST(MDTransformTest, PiecesThenEndThenReset)
-{
+TEST(MDTransformTest, PiecesThenEndThenReset) {
     StringTransform source("abc", false);
     MDTransform digest(MDTransform::SHA1, &source);
     uint8_t piece[5];
     std::string hex;
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         ASSERT_EQ(digest.read(5, piece), 5u);
         hex += TestBytes::toHex(piece, 5);
     }
     EXPECT_EQ(hex, "a9993e364706816aba3e25717850c26c9cd0d89d");
     EXPECT_EQ(digest.read(5, piece), 0u);
     digest.reset();
-    EXPECT_EQ(TestBytes::toHex(TestBytes::drain(digest, 7)), "a9993e364706816aba3e25717850c26c9cd0d89d");
+    EXPECT_EQ(TestBytes::toHex(TestBytes::drain(digest, 7)),
+              "a9993e364706816aba3e25717850c26c9cd0d89d");
 }
 
 }  // namespace

@@ -16,13 +16,11 @@ namespace {
 using TestBytes::drain;
 using TestBytes::toHex;
 
-std::string text(const std::vector<uint8_t>& bytes)
-{
+std::string text(const std::vector<uint8_t>& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-TEST(TransformTest, StringTransformReportsWhatIsLeft)
-{
+TEST(TransformTest, StringTransformReportsWhatIsLeft) {
     StringTransform source("hello", true);
     uint8_t buffer[8];
     EXPECT_EQ(source.getLength(), 5u);
@@ -35,8 +33,7 @@ TEST(TransformTest, StringTransformReportsWhatIsLeft)
     EXPECT_EQ(text(drain(source, 1)), "hello");
 }
 
-TEST(TransformTest, StringsTransformJoinsWithoutTerminatorsAndHoldsFifteen)
-{
+TEST(TransformTest, StringsTransformJoinsWithoutTerminatorsAndHoldsFifteen) {
     StringsTransform strings("abc", ":", "de");
     EXPECT_EQ(strings.getLength(), 6u);
     EXPECT_EQ(text(drain(strings, 4)), "abc:de");
@@ -48,8 +45,7 @@ TEST(TransformTest, StringsTransformJoinsWithoutTerminatorsAndHoldsFifteen)
     EXPECT_EQ(text(drain(many)), "x" + std::string(13, 'y'));
 }
 
-TEST(TransformTest, ConcatSkipsEmptySourcesAndReadsNothingForZero)
-{
+TEST(TransformTest, ConcatSkipsEmptySourcesAndReadsNothingForZero) {
     StringTransform first("ab", false);
     StringTransform empty("", false);
     StringTransform last("cde", false);
@@ -62,8 +58,7 @@ TEST(TransformTest, ConcatSkipsEmptySourcesAndReadsNothingForZero)
     EXPECT_EQ(text(drain(concat, 3)), "abcde");
 }
 
-TEST(TransformTest, PadGivesZerosThenTheSource)
-{
+TEST(TransformTest, PadGivesZerosThenTheSource) {
     BigNumber generator(2u);
     PadTransform pad(128, &generator);
     uint8_t buffer[128];
@@ -77,21 +72,18 @@ TEST(TransformTest, PadGivesZerosThenTheSource)
     EXPECT_EQ(drain(pad), expected);
 }
 
-TEST(TransformTest, HexEncodeAndDecode)
-{
+TEST(TransformTest, HexEncodeAndDecode) {
     StringTransform bytes(3, reinterpret_cast<const uint8_t*>("\x0a\xff\x10"), false);
     HexTransform encode(&bytes, HexTransform::Encode);
     uint8_t buffer[16];
     EXPECT_EQ(encode.getLength(), 6u);
-    try
-    {
+    try {
         encode.read(7, buffer);
         FAIL() << "odd output length accepted";
-    }
-    catch (const PlatformException& e)
-    {
+    } catch (const PlatformException& e) {
         EXPECT_EQ(e.getKind(), 26);
-        EXPECT_STREQ(e.getMessage(), "Unable to transform source into hex string: output buffer has odd length 7");
+        EXPECT_STREQ(e.getMessage(),
+                     "Unable to transform source into hex string: output buffer has odd length 7");
     }
     EXPECT_EQ(encode.read(8, buffer), 6u);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 6), "0aff10");
@@ -103,13 +95,10 @@ TEST(TransformTest, HexEncodeAndDecode)
 
     StringTransform odd("abcde", false);
     HexTransform oddDecode(&odd, HexTransform::Decode);
-    try
-    {
+    try {
         oddDecode.getLength();
         FAIL() << "odd hex length accepted";
-    }
-    catch (const PlatformException& e)
-    {
+    } catch (const PlatformException& e) {
         EXPECT_EQ(e.getKind(), 26);
         EXPECT_STREQ(e.getMessage(), "Unable to transform hex string: length is odd 5");
     }
@@ -119,8 +108,7 @@ TEST(TransformTest, HexEncodeAndDecode)
     EXPECT_THROW(badDecode.read(1, buffer), PlatformException);
 }
 
-TEST(TransformTest, ToHexStringRewindsItsSource)
-{
+TEST(TransformTest, ToHexStringRewindsItsSource) {
     StringTransform bytes(2, reinterpret_cast<const uint8_t*>("\x0a\xff"), false);
     EXPECT_STREQ(toHexString(bytes).getString(), "0aff");
     EXPECT_EQ(bytes.getLength(), 2u);
@@ -128,15 +116,12 @@ TEST(TransformTest, ToHexStringRewindsItsSource)
     EXPECT_EQ(toHexString(empty).length(), 0u);
 }
 
-TEST(TransformTest, BigNumberYieldsMinimalBytes)
-{
-    struct Case
-    {
+TEST(TransformTest, BigNumberYieldsMinimalBytes) {
+    struct Case {
         std::string in;
         std::string out;
     } cases[] = {{"", ""}, {"00", ""}, {"000001", "01"}, {"0100", "0100"}, {"00ff00", "ff00"}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         std::vector<uint8_t> bytes = TestBytes::fromHex(c.in);
         BigNumber number(bytes.size(), bytes.data());
         EXPECT_EQ(number.getLength(), c.out.size() / 2) << c.in;
@@ -150,8 +135,7 @@ TEST(TransformTest, BigNumberYieldsMinimalBytes)
     EXPECT_EQ(toHex(drain(from256)), "05");
 }
 
-TEST(TransformTest, RandomBytesDiffer)
-{
+TEST(TransformTest, RandomBytesDiffer) {
     RandomTransform publicRandom(false);
     RandomTransform privateRandom(true);
     EXPECT_EQ(publicRandom.getLength(), 256u);

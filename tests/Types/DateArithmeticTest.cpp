@@ -29,9 +29,9 @@ TEST(TimeScaleTest, RescaleAndCompare) {
         TimeValue a, b;
         int32_t order;
     } cases[] = {
-        {{15, 1}, {1500, 3}, 0},  {{25, 2}, {-5, 1}, 1},   {{-5, 1}, {-49, 2}, -1},
-        {{10, 0}, {10, 0}, 0},    {{11, 1}, {1, 0}, 1},    {{-15, 1}, {-1, 0}, -1},
-        {{1, 9}, {0, 0}, 1},      {{0, 0}, {1, 9}, -1},
+        {{15, 1}, {1500, 3}, 0}, {{25, 2}, {-5, 1}, 1}, {{-5, 1}, {-49, 2}, -1},
+        {{10, 0}, {10, 0}, 0},   {{11, 1}, {1, 0}, 1},  {{-15, 1}, {-1, 0}, -1},
+        {{1, 9}, {0, 0}, 1},     {{0, 0}, {1, 9}, -1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DateTimeBase::compare(c.a, c.b), c.order) << c.a.value << "/" << c.a.scale;
@@ -61,8 +61,7 @@ TEST_F(DateArithmeticTest, TextForms) {
     EXPECT_EQ(fifty.getScale(), 2);
     EXPECT_STREQ(five.toString(&utc).getString(), "2021-03-04 01:02:03.5");
     EXPECT_STREQ(fifty.toString(&utc).getString(), "2021-03-04 01:02:03.5");
-    EXPECT_STREQ(ScaledTimeStamp(1120000, 6).toString(&utc).getString(),
-                 "1970-01-01 00:00:01.12");
+    EXPECT_STREQ(ScaledTimeStamp(1120000, 6).toString(&utc).getString(), "1970-01-01 00:00:01.12");
     EXPECT_STREQ(ScaledTimeStamp(1000000, 6).toString(&utc).getString(), "1970-01-01 00:00:01");
     char small[8];
     EXPECT_ANY_THROW(ScaledDate(0, 0).format(&utc, sizeof small, small));

@@ -10,12 +10,12 @@
 #include <unicode/timezone.h>
 
 #include "Foundation/SQLError.h"
+#include "Support/SqlErrorExpect.h"
 #include "Types/DateUtils.h"
 #include "Types/KelCalendar.h"
 #include "Types/SQLContext.h"
 #include "Types/ScaledTime.h"
 #include "Types/ScaledTimeStamp.h"
-#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -42,9 +42,15 @@ double icuParse(const char* pattern, const char* text) {
     return value;
 }
 
-const char* const Patterns[] = {
-    "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss.SSS", "EEE, d MMM yyyy HH:mm:ss Z",
-    "h:mm a", "D w W", "G yyyy QQQ", "yyyyMMdd'T'HHmmss", "MMMM d, y zzzz", "K k H"};
+const char* const Patterns[] = {"yyyy-MM-dd",
+                                "yyyy-MM-dd HH:mm:ss.SSS",
+                                "EEE, d MMM yyyy HH:mm:ss Z",
+                                "h:mm a",
+                                "D w W",
+                                "G yyyy QQQ",
+                                "yyyyMMdd'T'HHmmss",
+                                "MMMM d, y zzzz",
+                                "K k H"};
 
 TEST(DatePatternTest, FormatAgreesWithIcu) {
     SQLContext context;
@@ -91,7 +97,9 @@ TEST(DatePatternTest, FormattingBeforeYearOneFails) {
     String out;
     ScaledTimeStamp(seconds, 0).format(out, &context, "yyyy-MM-dd G", false);
     EXPECT_STREQ(out.getString(), "0001-01-01 AD");
-    if (auto caught = catchSqlError([&] { ScaledTimeStamp(seconds - 86400, 0).format(out, &context, "yyyy-MM-dd", false); })) {
+    if (auto caught = catchSqlError([&] {
+            ScaledTimeStamp(seconds - 86400, 0).format(out, &context, "yyyy-MM-dd", false);
+        })) {
         EXPECT_STREQ(caught->text(), "Year out of bounds");
     } else {
         FAIL();
@@ -113,8 +121,7 @@ TEST(DatePatternTest, ParseAgreesWithIcu) {
     for (const auto& c : cases) {
         ScaledTimeStamp stamp = ScaledTimeStamp::parseWithPattern(&context, c.text, c.pattern);
         EXPECT_EQ(stamp.getScale(), 3) << c.pattern;
-        EXPECT_EQ(stamp.getValue(), static_cast<int64_t>(icuParse(c.pattern, c.text)))
-            << c.pattern;
+        EXPECT_EQ(stamp.getValue(), static_cast<int64_t>(icuParse(c.pattern, c.text))) << c.pattern;
     }
 }
 
@@ -137,14 +144,16 @@ TEST(DatePatternTest, ParseScalesFollowTheFractionLetters) {
         EXPECT_EQ(time.getValue(), c.value) << c.pattern;
         EXPECT_EQ(time.getScale(), c.scale) << c.pattern;
     }
-    if (auto caught = catchSqlError([&] { ScaledTime::parseWithPattern(&context, "10:30", "HH:mm:ss"); })) {
+    if (auto caught =
+            catchSqlError([&] { ScaledTime::parseWithPattern(&context, "10:30", "HH:mm:ss"); })) {
         EXPECT_EQ(caught->code, -5);
         EXPECT_STREQ(caught->text(), "Could not parse 10:30 with pattern HH:mm:ss ");
     } else {
         FAIL();
     }
-    if (auto caught = catchSqlError(
-            [&] { ScaledTime::parseWithPattern(&context, "10:11:12.1234567891", "HH:mm:ss.SSSSSSSSSS"); })) {
+    if (auto caught = catchSqlError([&] {
+            ScaledTime::parseWithPattern(&context, "10:11:12.1234567891", "HH:mm:ss.SSSSSSSSSS");
+        })) {
         EXPECT_STREQ(caught->text(),
                      "error converting to timestamp from 10:11:12.1234567891 with scale > 9");
     } else {

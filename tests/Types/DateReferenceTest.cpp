@@ -11,11 +11,11 @@
 
 #include "DateTables.h"
 #include "Foundation/SQLError.h"
+#include "Support/SqlErrorExpect.h"
 #include "Types/DateUtils.h"
 #include "Types/KelCalendar.h"
 #include "Types/SQLContext.h"
 #include "Types/ScaledDate.h"
-#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -57,7 +57,8 @@ TEST(DateReferenceTest, InstantsAndWallTimesAroundZoneChanges) {
         std::string kind, zone;
         in >> kind >> zone;
         auto& calendar = calendars[zone];
-        if (!calendar) calendar = calendarOn(zone.c_str());
+        if (!calendar)
+            calendar = calendarOn(zone.c_str());
         if (kind == "I") {
             int64_t epoch;
             int year, month, day, hour, minute, second, dst, weekday;
@@ -82,8 +83,7 @@ TEST(DateReferenceTest, InstantsAndWallTimesAroundZoneChanges) {
                     << line;
                 ++skipped;
             } else {
-                EXPECT_EQ(DateUtils::mktime(calendar.get(), fields), std::stoll(expected))
-                    << line;
+                EXPECT_EQ(DateUtils::mktime(calendar.get(), fields), std::stoll(expected)) << line;
             }
         }
     }

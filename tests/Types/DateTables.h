@@ -14,7 +14,8 @@ inline std::vector<std::string> readDateTable(const char* name) {
     EXPECT_TRUE(in.good()) << path;
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
-        if (!line.empty()) lines.push_back(line);
+        if (!line.empty())
+            lines.push_back(line);
     return lines;
 }
 

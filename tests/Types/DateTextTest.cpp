@@ -7,13 +7,13 @@
 
 #include "DateTables.h"
 #include "Foundation/SQLError.h"
+#include "Support/SqlErrorExpect.h"
 #include "Types/DateUtils.h"
 #include "Types/KelCalendar.h"
 #include "Types/SQLContext.h"
 #include "Types/ScaledDate.h"
 #include "Types/ScaledTime.h"
 #include "Types/ScaledTimeStamp.h"
-#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -22,8 +22,10 @@ protected:
     void SetUp() override { ASSERT_TRUE(context.setTimeZone("America/New_York")); }
 
     TimeValue parse(const std::string& kind, const std::string& text) {
-        if (kind == "date") return ScaledDate::parse(&context, text.data(), text.size()).getTimeValue();
-        if (kind == "time") return ScaledTime::parse(&context, text.data(), text.size()).getTimeValue();
+        if (kind == "date")
+            return ScaledDate::parse(&context, text.data(), text.size()).getTimeValue();
+        if (kind == "time")
+            return ScaledTime::parse(&context, text.data(), text.size()).getTimeValue();
         return ScaledTimeStamp::parse(&context, text.data(), text.size()).getTimeValue();
     }
 
@@ -86,12 +88,12 @@ TEST(DateWordsTest, PrefixesPickTheFirstEntryInTableOrder) {
         const char* const* table;
         int32_t index;
     } cases[] = {
-        {"a.m.", DateUtils::halfDays, 0}, {"p.m.", DateUtils::halfDays, 1},
-        {"P", DateUtils::halfDays, 1},    {"Ju", DateUtils::months, 5},
-        {"J", DateUtils::months, 0},      {"M", DateUtils::months, 2},
-        {"A", DateUtils::months, 3},      {"Au", DateUtils::months, 7},
-        {"sept", DateUtils::months, 8},   {"Sa", DateUtils::months, -1},
-        {"Sa", DateUtils::weekdays, 6},   {"x", DateUtils::months, -1},
+        {"a.m.", DateUtils::halfDays, 0},  {"p.m.", DateUtils::halfDays, 1},
+        {"P", DateUtils::halfDays, 1},     {"Ju", DateUtils::months, 5},
+        {"J", DateUtils::months, 0},       {"M", DateUtils::months, 2},
+        {"A", DateUtils::months, 3},       {"Au", DateUtils::months, 7},
+        {"sept", DateUtils::months, 8},    {"Sa", DateUtils::months, -1},
+        {"Sa", DateUtils::weekdays, 6},    {"x", DateUtils::months, -1},
         {"Marchy", DateUtils::months, -1}, {"DECEMBER", DateUtils::months, 11},
     };
     for (const auto& c : cases)

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "Foundation/SQLError.h"
+#include "Support/SqlErrorExpect.h"
 #include "Types/ArbitraryDecimal.h"
 #include "Types/MathException.h"
-#include "Support/SqlErrorExpect.h"
 
 namespace {
 

@@ -90,8 +90,8 @@ TEST(DecimalBytes, ByteOrderIsNumericOrder) {
 }
 
 TEST(DecimalBytes, WordFormRoundTrip) {
-    for (const char* text : {"0", "1", "-18446744073709551616", "123456789012345678901234567890.125",
-                             "-0.5"}) {
+    for (const char* text :
+         {"0", "1", "-18446744073709551616", "123456789012345678901234567890.125", "-0.5"}) {
         SCOPED_TRACE(text);
         const ArbitraryDecimal value = decimalOf(text);
         std::vector<uint8_t> words(value.magnitudeBytes());
@@ -117,9 +117,9 @@ TEST(DecimalBytes, LengthsFromOutsideAreChecked) {
     const uint8_t overrun[] = {0x03, 0x00, 0x05, 0x01, 0x02};  // says 5, holds 2
     EXPECT_EQ(NumberTables::sqlCodeOf([&] { value.importBytes(overrun, sizeof(overrun)); }), -17);
     const uint8_t negativeOverrun[] = {0x02, 0xFF, 0xF0, 0xFE};
-    EXPECT_EQ(
-        NumberTables::sqlCodeOf([&] { value.importBytes(negativeOverrun, sizeof(negativeOverrun)); }),
-        -17);
+    EXPECT_EQ(NumberTables::sqlCodeOf(
+                  [&] { value.importBytes(negativeOverrun, sizeof(negativeOverrun)); }),
+              -17);
     const uint8_t header[] = {0x03, 0x00};
     value.importBytes(header, sizeof(header));  // too short for a header: nothing happens
     EXPECT_STREQ(value.toString().getString(), "4.2");

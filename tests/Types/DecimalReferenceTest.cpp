@@ -45,11 +45,13 @@ TEST(DecimalReference, AddSubtractMultiplyAreExact) {
 }
 
 TEST(DecimalReference, DivideRoundsHalfAwayFromZeroAtTheQuotientScale) {
-    checkTable("div", [](ArbitraryDecimal& v, const Case& c) { v.divide(decimalOf(c.operands[1])); });
+    checkTable("div",
+               [](ArbitraryDecimal& v, const Case& c) { v.divide(decimalOf(c.operands[1])); });
 }
 
 TEST(DecimalReference, ModuloTruncates) {
-    checkTable("mod", [](ArbitraryDecimal& v, const Case& c) { v.modulo(decimalOf(c.operands[1])); });
+    checkTable("mod",
+               [](ArbitraryDecimal& v, const Case& c) { v.modulo(decimalOf(c.operands[1])); });
 }
 
 TEST(DecimalReference, RoundRescaleFloorCeiling) {

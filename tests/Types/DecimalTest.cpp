@@ -11,9 +11,9 @@
 
 #include "Foundation/SQLError.h"
 #include "NumberTables.h"
+#include "Support/SqlErrorExpect.h"
 #include "Types/ArbitraryDecimal.h"
 #include "Types/MathException.h"
-#include "Support/SqlErrorExpect.h"
 
 using NumberTables::decimalOf;
 using SQLEngine::SQLError;
@@ -45,13 +45,26 @@ TEST(ArbitraryDecimal, ParsesTextForms) {
         int32_t digits;
     };
     const Case cases[] = {
-        {" -12.340 ", "-12.34", 2, 4}, {"1e3", "1000", 0, 4},      {"1.5E-2", ".015", 3, 2},
-        {"0x1F", "31", 0, 2},          {"-0X1f", "-31", 0, 2},     {"0.0", "0", 0, 1},
-        {"0", "0", 0, 1},              {"000", "0", 0, 1},         {"-0", "0", 0, 1},
-        {"0x0", "0", 0, 1},            {"0e99999", "0", 0, 1},     {"+ 7", "7", 0, 1},
-        {"1e - 2", ".01", 2, 1},       {"1.", "1", 0, 1},          {".5", ".5", 1, 1},
-        {"\t12\n", "12", 0, 2},        {"100", "100", 0, 3},       {"1E+2", "100", 0, 3},
-        {"12.5e1", "125", 0, 3},       {"12.5e5", "1250000", 0, 7},
+        {" -12.340 ", "-12.34", 2, 4},
+        {"1e3", "1000", 0, 4},
+        {"1.5E-2", ".015", 3, 2},
+        {"0x1F", "31", 0, 2},
+        {"-0X1f", "-31", 0, 2},
+        {"0.0", "0", 0, 1},
+        {"0", "0", 0, 1},
+        {"000", "0", 0, 1},
+        {"-0", "0", 0, 1},
+        {"0x0", "0", 0, 1},
+        {"0e99999", "0", 0, 1},
+        {"+ 7", "7", 0, 1},
+        {"1e - 2", ".01", 2, 1},
+        {"1.", "1", 0, 1},
+        {".5", ".5", 1, 1},
+        {"\t12\n", "12", 0, 2},
+        {"100", "100", 0, 3},
+        {"1E+2", "100", 0, 3},
+        {"12.5e1", "125", 0, 3},
+        {"12.5e5", "1250000", 0, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -93,7 +106,7 @@ TEST(ArbitraryDecimal, ParserSignalsOverflowWithMathException) {
     const std::string limit(ArbitraryDecimal::DigitLimit, '7');
     EXPECT_NO_THROW(decimalOf(limit));
     EXPECT_THROW(decimalOf(limit + "7"), MathException);
-    EXPECT_THROW(decimalOf("1e4294967296"), MathException);  // exponent beyond 32 bits
+    EXPECT_THROW(decimalOf("1e4294967296"), MathException);     // exponent beyond 32 bits
     EXPECT_THROW(decimalOf("0.1e-4294967295"), MathException);  // scale beyond 32 bits
     EXPECT_EQ(decimalOf("1e-4294967295").getScale(), 4294967295u);
     EXPECT_THROW(decimalOf("1e25000"), MathException);
@@ -109,13 +122,21 @@ TEST(ArbitraryDecimal, DivisionKeepsSixPlacesAndRoundsHalvesAwayFromZero) {
         const char* quotient;
     };
     const Case cases[] = {
-        {"1", "3", ".333333"},  {"2", "3", ".666667"},   {"-2", "3", "-.666667"},
-        {"-1", "2", "-.5"},     {"1", "-8", "-.125"},    {"1", "16", ".0625"},
+        {"1", "3", ".333333"},
+        {"2", "3", ".666667"},
+        {"-2", "3", "-.666667"},
+        {"-1", "2", "-.5"},
+        {"1", "-8", "-.125"},
+        {"1", "16", ".0625"},
         {"-1", "1600000", "-.0000006"},  // seven digits of divisor: seven places
-        {"1000001", "2000000", ".500001"},  {"-1000001", "2000000", "-.500001"},
-        {"1000001", "-2000000", "-.500001"}, {"-1000001", "-2000000", ".500001"},
+        {"1000001", "2000000", ".500001"},
+        {"-1000001", "2000000", "-.500001"},
+        {"1000001", "-2000000", "-.500001"},
+        {"-1000001", "-2000000", ".500001"},
         {"-0.0000025", "2", "-.0000013"},
-        {"10", "4", "2.5"},     {"0", "7", "0"},         {"7.50", "2.5", "3"},
+        {"10", "4", "2.5"},
+        {"0", "7", "0"},
+        {"7.50", "2.5", "3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.dividend) + " / " + c.divisor);
@@ -147,9 +168,9 @@ TEST(ArbitraryDecimal, SmallArithmeticAndRounding) {
         const char* rounded;
     };
     const Rounding roundings[] = {
-        {"2.5", 0, "3"},       {"-2.5", 0, "-3"},     {"1.25", 1, "1.3"},  {"1234.5", -2, "1200"},
-        {"-1250", -2, "-1300"}, {"0.0004", 3, "0"},   {"9.96", 1, "10"},   {"5", -30000, "0"},
-        {"1e-30000", 0, "0"},   {"-0.5", 0, "-1"},    {"0.49", 0, "0"},    {"2.5", 3, "2.5"},
+        {"2.5", 0, "3"},        {"-2.5", 0, "-3"},  {"1.25", 1, "1.3"}, {"1234.5", -2, "1200"},
+        {"-1250", -2, "-1300"}, {"0.0004", 3, "0"}, {"9.96", 1, "10"},  {"5", -30000, "0"},
+        {"1e-30000", 0, "0"},   {"-0.5", 0, "-1"},  {"0.49", 0, "0"},   {"2.5", 3, "2.5"},
     };
     for (const Rounding& r : roundings) {
         SCOPED_TRACE(std::string(r.value) + " round " + std::to_string(r.scale));
@@ -284,7 +305,7 @@ TEST(ArbitraryDecimal, FloorCeilingAndIntegerOperations) {
         const char* floor;
         const char* ceiling;
     };
-    const Case cases[] = {{"-0.5", "-1", "0"}, {"0.5", "0", "1"},  {"2.1", "2", "3"},
+    const Case cases[] = {{"-0.5", "-1", "0"},  {"0.5", "0", "1"}, {"2.1", "2", "3"},
                           {"-2.1", "-3", "-2"}, {"7", "7", "7"},   {"-1e-30", "-1", "0"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Foundation/SQLError.h"
+#include "Support/SqlErrorExpect.h"
 #include "Types/Enum.h"
 #include "Types/Value.h"
-#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -65,7 +65,8 @@ TEST(Enum, Parse) {
     EXPECT_EQ(ab.e->parse(v, true), 0);
     v.setInteger(5, 0);
     EXPECT_EQ(ab.e->parse(v, false), 5);
-    EXPECT_EQ(errorOf([&] { ab.e->parse(v, true); }), "-5 index value \"5\" is out of range for enum");
+    EXPECT_EQ(errorOf([&] { ab.e->parse(v, true); }),
+              "-5 index value \"5\" is out of range for enum");
     v.setInteger(15, 1);
     EXPECT_EQ(ab.e->parse(v, false), -1);
     EXPECT_EQ(errorOf([&] { ab.e->parse(v, true); }), "-5 invalid enum index \"1.5\"");

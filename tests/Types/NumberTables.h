@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Foundation/SQLError.h"
-#include "Types/ArbitraryDecimal.h"
 #include "Support/SqlErrorExpect.h"
+#include "Types/ArbitraryDecimal.h"
 
 namespace NumberTables {
 
@@ -53,8 +53,8 @@ inline std::string shortened(const std::string& text) {
 
 // Whole texts are compared; only the report is cut.
 inline void expectText(const std::string& actual, const std::string& expected) {
-    EXPECT_TRUE(actual == expected) << "actual " << shortened(actual) << ", expected "
-                                    << shortened(expected);
+    EXPECT_TRUE(actual == expected)
+        << "actual " << shortened(actual) << ", expected " << shortened(expected);
 }
 
 inline ArbitraryDecimal decimalOf(const std::string& text) {

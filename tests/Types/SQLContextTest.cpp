@@ -10,12 +10,12 @@
 #include <unicode/timezone.h>
 
 #include "Foundation/SQLError.h"
+#include "Support/SqlErrorExpect.h"
 #include "Types/DateUtils.h"
 #include "Types/KelCalendar.h"
 #include "Types/SQLContext.h"
 #include "Types/ScaledDate.h"
 #include "Types/ScaledTimeStamp.h"
-#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -92,9 +92,14 @@ TEST(TimeZoneLookupTest, IdsNamesAndUnknowns) {
         const char* name;
         bool found;
     } cases[] = {
-        {"America/New_York", true}, {"UTC", true}, {"EST", true},
-        {"Nowhere/Else", false},    {"", false},   {"America/New_Yorkx", false},
-        {"ESTX", false},            {"04T12", false},
+        {"America/New_York", true},
+        {"UTC", true},
+        {"EST", true},
+        {"Nowhere/Else", false},
+        {"", false},
+        {"America/New_Yorkx", false},
+        {"ESTX", false},
+        {"04T12", false},
     };
     for (const auto& c : cases) {
         std::unique_ptr<icu::TimeZone> zone(DateUtils::getTimeZone(c.name));

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "Foundation/SQLError.h"
+#include "Support/SqlErrorExpect.h"
 #include "Types/MathException.h"
 #include "Types/ScaledNumber.h"
-#include "Support/SqlErrorExpect.h"
 
 using SQLEngine::SQLError;
 using Scaled = ScaledNumber<int64_t>;
@@ -68,13 +68,24 @@ TEST(ScaledNumber, ParsesText) {
         int32_t zeros;
     };
     const Case cases[] = {
-        {" -12.50 ", -125, 1, 1},  {"1.000", 1, 0, 3},      {".5", 5, 1, 0},
-        {"5.", 5, 0, 0},           {"1e - 5", 1, 5, 0},     {"- 7", -7, 0, 0},
-        {"1.5e3", 1500, 0, 0},     {"1.55e1", 155, 1, 0},   {"15e-2", 15, 2, 0},
-        {"10e-1", 10, 1, 0},       {"0x7fffffffffffffff", Max, 0, 0},
-        {"-0x8000000000000000", Min, 0, 0},                  {"0x 1F", 31, 0, 0},
-        {"-9223372036854775808", Min, 0, 0},                 {"0.0000000000000000000000001", 1, 25, 0},
-        {"0", 0, 0, 0},            {"000", 0, 0, 0},        {"0x0", 0, 0, 0},
+        {" -12.50 ", -125, 1, 1},
+        {"1.000", 1, 0, 3},
+        {".5", 5, 1, 0},
+        {"5.", 5, 0, 0},
+        {"1e - 5", 1, 5, 0},
+        {"- 7", -7, 0, 0},
+        {"1.5e3", 1500, 0, 0},
+        {"1.55e1", 155, 1, 0},
+        {"15e-2", 15, 2, 0},
+        {"10e-1", 10, 1, 0},
+        {"0x7fffffffffffffff", Max, 0, 0},
+        {"-0x8000000000000000", Min, 0, 0},
+        {"0x 1F", 31, 0, 0},
+        {"-9223372036854775808", Min, 0, 0},
+        {"0.0000000000000000000000001", 1, 25, 0},
+        {"0", 0, 0, 0},
+        {"000", 0, 0, 0},
+        {"0x0", 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -127,9 +138,9 @@ TEST(ScaledNumber, FromDouble) {
         int64_t mantissa;
         uint32_t scale;
     };
-    const Case cases[] = {{0.5, 5, 1},   {1.25, 125, 2},           {2.0, 2, 0},
-                          {0.1, 1, 1},   {-2.5, -25, 1},           {-9223372036854775808.0, Min, 0},
-                          {0.0, 0, 0},   {-0.125, -125, 3}};
+    const Case cases[] = {{0.5, 5, 1}, {1.25, 125, 2},   {2.0, 2, 0},
+                          {0.1, 1, 1}, {-2.5, -25, 1},   {-9223372036854775808.0, Min, 0},
+                          {0.0, 0, 0}, {-0.125, -125, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         const Scaled number(c.value);
@@ -152,10 +163,11 @@ TEST(ScaledNumber, TextAndDouble) {
         uint32_t scale;
         const char* text;
     };
-    const Case cases[] = {{12345, 2, "123.45"}, {5, 1, "5e-1"},     {-125, 3, "-1.25e-1"},
-                          {100, 0, "100"},      {-15, 1, "-1.5"},   {25, 2, "2.5e-1"},
-                          {123, 5, "1.23e-3"},  {-5, 2, "-5e-2"},   {0, 3, "0e-3"},
-                          {Min, 0, "-9223372036854775808"}};
+    const Case cases[] = {{12345, 2, "123.45"},  {5, 1, "5e-1"},
+                          {-125, 3, "-1.25e-1"}, {100, 0, "100"},
+                          {-15, 1, "-1.5"},      {25, 2, "2.5e-1"},
+                          {123, 5, "1.23e-3"},   {-5, 2, "-5e-2"},
+                          {0, 3, "0e-3"},        {Min, 0, "-9223372036854775808"}};
     for (const Case& c : cases)
         EXPECT_STREQ(Scaled(c.mantissa, c.scale).toString().getString(), c.text);
     EXPECT_DOUBLE_EQ(Scaled(-125, 3).toDouble(), -0.125);
@@ -173,8 +185,8 @@ TEST(ScaledNumber, ScaleOperationsAndRounding) {
         uint32_t scale;
         int64_t floor, ceil, truncate;
     };
-    const Whole wholes[] = {{-15, 1, -2, -1, -1}, {15, 1, 1, 2, 1},   {0, 30, 0, 0, 0},
-                            {-10, 1, -1, -1, -1}, {10, 1, 1, 1, 1},   {-5, 25, -1, 0, 0},
+    const Whole wholes[] = {{-15, 1, -2, -1, -1}, {15, 1, 1, 2, 1}, {0, 30, 0, 0, 0},
+                            {-10, 1, -1, -1, -1}, {10, 1, 1, 1, 1}, {-5, 25, -1, 0, 0},
                             {7, 0, 7, 7, 7}};
     for (const Whole& w : wholes) {
         SCOPED_TRACE(Scaled(w.mantissa, w.scale).toString().getString());
@@ -252,8 +264,7 @@ TEST(ScaledNumber, ArithmeticEdges) {
         {Scaled(1, 0).add(Scaled(5, 1)), "(15, 1)"},
         {Scaled(Max, 0).add(int64_t{1}), "exact 9223372036854775808"},
         {Scaled(5, 1).multiply(Scaled(2, 0)), "(1, 0)"},
-        {Scaled(Max, 3).multiply(Scaled(Max, 4)),
-         "exact 8507059173023461584739690778423.2501249"},
+        {Scaled(Max, 3).multiply(Scaled(Max, 4)), "exact 8507059173023461584739690778423.2501249"},
         {Scaled(7, 0).modulo(Scaled(2, 0)), "(1, 0)"},
         {Scaled(-7, 0).modulo(Scaled(2, 0)), "(-1, 0)"},
         {Scaled(75, 1).modulo(Scaled(2, 0)), "(15, 1)"},

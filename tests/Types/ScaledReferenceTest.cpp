@@ -26,7 +26,9 @@ Scaled numberOf(const Case& c, size_t at) {
 std::string textOf(const ScaledResult& result) {
     if (result.exact)
         return result.decimal.toString().getString();
-    return ArbitraryDecimal(result.mantissa, static_cast<int32_t>(result.scale)).toString().getString();
+    return ArbitraryDecimal(result.mantissa, static_cast<int32_t>(result.scale))
+        .toString()
+        .getString();
 }
 
 void checkTable(const std::string& op, const std::function<ScaledResult(const Case&)>& operation) {
@@ -70,8 +72,10 @@ TEST(ScaledReference, AddSubtractMultiply) {
 TEST(ScaledReference, DivideAndModulo) {
     checkTable("div", [](const Case& c) { return numberOf(c, 0).divide(numberOf(c, 2)); });
     checkTable("mod", [](const Case& c) { return numberOf(c, 0).modulo(numberOf(c, 2)); });
-    checkTable("divi", [](const Case& c) { return numberOf(c, 0).divide(integerOf(c.operands[2])); });
-    checkTable("modi", [](const Case& c) { return numberOf(c, 0).modulo(integerOf(c.operands[2])); });
+    checkTable("divi",
+               [](const Case& c) { return numberOf(c, 0).divide(integerOf(c.operands[2])); });
+    checkTable("modi",
+               [](const Case& c) { return numberOf(c, 0).modulo(integerOf(c.operands[2])); });
 }
 
 TEST(ScaledReference, Power) {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Foundation/SQLError.h"
-#include "Types/TypeUtil.h"
 #include "Support/SqlErrorExpect.h"
+#include "Types/TypeUtil.h"
 
 namespace {
 
@@ -34,13 +34,15 @@ TEST(TypeTable, NamesSizesAndCodes) {
     EXPECT_EQ(TypeUtil::getJdbcType(Type::BinaryVaryingString), 2004);
     EXPECT_EQ(TypeUtil::getJdbcType(Type::BigInt), -5);
     // The variable-length column, all 25 rows.
-    const bool variable[TypeCount] = {0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 1, 0, 0, 1, 0, 1, 0, 0, 0};
+    const bool variable[TypeCount] = {0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1,
+                                      1, 1, 0, 1, 0, 0, 1, 0, 1, 0, 0, 0};
     for (int32_t n = 0; n < TypeCount; ++n)
         EXPECT_EQ(TypeUtil::isVariableLength(static_cast<Type>(n)), variable[n]) << n;
 
     std::string message;
     EXPECT_EQ(sqlCodeOf([] { TypeUtil::getJdbcType(static_cast<Type>(25)); }, &message), -17);
-    EXPECT_NE(message.find("(uint)type < sizeof(typeMetadata)/sizeof(typeMetadata[0])"), std::string::npos);
+    EXPECT_NE(message.find("(uint)type < sizeof(typeMetadata)/sizeof(typeMetadata[0])"),
+              std::string::npos);
 }
 
 TEST(TypeTable, JdbcCodesBothWays) {
@@ -77,7 +79,8 @@ TEST(TypeTable, FormatTypeName) {
         {Type::SmallInt, "smallint", 5, 0, 5, "smallint(5)"},
     };
     for (const auto& c : cases)
-        EXPECT_STREQ(TypeUtil::formatTypeName(c.type, c.name, c.precision, c.scale, c.displaySize).getString(),
+        EXPECT_STREQ(TypeUtil::formatTypeName(c.type, c.name, c.precision, c.scale, c.displaySize)
+                         .getString(),
                      c.expected);
 }
 

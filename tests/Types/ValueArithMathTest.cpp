@@ -32,7 +32,8 @@ TEST(ValueArithMath, Functions) {
         {"double:-1.5", 4, 0, nullptr, "8 -1"},
         {"integer:16", 0, 0, nullptr, "8 4"},
         {"integer:2", 1, 0, "integer:10", "8 1024"},
-        {"smallint:-32768", 2, 0, nullptr, "!-8 Numeric overflow converting bigint 32768 to smallint"},
+        {"smallint:-32768", 2, 0, nullptr,
+         "!-8 Numeric overflow converting bigint 32768 to smallint"},
         {"integer:-5", 2, 0, nullptr, "5 5"},
         {"bigint:-9223372036854775808", 2, 0, nullptr, "17 9223372036854775808"},
         {"numeric:-2.5", 5, 0, nullptr, "17 -3"},
@@ -66,15 +67,18 @@ TEST(ValueArithMath, Bitwise) {
         const char* result;
     } cases[] = {
         {"string:abc", 0, "string:x",
-         "!-5 Bitwise OR on string types not supported.  Perhaps you want the concatenation operator \"||\"?"},
+         "!-5 Bitwise OR on string types not supported.  Perhaps you want the concatenation "
+         "operator \"||\"?"},
         {"string:1", 0, "string:2", "6 3"},
         {"integer:5", 0, "integer:3", "6 7"},
         {"integer:5", 1, "integer:3", "6 1"},
         {"integer:5", 2, "integer:3", "6 6"},
         {"bytes:0F0F", 1, "integer:256", "19 0100"},
         {"bytes:0F", 0, "bytes:F000", "19 F00F"},
-        {"double:nan", 0, "integer:1", "!-5 Bitwise operation first parameter type double cannot be converted to a BIGINT"},
-        {"integer:1", 0, "clob:3", "!-5 Bitwise operation second parameter type clob cannot be converted to a BIGINT"},
+        {"double:nan", 0, "integer:1",
+         "!-5 Bitwise operation first parameter type double cannot be converted to a BIGINT"},
+        {"integer:1", 0, "clob:3",
+         "!-5 Bitwise operation second parameter type clob cannot be converted to a BIGINT"},
     };
     for (const auto& c : cases) {
         Value a;

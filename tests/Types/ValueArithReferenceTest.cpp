@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "ValueTestValues.h"
 #include "Support/SqlErrorExpect.h"
+#include "ValueTestValues.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ void makeOperand(Value& v, const std::string& kind, const std::string& text) {
     }
 }
 
-void check(const std::string& op, const std::string& kindA, const std::string& textA, const std::string& kindB,
-           const std::string& textB, const std::string& expected);
+void check(const std::string& op, const std::string& kindA, const std::string& textA,
+           const std::string& kindB, const std::string& textB, const std::string& expected);
 
 TEST(ValueArithReference, AgreesWithPythonDecimal) {
     std::ifstream in(std::string(KELVO_NUMBER_TABLES) + "/value_cases.txt");
@@ -52,8 +52,8 @@ TEST(ValueArithReference, AgreesWithPythonDecimal) {
     EXPECT_GT(checked, 3500);
 }
 
-void check(const std::string& op, const std::string& kindA, const std::string& textA, const std::string& kindB,
-           const std::string& textB, const std::string& expected) {
+void check(const std::string& op, const std::string& kindA, const std::string& textA,
+           const std::string& kindB, const std::string& textB, const std::string& expected) {
     {
         const char* names[] = {"add", "sub", "mul", "/", "mod"};
         Value a;

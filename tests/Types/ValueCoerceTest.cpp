@@ -7,11 +7,11 @@
 #include <sstream>
 #include <string>
 
+#include "Support/SqlErrorExpect.h"
 #include "Types/Enum.h"
 #include "Types/TypeDescriptor.h"
 #include "Types/TypeUtil.h"
 #include "ValueTestValues.h"
-#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -49,18 +49,23 @@ TEST(ValueCoerce, IntoDescriptors) {
         {"string:hello", "char", 3, 0, "!-8 overflow converting \"hello\" to char(3)"},
         {"string:h\xc3\xa9llo", "varchar", 5, 0, "varchar varchar h\xc3\xa9llo"},
         {"bytes:6869", "varchar", 0, 0, "varchar varchar hi"},
-        {"bytes:FF", "varchar", 0, 0, "!-8 error converting from bytes to varchar: Invalid UTF-8 code sequence"},
+        {"bytes:FF", "varchar", 0, 0,
+         "!-8 error converting from bytes to varchar: Invalid UTF-8 code sequence"},
         {"integer:42", "char", 10, 0, "char char 42"},
-        {"string:12.5", "integer", 0, 0, "!-8 Numeric overflow converting smallint of scale 1 to integer of scale 0"},
+        {"string:12.5", "integer", 0, 0,
+         "!-8 Numeric overflow converting smallint of scale 1 to integer of scale 0"},
         {"string:12.5", "integer", 0, 2, "integer integer 12.5"},
-        {"integer:40000", "smallint", 0, 0, "!-8 Numeric overflow converting integer 40000 to smallint"},
+        {"integer:40000", "smallint", 0, 0,
+         "!-8 Numeric overflow converting integer 40000 to smallint"},
         {"smallint:300", "smallint", 0, 2, "smallint smallint 300"},
-        {"smallint:400", "smallint", 0, 2, "!-8 Numeric overflow converting smallint 40000 to smallint"},
+        {"smallint:400", "smallint", 0, 2,
+         "!-8 Numeric overflow converting smallint 40000 to smallint"},
         // Digits past 64 bits at the wanted scale fail instead of saturating.
         {"bigint:1000000000000000000", "bigint", 0, 2,
          "!-8 Numeric overflow converting bigint of scale 0 to bigint of scale 2"},
         {"bigint:1000000000000000000", "bigint", 0, 0, "bigint <null> 1000000000000000000"},
-        {"double:1.5", "integer", 0, 0, "!-8 Numeric overflow converting numeric of scale 1 to integer of scale 0"},
+        {"double:1.5", "integer", 0, 0,
+         "!-8 Numeric overflow converting numeric of scale 1 to integer of scale 0"},
         {"double:1.5", "integer", 0, 1, "integer integer 1.5"},
         {"double:0.1", "numeric", 0, 2, "numeric numeric .1"},
         {"double:0.3333333333333333", "bigint", 0, 2,
@@ -76,7 +81,8 @@ TEST(ValueCoerce, IntoDescriptors) {
         {"integer:5", "boolean", 0, 0, "!-8 error converting to boolean from '5'"},
         {"string:abc", "bytes", 2, 0, "!-8 error converting 3 bytes to bytes(2)"},
         {"string:ab", "binary", 0, 0, "binary binary 6162"},
-        {"integer:5", "array", 0, 0, "!-8 conversion from type \"integer\" to \"array\" is not implemented"},
+        {"integer:5", "array", 0, 0,
+         "!-8 conversion from type \"integer\" to \"array\" is not implemented"},
         {"null", "integer", 0, 0, "<null> <null> "},
         {"integer:5", "<null>", 0, 0, "<null> <null> "},
         {"integer:5", "integer", 0, -1, "integer <null> 5"},
@@ -87,7 +93,8 @@ TEST(ValueCoerce, IntoDescriptors) {
         {"integer:5", "clob", 0, 0, "clob clob 5"},
         {"integer:5", "numeric", 0, -1, "numeric numeric 5"},
         {"bigint:125@2", "numeric", 0, -1, "numeric numeric 1.25"},
-        {"double:1.5", "numeric", 0, -1, "numeric numeric 1.5"},  // all its digits, not rounded to 2
+        {"double:1.5", "numeric", 0, -1,
+         "numeric numeric 1.5"},  // all its digits, not rounded to 2
         {"numeric:123456789012345678901", "integer", 0, 0,
          "!-8 Numeric overflow converting 123456789012345678901 to integer"},
         // Beyond 64 bits at its own scale: never read rounded to a whole number.
@@ -234,7 +241,8 @@ TEST(ValueIndexBounds, Cases) {
             TypeDescriptor d(typeNamed(c.type), 0, c.scale);
             bool found = below ? v.setNextBelow(d) : v.setNextAbove(d);
             String text;
-            EXPECT_EQ(found ? v.getString(&text, nullptr, false) : "false", std::string(below ? c.below : c.above));
+            EXPECT_EQ(found ? v.getString(&text, nullptr, false) : "false",
+                      std::string(below ? c.below : c.above));
             if (found) {
                 EXPECT_EQ(v.type, d.getType());
             }
@@ -319,10 +327,14 @@ TEST(ValueIndexBounds, MinimumAndNullStandIns) {
         Type type;
         bool minimum;
     } minimums[] = {
-        {"smallint:-32768", Type::SmallInt, true}, {"smallint:-32767", Type::SmallInt, false},
-        {"bigint:-9223372036854775808", Type::BigInt, true}, {"string:", Type::VarChar, true},
-        {"string:a", Type::VarChar, false},       {"double:-inf", Type::Double, true},
-        {"numeric:-5", Type::Numeric, false},     {"null", Type::Integer, false},
+        {"smallint:-32768", Type::SmallInt, true},
+        {"smallint:-32767", Type::SmallInt, false},
+        {"bigint:-9223372036854775808", Type::BigInt, true},
+        {"string:", Type::VarChar, true},
+        {"string:a", Type::VarChar, false},
+        {"double:-inf", Type::Double, true},
+        {"numeric:-5", Type::Numeric, false},
+        {"null", Type::Integer, false},
         {"string:x", Type::Integer, false},  // not comparable: no
     };
     for (const auto& c : minimums) {
@@ -335,8 +347,9 @@ TEST(ValueIndexBounds, MinimumAndNullStandIns) {
         Type target;
         bool isNull;
     } nulls[] = {
-        {"null", Type::Integer, true},   {"string:", Type::Date, true},   {"string:", Type::Integer, false},
-        {"bytes:", Type::Time, true},    {"string:x", Type::Date, false}, {"binary:", Type::Timestamp, false},
+        {"null", Type::Integer, true},       {"string:", Type::Date, true},
+        {"string:", Type::Integer, false},   {"bytes:", Type::Time, true},
+        {"string:x", Type::Date, false},     {"binary:", Type::Timestamp, false},
         {"varchar:", Type::Timestamp, true},
     };
     for (const auto& c : nulls) {

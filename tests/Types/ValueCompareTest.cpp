@@ -77,9 +77,10 @@ TEST(ValueCompare, OrderLawsOverMixedKinds) {
         int64_t eighths = static_cast<int64_t>(random() % 4001) - 2000;
         if (i % 9 == 0)
             eighths = static_cast<int64_t>(random() % 5) * 8;  // small whole numbers repeat
-        int64_t m = eighths * 125;                            // eighths at scale 3
+        int64_t m = eighths * 125;                             // eighths at scale 3
         std::string kind = kinds[random() % 6];
-        std::string text = std::to_string(m / 1000) + "." + std::to_string(std::abs(m % 1000) + 1000).substr(1);
+        std::string text =
+            std::to_string(m / 1000) + "." + std::to_string(std::abs(m % 1000) + 1000).substr(1);
         if (m < 0 && m > -1000)
             text = "-" + text;
         if (kind == "smallint" || kind == "integer") {

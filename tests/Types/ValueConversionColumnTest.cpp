@@ -103,8 +103,10 @@ TEST(ValueConversionColumn, NumberLiteralsUtf8AndExactness) {
         const char* source;
         bool exact;
     } cases[] = {
-        {"numeric:1", true},       {"bigint:5", false},   {"bigint:15@1", true},
-        {"bigint:9007199254740993", true}, {"bigint:0@3", false}, {"integer:15@1", false}, {"double:1.5", false},
+        {"numeric:1", true},   {"bigint:5", false},
+        {"bigint:15@1", true}, {"bigint:9007199254740993", true},
+        {"bigint:0@3", false}, {"integer:15@1", false},
+        {"double:1.5", false},
     };
     for (const auto& c : cases) {
         make(v, c.source);

@@ -29,12 +29,15 @@ TEST(ValueConversion, IntegersAtScalesAndWidths) {
          "!-8 Numeric overflow converting 123456789012345678902 to bigint"},
         {"double:2.5", 0, Type::BigInt, false, "3"},
         {"double:-2.5", 0, Type::BigInt, false, "-3"},
-        {"double:1e19", 0, Type::BigInt, false, "!-8 Numeric overflow converting double 1e+19 to bigint"},
+        {"double:1e19", 0, Type::BigInt, false,
+         "!-8 Numeric overflow converting double 1e+19 to bigint"},
         {"double:1e19", 0, Type::BigInt, true, "9223372036854775807"},
         {"double:-1e19", 0, Type::BigInt, true, "-9223372036854775808"},
         {"double:1.25", 1, Type::BigInt, false, "13"},
-        {"double:40000", 0, Type::SmallInt, true, "!-8 Numeric overflow converting double 40000 to smallint"},
-        {"double:nan", 0, Type::BigInt, true, "!-8 Numeric overflow converting double nan to bigint"},
+        {"double:40000", 0, Type::SmallInt, true,
+         "!-8 Numeric overflow converting double 40000 to smallint"},
+        {"double:nan", 0, Type::BigInt, true,
+         "!-8 Numeric overflow converting double nan to bigint"},
         {"bigint:3000000000", 0, Type::Integer, false,
          "!-8 Numeric overflow converting bigint 3000000000 to integer"},
         {"bigint:3000000000", 0, Type::Integer, true, "2147483647"},
@@ -43,7 +46,8 @@ TEST(ValueConversion, IntegersAtScalesAndWidths) {
         {"bigint:5", 19, Type::BigInt, true, "9223372036854775807"},
         {"bigint:-15@1", 0, Type::BigInt, false, "-2"},
         {"bigint:70000@1", 0, Type::SmallInt, false, "7000"},
-        {"bigint:700000@1", 0, Type::SmallInt, false, "!-8 Numeric overflow converting bigint 700000 to smallint"},
+        {"bigint:700000@1", 0, Type::SmallInt, false,
+         "!-8 Numeric overflow converting bigint 700000 to smallint"},
         {"bigint:700000@1", 0, Type::SmallInt, true, "32767"},
         {"numeric:99999999999999999999.4", 0, Type::BigInt, true, "9223372036854775807"},
         {"numeric:-99999999999999999999.4", 0, Type::BigInt, true, "-9223372036854775808"},
@@ -51,7 +55,8 @@ TEST(ValueConversion, IntegersAtScalesAndWidths) {
         {"numeric:12.5", 0, Type::BigInt, false, "13"},
         {"bytes:0100", 0, Type::BigInt, false, "256"},
         {"bytes:FFFFFFFFFFFFFFFF", 0, Type::BigInt, false, "-1"},
-        {"bytes:8000", 0, Type::SmallInt, false, "!-8 Numeric overflow converting bytes 32768 to smallint"},
+        {"bytes:8000", 0, Type::SmallInt, false,
+         "!-8 Numeric overflow converting bytes 32768 to smallint"},
         {"bytes:", 0, Type::BigInt, false, "0"},
         {"date:86400@2", 0, Type::BigInt, false, "864"},
         {"boolean:1", 2, Type::BigInt, false, "100"},
@@ -60,8 +65,8 @@ TEST(ValueConversion, IntegersAtScalesAndWidths) {
     for (const auto& c : cases) {
         Value v;
         make(v, c.source);
-        std::string got =
-            outcome([&] { return std::to_string(v.convertToInteger(c.scale, c.target, c.saturate)); });
+        std::string got = outcome(
+            [&] { return std::to_string(v.convertToInteger(c.scale, c.target, c.saturate)); });
         EXPECT_EQ(got, c.result) << c.source << " at " << c.scale;
     }
 }
@@ -98,9 +103,11 @@ TEST(ValueConversion, BytesBooleansAndDoubles) {
         Value v;
         make(v, c.source);
         EXPECT_EQ(outcome([&] { return std::to_string(v.getByte()); }), c.byte) << c.source;
-        EXPECT_EQ(outcome([&]() -> std::string { return v.getBoolean() ? "true" : "false"; }), c.boolean)
+        EXPECT_EQ(outcome([&]() -> std::string { return v.getBoolean() ? "true" : "false"; }),
+                  c.boolean)
             << c.source;
-        EXPECT_EQ(outcome([&] { return ValueTestValues::doubleText(v.getDouble()); }), c.real) << c.source;
+        EXPECT_EQ(outcome([&] { return ValueTestValues::doubleText(v.getDouble()); }), c.real)
+            << c.source;
     }
 }
 

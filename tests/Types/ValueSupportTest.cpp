@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "Foundation/Stream.h"
+#include "Support/SqlErrorExpect.h"
 #include "Types/InlineBuffer.h"
 #include "Types/LobHolder.h"
 #include "Types/ScaledRecords.h"
 #include "Types/TextWriter.h"
 #include "Types/TypeUtil.h"
 #include "ValueTestValues.h"
-#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -31,8 +31,9 @@ TEST(ValueSupport, ScaledRecordsFoldLikeTheSetters) {
         int64_t wantValue;
         int32_t wantScale;
     } cases[] = {
-        {1500, 2, false, 15, 0}, {1500, 2, true, 1500, 2}, {0, 3, false, 0, 0},  {0, 3, true, 0, 3},
-        {120, 0, false, 120, 0}, {-3000, 5, false, -3, 2}, {10, -1, false, 1, -2}, {7, 4, false, 7, 4},
+        {1500, 2, false, 15, 0}, {1500, 2, true, 1500, 2}, {0, 3, false, 0, 0},
+        {0, 3, true, 0, 3},      {120, 0, false, 120, 0},  {-3000, 5, false, -3, 2},
+        {10, -1, false, 1, -2},  {7, 4, false, 7, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.value) + "@" + std::to_string(c.scale));
@@ -235,7 +236,8 @@ TEST(ValueSupport, StreamsCompareAsUnsignedBytes) {
 // the runs from finish.
 class RecordingWriter : public TextWriter {
 public:
-    int64_t write(uint64_t length, const char* bytes, bool transient, void* first, void* second) override {
+    int64_t write(uint64_t length, const char* bytes, bool transient, void* first,
+                  void* second) override {
         EXPECT_EQ(first, &passOn);
         EXPECT_EQ(second, nullptr);
         text.append(bytes, length);
@@ -270,18 +272,23 @@ TEST(ValueSupport, WriteTextHandsEveryKindToTheWriter) {
         {"bytes:0AFF", "2", "\x0a\xff", "t"},
         {"blobobject:abcdef", "1001", "abcdef", "k"},
         {"clobobject:xyz", "1001", "xyz", "k"},
-        {"binary:0A", "!-8 conversion from type \"binary\" to \"string\" is not implemented", "", ""},
-        {"scaled:125@2", "!-8 conversion from type \"numeric\" to \"string\" is not implemented", "", ""},
+        {"binary:0A", "!-8 conversion from type \"binary\" to \"string\" is not implemented", "",
+         ""},
+        {"scaled:125@2", "!-8 conversion from type \"numeric\" to \"string\" is not implemented",
+         "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
         Value v;
         make(v, c.source);
         RecordingWriter writer;
-        EXPECT_EQ(outcome([&] { return std::to_string(v.writeText(writer, &writer.passOn, nullptr)); }), c.result);
+        EXPECT_EQ(
+            outcome([&] { return std::to_string(v.writeText(writer, &writer.passOn, nullptr)); }),
+            c.result);
         EXPECT_EQ(writer.text, c.text);
         EXPECT_EQ(writer.flags, c.flags);
-        EXPECT_EQ(writer.finished, v.type == Type::BlobObject || v.type == Type::ClobObject ? 1 : 0);
+        EXPECT_EQ(writer.finished,
+                  v.type == Type::BlobObject || v.type == Type::ClobObject ? 1 : 0);
     }
     // A large object of several runs writes each, then finishes once.
     static const char first[] = "abc";
@@ -350,8 +357,8 @@ TEST(ValueSupport, DivideScaled) {
     } cases[] = {
         {"integer:1", "integer:3", 2, "bigint .33"},
         {"integer:2", "integer:3", 2, "bigint .67"},
-        {"integer:-7", "integer:2", 0, "bigint -4"},     // -3.5, half away from zero
-        {"bigint:1005@3", "integer:1", 2, "bigint 1"},   // operands cut to the scale first
+        {"integer:-7", "integer:2", 0, "bigint -4"},    // -3.5, half away from zero
+        {"bigint:1005@3", "integer:1", 2, "bigint 1"},  // operands cut to the scale first
         {"smallint:1", "bigint:8", 3, "bigint .125"},
         {"scaled:314159@5", "integer:2", 4, "bigint 1.5708"},
         {"integer:1", "integer:0", 2, "!-5 Divide by zero: 1.00 / 0"},

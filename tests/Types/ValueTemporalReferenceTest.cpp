@@ -103,8 +103,8 @@ TEST(ValueTemporalReference, DatesMoveByCalendarDays) {
             continue;
         SCOPED_TRACE(line);
         SQLContext* context = sessions.get(f[1]);
-        std::string start = f[2] + "-" + (f[3].size() == 1 ? "0" : "") + f[3] + "-" + (f[4].size() == 1 ? "0" : "") +
-                            f[4];
+        std::string start = f[2] + "-" + (f[3].size() == 1 ? "0" : "") + f[3] + "-" +
+                            (f[4].size() == 1 ? "0" : "") + f[4];
         Value date;
         date.setString(start.size(), start.data());
         date.setScaledDate(date.getDate(context));

@@ -47,7 +47,8 @@ TEST_F(ValueTemporalTest, NumbersReadAsDatesKeepTheirScale) {
     asDate.setScaledDate(date);
     EXPECT_EQ(asDate.getSeconds(), 864);
     EXPECT_EQ(asDate.compare(value("bigint:864@0"), &newYork), 0);
-    EXPECT_EQ(text(asDate), "1969-12-31");  // 864 s after 1970 UTC is the evening before in New York
+    EXPECT_EQ(text(asDate),
+              "1969-12-31");  // 864 s after 1970 UTC is the evening before in New York
     // The same count at each integer width.
     EXPECT_EQ(value("smallint:15@1").getDate(&newYork).value, 15);
     EXPECT_EQ(value("integer:15@1").getDate(&newYork).scale, 1);
@@ -61,7 +62,8 @@ TEST_F(ValueTemporalTest, WithoutASession) {
     EXPECT_EQ(read(value("date:86400@0")), "86400");
     EXPECT_EQ(read(value("string:2024-03-10")), "!-17 Can't be called on client");
     EXPECT_EQ(read(value("bigint:5@0")), "!-17 Can't be called on client");
-    EXPECT_EQ(read(value("time:5@0")), "!-8 conversion from type \"time\" to \"date\" is not supported");
+    EXPECT_EQ(read(value("time:5@0")),
+              "!-8 conversion from type \"time\" to \"date\" is not supported");
     EXPECT_EQ(outcome([&] {
                   String s;
                   return std::string(value("timestamp:0@0").getString(&s, nullptr, false));
@@ -112,7 +114,8 @@ TEST_F(ValueTemporalTest, Casts) {
     EXPECT_EQ(cast.getDeclaredType(), Type::Date);
     EXPECT_EQ(cast.store.time.value, 1730606400);  // midnight EDT
     cast.convertFrom(Type::VarChar, 0, value("timestamp:1730615400@0"), &newYork, -1, false);
-    EXPECT_EQ(std::string(cast.getBufferData(), cast.getBufferLength()), "2024-11-03 01:30:00");  // after fall back
+    EXPECT_EQ(std::string(cast.getBufferData(), cast.getBufferLength()),
+              "2024-11-03 01:30:00");  // after fall back
     cast.convertFrom(Type::Time, 0, value("timestamp:1730615400@0"), &newYork, -1, false);
     EXPECT_EQ(text(cast), "01:30:00");
     cast.convertFrom(Type::Timestamp, 0, value("integer:7@0"), &newYork, -1, false);
@@ -143,7 +146,7 @@ TEST_F(ValueTemporalTest, Casts) {
 
 TEST_F(ValueTemporalTest, UnlikeKindsCompareThroughTheSession) {
     Value& stamp = value("timestamp:1710084600@0");  // 2024-03-10 11:30 EDT
-    Value& halfPastEleven = value("time:59400@0");  // 11:30 EST on 1970-01-01
+    Value& halfPastEleven = value("time:59400@0");   // 11:30 EST on 1970-01-01
     // As times of day they are equal; as stored instants they are not.
     EXPECT_EQ(stamp.compare(halfPastEleven, &newYork), 0);
     EXPECT_EQ(halfPastEleven.compare(stamp, &newYork), 0);
@@ -156,7 +159,9 @@ TEST_F(ValueTemporalTest, UnlikeKindsCompareThroughTheSession) {
     EXPECT_LT(value("string:2024-03-09").compare(value("date:1710046800@0"), &newYork), 0);
     EXPECT_GT(value("integer:1710084601@0").compare(stamp, &newYork), 0);
     // A date against a time decides as a time, which a date cannot become.
-    EXPECT_EQ(outcome([&] { return std::to_string(value("date:0@0").compare(halfPastEleven, &newYork)); }),
+    EXPECT_EQ(outcome([&] {
+                  return std::to_string(value("date:0@0").compare(halfPastEleven, &newYork));
+              }),
               "!-8 conversion from type \"date\" to \"time\" is not supported");
 }
 
@@ -176,11 +181,13 @@ TEST_F(ValueTemporalTest, CalendarArithmetic) {
         {"timestamp:1710041400@0", 1, "double:-1", "2024-03-10 22:30:00"},
         {"timestamp:1710041400@0", 1, "timestamp:1710045000@0", "-0.04166666666666666"},
         {"timestamp:1710054000@0", 1, "date:1710046800@0", "0.08333333333333333"},
-        {"date:1710046800@0", 0, "string:abc", "!-8 cannot use numeric operator \"+\" on non numeric string \"abc\" "},
+        {"date:1710046800@0", 0, "string:abc",
+         "!-8 cannot use numeric operator \"+\" on non numeric string \"abc\" "},
         {"timestamp:0@0", 0, "bigint:2147483648@0", "!-8 timestamp operation exceeds limits"},
         {"timestamp:0@0", 1, "bigint:-2147483648@0", "!-8 timestamp operation exceeds limits"},
         {"date:0@0", 2, "integer:2@0", "!-8 conversion to type \"date\" is not implemented"},
-        {"timestamp:0@0", 3, "integer:2@0", "!-8 conversion to type \"timestamp\" is not implemented"},
+        {"timestamp:0@0", 3, "integer:2@0",
+         "!-8 conversion to type \"timestamp\" is not implemented"},
         {"time:0@0", 0, "integer:2@0", "!-8 conversion to type \"time\" is not implemented"},
         {"null", 0, "date:0@0", ""},
     };
@@ -244,18 +251,24 @@ TEST_F(ValueTemporalTest, OrderLawsOverDatesAndTimestamps) {
         switch (random() % 4) {
         case 0: {
             TimeValue midnight = value("timestamp:" + std::to_string(day) + "@0").getDate(&newYork);
-            sample.push_back("date:" + std::to_string(midnight.value) + "@" + std::to_string(midnight.scale));
+            sample.push_back("date:" + std::to_string(midnight.value) + "@" +
+                             std::to_string(midnight.scale));
             break;
         }
         case 1:
-            sample.push_back("timestamp:" + std::to_string(day + static_cast<int64_t>(random() % 3) * 3600) + "@0");
+            sample.push_back(
+                "timestamp:" + std::to_string(day + static_cast<int64_t>(random() % 3) * 3600) +
+                "@0");
             break;
         case 2:
-            sample.push_back("timestamp:" + std::to_string((day + static_cast<int64_t>(random() % 86400)) * 1000 +
-                                                           static_cast<int64_t>(random() % 1000)) + "@3");
+            sample.push_back("timestamp:" +
+                             std::to_string((day + static_cast<int64_t>(random() % 86400)) * 1000 +
+                                            static_cast<int64_t>(random() % 1000)) +
+                             "@3");
             break;
         default:
-            sample.push_back("integer:" + std::to_string(day + static_cast<int64_t>(random() % 7200)) + "@0");
+            sample.push_back(
+                "integer:" + std::to_string(day + static_cast<int64_t>(random() % 7200)) + "@0");
             break;
         }
         used = 0;

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "Foundation/SQLError.h"
-#include "Types/Value.h"
 #include "Support/SqlErrorExpect.h"
+#include "Types/Value.h"
 
 namespace {
 
@@ -28,10 +28,16 @@ TEST(Value, IntegerSettersFoldTrailingZeros) {
         int32_t scale, storedScale;
         int64_t stored;
     } cases[] = {
-        {Type::SmallInt, 1200, 2, 0, 12},   {Type::BigInt, 0, 5, 0, 0},     {Type::Integer, 7, 0, 0, 7},
-        {Type::BigInt, 100, 1, 0, 10},      {Type::Integer, 100, -1, -3, 1}, {Type::BigInt, 0, -2, 0, 0},
-        {Type::Integer, 1230, 0, 0, 1230},  {Type::BigInt, INT64_MIN, 3, 3, INT64_MIN},
-        {Type::SmallInt, -32768, 1, 1, -32768}, {Type::BigInt, -5000, 2, 0, -50},
+        {Type::SmallInt, 1200, 2, 0, 12},
+        {Type::BigInt, 0, 5, 0, 0},
+        {Type::Integer, 7, 0, 0, 7},
+        {Type::BigInt, 100, 1, 0, 10},
+        {Type::Integer, 100, -1, -3, 1},
+        {Type::BigInt, 0, -2, 0, 0},
+        {Type::Integer, 1230, 0, 0, 1230},
+        {Type::BigInt, INT64_MIN, 3, 3, INT64_MIN},
+        {Type::SmallInt, -32768, 1, 1, -32768},
+        {Type::BigInt, -5000, 2, 0, -50},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -144,8 +150,12 @@ TEST(Value, ReuseOfExactSizeBuffersKeepsTheTerminatorInside) {
         EXPECT_NE(v.getBufferData(), replacement.data());  // copied into the owned buffer
     }
     Value v;
-    v.setReversed(6, "ab\xC3\xA9" "cd");
-    EXPECT_EQ(std::string(v.getBufferData(), v.getBufferLength()), "dc\xC3\xA9" "ba");
+    v.setReversed(6,
+                  "ab\xC3\xA9"
+                  "cd");
+    EXPECT_EQ(std::string(v.getBufferData(), v.getBufferLength()),
+              "dc\xC3\xA9"
+              "ba");
     v.setUpperCase(10, "abcdefghij");
     EXPECT_EQ(std::string(v.getBufferData(), v.getBufferLength()), "ABCDEFGHIJ");
     // German sharp s grows to SS: past the tenth, so mapped a second time.
@@ -172,10 +182,12 @@ TEST(Value, MinByteSize) {
         int64_t value;
         int bytes;
     } cases[] = {
-        {Type::SmallInt, 255, 1},        {Type::SmallInt, 256, 2},       {Type::SmallInt, -129, 2},
-        {Type::SmallInt, -128, 1},       {Type::Integer, 65535, 2},      {Type::Integer, 65536, 3},
-        {Type::Integer, -8388609, 4},    {Type::BigInt, INT64_MIN, 8},   {Type::BigInt, 4294967295LL, 4},
-        {Type::BigInt, 4294967296LL, 5}, {Type::BigInt, -2147483649LL, 5},
+        {Type::SmallInt, 255, 1},         {Type::SmallInt, 256, 2},
+        {Type::SmallInt, -129, 2},        {Type::SmallInt, -128, 1},
+        {Type::Integer, 65535, 2},        {Type::Integer, 65536, 3},
+        {Type::Integer, -8388609, 4},     {Type::BigInt, INT64_MIN, 8},
+        {Type::BigInt, 4294967295LL, 4},  {Type::BigInt, 4294967296LL, 5},
+        {Type::BigInt, -2147483649LL, 5},
     };
     for (const auto& c : cases) {
         Value v;
@@ -270,8 +282,15 @@ TEST(Value, ArraysDeepCopyAndAssignOfUnconvertibleTypes) {
     const std::function<void(Value&)> elements[] = {
         [](Value& e) { e.setString(4, "text"); },
         [](Value& e) { e.setBigInt(-5, 1); },
-        [](Value& e) { ArbitraryDecimal n(99, 1); e.setNumeric(&n); },
-        [](Value& e) { ValueArray inner(1); inner.get(0)->setBoolean(true); e.setArray(inner); },
+        [](Value& e) {
+            ArbitraryDecimal n(99, 1);
+            e.setNumeric(&n);
+        },
+        [](Value& e) {
+            ValueArray inner(1);
+            inner.get(0)->setBoolean(true);
+            e.setArray(inner);
+        },
     };
     for (const auto& set : elements) {
         Value holder, expected;

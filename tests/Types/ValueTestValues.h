@@ -6,10 +6,10 @@
 
 #include "Foundation/SQLError.h"
 #include "Foundation/Util.h"
+#include "Support/SqlErrorExpect.h"
 #include "Types/SQLBlob.h"
 #include "Types/Value.h"
 #include "Types/ValueArray.h"
-#include "Support/SqlErrorExpect.h"
 
 namespace ValueTestValues {
 

@@ -22,11 +22,22 @@ TEST(ValueText, FormatScaled) {
         int32_t scale, extraZeros;
         const char* text;
     } cases[] = {
-        {0, 3, 0, "0.000"},      {5, 1, 0, ".5"},        {-5, 2, 0, "-.05"},     {12345, 2, 0, "123.45"},
-        {12, 0, 2, "12.00"},     {15, 1, 1, "1.50"},     {7, -19, 0, "***"},     {0, 0, 0, "0"},
-        {0, 0, 2, "0.00"},       {0, 125, 0, "0"},       {INT64_MIN, 0, 0, "-9223372036854775808"},
-        {INT64_MIN, 19, 0, "-.9223372036854775808"},     {INT64_MAX, 25, 0, ".0000009223372036854775807"},
-        {-1, 0, 0, "-1"},        {12, -2, 0, "1200"},    {100, 2, 0, "1.00"},
+        {0, 3, 0, "0.000"},
+        {5, 1, 0, ".5"},
+        {-5, 2, 0, "-.05"},
+        {12345, 2, 0, "123.45"},
+        {12, 0, 2, "12.00"},
+        {15, 1, 1, "1.50"},
+        {7, -19, 0, "***"},
+        {0, 0, 0, "0"},
+        {0, 0, 2, "0.00"},
+        {0, 125, 0, "0"},
+        {INT64_MIN, 0, 0, "-9223372036854775808"},
+        {INT64_MIN, 19, 0, "-.9223372036854775808"},
+        {INT64_MAX, 25, 0, ".0000009223372036854775807"},
+        {-1, 0, 0, "-1"},
+        {12, -2, 0, "1200"},
+        {100, 2, 0, "1.00"},
     };
     for (const auto& c : cases) {
         char buffer[200];
@@ -96,11 +107,14 @@ TEST(ValueText, StringsLengthsAndBuffers) {
         {"boolean:0", 4, "FALSE", 32, "!-9 string truncation during conversion"},
         {"bytes:0AFF", 8, "0AFF", 2, "\n\xff"},
         {"numeric:7", 8, "7", 32, "7"},
-        {"numeric:123456789.123", 8, "123456789.123", 32, "!-9 string truncation during conversion"},
+        {"numeric:123456789.123", 8, "123456789.123", 32,
+         "!-9 string truncation during conversion"},
         {"blobobject:abcdef", 4, "616263646566", 6, "abcd"},
-        {"clobobject:abc", 3, "abc", 3, "!-9 string truncation during conversion.  Needed 3, only have 3"},
+        {"clobobject:abc", 3, "abc", 3,
+         "!-9 string truncation during conversion.  Needed 3, only have 3"},
         {"clobobject:abc", 4, "abc", 3, "abc"},
-        {"scaled:5@1", 40, ".5", 32, "!-8 conversion from type \"numeric\" to \"string\" is not implemented"},
+        {"scaled:5@1", 40, ".5", 32,
+         "!-8 conversion from type \"numeric\" to \"string\" is not implemented"},
         {"null", 4, "", 0, ""},
     };
     for (const auto& c : cases) {
@@ -176,7 +190,10 @@ TEST(ValueText, HexStrings) {
         const char* text;
         const char* bytes;  // hex, or the error
     } cases[] = {
-        {"0x0AFF", "0AFF"}, {"0xABC", "0ABC"}, {"0x", ""}, {"0x0g", "!-1 Error converting hex 0x0g to an int"},
+        {"0x0AFF", "0AFF"},
+        {"0xABC", "0ABC"},
+        {"0x", ""},
+        {"0x0g", "!-1 Error converting hex 0x0g to an int"},
         {"0xzz12", "!-1 Error converting hex 0xzz to an int"},
     };
     for (const auto& c : cases) {

@@ -3,29 +3,31 @@
 #include <cerrno>
 #include <cstring>
 
-#include "Remote/DataTransfer/DataTransferErrors.h"
 #include "Encoding/TextErrors.h"
+#include "Remote/DataTransfer/DataTransferErrors.h"
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool isLineEnd(char c) {
+    return c == '\n' || c == '\r';
+}
 
 // Writing: the byte can stand in a field without quotes.
-bool isPlain(unsigned char c, char separator, bool escapes)
-{
+bool isPlain(unsigned char c, char separator, bool escapes) {
     if (c < ' ' || c > '~' || c == '"' || c == static_cast<unsigned char>(separator))
         return false;
     return !(escapes && c == '\\');
 }
 
-} // namespace
+}  // namespace
 
 DataFile::~DataFile() = default;
 
 CSVFile::CSVFile(FILE* stream, char separator, int32_t flags)
-    : stream(stream), separator(separator), flags(flags), line(new char[InitialLine])
-{
+    : stream(stream), separator(separator), flags(flags), line(new char[InitialLine]) {
     fieldOffsets.reserve(InitialFields);
     fieldArray.reserve(InitialFields);
 }
@@ -34,8 +36,7 @@ CSVFile::~CSVFile() = default;
 
 // ---------------------------------------------------------------- reading
 
-int32_t CSVFile::readRecord(char*** fields)
-{
+int32_t CSVFile::readRecord(char*** fields) {
     if (skipCount > 0) {
         // Skipped records count for neither counter.
         while (skipCount > 0) {
@@ -51,8 +52,7 @@ int32_t CSVFile::readRecord(char*** fields)
     return count;
 }
 
-bool CSVFile::fillReadBuffer()
-{
+bool CSVFile::fillReadBuffer() {
     readPosition = 0;
     readCount = static_cast<int32_t>(std::fread(readBuffer, 1, ReadPiece, stream));
     // A failing read is no end of input: the rows after it would be lost
@@ -65,8 +65,7 @@ bool CSVFile::fillReadBuffer()
     return readCount > 0;
 }
 
-void CSVFile::growLineBuffer(size_t needed)
-{
+void CSVFile::growLineBuffer(size_t needed) {
     if (lineCapacity - linePosition >= needed)
         return;
     size_t capacity = lineCapacity;
@@ -78,8 +77,7 @@ void CSVFile::growLineBuffer(size_t needed)
     lineCapacity = capacity;
 }
 
-int32_t CSVFile::readOneRecord()
-{
+int32_t CSVFile::readOneRecord() {
     linePosition = 0;
     fieldOffsets.clear();
     fieldArray.clear();
@@ -115,8 +113,11 @@ int32_t CSVFile::readOneRecord()
 
         if (escapePending) {
             escapePending = false;
-            const char decoded = c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t'
-                : c == '"' || c == '\\' ? c : 0;
+            const char decoded = c == 'n'                ? '\n'
+                                 : c == 'r'              ? '\r'
+                                 : c == 't'              ? '\t'
+                                 : c == '"' || c == '\\' ? c
+                                                         : 0;
             if (decoded) {
                 storeChar(decoded);
                 continue;
@@ -185,8 +186,7 @@ int32_t CSVFile::readOneRecord()
     return count;
 }
 
-void CSVFile::addField()
-{
+void CSVFile::addField() {
     if (flags & trimTrailing) {
         const size_t floor = fieldQuoted ? quoteMark : fieldBegin;
         while (linePosition > floor && isBlank(line[linePosition - 1]))
@@ -207,15 +207,13 @@ void CSVFile::addField()
 
 // ---------------------------------------------------------------- writing
 
-void CSVFile::writeBytes(const char* bytes, size_t length)
-{
+void CSVFile::writeBytes(const char* bytes, size_t length) {
     // A full disk must not pass for a finished export.
     if (length && std::fwrite(bytes, 1, length, stream) != length)
         raiseWriteFailed(errno);
 }
 
-void CSVFile::writeField(const char* text)
-{
+void CSVFile::writeField(const char* text) {
     if (!firstField)
         writeBytes(&separator, 1);
     firstField = false;
@@ -228,8 +226,7 @@ void CSVFile::writeField(const char* text)
         encodeField(text, length);
 }
 
-void CSVFile::encodeField(const char* text, size_t length)
-{
+void CSVFile::encodeField(const char* text, size_t length) {
     checkedInt32(length);
     byteCount += length;
     const bool escapes = flags & escape;
@@ -253,8 +250,11 @@ void CSVFile::encodeField(const char* text, size_t length)
     for (size_t i = plain; i < length; ++i) {
         const char c = text[i];
         if (escapes) {
-            const char code = c == '\t' ? 't' : c == '\n' ? 'n' : c == '\r' ? 'r'
-                : c == '"' || c == '\\' ? c : 0;
+            const char code = c == '\t'               ? 't'
+                              : c == '\n'             ? 'n'
+                              : c == '\r'             ? 'r'
+                              : c == '"' || c == '\\' ? c
+                                                      : 0;
             if (code) {
                 *out++ = '\\';
                 *out++ = code;
@@ -269,8 +269,7 @@ void CSVFile::encodeField(const char* text, size_t length)
     writeBytes(line.get(), static_cast<size_t>(out - line.get()));
 }
 
-void CSVFile::endRecord(bool header)
-{
+void CSVFile::endRecord(bool header) {
     writeBytes("\n", 1);
     ++rowCount;
     firstField = true;
@@ -280,8 +279,7 @@ void CSVFile::endRecord(bool header)
     }
 }
 
-int CSVFile::flush()
-{
+int CSVFile::flush() {
     if (std::fflush(stream) != 0)
         raiseWriteFailed(errno);
     return 0;

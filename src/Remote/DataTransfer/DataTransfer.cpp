@@ -18,27 +18,24 @@ struct CloseResultSet {
     void operator()(Kelvo::ResultSet* resultSet) const { resultSet->close(); }
 };
 
-} // namespace
+}  // namespace
 
 DataTransfer::~DataTransfer() = default;
 
-void DataTransfer::setParameterMap(const int32_t* map, int32_t count)
-{
+void DataTransfer::setParameterMap(const int32_t* map, int32_t count) {
     parameterMap.assign(map, map + count);
     hasMap = true;
 }
 
-void DataTransfer::bindField(Kelvo::PreparedStatement* statement, Kelvo::ParameterMetaData* parameters, int index,
-                             const char* text)
-{
+void DataTransfer::bindField(Kelvo::PreparedStatement* statement,
+                             Kelvo::ParameterMetaData* parameters, int index, const char* text) {
     if (text)
         statement->setString(index, text);
     else
         statement->setNull(index, parameters->getParameterType(index));
 }
 
-void DataTransfer::begin(Kelvo::PreparedStatement* statement, DataFile* file)
-{
+void DataTransfer::begin(Kelvo::PreparedStatement* statement, DataFile* file) {
     ASSERT_MSG(statement, "p");
     ASSERT_MSG(file, "df");
     this->statement = statement;
@@ -48,8 +45,7 @@ void DataTransfer::begin(Kelvo::PreparedStatement* statement, DataFile* file)
     totalBytes = 0;
 }
 
-void DataTransfer::importData(Kelvo::PreparedStatement* statement, DataFile* file)
-{
+void DataTransfer::importData(Kelvo::PreparedStatement* statement, DataFile* file) {
     begin(statement, file);
 
     Kelvo::ParameterMetaData* parameters = statement->getParameterMetaData();
@@ -93,8 +89,7 @@ void DataTransfer::importData(Kelvo::PreparedStatement* statement, DataFile* fil
     file->flush();
 }
 
-void DataTransfer::executeBatch(uint32_t batch, uint32_t rows, uint64_t bytes)
-{
+void DataTransfer::executeBatch(uint32_t batch, uint32_t rows, uint64_t bytes) {
     uint32_t rejected = 0;
     try {
         statement->executeBatch();
@@ -114,14 +109,14 @@ void DataTransfer::executeBatch(uint32_t batch, uint32_t rows, uint64_t bytes)
     const uint32_t accepted = rows - rejected;
     acceptedRows += accepted;
     rejectedRows += rejected;
-    const uint64_t share = static_cast<uint64_t>(static_cast<double>(accepted) / rows * static_cast<double>(bytes));
+    const uint64_t share =
+        static_cast<uint64_t>(static_cast<double>(accepted) / rows * static_cast<double>(bytes));
     totalBytes += share;
     if (listener)
         listener->batchFinished(batch, accepted, share, acceptedRows, totalBytes);
 }
 
-void DataTransfer::exportData(Kelvo::PreparedStatement* statement, DataFile* file, bool titles)
-{
+void DataTransfer::exportData(Kelvo::PreparedStatement* statement, DataFile* file, bool titles) {
     begin(statement, file);
 
     std::unique_ptr<Kelvo::ResultSet, CloseResultSet> resultSet(statement->executeQuery());
@@ -145,7 +140,8 @@ void DataTransfer::exportData(Kelvo::PreparedStatement* statement, DataFile* fil
         if (listener && rowLimit != 0 && rows % rowLimit == 0) {
             acceptedRows = rows;
             const uint64_t bytes = file->getByteCount();
-            listener->batchFinished(++batch, static_cast<uint32_t>(rowLimit), bytes - lastBytes, acceptedRows, bytes);
+            listener->batchFinished(++batch, static_cast<uint32_t>(rowLimit), bytes - lastBytes,
+                                    acceptedRows, bytes);
             lastBytes = bytes;
         }
     }

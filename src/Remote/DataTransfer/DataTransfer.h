@@ -13,14 +13,14 @@ class DataFile;
 namespace Kelvo {
 class ParameterMetaData;
 class PreparedStatement;
-}
+}  // namespace Kelvo
 
 class DataTransfer {
 public:
     class Listener {
     public:
-        virtual void batchFinished(uint32_t batch, uint32_t rows, uint64_t bytes, uint32_t totalRows,
-                                   uint64_t totalBytes) = 0;
+        virtual void batchFinished(uint32_t batch, uint32_t rows, uint64_t bytes,
+                                   uint32_t totalRows, uint64_t totalBytes) = 0;
         // row counts the records read, from 1; message is the database's text.
         virtual void rowFailed(uint32_t batch, uint32_t row, const char* message) = 0;
 
@@ -43,8 +43,8 @@ public:
     // Executes the statement's batch of rows records and bytes bytes.
     void executeBatch(uint32_t batch, uint32_t rows, uint64_t bytes);
     // Binds text, or null with the parameter's type, to parameter index (from 1).
-    static void bindField(Kelvo::PreparedStatement* statement, Kelvo::ParameterMetaData* parameters, int index,
-                          const char* text);
+    static void bindField(Kelvo::PreparedStatement* statement, Kelvo::ParameterMetaData* parameters,
+                          int index, const char* text);
 
     // The statement and file of the current transfer; not owned.
     Kelvo::PreparedStatement* statement = nullptr;

@@ -7,26 +7,22 @@
 
 using SQLEngine::SQLError;
 
-void raiseReadFailed(int errorNumber)
-{
+void raiseReadFailed(int errorNumber) {
     throw SQLError(TransferFileError, "Failed to read the input: %s", std::strerror(errorNumber));
 }
 
-void raiseWriteFailed(int errorNumber)
-{
+void raiseWriteFailed(int errorNumber) {
     throw SQLError(TransferFileError, "Failed to write the output: %s", std::strerror(errorNumber));
 }
 
-void raiseUnterminatedQuote(uint64_t record, uint64_t line)
-{
+void raiseUnterminatedQuote(uint64_t record, uint64_t line) {
     throw SQLError(TransferFormatError,
                    "Unterminated quoted field in record %" PRIu64 " opened on line %" PRIu64,
                    record, line);
 }
 
-void raiseParameterMismatch(int32_t mapped, int32_t parameters)
-{
+void raiseParameterMismatch(int32_t mapped, int32_t parameters) {
     throw SQLError(TransferFormatError,
-                   "The statement has %d parameters but %d are mapped to file columns",
-                   parameters, mapped);
+                   "The statement has %d parameters but %d are mapped to file columns", parameters,
+                   mapped);
 }

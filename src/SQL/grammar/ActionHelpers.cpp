@@ -18,13 +18,11 @@ namespace {
 
 constexpr size_t maximumNameLength = 128;
 
-bool isBlank(char c)
-{
+bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\f' || c == '\r' || c == '\n';
 }
 
-int32_t skipBlanks(const Scanner& scanner, size_t offset)
-{
+int32_t skipBlanks(const Scanner& scanner, size_t offset) {
     const char* text = statementText(scanner);
     const size_t length = statementLength(scanner);
     while (offset < length && isBlank(text[offset]))
@@ -32,19 +30,17 @@ int32_t skipBlanks(const Scanner& scanner, size_t offset)
     return static_cast<int32_t>(offset);
 }
 
-void setTextFrom(Syntax* node, const Scanner& scanner, size_t begin, size_t end)
-{
+void setTextFrom(Syntax* node, const Scanner& scanner, size_t begin, size_t end) {
     const size_t length = statementLength(scanner);
     begin = std::min(begin, length);
     end = std::min(std::max(end, begin), length);
     node->setText(std::string(statementText(scanner) + begin, end - begin).c_str());
 }
 
-} // namespace
+}  // namespace
 
 Syntax* makeFunctionCall(SQLParse& parse, const SourceRange& range, Syntax* name,
-                         std::initializer_list<Syntax*> arguments)
-{
+                         std::initializer_list<Syntax*> arguments) {
     Syntax* first = arguments.size() ? *arguments.begin() : nullptr;
     Syntax* list;
     if (first && first->getType() == SyntaxType::List218) {
@@ -61,70 +57,60 @@ Syntax* makeFunctionCall(SQLParse& parse, const SourceRange& range, Syntax* name
 }
 
 Syntax* makeFunctionCall(SQLParse& parse, const SourceRange& range, RefPtr<Symbol> name,
-                         std::initializer_list<Syntax*> arguments)
-{
+                         std::initializer_list<Syntax*> arguments) {
     return makeFunctionCall(parse, range, parse.makeIdentifier(range, std::move(name)), arguments);
 }
 
-void appendChildren(Syntax* target, Syntax* source)
-{
+void appendChildren(Syntax* target, Syntax* source) {
     const int count = source->getCount();
     for (int i = 0; i < count; ++i)
         target->addChild(source->getChild(i));
 }
 
-SourceRange makeRange(const SemanticValue& a)
-{
+SourceRange makeRange(const SemanticValue& a) {
     SourceRange range;
     range.extend(static_cast<uint32_t>(a.offset), static_cast<uint32_t>(a.offset + a.length));
     return range;
 }
 
-SourceRange makeRange(const SemanticValue& a, const SemanticValue& b)
-{
+SourceRange makeRange(const SemanticValue& a, const SemanticValue& b) {
     SourceRange range = makeRange(a);
     range.extend(makeRange(b));
     return range;
 }
 
-SourceRange makeRange(const SemanticValue& a, const SemanticValue& b, const SemanticValue& c)
-{
+SourceRange makeRange(const SemanticValue& a, const SemanticValue& b, const SemanticValue& c) {
     SourceRange range = makeRange(a, b);
     range.extend(makeRange(c));
     return range;
 }
 
 SourceRange makeRange(const SemanticValue& a, const SemanticValue& b, const SemanticValue& c,
-                      const SemanticValue& d)
-{
+                      const SemanticValue& d) {
     SourceRange range = makeRange(a, b, c);
     range.extend(makeRange(d));
     return range;
 }
 
-void extendNodeRange(Syntax* node, const SourceRange& range)
-{
+void extendNodeRange(Syntax* node, const SourceRange& range) {
     if (node)
         node->extendRange(range);
 }
 
-int32_t offsetAfterToken(const Scanner& scanner, const SemanticValue& location)
-{
-    return skipBlanks(scanner, static_cast<size_t>(location.offset) + static_cast<size_t>(location.length));
+int32_t offsetAfterToken(const Scanner& scanner, const SemanticValue& location) {
+    return skipBlanks(scanner,
+                      static_cast<size_t>(location.offset) + static_cast<size_t>(location.length));
 }
 
-RefPtr<Symbol> internName(SymbolMap& symbols, const char* text, int32_t length, int32_t collation)
-{
+RefPtr<Symbol> internName(SymbolMap& symbols, const char* text, int32_t length, int32_t collation) {
     return symbols.intern(text, static_cast<size_t>(length < 0 ? 0 : length), collation);
 }
 
-RefPtr<Symbol> internFoldedName(SymbolMap& symbols, const SemanticValue& token)
-{
+RefPtr<Symbol> internFoldedName(SymbolMap& symbols, const SemanticValue& token) {
     return internName(symbols, token.text, token.length, SymbolCollationCaselessUpper);
 }
 
-SyntaxType aggregateKindOf(Syntax* name)
-{
+SyntaxType aggregateKindOf(Syntax* name) {
     Syntax* first = name && name->getCount() > 0 ? name->getChild(0) : nullptr;
     Symbol* symbol = first && first->getType() == SyntaxType::Name ? first->getSymbol() : nullptr;
     if (!symbol)
@@ -140,56 +126,56 @@ SyntaxType aggregateKindOf(Syntax* name)
     return SyntaxType::Function220;
 }
 
-void captureSourceText(Syntax* node, const SemanticValue& start, const Scanner& scanner)
-{
+void captureSourceText(Syntax* node, const SemanticValue& start, const Scanner& scanner) {
     setTextFrom(node, scanner, static_cast<size_t>(start.offset),
-                static_cast<size_t>(lastTokenOffset(scanner)) + static_cast<size_t>(lastTokenLength(scanner)));
+                static_cast<size_t>(lastTokenOffset(scanner)) +
+                    static_cast<size_t>(lastTokenLength(scanner)));
 }
 
-void captureRestOfInput(Syntax* node, const SemanticValue& location, const Scanner& scanner)
-{
-    setTextFrom(node, scanner, static_cast<size_t>(offsetAfterToken(scanner, location)), statementLength(scanner));
+void captureRestOfInput(Syntax* node, const SemanticValue& location, const Scanner& scanner) {
+    setTextFrom(node, scanner, static_cast<size_t>(offsetAfterToken(scanner, location)),
+                statementLength(scanner));
 }
 
-void captureRestOfInput(Syntax* node, Syntax* from, const Scanner& scanner)
-{
+void captureRestOfInput(Syntax* node, Syntax* from, const Scanner& scanner) {
     const size_t after = from ? from->getRange().end : 0;
-    setTextFrom(node, scanner, static_cast<size_t>(skipBlanks(scanner, after)), statementLength(scanner));
+    setTextFrom(node, scanner, static_cast<size_t>(skipBlanks(scanner, after)),
+                statementLength(scanner));
 }
 
-void checkWhereClause(Syntax* node)
-{
+void checkWhereClause(Syntax* node) {
     if (!node)
         return;
     const SyntaxType type = node->getType();
     if (type == SyntaxType::Select || type == SyntaxType::QueryExpression)
         return;
-    if (type == SyntaxType::Function220 && node->getCategory() == toUnderlying(SyntaxCategory::Aggregate))
-        throw SQLEngine::SQLError(SqlCode::SyntaxError, "Aggregate functions not allowed in WHERE clause");
+    if (type == SyntaxType::Function220 &&
+        node->getCategory() == toUnderlying(SyntaxCategory::Aggregate))
+        throw SQLEngine::SQLError(SqlCode::SyntaxError,
+                                  "Aggregate functions not allowed in WHERE clause");
     if (type == SyntaxType::WindowFunction)
-        throw SQLEngine::SQLError(SqlCode::SyntaxError, "Window functions not allowed in WHERE clause");
+        throw SQLEngine::SQLError(SqlCode::SyntaxError,
+                                  "Window functions not allowed in WHERE clause");
     const int count = node->getCount();
     for (int i = 0; i < count; ++i)
         checkWhereClause(node->getChild(i));
 }
 
-void checkNameLength(Syntax* name, Scanner& scanner)
-{
+void checkNameLength(Syntax* name, Scanner& scanner) {
     Symbol* symbol = name->getSymbol();
     if (symbol && symbol->getLength() > maximumNameLength)
         reportError(scanner, SqlCode::SyntaxError, static_cast<int32_t>(name->getRange().begin),
                     std::string("expected name to be <= 128 characters got ") + symbol->getName());
 }
 
-void checkDefaultValue(Syntax* value, Scanner& scanner)
-{
-    if (value && value->getType() == SyntaxType::Not && value->getCount() > 0 && value->getChild(0)
-        && value->getChild(0)->getType() == SyntaxType::Null)
-        reportError(scanner, SqlCode::SyntaxError, lastTokenOffset(scanner), "Invalid DEFAULT value for column.\n");
+void checkDefaultValue(Syntax* value, Scanner& scanner) {
+    if (value && value->getType() == SyntaxType::Not && value->getCount() > 0 &&
+        value->getChild(0) && value->getChild(0)->getType() == SyntaxType::Null)
+        reportError(scanner, SqlCode::SyntaxError, lastTokenOffset(scanner),
+                    "Invalid DEFAULT value for column.\n");
 }
 
-void checkGeneratedDefault(Syntax* attributes, Scanner& scanner)
-{
+void checkGeneratedDefault(Syntax* attributes, Scanner& scanner) {
     if (!attributes)
         return;
     bool hasDefault = false;
@@ -207,38 +193,35 @@ void checkGeneratedDefault(Syntax* attributes, Scanner& scanner)
                     "Can't specify a DEFAULT value for a GENERATED column.\n");
 }
 
-void checkAggregateSyntax(SyntaxType kind, Syntax* node, Scanner& scanner)
-{
+void checkAggregateSyntax(SyntaxType kind, Syntax* node, Scanner& scanner) {
     if (kind == SyntaxType::Function220)
         reportError(scanner, SqlCode::SyntaxError, static_cast<int32_t>(node->getRange().begin),
                     "aggregate syntax found in non-aggregate function");
 }
 
 void checkIntRange(Syntax* node, Scanner& scanner, int32_t offset, int64_t minimum, int64_t maximum,
-                   const char* message)
-{
+                   const char* message) {
     const int64_t value = node->getLong();
     if (value < minimum || value > maximum)
         reportError(scanner, SqlCode::SyntaxError, offset, message);
 }
 
-Syntax* setChildOnce(Syntax* node, int index, Syntax* child, Scanner& scanner, const char* message)
-{
+Syntax* setChildOnce(Syntax* node, int index, Syntax* child, Scanner& scanner,
+                     const char* message) {
     if (message && node->getChild(index))
         reportError(scanner, SqlCode::SyntaxError, lastTokenOffset(scanner), message);
     node->setChild(index, child);
     return node;
 }
 
-void reportSyntaxError(Scanner& scanner, int32_t offset, const char* message)
-{
+void reportSyntaxError(Scanner& scanner, int32_t offset, const char* message) {
     reportError(scanner, SqlCode::SyntaxError, offset, message);
 }
 
-void notImplementedJoinType(Scanner& scanner, int32_t offset, SyntaxType kind)
-{
-    reportError(scanner, SqlCode::NotImplemented, offset,
-                std::string("join type \"") + getSyntaxTypeName(kind) + "\" is not yet implemented");
+void notImplementedJoinType(Scanner& scanner, int32_t offset, SyntaxType kind) {
+    reportError(
+        scanner, SqlCode::NotImplemented, offset,
+        std::string("join type \"") + getSyntaxTypeName(kind) + "\" is not yet implemented");
 }
 
-} // namespace kelsql::parser
+}  // namespace kelsql::parser

@@ -82,4 +82,4 @@ Syntax* setChildOnce(Syntax* node, int index, Syntax* child, Scanner& scanner, c
 [[noreturn]] void reportSyntaxError(Scanner& scanner, int32_t offset, const char* message);
 [[noreturn]] void notImplementedJoinType(Scanner& scanner, int32_t offset, SyntaxType kind);
 
-} // namespace kelsql::parser
+}  // namespace kelsql::parser

@@ -8,22 +8,19 @@ namespace kelsql::parser {
 
 namespace {
 
-bool isList(Syntax* node)
-{
+bool isList(Syntax* node) {
     return node && node->getType() == SyntaxType::List218;
 }
 
-} // namespace
+}  // namespace
 
-Syntax* startSubcommandList(SQLParse& parse, Syntax* subcommand)
-{
+Syntax* startSubcommandList(SQLParse& parse, Syntax* subcommand) {
     if (isList(subcommand))
         return subcommand;
     return parse.makeNode1(SyntaxType::List218, emptyRange, subcommand);
 }
 
-void appendSubcommand(Syntax* list, Syntax* subcommand)
-{
+void appendSubcommand(Syntax* list, Syntax* subcommand) {
     if (isList(subcommand))
         appendChildren(list, subcommand);
     else
@@ -31,23 +28,20 @@ void appendSubcommand(Syntax* list, Syntax* subcommand)
 }
 
 Syntax* makeColumnChange(SQLParse& parse, const SourceRange& range, Syntax* column, Syntax* type,
-                         Syntax* qualifiers)
-{
+                         Syntax* qualifiers) {
     Syntax* field = parse.makeNode3(SyntaxType::Field, emptyRange, column, type, qualifiers);
     return parse.makeNode2(SyntaxType::AlterField, range, column, field);
 }
 
-Syntax* makeQualifierList(SQLParse& parse, const SourceRange& range, Syntax* qualifier)
-{
+Syntax* makeQualifierList(SQLParse& parse, const SourceRange& range, Syntax* qualifier) {
     Syntax* list = parse.makeNode(SyntaxType::List218, range);
     if (qualifier)
         list->addChild(qualifier);
     return list;
 }
 
-Syntax* makeRenamedField(SQLParse& parse, Syntax* newName)
-{
+Syntax* makeRenamedField(SQLParse& parse, Syntax* newName) {
     return parse.makeNode3(SyntaxType::Field, emptyRange, newName, nullptr, nullptr);
 }
 
-} // namespace kelsql::parser
+}  // namespace kelsql::parser

@@ -25,4 +25,4 @@ Syntax* makeQualifierList(SQLParse& parse, const SourceRange& range, Syntax* qua
 // Field(newName, null, null): the target of RENAME and RENAME INDEX.
 Syntax* makeRenamedField(SQLParse& parse, Syntax* newName);
 
-} // namespace kelsql::parser
+}  // namespace kelsql::parser

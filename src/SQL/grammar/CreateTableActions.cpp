@@ -7,8 +7,7 @@
 namespace kelsql::parser {
 
 Syntax* makeTableDefinition(SQLParse& parse, SyntaxType kind, const SourceRange& range,
-                            const TableDefinitionParts& parts)
-{
+                            const TableDefinitionParts& parts) {
     Syntax* table = parse.makeNodeWithSlots(kind, range, 8);
     table->setChild(0, parts.name);
     table->setChild(1, parts.columns);
@@ -20,24 +19,21 @@ Syntax* makeTableDefinition(SQLParse& parse, SyntaxType kind, const SourceRange&
     return table;
 }
 
-Syntax* makeCreateTableStatement(SQLParse& parse, const SourceRange& range, Syntax* table)
-{
+Syntax* makeCreateTableStatement(SQLParse& parse, const SourceRange& range, Syntax* table) {
     Syntax* tables = parse.makeNode1(SyntaxType::List218, range, table);
     return parse.makeNode1(SyntaxType::CreateTable, range, tables);
 }
 
-void addTableDefinition(Syntax* statement, Syntax* table)
-{
+void addTableDefinition(Syntax* statement, Syntax* table) {
     statement->getChild(0)->addChild(table);
     if (table)
         statement->extendRange(table->getRange());
 }
 
-Syntax* wrapBareConstraint(SQLParse& parse, Syntax* constraint)
-{
+Syntax* wrapBareConstraint(SQLParse& parse, Syntax* constraint) {
     if (constraint && constraint->getType() == SyntaxType::Check)
         return parse.makeNode1(SyntaxType::NamelessConstraint, emptyRange, constraint);
     return constraint;
 }
 
-} // namespace kelsql::parser
+}  // namespace kelsql::parser

@@ -14,13 +14,13 @@ namespace kelsql::parser {
 // What one table definition holds; absent parts stay null. Slot 2 of the
 // definition has no part here and is always empty.
 struct TableDefinitionParts {
-    Syntax* name = nullptr;          // slot 0: the table's identifier
-    Syntax* columns = nullptr;       // slot 1: column definitions and constraints
-    Syntax* modifiers = nullptr;     // slot 3: table modifiers or null
-    Syntax* ifNotExists = nullptr;   // slot 4: IfNotExists or null
-    Syntax* temporaryKind = nullptr; // slot 5: Local/GlobalTemporaryTable for temporary tables
-    Syntax* partitioning = nullptr;  // slot 6: partitioning or storage group of ordinary tables
-    Syntax* rules = nullptr;         // slot 7: conflict-resolution rules (a list)
+    Syntax* name = nullptr;           // slot 0: the table's identifier
+    Syntax* columns = nullptr;        // slot 1: column definitions and constraints
+    Syntax* modifiers = nullptr;      // slot 3: table modifiers or null
+    Syntax* ifNotExists = nullptr;    // slot 4: IfNotExists or null
+    Syntax* temporaryKind = nullptr;  // slot 5: Local/GlobalTemporaryTable for temporary tables
+    Syntax* partitioning = nullptr;   // slot 6: partitioning or storage group of ordinary tables
+    Syntax* rules = nullptr;          // slot 7: conflict-resolution rules (a list)
 };
 
 // kind[8] (CreateTable, UpgradeTable) with the parts in their slots.
@@ -37,4 +37,4 @@ void addTableDefinition(Syntax* statement, Syntax* table);
 // wrapped, in NamelessConstraint; the others stand as they are.
 Syntax* wrapBareConstraint(SQLParse& parse, Syntax* constraint);
 
-} // namespace kelsql::parser
+}  // namespace kelsql::parser

@@ -23,7 +23,8 @@ void checkDateTimePrecision(Scanner& scanner, const SemanticValue& open, Syntax*
 
 // PrecisionAndScale(precision, scale or null) once the precision lies in
 // 1..25000 and the scale, when given, in 0..precision.
-Syntax* makePrecisionAndScale(SQLParse& parse, Scanner& scanner, const SemanticValue& open, Syntax* precision,
-                              const SemanticValue* comma, Syntax* scale, const SemanticValue& close);
+Syntax* makePrecisionAndScale(SQLParse& parse, Scanner& scanner, const SemanticValue& open,
+                              Syntax* precision, const SemanticValue* comma, Syntax* scale,
+                              const SemanticValue& close);
 
-} // namespace kelsql::parser
+}  // namespace kelsql::parser

@@ -7,8 +7,7 @@
 namespace kelsql::parser {
 
 Syntax* makeNameSlots(SQLParse& parse, const SourceRange& listRange, Syntax* name, bool withClause,
-                      SyntaxType clause, const SourceRange& clauseRange)
-{
+                      SyntaxType clause, const SourceRange& clauseRange) {
     Syntax* list = parse.makeNodeWithSlots(SyntaxType::List218, listRange, 2);
     list->setChild(0, name);
     if (withClause)
@@ -17,8 +16,7 @@ Syntax* makeNameSlots(SQLParse& parse, const SourceRange& listRange, Syntax* nam
 }
 
 Syntax* makeNodeFromSlots(SQLParse& parse, SyntaxType kind, const SourceRange& range, Syntax* slots,
-                          std::initializer_list<Syntax*> extra)
-{
+                          std::initializer_list<Syntax*> extra) {
     const int count = slots->getCount();
     Syntax* node = parse.makeNodeWithSlots(kind, range, count + static_cast<int>(extra.size()));
     for (int i = 0; i < count; ++i)
@@ -30,31 +28,29 @@ Syntax* makeNodeFromSlots(SQLParse& parse, SyntaxType kind, const SourceRange& r
 }
 
 Syntax* makeSlotNode(SQLParse& parse, SyntaxType kind, const SourceRange& range,
-                     std::initializer_list<Syntax*> children)
-{
+                     std::initializer_list<Syntax*> children) {
     Syntax* node = parse.makeNodeWithSlots(kind, range, static_cast<int>(children.size()));
     fillSlots(node, children);
     return node;
 }
 
-void fillSlots(Syntax* node, std::initializer_list<Syntax*> children)
-{
+void fillSlots(Syntax* node, std::initializer_list<Syntax*> children) {
     int slot = 0;
     for (Syntax* child : children)
         node->setChild(slot++, child);
 }
 
-Syntax* makeTableParameter(SQLParse& parse, SyntaxType mode, Syntax* name, Syntax* columns)
-{
-    Syntax* table = parse.makeNode2(SyntaxType::Table213, emptyRange,
-                                    parse.makeNode1(SyntaxType::Identifier, emptyRange, name), nullptr);
-    return parse.makeNode2(mode, emptyRange, name, parse.makeNode2(SyntaxType::ResultSet, emptyRange, table, columns));
+Syntax* makeTableParameter(SQLParse& parse, SyntaxType mode, Syntax* name, Syntax* columns) {
+    Syntax* table =
+        parse.makeNode2(SyntaxType::Table213, emptyRange,
+                        parse.makeNode1(SyntaxType::Identifier, emptyRange, name), nullptr);
+    return parse.makeNode2(mode, emptyRange, name,
+                           parse.makeNode2(SyntaxType::ResultSet, emptyRange, table, columns));
 }
 
-void requireListBeforeComma(Syntax* list, const SemanticValue& comma, Scanner& scanner)
-{
+void requireListBeforeComma(Syntax* list, const SemanticValue& comma, Scanner& scanner) {
     if (!list)
         reportSyntaxError(scanner, comma.offset, "expected parameter declaration got \",\"");
 }
 
-} // namespace kelsql::parser
+}  // namespace kelsql::parser

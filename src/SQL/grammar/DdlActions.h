@@ -39,4 +39,4 @@ Syntax* makeTableParameter(SQLParse& parse, SyntaxType mode, Syntax* name, Synta
 // error at the comma.
 void requireListBeforeComma(Syntax* list, const SemanticValue& comma, Scanner& scanner);
 
-} // namespace kelsql::parser
+}  // namespace kelsql::parser

@@ -36,8 +36,8 @@ void requireCaseTest(Syntax* alternatives);
 
 // Name node interning the token's text with the collation; the range is the
 // token's, its end moved on by `extraEnd` (the delimiters of a quoted name).
-Syntax* makeTokenName(SQLParse& parse, SymbolMap& symbols, const SemanticValue& token, int32_t collation,
-                      int32_t extraEnd = 0);
+Syntax* makeTokenName(SQLParse& parse, SymbolMap& symbols, const SemanticValue& token,
+                      int32_t collation, int32_t extraEnd = 0);
 
 // Name node for a keyword used as a name: its text folded to upper case.
 Syntax* makeKeywordName(SQLParse& parse, SymbolMap& symbols, const SemanticValue& keyword);
@@ -50,4 +50,4 @@ std::string escapeLengthError(const SemanticValue& token);
 Syntax* makeParameter(SQLParse& parse, Scanner& scanner, const SemanticValue& mark, Syntax* name,
                       const SourceRange& range);
 
-} // namespace kelsql::parser
+}  // namespace kelsql::parser

@@ -10,8 +10,7 @@ namespace kelsql::parser {
 namespace {
 
 // The argument list without its ALL marker: ALL leaves no trace.
-Syntax* withoutAllMarkers(SQLParse& parse, Syntax* list)
-{
+Syntax* withoutAllMarkers(SQLParse& parse, Syntax* list) {
     Syntax* copy = parse.makeNode(SyntaxType::List218, list->getRange());
     const int count = list->getCount();
     for (int i = 0; i < count; ++i) {
@@ -22,13 +21,13 @@ Syntax* withoutAllMarkers(SQLParse& parse, Syntax* list)
     return copy;
 }
 
-} // namespace
+}  // namespace
 
 Syntax* makeGeneralCall(SQLParse& parse, Scanner& scanner, Syntax* name, Syntax* bits,
-                        const SemanticValue& close, Syntax* withinOrWindow)
-{
+                        const SemanticValue& close, Syntax* withinOrWindow) {
     // A synthetic name (an empty part) names no aggregate.
-    const SyntaxType kind = name->getCount() > 0 && name->getChild(0) ? aggregateKindOf(name) : SyntaxType::Function220;
+    const SyntaxType kind =
+        name->getCount() > 0 && name->getChild(0) ? aggregateKindOf(name) : SyntaxType::Function220;
     const SourceRange range = makeRange(close);
     Syntax* call;
     if (bits->getType() == SyntaxType::AllColumns) {
@@ -48,7 +47,8 @@ Syntax* makeGeneralCall(SQLParse& parse, Scanner& scanner, Syntax* name, Syntax*
     } else {
         // The empty list has no position of its own: point at the call.
         if (kind == SyntaxType::Count)
-            reportSyntaxError(scanner, static_cast<int32_t>(name->getRange().begin), "count requires arguments");
+            reportSyntaxError(scanner, static_cast<int32_t>(name->getRange().begin),
+                              "count requires arguments");
         call = makeFunctionCall(parse, range, name, {});
     }
     if (withinOrWindow && withinOrWindow->getType() == SyntaxType::WindowClause) {
@@ -61,18 +61,19 @@ Syntax* makeGeneralCall(SQLParse& parse, Scanner& scanner, Syntax* name, Syntax*
     return call;
 }
 
-Syntax* appendArgumentMarker(SQLParse& parse, SyntaxType marker, const SemanticValue& keyword, Syntax* list)
-{
+Syntax* appendArgumentMarker(SQLParse& parse, SyntaxType marker, const SemanticValue& keyword,
+                             Syntax* list) {
     list->addChild(parse.makeNode(marker, makeRange(keyword)));
     return list;
 }
 
-Syntax* makeJdbcDateTime(SQLParse& parse, const SemanticValue& escape, SyntaxType type)
-{
+Syntax* makeJdbcDateTime(SQLParse& parse, const SemanticValue& escape, SyntaxType type) {
     const SourceRange range = makeRange(escape);
-    const std::string content(escape.text ? escape.text : "", static_cast<size_t>(collectedLength(escape)));
+    const std::string content(escape.text ? escape.text : "",
+                              static_cast<size_t>(collectedLength(escape)));
     Syntax* text = parse.makeTextNode(SyntaxType::QuotedString, range, content.c_str());
-    return parse.makeNode2(SyntaxType::Cast, range, text, parse.makeNodeWithSlots(type, emptyRange, 1));
+    return parse.makeNode2(SyntaxType::Cast, range, text,
+                           parse.makeNodeWithSlots(type, emptyRange, 1));
 }
 
-} // namespace kelsql::parser
+}  // namespace kelsql::parser

@@ -18,9 +18,10 @@ Syntax* makeGeneralCall(SQLParse& parse, Scanner& scanner, Syntax* name, Syntax*
                         const SemanticValue& close, Syntax* withinOrWindow);
 
 // ALL or DISTINCT appended to the argument list as its last child.
-Syntax* appendArgumentMarker(SQLParse& parse, SyntaxType marker, const SemanticValue& keyword, Syntax* list);
+Syntax* appendArgumentMarker(SQLParse& parse, SyntaxType marker, const SemanticValue& keyword,
+                             Syntax* list);
 
 // Cast(QuotedString content, type[1]) for {d '...'}, {t '...'} and {ts '...'}.
 Syntax* makeJdbcDateTime(SQLParse& parse, const SemanticValue& escape, SyntaxType type);
 
-} // namespace kelsql::parser
+}  // namespace kelsql::parser

@@ -16,17 +16,16 @@ namespace {
 constexpr int maximumExpected = 4;
 
 // Rewords the message and reports it at the token the parser stopped at.
-[[noreturn]] void failWith(const Scanner& scanner, const std::string& message)
-{
+[[noreturn]] void failWith(const Scanner& scanner, const std::string& message) {
     const int32_t offset = lastTokenOffset(scanner);
-    const std::string_view token(statementText(scanner) + offset, static_cast<size_t>(lastTokenLength(scanner)));
+    const std::string_view token(statementText(scanner) + offset,
+                                 static_cast<size_t>(lastTokenLength(scanner)));
     reportError(scanner, SqlCode::SyntaxError, offset, rewordSyntaxError(message, token));
 }
 
-} // namespace
+}  // namespace
 
-std::string messageSymbolName(int symbol)
-{
+std::string messageSymbolName(int symbol) {
     const auto kind = static_cast<Parser::symbol_kind_type>(symbol);
     if (kind == Parser::symbol_kind::S_YYUNDEF)
         return "$undefined";
@@ -38,8 +37,7 @@ std::string messageSymbolName(int symbol)
     return name;
 }
 
-void Parser::report_syntax_error(const context& ctx) const
-{
+void Parser::report_syntax_error(const context& ctx) const {
     std::string message = "syntax error";
     if (ctx.token() != symbol_kind::S_YYEMPTY) {
         symbol_kind_type expected[maximumExpected];
@@ -52,9 +50,8 @@ void Parser::report_syntax_error(const context& ctx) const
     failWith(scanner, message);
 }
 
-void Parser::error(const std::string& message)
-{
+void Parser::error(const std::string& message) {
     failWith(scanner, message);
 }
 
-} // namespace kelsql::parser
+}  // namespace kelsql::parser

@@ -15,12 +15,11 @@ class Scanner;
 int yylex(SemanticValue* value, Scanner& scanner);
 
 // A phrase whose node is not built yet: no node, location kept.
-inline void withoutNode(SemanticValue& value) noexcept
-{
+inline void withoutNode(SemanticValue& value) noexcept {
     value.node = nullptr;
 }
 
 // A new empty generic list owned by the parse.
 Syntax* newEmptyList(SQLParse& parse);
 
-} // namespace kelsql::parser
+}  // namespace kelsql::parser

@@ -9,4 +9,4 @@ namespace kelsql::parser {
 // undefined token, aliases without quotes unless they hold ' , or \.
 std::string messageSymbolName(int symbol);
 
-} // namespace kelsql::parser
+}  // namespace kelsql::parser

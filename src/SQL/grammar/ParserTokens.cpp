@@ -1,18 +1,16 @@
-#include "SQL/grammar/ParserGlue.h"
 #include "SQL/SQLParse.h"
 #include "SQL/Syntax.h"
+#include "SQL/grammar/ParserGlue.h"
 #include "SQL/grammar/ParserScanner.h"
 
 namespace kelsql::parser {
 
-int yylex(SemanticValue* value, Scanner& scanner)
-{
+int yylex(SemanticValue* value, Scanner& scanner) {
     return scanner.lex(value);
 }
 
-Syntax* newEmptyList(SQLParse& parse)
-{
+Syntax* newEmptyList(SQLParse& parse) {
     return parse.makeNode(SyntaxType::List218, SourceRange());
 }
 
-} // namespace kelsql::parser
+}  // namespace kelsql::parser

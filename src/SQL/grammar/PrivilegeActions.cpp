@@ -5,12 +5,11 @@
 
 namespace kelsql::parser {
 
-Syntax* makeRoleGrant(SQLParse& parse, SyntaxType kind, const SourceRange& range, Syntax* role, Syntax* grantee,
-                      Syntax* options)
-{
+Syntax* makeRoleGrant(SQLParse& parse, SyntaxType kind, const SourceRange& range, Syntax* role,
+                      Syntax* grantee, Syntax* options) {
     Syntax* admin = options ? options->getChild(roleGrantAdminSlot) : nullptr;
     Syntax* byDefault = options ? options->getChild(roleGrantDefaultSlot) : nullptr;
     return parse.makeNode4(kind, range, role, grantee, admin, byDefault);
 }
 
-} // namespace kelsql::parser
+}  // namespace kelsql::parser

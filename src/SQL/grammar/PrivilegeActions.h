@@ -11,12 +11,12 @@ class Syntax;
 namespace kelsql::parser {
 
 // Slots of the role-grant option carrier.
-inline constexpr int roleGrantAdminSlot = 0;   // WITH GRANT OPTION (Admin)
-inline constexpr int roleGrantDefaultSlot = 1; // DEFAULT or NOT DEFAULT
+inline constexpr int roleGrantAdminSlot = 0;    // WITH GRANT OPTION (Admin)
+inline constexpr int roleGrantDefaultSlot = 1;  // DEFAULT or NOT DEFAULT
 
 // kind(role, grantee, admin option, default option); a null carrier (REVOKE)
 // leaves both option slots empty.
-Syntax* makeRoleGrant(SQLParse& parse, SyntaxType kind, const SourceRange& range, Syntax* role, Syntax* grantee,
-                      Syntax* options);
+Syntax* makeRoleGrant(SQLParse& parse, SyntaxType kind, const SourceRange& range, Syntax* role,
+                      Syntax* grantee, Syntax* options);
 
-} // namespace kelsql::parser
+}  // namespace kelsql::parser

@@ -37,12 +37,11 @@ Syntax* wrapLoneProceduralStatement(SQLParse& parse, Syntax* statement);
 // list when it is not one yet; an empty further statement changes nothing.
 Syntax* appendTopLevelStatement(SQLParse& parse, Syntax* statements, Syntax* next);
 
-} // namespace kelsql::parser
+}  // namespace kelsql::parser
 
 #include "SQL/Syntax.h"
 
-inline void kelsql::parser::appendChild(Syntax* list, Syntax* item)
-{
+inline void kelsql::parser::appendChild(Syntax* list, Syntax* item) {
     list->addChild(item);
 }
 
@@ -55,18 +54,19 @@ Syntax* makeDefaultValuesTuple(SQLParse& parse);
 Syntax* makeQueryTuple(SQLParse& parse, const SourceRange& range, Syntax* select);
 
 // An EXPLAIN option whose value is a keyword, kept as an upper-cased name.
-Syntax* makeKeywordOption(SQLParse& parse, SymbolMap& symbols, SyntaxType kind, const SemanticValue& option,
-                          const SemanticValue& keyword);
+Syntax* makeKeywordOption(SQLParse& parse, SymbolMap& symbols, SyntaxType kind,
+                          const SemanticValue& option, const SemanticValue& keyword);
 
 // A SHOW query as a statement: SELECT <show> FROM SYSTEM.DUAL.
 Syntax* makeShowSelect(SQLParse& parse, Syntax* show);
 
-} // namespace kelsql::parser
+}  // namespace kelsql::parser
 
 namespace kelsql::parser {
 
 // What TRIM removes and from where: List218[2] of the characters (Blank397
 // when none are given) and the side node of `side`.
-Syntax* makeTrimSides(SQLParse& parse, const SourceRange& range, Syntax* characters, SyntaxType side);
+Syntax* makeTrimSides(SQLParse& parse, const SourceRange& range, Syntax* characters,
+                      SyntaxType side);
 
-} // namespace kelsql::parser
+}  // namespace kelsql::parser

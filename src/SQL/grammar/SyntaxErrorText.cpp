@@ -4,15 +4,13 @@
 
 namespace kelsql::parser {
 
-void replaceFirst(std::string& text, std::string_view find, std::string_view replacement)
-{
+void replaceFirst(std::string& text, std::string_view find, std::string_view replacement) {
     const size_t at = text.find(find);
     if (at != std::string::npos)
         text.replace(at, find.size(), replacement);
 }
 
-std::string printableSymbolName(std::string_view storedName)
-{
+std::string printableSymbolName(std::string_view storedName) {
     if (storedName.empty() || storedName.front() != '"')
         return std::string(storedName);
     std::string out;
@@ -35,14 +33,13 @@ std::string printableSymbolName(std::string_view storedName)
             out += c;
         }
     }
-    return std::string(storedName); // no closing quote: leave it as stored
+    return std::string(storedName);  // no closing quote: leave it as stored
 }
 
-bool isLiteralTokenName(std::string_view name)
-{
+bool isLiteralTokenName(std::string_view name) {
     static constexpr std::array<std::string_view, 8> literals = {
-        "identifier",        "backtick identifier", "decimal number", "quoted identifier",
-        "number",            "hexidecimal number",  "string literal", "scientific notation number"};
+        "identifier", "backtick identifier", "decimal number", "quoted identifier",
+        "number",     "hexidecimal number",  "string literal", "scientific notation number"};
     for (std::string_view literal : literals)
         if (name == literal)
             return true;
@@ -50,8 +47,7 @@ bool isLiteralTokenName(std::string_view name)
 }
 
 std::string conventionalSyntaxError(std::string_view unexpected, const std::string* expected,
-                                    int expectedCount)
-{
+                                    int expectedCount) {
     std::string message = "syntax error, unexpected ";
     message += unexpected;
     for (int i = 0; i < expectedCount; ++i) {
@@ -61,8 +57,7 @@ std::string conventionalSyntaxError(std::string_view unexpected, const std::stri
     return message;
 }
 
-std::string rewordSyntaxError(std::string message, std::string_view currentToken)
-{
+std::string rewordSyntaxError(std::string message, std::string_view currentToken) {
     replaceFirst(message, "syntax error, ", "");
     replaceFirst(message, "\",\" or", "");
     replaceFirst(message, " or ;", "");
@@ -98,10 +93,11 @@ std::string rewordSyntaxError(std::string message, std::string_view currentToken
     for (const auto& [find, replacement] : rewrites)
         replaceFirst(message, find, replacement);
 
-    for (size_t blanks = message.find("  "); blanks != std::string::npos; blanks = message.find("  "))
+    for (size_t blanks = message.find("  "); blanks != std::string::npos;
+         blanks = message.find("  "))
         message.erase(blanks, 1);
     message += '\n';
     return message;
 }
 
-} // namespace kelsql::parser
+}  // namespace kelsql::parser

@@ -28,4 +28,4 @@ std::string conventionalSyntaxError(std::string_view unexpected, const std::stri
 // token the parser stopped at. The result ends with a newline.
 std::string rewordSyntaxError(std::string message, std::string_view currentToken);
 
-} // namespace kelsql::parser
+}  // namespace kelsql::parser

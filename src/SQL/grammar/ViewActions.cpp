@@ -11,16 +11,14 @@ namespace kelsql::parser {
 
 namespace {
 
-bool isBlank(char c) noexcept
-{
+bool isBlank(char c) noexcept {
     return c == ' ' || c == '\t' || c == '\f' || c == '\r' || c == '\n';
 }
 
 // The view's text ends with the last token read. When that was the end of
 // the input, the scanner has moved its last-token position past the trailing
 // blanks, which are no part of the view.
-void captureViewText(Syntax* view, const SemanticValue& keyword, const Scanner& scanner)
-{
+void captureViewText(Syntax* view, const SemanticValue& keyword, const Scanner& scanner) {
     captureSourceText(view, keyword, scanner);
     if (lastTokenLength(scanner) != 0)
         return;
@@ -32,11 +30,11 @@ void captureViewText(Syntax* view, const SemanticValue& keyword, const Scanner& 
         view->setText(text.substr(0, end).c_str());
 }
 
-} // namespace
+}  // namespace
 
-Syntax* makeViewStatement(SQLParse& parse, const Scanner& scanner, SyntaxType kind, const SourceRange& range,
-                          const SemanticValue& keyword, const ViewParts& parts)
-{
+Syntax* makeViewStatement(SQLParse& parse, const Scanner& scanner, SyntaxType kind,
+                          const SourceRange& range, const SemanticValue& keyword,
+                          const ViewParts& parts) {
     const bool header = parts.version || parts.schema;
     Syntax* view = parse.makeNodeWithSlots(kind, range, header ? 6 : 4);
     view->setChild(0, parts.name);
@@ -53,4 +51,4 @@ Syntax* makeViewStatement(SQLParse& parse, const Scanner& scanner, SyntaxType ki
     return view;
 }
 
-} // namespace kelsql::parser
+}  // namespace kelsql::parser

@@ -18,7 +18,8 @@ namespace {
 constexpr int MaximumArrayDepth = 64;
 
 [[noreturn]] void raiseNoConversion(int typeId) {
-    throw SQLEngine::SQLError(SqlCode::ConversionError, "datastream conversion with type id \"%d\" is not implemented",
+    throw SQLEngine::SQLError(SqlCode::ConversionError,
+                              "datastream conversion with type id \"%d\" is not implemented",
                               typeId);
 }
 
@@ -94,7 +95,8 @@ void Value::readItem(EncodedInputStream* stream, bool copy, int depth) {
         const auto count = static_cast<uint32_t>(stream->int64Value);
         if (depth >= MaximumArrayDepth) {
             clear();
-            throw PlatformException(PlatformKind::MalformedData, "Invalid data stream: arrays nested deeper than %d",
+            throw PlatformException(PlatformKind::MalformedData,
+                                    "Invalid data stream: arrays nested deeper than %d",
                                     MaximumArrayDepth);
         }
         clear();
@@ -164,7 +166,8 @@ void Value::encode(EncodedOutputStream* out, bool newDecimalForm, SQLContext* co
         out->encodeUtf8Buffer(store.clobObject->getStream());
         break;
     case Type::Numeric:
-        newDecimalForm ? out->encodeArbitraryDecimal3(getNumeric()) : out->encodeArbitraryDecimal(getNumeric());
+        newDecimalForm ? out->encodeArbitraryDecimal3(getNumeric())
+                       : out->encodeArbitraryDecimal(getNumeric());
         break;
     case Type::Bytes:
     case Type::BinaryString:

@@ -15,28 +15,25 @@
 
 namespace {
 
-RemConnection* login(const PeerProcess& peer)
-{
-    Kelvo::Connection* connection =
-        Kelvo::Connection::create(peer.connectString().c_str(), "scott", "tiger", 1, "schema", "APP");
+RemConnection* login(const PeerProcess& peer) {
+    Kelvo::Connection* connection = Kelvo::Connection::create(peer.connectString().c_str(), "scott",
+                                                              "tiger", 1, "schema", "APP");
     return static_cast<RemConnection*>(connection);
 }
 
 // "values" of the transcript line: the request's items after its code.
-std::string values(const std::string& line)
-{
+std::string values(const std::string& line) {
     size_t at = line.find("\"values\": [");
     return at == std::string::npos ? "" : line.substr(at + 11, line.find(']', at) - at - 11);
 }
 
-std::string requestValues(const PeerProcess& peer, const char* name, size_t index = 0)
-{
-    auto lines = peer.transcript({"\"dir\": \"request\"", std::string("\"name\": \"") + name + "\""});
+std::string requestValues(const PeerProcess& peer, const char* name, size_t index = 0) {
+    auto lines =
+        peer.transcript({"\"dir\": \"request\"", std::string("\"name\": \"") + name + "\""});
     return index < lines.size() ? values(lines[index]) : "<missing>";
 }
 
-TEST(ConnectionOperations, RequestsAsTheEngineRecordsThem)
-{
+TEST(ConnectionOperations, RequestsAsTheEngineRecordsThem) {
     PeerProcess peer;
     RemConnection* connection = login(peer);
     connection->setAutoCommit(false);
@@ -61,15 +58,15 @@ TEST(ConnectionOperations, RequestsAsTheEngineRecordsThem)
     EXPECT_EQ(i + "7}", requestValues(peer, "Commit"));
     EXPECT_EQ(i + "8}", requestValues(peer, "Rollback"));
     EXPECT_EQ(i + "48}", requestValues(peer, "Ping"));
-    EXPECT_EQ(i + "62}, {\"type\": \"Boolean\", \"value\": true}", requestValues(peer, "SetReadOnly"));
+    EXPECT_EQ(i + "62}, {\"type\": \"Boolean\", \"value\": true}",
+              requestValues(peer, "SetReadOnly"));
     EXPECT_EQ(i + "5}", requestValues(peer, "CloseConnection"));
     // Requests without reply get none; everything else one reply each.
     EXPECT_TRUE(peer.transcript({"\"dir\": \"reply\"", "\"name\": \"SetAutoCommit\""}).empty());
     EXPECT_EQ(1u, peer.transcript({"\"dir\": \"reply\"", "\"name\": \"Ping\""}).size());
 }
 
-TEST(ConnectionOperations, ErrorRepliesKeepTheConnectionUsable)
-{
+TEST(ConnectionOperations, ErrorRepliesKeepTheConnectionUsable) {
     PeerProcess peer;
     RemConnection* connection = login(peer);
     try {
@@ -84,15 +81,15 @@ TEST(ConnectionOperations, ErrorRepliesKeepTheConnectionUsable)
     connection->close();
 }
 
-TEST(ConnectionOperations, CloseLeavesHoldersSafeAndFailsTheirRequests)
-{
+TEST(ConnectionOperations, CloseLeavesHoldersSafeAndFailsTheirRequests) {
     PeerProcess peer;
     RemConnection* connection = login(peer);
     connection->addRef();  // as a statement holds its connection
     connection->close();
     EXPECT_FALSE(connection->isConnected());
-    for (auto request : {+[](RemConnection* c) { c->ping(); }, +[](RemConnection* c) { c->commit(); },
-                         +[](RemConnection* c) { c->setAutoCommit(true); }}) {
+    for (auto request :
+         {+[](RemConnection* c) { c->ping(); }, +[](RemConnection* c) { c->commit(); },
+          +[](RemConnection* c) { c->setAutoCommit(true); }}) {
         try {
             request(connection);
             ADD_FAILURE() << "request after close";
@@ -110,8 +107,7 @@ TEST(ConnectionOperations, CloseLeavesHoldersSafeAndFailsTheirRequests)
     EXPECT_NO_THROW(orphan->close());
 }
 
-TEST(ConnectionOperations, UnopenedConnectionsAndRemovedMembers)
-{
+TEST(ConnectionOperations, UnopenedConnectionsAndRemovedMembers) {
     Kelvo::Connection* connection = Kelvo::Connection::create();
     EXPECT_STREQ("", static_cast<RemConnection*>(connection)->getUser());
     EXPECT_TRUE(connection->isRemote());
@@ -125,8 +121,10 @@ TEST(ConnectionOperations, UnopenedConnectionsAndRemovedMembers)
         const char* text;
     } cases[] = {
         {[](Kelvo::Connection* c) { c->ping(); }, -7, "remote connection is not connected"},
-        {[](Kelvo::Connection* c) { c->getWarnings(); }, -2, "Connection::getWarnings is not implemented"},
-        {[](Kelvo::Connection* c) { c->setSavepoint("x"); }, -2, "Connection::setSavepoint is not implemented"},
+        {[](Kelvo::Connection* c) { c->getWarnings(); }, -2,
+         "Connection::getWarnings is not implemented"},
+        {[](Kelvo::Connection* c) { c->setSavepoint("x"); }, -2,
+         "Connection::setSavepoint is not implemented"},
         {[](Kelvo::Connection* c) { c->analyze(0); }, -2, "Connection::analyze has been removed"},
     };
     for (const auto& c : cases) {
@@ -142,8 +140,7 @@ TEST(ConnectionOperations, UnopenedConnectionsAndRemovedMembers)
 }
 
 // An update through the statement requests, enough to make a commit.
-void executeUpdate(RemConnection* connection, const char* sql)
-{
+void executeUpdate(RemConnection* connection, const char* sql) {
     RemMessage create(connection, Protocol::CreateStatement);
     connection->sendAndReceive(create);
     int32_t handle = create.getInt();
@@ -159,8 +156,7 @@ void executeUpdate(RemConnection* connection, const char* sql)
     connection->setLastCommit(txnId, nodeId, commitSequence);
 }
 
-TEST(ConnectionOperations, LastCommitsAreSharedByConnectionsToOneDatabase)
-{
+TEST(ConnectionOperations, LastCommitsAreSharedByConnectionsToOneDatabase) {
     PeerProcess peer({"--node-id", "7"});
     RemConnection* first = login(peer);
     RemConnection* second = login(peer);
@@ -183,8 +179,8 @@ TEST(ConnectionOperations, LastCommitsAreSharedByConnectionsToOneDatabase)
     auto updates = peer.transcript({"\"dir\": \"request\"", "\"name\": \"ExecuteUpdate\""});
     ASSERT_EQ(3u, updates.size());
     const std::string i = "{\"type\": \"Int32\", \"value\": ";
-    std::string block = i + "20}, " + i + "1}, " + i + "7}, " + i + std::to_string(txnId) + "}, " + i +
-                        std::to_string(sequence) + "}";
+    std::string block = i + "20}, " + i + "1}, " + i + "7}, " + i + std::to_string(txnId) + "}, " +
+                        i + std::to_string(sequence) + "}";
     EXPECT_EQ(0u, values(updates[2]).find(block)) << values(updates[2]);
     first->close();
     second->close();

@@ -3,24 +3,22 @@
 
 #include <vector>
 
-#include "Foundation/SQLError.h"
-#include "Foundation/Stream.h"
 #include "Encoding/EncodedInputStream.h"
 #include "Encoding/EncodedOutputStream.h"
+#include "Foundation/SQLError.h"
+#include "Foundation/Stream.h"
 #include "Remote/ProcessConnection.h"
 #include "Support/SqlErrorExpect.h"
 
 namespace {
 
-Uuid newDatabase()
-{
+Uuid newDatabase() {
     Uuid id;
     id.generate();
     return id;
 }
 
-std::vector<int64_t> encoded(ProcessConnection& table)
-{
+std::vector<int64_t> encoded(ProcessConnection& table) {
     Stream stream;
     EncodedOutputStream out(&stream);
     table.encodeNodes(out);
@@ -35,21 +33,19 @@ std::vector<int64_t> encoded(ProcessConnection& table)
     return values;
 }
 
-TEST(LastCommitTable, SlotsAreNodeModuloSizeAndANewNodeReplacesAnOlderOne)
-{
+TEST(LastCommitTable, SlotsAreNodeModuloSizeAndANewNodeReplacesAnOlderOne) {
     ProcessConnection* table = ProcessConnection::attach(newDatabase(), 128);
     EXPECT_EQ((std::vector<int64_t>{0}), encoded(*table));
 
     table->setLastCommit(10, 5, 100);
-    table->setLastCommit(8, 133, 90);   // same slot, other node: replaces
-    table->setLastCommit(9, 133, 80);   // same node, older sequence: ignored
+    table->setLastCommit(8, 133, 90);  // same slot, other node: replaces
+    table->setLastCommit(9, 133, 80);  // same node, older sequence: ignored
     table->setLastCommit(3, 2, 7);
-    table->setLastCommit(4, -1, 5);     // slot of 0xFFFFFFFF % 128 = 127
+    table->setLastCommit(4, -1, 5);  // slot of 0xFFFFFFFF % 128 = 127
     EXPECT_EQ((std::vector<int64_t>{3, 2, 3, 7, 133, 8, 90, -1, 4, 5}), encoded(*table));
 }
 
-TEST(LastCommitTable, OneTablePerDatabaseWhoseSizeIsFixedByTheFirst)
-{
+TEST(LastCommitTable, OneTablePerDatabaseWhoseSizeIsFixedByTheFirst) {
     Uuid database = newDatabase();
     ProcessConnection* first = ProcessConnection::attach(database, 16);
     EXPECT_EQ(first, ProcessConnection::attach(database, 512));
@@ -57,8 +53,7 @@ TEST(LastCommitTable, OneTablePerDatabaseWhoseSizeIsFixedByTheFirst)
     EXPECT_NE(first, ProcessConnection::attach(newDatabase(), 16));
 }
 
-TEST(LastCommitTable, SizesBelowOneAreRefused)
-{
+TEST(LastCommitTable, SizesBelowOneAreRefused) {
     for (int size : {0, -1}) {
         if (auto caught = catchSqlError([&] { ProcessConnection::attach(newDatabase(), size); })) {
             EXPECT_EQ(-7, caught->code);

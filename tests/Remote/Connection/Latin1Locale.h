@@ -19,11 +19,11 @@
 struct Latin1Locale {
     static constexpr const char* name = "en_US.ISO-8859-1";
     static constexpr const char* missing =
-        "no Latin-1 locale: localedef could not compile en_US.ISO-8859-1 (install the Debian package locales)";
+        "no Latin-1 locale: localedef could not compile en_US.ISO-8859-1 (install the Debian "
+        "package locales)";
     static constexpr const char* leakSuppressions = "leak:__argz_add_sep\n";
 
-    explicit Latin1Locale(std::string directory) : folder(std::move(directory))
-    {
+    explicit Latin1Locale(std::string directory) : folder(std::move(directory)) {
         const std::string command =
             "localedef -i en_US -f ISO-8859-1 '" + folder + "/" + name + "' >/dev/null 2>&1";
         made = std::system(command.c_str()) == 0;

@@ -27,25 +27,23 @@
 class PeerProcess {
 public:
     struct Options {
-        std::vector<std::string> arguments;               // further peer options
-        std::vector<std::string> users{"scott:tiger"};    // accounts
+        std::vector<std::string> arguments;             // further peer options
+        std::vector<std::string> users{"scott:tiger"};  // accounts
         std::string database = "test";
-        std::string directory;  // shared SQLite file and transcript; empty: a new temp dir
-        bool transcript = true; // off where the peer's own speed matters (benchmarks)
+        std::string directory;   // shared SQLite file and transcript; empty: a new temp dir
+        bool transcript = true;  // off where the peer's own speed matters (benchmarks)
     };
 
     explicit PeerProcess(std::vector<std::string> arguments = {})
         : PeerProcess(withArguments(std::move(arguments))) {}
 
-    static Options withArguments(std::vector<std::string> arguments)
-    {
+    static Options withArguments(std::vector<std::string> arguments) {
         Options options;
         options.arguments = std::move(arguments);
         return options;
     }
 
-    explicit PeerProcess(Options options) : database(options.database)
-    {
+    explicit PeerProcess(Options options) : database(options.database) {
         if (options.directory.empty()) {
             char pattern[] = "/tmp/kelvo-peer-XXXXXX";
             if (!mkdtemp(pattern))
@@ -55,9 +53,12 @@ public:
         } else {
             directory = options.directory;
         }
-        transcriptPath = directory + "/transcript-" + std::to_string(++instanceCounter()) + ".jsonl";
-        std::vector<std::string> command{"python3", std::string(KELVO_SOURCE_DIR) + "/tests/peer/peer.py",
-                                         "--database", options.database, "--db-path", directory + "/db.sqlite"};
+        transcriptPath =
+            directory + "/transcript-" + std::to_string(++instanceCounter()) + ".jsonl";
+        std::vector<std::string> command{
+            "python3",    std::string(KELVO_SOURCE_DIR) + "/tests/peer/peer.py",
+            "--database", options.database,
+            "--db-path",  directory + "/db.sqlite"};
         if (options.transcript) {
             command.push_back("--transcript");
             command.push_back(transcriptPath);
@@ -70,19 +71,21 @@ public:
         start(command);
     }
 
-    ~PeerProcess() { stop(); if (ownDirectory) std::filesystem::remove_all(directory); }
+    ~PeerProcess() {
+        stop();
+        if (ownDirectory)
+            std::filesystem::remove_all(directory);
+    }
     PeerProcess(const PeerProcess&) = delete;
     PeerProcess& operator=(const PeerProcess&) = delete;
 
     // "test@127.0.0.1:<port>" of the first broker (or of broker `index`).
-    std::string connectString(size_t index = 0) const
-    {
+    std::string connectString(size_t index = 0) const {
         return database + "@127.0.0.1:" + std::to_string(brokerPorts.at(index));
     }
 
     // Transcript lines (JSON text) that contain every one of the fragments.
-    std::vector<std::string> transcript(std::initializer_list<std::string> fragments = {}) const
-    {
+    std::vector<std::string> transcript(std::initializer_list<std::string> fragments = {}) const {
         std::vector<std::string> out;
         std::ifstream in(transcriptPath);
         std::string line;
@@ -97,8 +100,8 @@ public:
     }
 
     // Waits (bounded) until a line with the fragments is written.
-    std::vector<std::string> waitFor(std::initializer_list<std::string> fragments, int milliseconds = 5000) const
-    {
+    std::vector<std::string> waitFor(std::initializer_list<std::string> fragments,
+                                     int milliseconds = 5000) const {
         for (int waited = 0;; waited += 20) {
             auto found = transcript(fragments);
             if (!found.empty() || waited >= milliseconds)
@@ -107,8 +110,7 @@ public:
         }
     }
 
-    void stop()
-    {
+    void stop() {
         if (pid <= 0)
             return;
         kill(pid, SIGTERM);
@@ -125,23 +127,21 @@ public:
         output = -1;
     }
 
-    std::string database;             // the database the peer serves
-    std::string directory;            // holds db.sqlite and the transcript
-    std::string transcriptPath;       // JSON lines of every request and reply
-    std::string readyLine;            // the peer's ready line as printed
-    std::vector<int> brokerPorts;     // one per broker
+    std::string database;          // the database the peer serves
+    std::string directory;         // holds db.sqlite and the transcript
+    std::string transcriptPath;    // JSON lines of every request and reply
+    std::string readyLine;         // the peer's ready line as printed
+    std::vector<int> brokerPorts;  // one per broker
     int enginePort = 0;
-    std::string caFile;               // certificate of --tls-selfsigned, or empty
+    std::string caFile;  // certificate of --tls-selfsigned, or empty
 
 private:
-    static int& instanceCounter()
-    {
+    static int& instanceCounter() {
         static int counter = 0;
         return counter;
     }
 
-    void start(const std::vector<std::string>& command)
-    {
+    void start(const std::vector<std::string>& command) {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0)
             throw std::runtime_error("pipe failed");
@@ -182,8 +182,7 @@ private:
             brokerPorts.push_back(intField("broker_port"));
     }
 
-    std::string readLine(int milliseconds)
-    {
+    std::string readLine(int milliseconds) {
         std::string line;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         while (std::chrono::steady_clock::now() < deadline) {
@@ -201,15 +200,13 @@ private:
         return line;
     }
 
-    int intField(const char* name) const
-    {
+    int intField(const char* name) const {
         std::string key = std::string("\"") + name + "\": ";
         size_t at = readyLine.find(key);
         return at == std::string::npos ? 0 : std::atoi(readyLine.c_str() + at + key.size());
     }
 
-    std::string stringField(const char* name) const
-    {
+    std::string stringField(const char* name) const {
         std::string key = std::string("\"") + name + "\": \"";
         size_t at = readyLine.find(key);
         if (at == std::string::npos)
@@ -219,6 +216,6 @@ private:
     }
 
     pid_t pid = -1;
-    int output = -1;          // the peer's standard output
+    int output = -1;  // the peer's standard output
     bool ownDirectory = false;
 };

@@ -10,8 +10,7 @@
 
 namespace {
 
-TEST(Properties, NamesCompareWithoutCaseAndKeepTheirFirstSpelling)
-{
+TEST(Properties, NamesCompareWithoutCaseAndKeepTheirFirstSpelling) {
     PropertiesImpl replacing;
     replacing.putValue("User", "a");
     replacing.putValue("USER", "b");
@@ -37,8 +36,7 @@ TEST(Properties, NamesCompareWithoutCaseAndKeepTheirFirstSpelling)
     EXPECT_STREQ("va", counted.find("KEY"));
 }
 
-TEST(Properties, OrderIsByUpperCasedCharactersWithPrefixesFirst)
-{
+TEST(Properties, OrderIsByUpperCasedCharactersWithPrefixesFirst) {
     PropertiesImpl properties;
     for (const char* name : {"abc", "AA", "ab", "AB", "b_", "B", "a"})
         properties.putValue(name, "");
@@ -49,8 +47,7 @@ TEST(Properties, OrderIsByUpperCasedCharactersWithPrefixesFirst)
     EXPECT_EQ((std::vector<std::string>{"a", "AA", "ab", "abc", "B", "b_"}), names);
 }
 
-TEST(Properties, NullOrEmptyArgumentsAreRefused)
-{
+TEST(Properties, NullOrEmptyArgumentsAreRefused) {
     struct Case {
         const char* name;
         const char* value;
@@ -64,10 +61,10 @@ TEST(Properties, NullOrEmptyArgumentsAreRefused)
     for (const auto& c : cases)
         for (bool counted : {false, true}) {
             if (auto caught = catchSqlError([&] {
-                if (counted)
-                    properties.putValue(c.name, 1, c.value, 1);
-                else
-                    properties.putValue(c.name, c.value);
+                    if (counted)
+                        properties.putValue(c.name, 1, c.value, 1);
+                    else
+                        properties.putValue(c.name, c.value);
                 })) {
                 EXPECT_EQ(-5, caught->code);
                 EXPECT_STREQ(c.text, caught->text());

@@ -8,18 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "../../Foundation/TempDirectory.h"
 #include "Foundation/Exception.h"
 #include "Foundation/Log.h"
 #include "Foundation/LogMessage.h"
 #include "Foundation/SQLError.h"
+#include "Latin1Locale.h"
 #include "Remote/RemI18n.h"
 #include "Support/SqlErrorExpect.h"
-#include "../../Foundation/TempDirectory.h"
-#include "Latin1Locale.h"
 
 // The Latin-1 case sets LOCPATH, whose copy glibc's newlocale keeps for good.
-extern "C" const char* __lsan_default_suppressions()
-{
+extern "C" const char* __lsan_default_suppressions() {
     return Latin1Locale::leakSuppressions;
 }
 
@@ -27,8 +26,7 @@ namespace {
 
 using Buffer = std::unique_ptr<char, decltype(&std::free)>;
 
-Buffer owned(char* p)
-{
+Buffer owned(char* p) {
     return Buffer(p, &std::free);
 }
 
@@ -47,38 +45,40 @@ const Case cases[] = {
     {"windows-1252", "", ""},
 };
 
-TEST(RemI18n, ConvertsBothWaysThroughNamedConverters)
-{
+TEST(RemI18n, ConvertsBothWaysThroughNamedConverters) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.converter);
         RemI18n i18n(false);
         EXPECT_FALSE(i18n.setDefaultConverter(c.converter));
         EXPECT_FALSE(i18n.isUtf8());
-        auto utf8 = owned(i18n.convertLocalToUtf8(c.local.data(), static_cast<int64_t>(c.local.size())));
+        auto utf8 =
+            owned(i18n.convertLocalToUtf8(c.local.data(), static_cast<int64_t>(c.local.size())));
         EXPECT_EQ(c.utf8, utf8.get());
         int32_t bytes = -1, units = -1;
-        auto local = owned(i18n.convertUtf8ToLocal(c.utf8.data(), static_cast<int64_t>(c.utf8.size()), &bytes, &units));
+        auto local = owned(i18n.convertUtf8ToLocal(
+            c.utf8.data(), static_cast<int64_t>(c.utf8.size()), &bytes, &units));
         EXPECT_EQ(c.local, std::string(local.get(), static_cast<size_t>(bytes)));
     }
 }
 
-TEST(RemI18n, FailuresAreSqlErrorsNamingTheConverter)
-{
+TEST(RemI18n, FailuresAreSqlErrorsNamingTheConverter) {
     RemI18n i18n(false);
     ASSERT_FALSE(i18n.setDefaultConverter("windows-1252"));
     // U+4E2D has no windows-1252 form
     if (auto caught = catchSqlError([&] { owned(i18n.convertUtf8ToLocal("\xE4\xB8\xAD")); })) {
         EXPECT_EQ(-47, caught->code);
-        EXPECT_STREQ("Failure translating database character encoding (UTF-8) to local character encoding "
-                     "(ibm-5348_P100-1997).",
-                     caught->text());
+        EXPECT_STREQ(
+            "Failure translating database character encoding (UTF-8) to local character encoding "
+            "(ibm-5348_P100-1997).",
+            caught->text());
     } else {
         FAIL() << "no error";
     }
     // cut inside a sequence
     if (auto caught = catchSqlError([&] { owned(i18n.convertUtf8ToLocal("a\xC3")); })) {
         EXPECT_EQ(-47, caught->code);
-        EXPECT_STREQ("Failure translating database character encoding (UTF-8) to Unicode encoding.", caught->text());
+        EXPECT_STREQ("Failure translating database character encoding (UTF-8) to Unicode encoding.",
+                     caught->text());
     } else {
         FAIL() << "no error";
     }
@@ -87,9 +87,11 @@ TEST(RemI18n, FailuresAreSqlErrorsNamingTheConverter)
         SCOPED_TRACE(converter);
         RemI18n strict(false);
         ASSERT_FALSE(strict.setDefaultConverter(converter));
-        if (auto caught = catchSqlError([&] { owned(strict.convertLocalToUtf8("Zo\xC3\xAB\xFF")); })) {
+        if (auto caught =
+                catchSqlError([&] { owned(strict.convertLocalToUtf8("Zo\xC3\xAB\xFF")); })) {
             EXPECT_EQ(-47, caught->code);
-            EXPECT_EQ("Failure translating local character encoding (" + std::string(strict.getActiveName()) +
+            EXPECT_EQ("Failure translating local character encoding (" +
+                          std::string(strict.getActiveName()) +
                           ") to database character encoding (UTF-8).",
                       caught->text());
         } else {
@@ -104,8 +106,7 @@ TEST(RemI18n, FailuresAreSqlErrorsNamingTheConverter)
     }
 }
 
-TEST(RemI18n, ModesAndNames)
-{
+TEST(RemI18n, ModesAndNames) {
     RemI18n utf8(true);
     EXPECT_TRUE(utf8.isUtf8());
     EXPECT_STREQ("UTF-8", utf8.getActiveName());
@@ -131,8 +132,8 @@ TEST(RemI18n, ModesAndNames)
 // restored afterwards.
 class LocaleEnvironment {
 public:
-    LocaleEnvironment(const char* lcAll, const char* lcCtype, const char* lang, const std::string& locpath)
-    {
+    LocaleEnvironment(const char* lcAll, const char* lcCtype, const char* lang,
+                      const std::string& locpath) {
         const char* values[] = {lcAll, lcCtype, lang, locpath.empty() ? nullptr : locpath.c_str()};
         for (size_t i = 0; i < std::size(names); ++i) {
             const char* old = std::getenv(names[i]);
@@ -140,15 +141,13 @@ public:
             set(names[i], values[i]);
         }
     }
-    ~LocaleEnvironment()
-    {
+    ~LocaleEnvironment() {
         for (size_t i = 0; i < std::size(names); ++i)
             set(names[i], saved[i] ? saved[i]->c_str() : nullptr);
     }
 
 private:
-    static void set(const char* name, const char* value)
-    {
+    static void set(const char* name, const char* value) {
         if (value)
             setenv(name, value, 1);
         else
@@ -167,8 +166,7 @@ struct LocaleCase {
 
 // The program's own C locale is never set here (it stays "C"): only the
 // environment decides.
-void expectLocalCodePage(const LocaleCase& c, const std::string& locpath)
-{
+void expectLocalCodePage(const LocaleCase& c, const std::string& locpath) {
     SCOPED_TRACE(std::string("LC_ALL=") + (c.lcAll ? c.lcAll : "(unset)") + " LC_CTYPE=" +
                  (c.lcCtype ? c.lcCtype : "(unset)") + " LANG=" + (c.lang ? c.lang : "(unset)"));
     LocaleEnvironment environment(c.lcAll, c.lcCtype, c.lang, locpath);
@@ -185,12 +183,11 @@ void expectLocalCodePage(const LocaleCase& c, const std::string& locpath)
     EXPECT_STREQ("Zo\xC3\xAB", back.get());
 }
 
-TEST(RemI18n, LocalCodePageIsTheOneTheEnvironmentNames)
-{
+TEST(RemI18n, LocalCodePageIsTheOneTheEnvironmentNames) {
     const LocaleCase cases[] = {
         {nullptr, nullptr, nullptr, "UTF-8"},  // no locale in the environment at all
         {nullptr, nullptr, "C.UTF-8", "UTF-8"},
-        {"C", nullptr, "C.UTF-8", "UTF-8"},    // plain ASCII counts as UTF-8
+        {"C", nullptr, "C.UTF-8", "UTF-8"},  // plain ASCII counts as UTF-8
         {nullptr, "POSIX", nullptr, "UTF-8"},
         {nullptr, nullptr, "xx_NOWHERE.ISO-8859-1", "UTF-8"},  // named but not installed
     };
@@ -198,8 +195,7 @@ TEST(RemI18n, LocalCodePageIsTheOneTheEnvironmentNames)
         expectLocalCodePage(c, "");
 }
 
-TEST(RemI18n, Latin1LocaleConvertsThroughIso8859_1)
-{
+TEST(RemI18n, Latin1LocaleConvertsThroughIso8859_1) {
     TempDirectory folder;
     Latin1Locale latin1(folder.path);
     if (!latin1.made)
@@ -215,14 +211,12 @@ TEST(RemI18n, Latin1LocaleConvertsThroughIso8859_1)
 
 struct Captured {
     std::vector<std::string> lines;
-    static void listen(LogMessage* message, void* context)
-    {
+    static void listen(LogMessage* message, void* context) {
         static_cast<Captured*>(context)->lines.emplace_back(message->text.getString());
     }
 };
 
-TEST(RemI18n, TextsAreLoggedOnlyWhenTheConversionCategoryIsAsked)
-{
+TEST(RemI18n, TextsAreLoggedOnlyWhenTheConversionCategoryIsAsked) {
     RemI18n i18n(false);
     ASSERT_FALSE(i18n.setDefaultConverter("windows-1252"));
     const char* secret = "password 'hunter2'";

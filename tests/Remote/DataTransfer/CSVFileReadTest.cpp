@@ -21,14 +21,31 @@ struct ReadCase {
 
 const ReadCase readCases[] = {
     // RFC 4180, section 2, examples 1 to 7.
-    {"rfc line breaks", "aaa,bbb,ccc\r\nzzz,yyy,xxx\r\n", ',', 0, {{"aaa", "bbb", "ccc"}, {"zzz", "yyy", "xxx"}}},
-    {"rfc last line unended", "aaa,bbb,ccc\r\nzzz,yyy,xxx", ',', 0, {{"aaa", "bbb", "ccc"}, {"zzz", "yyy", "xxx"}}},
-    {"rfc header", "field_name,field_name,field_name\r\naaa,bbb,ccc\r\n", ',', 0,
+    {"rfc line breaks",
+     "aaa,bbb,ccc\r\nzzz,yyy,xxx\r\n",
+     ',',
+     0,
+     {{"aaa", "bbb", "ccc"}, {"zzz", "yyy", "xxx"}}},
+    {"rfc last line unended",
+     "aaa,bbb,ccc\r\nzzz,yyy,xxx",
+     ',',
+     0,
+     {{"aaa", "bbb", "ccc"}, {"zzz", "yyy", "xxx"}}},
+    {"rfc header",
+     "field_name,field_name,field_name\r\naaa,bbb,ccc\r\n",
+     ',',
+     0,
      {{"field_name", "field_name", "field_name"}, {"aaa", "bbb", "ccc"}}},
     {"rfc spaces are text", "aaa , bbb\r\n", ',', 0, {{"aaa ", " bbb"}}},
-    {"rfc quoted fields", "\"aaa\",\"bbb\",\"ccc\"\r\nzzz,yyy,xxx", ',', 0,
+    {"rfc quoted fields",
+     "\"aaa\",\"bbb\",\"ccc\"\r\nzzz,yyy,xxx",
+     ',',
+     0,
      {{"aaa", "bbb", "ccc"}, {"zzz", "yyy", "xxx"}}},
-    {"rfc line break in quotes", "\"aaa\",\"b\r\nbb\",\"ccc\"\r\nzzz,yyy,xxx", ',', 0,
+    {"rfc line break in quotes",
+     "\"aaa\",\"b\r\nbb\",\"ccc\"\r\nzzz,yyy,xxx",
+     ',',
+     0,
      {{"aaa", "b\r\nbb", "ccc"}, {"zzz", "yyy", "xxx"}}},
     {"rfc doubled quote", "\"aaa\",\"b\"\"bb\",\"ccc\"", ',', 0, {{"aaa", "b\"bb", "ccc"}}},
 
@@ -42,7 +59,11 @@ const ReadCase readCases[] = {
     {"carriage returns end records", "a\rb\r", ',', 0, {{"a"}, {"b"}}},
     {"tab separator", "a\tb, c\n", '\t', 0, {{"a", "b, c"}}},
     {"semicolon separator", "a;\"b;c\"\n", ';', 0, {{"a", "b;c"}}},
-    {"utf-8 text", "\xc3\xa9t\xc3\xa9,\"\xe2\x82\xac\"\n", ',', 0, {{"\xc3\xa9t\xc3\xa9", "\xe2\x82\xac"}}},
+    {"utf-8 text",
+     "\xc3\xa9t\xc3\xa9,\"\xe2\x82\xac\"\n",
+     ',',
+     0,
+     {{"\xc3\xa9t\xc3\xa9", "\xe2\x82\xac"}}},
 
     // A quote inside an unquoted field is text (RFC 4180 readers, Python's
     // csv); it neither opens quoting nor joins the next record.
@@ -65,16 +86,14 @@ const ReadCase readCases[] = {
     {"backslash without escape", "a\\tb\n", ',', 0, {{"a\\tb"}}},
 };
 
-TEST(CsvReadTest, CaseTable)
-{
+TEST(CsvReadTest, CaseTable) {
     for (const ReadCase& c : readCases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(readText(c.input, c.separator, c.flags), c.expected);
     }
 }
 
-TEST(CsvReadTest, SkipDiscardsWholeRecordsAndTheirCounts)
-{
+TEST(CsvReadTest, SkipDiscardsWholeRecordsAndTheirCounts) {
     MemoryInput input("\"one\ntwo\",x\nskip\nkeep,me\nlast\n");
     CSVFile file(input.stream, ',', 0);
     file.skipCount = 2;
@@ -89,8 +108,7 @@ TEST(CsvReadTest, SkipDiscardsWholeRecordsAndTheirCounts)
     EXPECT_EQ(file.getByteCount(), 10u);
 }
 
-TEST(CsvReadTest, ByteCountSumsDecodedTrimmedFields)
-{
+TEST(CsvReadTest, ByteCountSumsDecodedTrimmedFields) {
     MemoryInput input(" \"a\"\"b\" , c\\td ,\n");
     CSVFile file(input.stream, ',', Trim | CSVFile::escape);
     ASSERT_EQ(file.readRecord(nullptr), 3);
@@ -98,8 +116,7 @@ TEST(CsvReadTest, ByteCountSumsDecodedTrimmedFields)
     EXPECT_EQ(file.getRowCount(), 1);
 }
 
-TEST(CsvReadTest, RecordsLargerThanEveryBufferReadWhole)
-{
+TEST(CsvReadTest, RecordsLargerThanEveryBufferReadWhole) {
     const std::string big(100000, 'x');
     const std::string quoted = "\"" + std::string(5000, ',') + "\"";
     std::string text = big + ",\"" + big + "\"\n" + quoted + "\nend\n";
@@ -117,8 +134,7 @@ TEST(CsvReadTest, RecordsLargerThanEveryBufferReadWhole)
     EXPECT_EQ(records[3][1000], null);
 }
 
-TEST(CsvReadTest, UnterminatedQuoteNamesTheRecordWhereItOpened)
-{
+TEST(CsvReadTest, UnterminatedQuoteNamesTheRecordWhereItOpened) {
     EXPECT_SQL_ERROR(readText("a,b\n\nc,\"d\ne,f\ng,h\n"), -5,
                      "Unterminated quoted field in record 2 opened on line 3");
     // Counted from the file's first record, skipped ones included.
@@ -126,8 +142,7 @@ TEST(CsvReadTest, UnterminatedQuoteNamesTheRecordWhereItOpened)
                      "Unterminated quoted field in record 3 opened on line 3");
 }
 
-TEST(CsvReadTest, ReadFailureIsNoEndOfInput)
-{
+TEST(CsvReadTest, ReadFailureIsNoEndOfInput) {
     FILE* directory = std::fopen("/", "r");
     ASSERT_NE(directory, nullptr);
     CSVFile file(directory, ',', 0);
@@ -135,4 +150,4 @@ TEST(CsvReadTest, ReadFailureIsNoEndOfInput)
     std::fclose(directory);
 }
 
-} // namespace
+}  // namespace

@@ -20,7 +20,11 @@ struct WriteCase {
 };
 
 const WriteCase writeCases[] = {
-    {"null empty comma quotes", {null, "", "x,y", "say \"hi\""}, ',', 0, ",\"\",\"x,y\",\"say \"\"hi\"\"\"\n"},
+    {"null empty comma quotes",
+     {null, "", "x,y", "say \"hi\""},
+     ',',
+     0,
+     ",\"\",\"x,y\",\"say \"\"hi\"\"\"\n"},
     {"plain text unquoted", {"abc", " a b ", "~!@#"}, ',', 0, "abc, a b ,~!@#\n"},
     {"line ends quoted", {"a\nb", "c\rd", "e\tf"}, ',', 0, "\"a\nb\",\"c\rd\",\"e\tf\"\n"},
     {"other separator", {"a,b", "c;d"}, ';', 0, "a,b;\"c;d\"\n"},
@@ -33,16 +37,14 @@ const WriteCase writeCases[] = {
     {"enclose doubles quotes", {"a\"b"}, '|', CSVFile::enclose, "\"a\"\"b\"\n"},
 };
 
-TEST(CsvWriteTest, CaseTable)
-{
+TEST(CsvWriteTest, CaseTable) {
     for (const WriteCase& c : writeCases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(writeText({c.record}, c.separator, c.flags), c.expected);
     }
 }
 
-TEST(CsvWriteTest, CountersSkipTheTitleRow)
-{
+TEST(CsvWriteTest, CountersSkipTheTitleRow) {
     char* buffer = nullptr;
     size_t size = 0;
     FILE* stream = open_memstream(&buffer, &size);
@@ -71,19 +73,18 @@ TEST(CsvWriteTest, CountersSkipTheTitleRow)
 
 // A record of one null field is an empty line, which reads back as no
 // record: the format has no way to tell them apart.
-TEST(CsvWriteTest, LoneNullFieldIsAnEmptyLine)
-{
+TEST(CsvWriteTest, LoneNullFieldIsAnEmptyLine) {
     EXPECT_EQ(writeText({{null}, {"a"}}), "\na\n");
     EXPECT_EQ(readText("\na\n"), (std::vector<Record>{{"a"}}));
 }
 
-TEST(CsvWriteTest, FullDiskFailsTheWrite)
-{
+TEST(CsvWriteTest, FullDiskFailsTheWrite) {
     FILE* full = std::fopen("/dev/full", "w");
     ASSERT_NE(full, nullptr);
     std::setvbuf(full, nullptr, _IONBF, 0);
     CSVFile file(full, ',', 0);
-    EXPECT_SQL_ERROR(file.writeField("data"), -36, "Failed to write the output: No space left on device");
+    EXPECT_SQL_ERROR(file.writeField("data"), -36,
+                     "Failed to write the output: No space left on device");
     std::fclose(full);
 
     // Buffered: the failure shows at the latest when the data is flushed.
@@ -95,4 +96,4 @@ TEST(CsvWriteTest, FullDiskFailsTheWrite)
     std::fclose(full);
 }
 
-} // namespace
+}  // namespace

@@ -17,9 +17,9 @@ constexpr int Trim = CSVFile::trimLeading | CSVFile::trimTrailing;
 // A memory stream over a copy of text, closed at destruction.
 class MemoryInput {
 public:
-    explicit MemoryInput(const std::string& text) : bytes(text)
-    {
-        stream = bytes.empty() ? std::fopen("/dev/null", "r") : fmemopen(bytes.data(), bytes.size(), "r");
+    explicit MemoryInput(const std::string& text) : bytes(text) {
+        stream = bytes.empty() ? std::fopen("/dev/null", "r")
+                               : fmemopen(bytes.data(), bytes.size(), "r");
     }
     ~MemoryInput() { std::fclose(stream); }
     MemoryInput(const MemoryInput&) = delete;
@@ -29,8 +29,7 @@ public:
     FILE* stream = nullptr;
 };
 
-inline std::vector<Record> readAll(CSVFile& file)
-{
+inline std::vector<Record> readAll(CSVFile& file) {
     std::vector<Record> records;
     char** fields = nullptr;
     while (int count = file.readRecord(&fields)) {
@@ -42,8 +41,8 @@ inline std::vector<Record> readAll(CSVFile& file)
     return records;
 }
 
-inline std::vector<Record> readText(const std::string& text, char separator = ',', int flags = 0, int skip = 0)
-{
+inline std::vector<Record> readText(const std::string& text, char separator = ',', int flags = 0,
+                                    int skip = 0) {
     MemoryInput input(text);
     CSVFile file(input.stream, separator, flags);
     file.skipCount = skip;
@@ -51,8 +50,8 @@ inline std::vector<Record> readText(const std::string& text, char separator = ',
 }
 
 // The bytes CSVFile writes for the records.
-inline std::string writeText(const std::vector<Record>& records, char separator = ',', int flags = 0)
-{
+inline std::string writeText(const std::vector<Record>& records, char separator = ',',
+                             int flags = 0) {
     char* buffer = nullptr;
     size_t size = 0;
     FILE* stream = open_memstream(&buffer, &size);

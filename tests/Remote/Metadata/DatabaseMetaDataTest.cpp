@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "Support/SqlErrorExpect.h"
 #include "../Statement/StatementPeer.h"
 #include "Kelvo/DatabaseMetaData.h"
 #include "Kelvo/ResultSet.h"
 #include "Kelvo/ResultSetMetaData.h"
 #include "Kelvo/Statement.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -22,28 +22,29 @@ using Call = std::function<void(Kelvo::DatabaseMetaData*)>;
 
 // The arguments of the last request of that name, after its code, as the
 // peer decoded them: texts quoted, null as null, integers as digits.
-std::string lastArguments(const PeerProcess& peer, const char* name)
-{
-    auto lines = peer.transcript({"\"dir\": \"request\"", std::string("\"name\": \"") + name + "\""});
+std::string lastArguments(const PeerProcess& peer, const char* name) {
+    auto lines =
+        peer.transcript({"\"dir\": \"request\"", std::string("\"name\": \"") + name + "\""});
     if (lines.empty())
         return "<not sent>";
     static const std::regex item(R"re(\{"type": "(\w+)", "value": ("(?:[^"\\]|\\.)*"|[^,}]+)\})re");
     std::string out;
     bool first = true;
-    for (std::sregex_iterator at(lines.back().begin(), lines.back().end(), item), end; at != end; ++at) {
+    for (std::sregex_iterator at(lines.back().begin(), lines.back().end(), item), end; at != end;
+         ++at) {
         if (first) {  // the request code
             first = false;
             continue;
         }
-        out += (out.empty() ? "" : ", ") + ((*at)[1] == "Null" ? std::string("null") : (*at)[2].str());
+        out +=
+            (out.empty() ? "" : ", ") + ((*at)[1] == "Null" ? std::string("null") : (*at)[2].str());
     }
     return out;
 }
 
 // Each row as the texts of the named columns, joined by blanks; the result
 // set is released.
-std::vector<std::string> rowsOf(Kelvo::ResultSet* rows, const std::vector<const char*>& columns)
-{
+std::vector<std::string> rowsOf(Kelvo::ResultSet* rows, const std::vector<const char*>& columns) {
     std::vector<std::string> out;
     while (rows->next()) {
         std::string line;
@@ -55,8 +56,7 @@ std::vector<std::string> rowsOf(Kelvo::ResultSet* rows, const std::vector<const 
     return out;
 }
 
-size_t requestsSent(const PeerProcess& peer)
-{
+size_t requestsSent(const PeerProcess& peer) {
     return peer.transcript({"\"dir\": \"request\""}).size();
 }
 
@@ -68,8 +68,7 @@ struct MetaDataTest : ::testing::Test {
     void TearDown() override { connection->close(); }
 };
 
-TEST_F(MetaDataTest, FixedAnswersSendNothing)
-{
+TEST_F(MetaDataTest, FixedAnswersSendNothing) {
     size_t before = requestsSent(peer);
     EXPECT_EQ(meta, connection->getMetaData());
     EXPECT_STREQ("\"", meta->getIdentifierQuoteString());
@@ -91,29 +90,33 @@ TEST_F(MetaDataTest, FixedAnswersSendNothing)
     EXPECT_TRUE(meta->storesUpperCaseIdentifiers());
     EXPECT_FALSE(meta->storesLowerCaseIdentifiers() || meta->storesMixedCaseIdentifiers() ||
                  meta->supportsMixedCaseIdentifiers());
-    EXPECT_TRUE(meta->supportsMixedCaseQuotedIdentifiers() && meta->storesUpperCaseQuotedIdentifiers() &&
-                meta->storesLowerCaseQuotedIdentifiers() && meta->storesMixedCaseQuotedIdentifiers());
+    EXPECT_TRUE(
+        meta->supportsMixedCaseQuotedIdentifiers() && meta->storesUpperCaseQuotedIdentifiers() &&
+        meta->storesLowerCaseQuotedIdentifiers() && meta->storesMixedCaseQuotedIdentifiers());
     // Nulls sort low, and nowhere else.
     EXPECT_TRUE(meta->nullsAreSortedLow());
-    EXPECT_FALSE(meta->nullsAreSortedHigh() || meta->nullsAreSortedAtStart() || meta->nullsAreSortedAtEnd());
+    EXPECT_FALSE(meta->nullsAreSortedHigh() || meta->nullsAreSortedAtStart() ||
+                 meta->nullsAreSortedAtEnd());
     EXPECT_TRUE(meta->allTablesAreSelectable() && meta->supportsAlterTableWithAddColumn() &&
                 meta->supportsAlterTableWithDropColumn() && meta->supportsColumnAliasing() &&
                 meta->nullPlusNonNullIsNull() && meta->supportsMultipleResultSets() &&
                 meta->supportsNonNullableColumns() && meta->supportsOpenCursorsAcrossCommit() &&
-                meta->supportsOpenCursorsAcrossRollback() && meta->supportsOpenStatementsAcrossCommit() &&
+                meta->supportsOpenCursorsAcrossRollback() &&
+                meta->supportsOpenStatementsAcrossCommit() &&
                 meta->supportsOpenStatementsAcrossRollback() && meta->supportsTransactions() &&
                 meta->supportsGetGeneratedKeys());
-    EXPECT_FALSE(meta->allProceduresAreCallable() || meta->usesLocalFiles() || meta->usesLocalFilePerTable() ||
-                 meta->supportsConvert() || meta->supportsTableCorrelationNames() ||
-                 meta->supportsDifferentTableCorrelationNames() || meta->supportsExpressionsInOrderBy() ||
-                 meta->supportsOrderByUnrelated() || meta->supportsLikeEscapeClause());
+    EXPECT_FALSE(meta->allProceduresAreCallable() || meta->usesLocalFiles() ||
+                 meta->usesLocalFilePerTable() || meta->supportsConvert() ||
+                 meta->supportsTableCorrelationNames() ||
+                 meta->supportsDifferentTableCorrelationNames() ||
+                 meta->supportsExpressionsInOrderBy() || meta->supportsOrderByUnrelated() ||
+                 meta->supportsLikeEscapeClause());
     // The engine speaks protocol 24: data definition does not commit.
     EXPECT_FALSE(meta->dataDefinitionCausesTransactionCommit());
     EXPECT_EQ(before, requestsSent(peer));
 }
 
-TEST_F(MetaDataTest, OperationsNotOfferedRefuseAndSendNothing)
-{
+TEST_F(MetaDataTest, OperationsNotOfferedRefuseAndSendNothing) {
     const std::vector<std::pair<const char*, Call>> cases = {
         {"getSQLKeywords", [](auto* m) { m->getSQLKeywords(); }},
         {"getTimeDateFunctions", [](auto* m) { m->getTimeDateFunctions(); }},
@@ -126,11 +129,14 @@ TEST_F(MetaDataTest, OperationsNotOfferedRefuseAndSendNothing)
         {"supportsUnionAll", [](auto* m) { m->supportsUnionAll(); }},
         {"getMaxRowSize", [](auto* m) { m->getMaxRowSize(); }},
         {"getMaxUserNameLength", [](auto* m) { m->getMaxUserNameLength(); }},
-        {"dataDefinitionIgnoredInTransactions", [](auto* m) { m->dataDefinitionIgnoredInTransactions(); }},
+        {"dataDefinitionIgnoredInTransactions",
+         [](auto* m) { m->dataDefinitionIgnoredInTransactions(); }},
         {"getSchemas", [](auto* m) { m->getSchemas(nullptr, "%"); }},
-        {"getBestRowIdentifier", [](auto* m) { m->getBestRowIdentifier(nullptr, nullptr, "t", 0, true); }},
+        {"getBestRowIdentifier",
+         [](auto* m) { m->getBestRowIdentifier(nullptr, nullptr, "t", 0, true); }},
         {"getExportedKeys", [](auto* m) { m->getExportedKeys(nullptr, nullptr, "t"); }},
-        {"getCrossReference", [](auto* m) { m->getCrossReference(nullptr, nullptr, "a", nullptr, nullptr, "b"); }},
+        {"getCrossReference",
+         [](auto* m) { m->getCrossReference(nullptr, nullptr, "a", nullptr, nullptr, "b"); }},
         {"supportsResultSetType", [](auto* m) { m->supportsResultSetType(1003); }},
         {"getUDTs", [](auto* m) { m->getUDTs(nullptr, nullptr, "%", 0, nullptr); }},
         {"getConnection", [](auto* m) { m->getConnection(); }},
@@ -143,13 +149,13 @@ TEST_F(MetaDataTest, OperationsNotOfferedRefuseAndSendNothing)
     size_t before = requestsSent(peer);
     for (const auto& [name, call] : cases) {
         SCOPED_TRACE(name);
-        EXPECT_SQL_ERROR(call(meta), -2, std::string("DatabaseMetaData::") + name + " is not implemented");
+        EXPECT_SQL_ERROR(call(meta), -2,
+                         std::string("DatabaseMetaData::") + name + " is not implemented");
     }
     EXPECT_EQ(before, requestsSent(peer));
 }
 
-TEST_F(MetaDataTest, ProductDescriptionIsAskedForOnce)
-{
+TEST_F(MetaDataTest, ProductDescriptionIsAskedForOnce) {
     EXPECT_EQ(1, meta->getDatabaseMajorVersion());
     EXPECT_STREQ("Kelvo test peer", meta->getDatabaseProductName());
     EXPECT_STREQ("1.0-peer", meta->getDatabaseProductVersion());
@@ -159,8 +165,7 @@ TEST_F(MetaDataTest, ProductDescriptionIsAskedForOnce)
     EXPECT_EQ("", lastArguments(peer, "GetDatabaseMetaData"));
 }
 
-TEST_F(MetaDataTest, OneIntegerRequestsAreAskedEveryTime)
-{
+TEST_F(MetaDataTest, OneIntegerRequestsAreAskedEveryTime) {
     EXPECT_FALSE(meta->isReadOnly());
     connection->setReadOnly(true);
     EXPECT_TRUE(meta->isReadOnly());
@@ -172,8 +177,7 @@ TEST_F(MetaDataTest, OneIntegerRequestsAreAskedEveryTime)
 }
 
 // Replies to the product-description request other than the usual five items.
-TEST(MetaDataProduct, TaggedItemsAsTheEngineSendsThem)
-{
+TEST(MetaDataProduct, TaggedItemsAsTheEngineSendsThem) {
     struct Case {
         const char* items;
         const char* name;
@@ -181,9 +185,9 @@ TEST(MetaDataProduct, TaggedItemsAsTheEngineSendsThem)
         int major, minor, isolation;
     };
     const Case cases[] = {
-        {"1:Only", "Only", "", 0, 0, 0},                          // absent items keep their defaults
-        {"9:7,4:3", "", "", 3, 0, 0},                             // an unknown tag's item is skipped
-        {"9:text,2:v2,3:5,5:2,1:Name", "Name", "v2", 0, 5, 2},    // in any order
+        {"1:Only", "Only", "", 0, 0, 0},                        // absent items keep their defaults
+        {"9:7,4:3", "", "", 3, 0, 0},                           // an unknown tag's item is skipped
+        {"9:text,2:v2,3:5,5:2,1:Name", "Name", "v2", 0, 5, 2},  // in any order
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.items);
@@ -202,15 +206,15 @@ TEST(MetaDataProduct, TaggedItemsAsTheEngineSendsThem)
 
 // A reply that cannot be read is an SQL error and leaves the description
 // unloaded: the next question asks again.
-TEST(MetaDataProduct, BadRepliesAreSqlErrorsAndAskedAgain)
-{
+TEST(MetaDataProduct, BadRepliesAreSqlErrorsAndAskedAgain) {
     struct Case {
         std::vector<std::string> peerOptions;
         const char* message;
     };
     const Case cases[] = {
-        {{"--metadata-items", "1:5"}, "call to peekString when current type is 6"},     // a name that is no text
-        {{"--fault", "truncated:1"}, "Buffer overrun: Buffer overrun"},              // the reply cut short
+        {{"--metadata-items", "1:5"},
+         "call to peekString when current type is 6"},                   // a name that is no text
+        {{"--fault", "truncated:1"}, "Buffer overrun: Buffer overrun"},  // the reply cut short
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -228,12 +232,12 @@ TEST(MetaDataProduct, BadRepliesAreSqlErrorsAndAskedAgain)
 }
 
 struct CatalogTest : MetaDataTest {
-    void SetUp() override
-    {
+    void SetUp() override {
         Kelvo::Statement* statement = connection->createStatement();
         for (const char* sql : {
                  "create table parent (id integer primary key, name varchar(20) not null)",
-                 "create table child (id integer primary key, parent_id integer references parent(id), "
+                 "create table child (id integer primary key, parent_id integer references "
+                 "parent(id), "
                  "note varchar(10))",
                  "create index child_parent on child(parent_id)",
                  "create unique index parent_name on parent(name)",
@@ -247,8 +251,7 @@ struct CatalogTest : MetaDataTest {
 
 // Each catalogue request with the arguments it sends, and the columns that
 // the command-line client and applications read from its rows.
-TEST_F(CatalogTest, RequestsTheirArgumentsAndColumns)
-{
+TEST_F(CatalogTest, RequestsTheirArgumentsAndColumns) {
     const char* tableAndView[] = {"TABLE", "VIEW"};
     struct Case {
         const char* request;
@@ -259,48 +262,90 @@ TEST_F(CatalogTest, RequestsTheirArgumentsAndColumns)
         bool allRows = true;  // false: the rows listed are among those answered
     };
     const Case cases[] = {
-        {"GetTables", [&] { return meta->getTables(nullptr, nullptr, "%", 2, tableAndView); },
-         R"(null, null, "%", 2, "TABLE", "VIEW")", {"TABLE_SCHEM", "TABLE_NAME", "TABLE_TYPE"},
+        {"GetTables",
+         [&] { return meta->getTables(nullptr, nullptr, "%", 2, tableAndView); },
+         R"(null, null, "%", 2, "TABLE", "VIEW")",
+         {"TABLE_SCHEM", "TABLE_NAME", "TABLE_TYPE"},
          {"APP child TABLE", "APP parent TABLE", "APP parent_names VIEW"}},
-        {"GetTables", [&] { return meta->getTables("", "APP", "par%", 0, nullptr); },
-         R"("", "APP", "par%", 0)", {"TABLE_NAME", "TABLE_TYPE"},
+        {"GetTables",
+         [&] { return meta->getTables("", "APP", "par%", 0, nullptr); },
+         R"("", "APP", "par%", 0)",
+         {"TABLE_NAME", "TABLE_TYPE"},
          {"parent TABLE", "parent_names VIEW"}},
         // Without an array there are no type names to send, whatever the count.
-        {"GetTables", [&] { return meta->getTables(nullptr, nullptr, "child", 2, nullptr); },
-         R"(null, null, "child", 0)", {"TABLE_NAME"}, {"child"}},
-        {"GetColumns", [&] { return meta->getColumns(nullptr, "APP", "child", "%"); },
+        {"GetTables",
+         [&] { return meta->getTables(nullptr, nullptr, "child", 2, nullptr); },
+         R"(null, null, "child", 0)",
+         {"TABLE_NAME"},
+         {"child"}},
+        {"GetColumns",
+         [&] { return meta->getColumns(nullptr, "APP", "child", "%"); },
          R"(null, "APP", "child", "%")",
-         {"TABLE_NAME", "COLUMN_NAME", "TYPE_NAME", "DATA_TYPE", "COLUMN_SIZE", "NULLABLE", "ORDINAL_POSITION"},
-         {"child id INTEGER 4 10 0 1", "child parent_id INTEGER 4 10 1 2", "child note VARCHAR 12 10 1 3"}},
-        {"GetPrimaryKeys", [&] { return meta->getPrimaryKeys(nullptr, nullptr, "parent"); },
-         R"(null, null, "parent")", {"TABLE_NAME", "COLUMN_NAME", "KEY_SEQ", "PK_NAME"},
+         {"TABLE_NAME", "COLUMN_NAME", "TYPE_NAME", "DATA_TYPE", "COLUMN_SIZE", "NULLABLE",
+          "ORDINAL_POSITION"},
+         {"child id INTEGER 4 10 0 1", "child parent_id INTEGER 4 10 1 2",
+          "child note VARCHAR 12 10 1 3"}},
+        {"GetPrimaryKeys",
+         [&] { return meta->getPrimaryKeys(nullptr, nullptr, "parent"); },
+         R"(null, null, "parent")",
+         {"TABLE_NAME", "COLUMN_NAME", "KEY_SEQ", "PK_NAME"},
          {"parent id 1 PK_PARENT"}},
-        {"GetImportedKeys", [&] { return meta->getImportedKeys(nullptr, "APP", "child"); },
-         R"(null, "APP", "child")", {"PKTABLE_NAME", "PKCOLUMN_NAME", "FKTABLE_NAME", "FKCOLUMN_NAME", "KEY_SEQ"},
+        {"GetImportedKeys",
+         [&] { return meta->getImportedKeys(nullptr, "APP", "child"); },
+         R"(null, "APP", "child")",
+         {"PKTABLE_NAME", "PKCOLUMN_NAME", "FKTABLE_NAME", "FKCOLUMN_NAME", "KEY_SEQ"},
          {"parent id child parent_id 1"}},
-        {"GetIndexInfo", [&] { return meta->getIndexInfo(nullptr, nullptr, "parent", true, false); },
-         R"(null, null, "parent", 1, 0)", {"INDEX_NAME", "COLUMN_NAME", "NON_UNIQUE", "ORDINAL_POSITION"},
+        {"GetIndexInfo",
+         [&] { return meta->getIndexInfo(nullptr, nullptr, "parent", true, false); },
+         R"(null, null, "parent", 1, 0)",
+         {"INDEX_NAME", "COLUMN_NAME", "NON_UNIQUE", "ORDINAL_POSITION"},
          {"parent_name name FALSE 1"}},
-        {"GetIndexInfo", [&] { return meta->getIndexInfo(nullptr, nullptr, "child", false, true); },
-         R"(null, null, "child", 0, 1)", {"INDEX_NAME", "COLUMN_NAME", "NON_UNIQUE"},
+        {"GetIndexInfo",
+         [&] { return meta->getIndexInfo(nullptr, nullptr, "child", false, true); },
+         R"(null, null, "child", 0, 1)",
+         {"INDEX_NAME", "COLUMN_NAME", "NON_UNIQUE"},
          {"child_parent parent_id TRUE"}},
-        {"GetSchemas", [&] { return meta->getSchemas(); }, "", {"TABLE_SCHEM", "TABLE_CATALOG"}, {"APP test"}},
-        {"GetTableTypes", [&] { return meta->getTableTypes(); }, "", {"TABLE_TYPE"},
+        {"GetSchemas",
+         [&] { return meta->getSchemas(); },
+         "",
+         {"TABLE_SCHEM", "TABLE_CATALOG"},
+         {"APP test"}},
+        {"GetTableTypes",
+         [&] { return meta->getTableTypes(); },
+         "",
+         {"TABLE_TYPE"},
          {"SYSTEM TABLE", "TABLE", "VIEW"}},
-        {"GetTypeInfo", [&] { return meta->getTypeInfo(); }, "", {"TYPE_NAME", "DATA_TYPE"},
-         {"INTEGER 4", "VARCHAR 12", "DECIMAL 3"}, false},
-        {"GetTriggers", [&] { return meta->getTriggers(nullptr, nullptr, "child", "%"); },
-         R"(null, null, "child", "%")", {"TABLE_NAME", "TRIGGER_NAME"}, {"child child_added"}},
+        {"GetTypeInfo",
+         [&] { return meta->getTypeInfo(); },
+         "",
+         {"TYPE_NAME", "DATA_TYPE"},
+         {"INTEGER 4", "VARCHAR 12", "DECIMAL 3"},
+         false},
+        {"GetTriggers",
+         [&] { return meta->getTriggers(nullptr, nullptr, "child", "%"); },
+         R"(null, null, "child", "%")",
+         {"TABLE_NAME", "TRIGGER_NAME"},
+         {"child child_added"}},
         // The forms the command-line client's SHOW commands use.
-        {"GetProcedures", [&] { return meta->getProcedures("", "APP", "%"); }, R"("", "APP", "%")",
-         {"PROCEDURE_SCHEM", "PROCEDURE_NAME"}, {"APP ADD_INTS", "APP UPPER_INOUT"}},
-        {"GetProcedureColumns", [&] { return meta->getProcedureColumns("", "APP", "ADD_INTS", ""); },
-         R"("", "APP", "ADD_INTS", "")", {"COLUMN_NAME", "COLUMN_TYPE", "TYPE_NAME"},
+        {"GetProcedures",
+         [&] { return meta->getProcedures("", "APP", "%"); },
+         R"("", "APP", "%")",
+         {"PROCEDURE_SCHEM", "PROCEDURE_NAME"},
+         {"APP ADD_INTS", "APP UPPER_INOUT"}},
+        {"GetProcedureColumns",
+         [&] { return meta->getProcedureColumns("", "APP", "ADD_INTS", ""); },
+         R"("", "APP", "ADD_INTS", "")",
+         {"COLUMN_NAME", "COLUMN_TYPE", "TYPE_NAME"},
          {"A 1 INTEGER", "B 1 INTEGER", "TOTAL 4 INTEGER"}},
-        {"GetFunctions", [&] { return meta->getFunctions("", "APP", "TIMES_TWO"); },
-         R"("", "APP", "TIMES_TWO", "")", {"FUNCTION_SCHEM", "FUNCTION_NAME"}, {"APP TIMES_TWO"}},
-        {"GetFunctionColumns", [&] { return meta->getFunctionColumns("", "APP", "TIMES_TWO", ""); },
-         R"("", "APP", "TIMES_TWO", "")", {"COLUMN_NAME", "COLUMN_TYPE", "TYPE_NAME"},
+        {"GetFunctions",
+         [&] { return meta->getFunctions("", "APP", "TIMES_TWO"); },
+         R"("", "APP", "TIMES_TWO", "")",
+         {"FUNCTION_SCHEM", "FUNCTION_NAME"},
+         {"APP TIMES_TWO"}},
+        {"GetFunctionColumns",
+         [&] { return meta->getFunctionColumns("", "APP", "TIMES_TWO", ""); },
+         R"("", "APP", "TIMES_TWO", "")",
+         {"COLUMN_NAME", "COLUMN_TYPE", "TYPE_NAME"},
          {"RETURN_VALUE 4 BIGINT", "X 1 BIGINT"}},
     };
     for (const Case& c : cases) {
@@ -316,8 +361,7 @@ TEST_F(CatalogTest, RequestsTheirArgumentsAndColumns)
     }
 }
 
-TEST_F(CatalogTest, CatalogsAreEmptyWithoutARequest)
-{
+TEST_F(CatalogTest, CatalogsAreEmptyWithoutARequest) {
     size_t before = requestsSent(peer);
     Kelvo::ResultSet* catalogs = meta->getCatalogs();
     Kelvo::ResultSet* again = meta->getCatalogs();
@@ -331,8 +375,7 @@ TEST_F(CatalogTest, CatalogsAreEmptyWithoutARequest)
     EXPECT_EQ(before, requestsSent(peer));
 }
 
-TEST_F(CatalogTest, ResultSetsOfTheCatalogueAreOrdinaryResultSets)
-{
+TEST_F(CatalogTest, ResultSetsOfTheCatalogueAreOrdinaryResultSets) {
     // Several open at once, described on demand, closed on release.
     Kelvo::ResultSet* tables = meta->getTables(nullptr, nullptr, "%", 0, nullptr);
     Kelvo::ResultSet* columns = meta->getColumns(nullptr, nullptr, "parent", "%");
@@ -346,10 +389,10 @@ TEST_F(CatalogTest, ResultSetsOfTheCatalogueAreOrdinaryResultSets)
     EXPECT_EQ(2u, requestCount(peer, "CloseResultSet"));
 }
 
-TEST_F(CatalogTest, ErrorRepliesAndBadArgumentsMakeNoResultSet)
-{
+TEST_F(CatalogTest, ErrorRepliesAndBadArgumentsMakeNoResultSet) {
     // The pattern's bytes go out unconverted; the engine refuses what is not UTF-8.
-    EXPECT_SQL_ERROR(meta->getColumns(nullptr, nullptr, "\xff", "%"), -44, "invalid UTF-8 code sequence");
+    EXPECT_SQL_ERROR(meta->getColumns(nullptr, nullptr, "\xff", "%"), -44,
+                     "invalid UTF-8 code sequence");
     // The connection carries on.
     EXPECT_EQ(std::vector<std::string>{"parent"},
               rowsOf(meta->getTables(nullptr, nullptr, "parent", 0, nullptr), {"TABLE_NAME"}));
@@ -357,17 +400,17 @@ TEST_F(CatalogTest, ErrorRepliesAndBadArgumentsMakeNoResultSet)
 
 // Trigger texts are converted from the local code page like any text of the
 // application; the other catalogue patterns go out as the caller's bytes.
-TEST_F(CatalogTest, OnlyTriggerTextsAreConverted)
-{
+TEST_F(CatalogTest, OnlyTriggerTextsAreConverted) {
     connection->setConverter("windows-1252");
-    EXPECT_TRUE(rowsOf(meta->getTriggers(nullptr, nullptr, "caf\xE9", "%"), {"TRIGGER_NAME"}).empty());
+    EXPECT_TRUE(
+        rowsOf(meta->getTriggers(nullptr, nullptr, "caf\xE9", "%"), {"TRIGGER_NAME"}).empty());
     EXPECT_EQ("null, null, \"caf\xC3\xA9\", \"%\"", lastArguments(peer, "GetTriggers"));
-    EXPECT_SQL_ERROR(meta->getColumns(nullptr, nullptr, "caf\xE9", "%"), -44, "invalid UTF-8 code sequence");
+    EXPECT_SQL_ERROR(meta->getColumns(nullptr, nullptr, "caf\xE9", "%"), -44,
+                     "invalid UTF-8 code sequence");
 }
 
 // Requests newer than the engine's protocol are refused before anything is sent.
-TEST(MetaDataVersions, RequestsNewerThanTheEngineAreNotSent)
-{
+TEST(MetaDataVersions, RequestsNewerThanTheEngineAreNotSent) {
     struct Case {
         int version;
         const char* request;
@@ -377,19 +420,24 @@ TEST(MetaDataVersions, RequestsNewerThanTheEngineAreNotSent)
     const Case cases[] = {
         {11, "GetProcedures", [](auto* m) { m->getProcedures(nullptr, nullptr, "%")->release(); },
          "Server protocol 11 doesn't support getProcedures"},
-        {11, "GetProcedureColumns", [](auto* m) { m->getProcedureColumns(nullptr, nullptr, "%", "")->release(); },
+        {11, "GetProcedureColumns",
+         [](auto* m) { m->getProcedureColumns(nullptr, nullptr, "%", "")->release(); },
          "Server protocol 11 doesn't support getProcedureColumns"},
-        {12, "GetProcedures", [](auto* m) { m->getProcedures(nullptr, nullptr, "%")->release(); }, nullptr},
+        {12, "GetProcedures", [](auto* m) { m->getProcedures(nullptr, nullptr, "%")->release(); },
+         nullptr},
         {12, "GetFunctions", [](auto* m) { m->getFunctions(nullptr, nullptr, "%")->release(); },
          "Server protocol 12 doesn't support getFunctions"},
-        {12, "GetFunctionColumns", [](auto* m) { m->getFunctionColumns(nullptr, nullptr, "%", "")->release(); },
+        {12, "GetFunctionColumns",
+         [](auto* m) { m->getFunctionColumns(nullptr, nullptr, "%", "")->release(); },
          "Server protocol 12 doesn't support getFunctionColumns"},
-        {13, "GetFunctions", [](auto* m) { m->getFunctions(nullptr, nullptr, "%")->release(); }, nullptr},
-        {13, "GetFunctionColumns", [](auto* m) { m->getFunctionColumns(nullptr, nullptr, "%", "")->release(); },
+        {13, "GetFunctions", [](auto* m) { m->getFunctions(nullptr, nullptr, "%")->release(); },
          nullptr},
+        {13, "GetFunctionColumns",
+         [](auto* m) { m->getFunctionColumns(nullptr, nullptr, "%", "")->release(); }, nullptr},
         {21, "", [](auto* m) { m->dataDefinitionCausesTransactionCommit(); },
          "DatabaseMetaData::dataDefinitionCausesTransactionCommit is not implemented"},
-        {22, "", [](auto* m) { EXPECT_FALSE(m->dataDefinitionCausesTransactionCommit()); }, nullptr},
+        {22, "", [](auto* m) { EXPECT_FALSE(m->dataDefinitionCausesTransactionCommit()); },
+         nullptr},
     };
     for (int version : {11, 12, 13, 21, 22}) {
         PeerProcess peer({"--protocol-version", std::to_string(version)});
@@ -419,8 +467,7 @@ TEST(MetaDataVersions, RequestsNewerThanTheEngineAreNotSent)
 
 // A result block whose column count the reply cannot hold is an SQL error,
 // found before anything is allocated for it; the connection carries on.
-TEST(MetaDataWire, ColumnCountsBeyondTheReplyAreSqlErrors)
-{
+TEST(MetaDataWire, ColumnCountsBeyondTheReplyAreSqlErrors) {
     for (const char* count : {"2147483647", "-3"}) {
         SCOPED_TRACE(count);
         PeerProcess peer({"--fault", std::string("bad-count:1:") + count});
@@ -429,7 +476,8 @@ TEST(MetaDataWire, ColumnCountsBeyondTheReplyAreSqlErrors)
         auto caught = catchSqlError([&] { meta->getTableTypes(); });
         ASSERT_TRUE(caught.has_value());
         EXPECT_EQ(-36, caught->code);
-        EXPECT_EQ(0u, caught->message.find(std::string("Invalid data stream: ") + count + " columns in a reply of "))
+        EXPECT_EQ(0u, caught->message.find(std::string("Invalid data stream: ") + count +
+                                           " columns in a reply of "))
             << caught->message;
         EXPECT_EQ(3u, rowsOf(meta->getTableTypes(), {"TABLE_TYPE"}).size());
         connection->close();

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "Support/SqlErrorExpect.h"
 #include "../Statement/StatementPeer.h"
 #include "Kelvo/ResultSetMapper.h"
 #include "Kelvo/ResultSetMetaData.h"
 #include "Kelvo/Statement.h"
 #include "Kelvo/Temporal.h"
+#include "Support/SqlErrorExpect.h"
 
 namespace {
 
@@ -20,9 +20,9 @@ constexpr const char* itemsQuery = "select id, price, name, d from items order b
 
 // Doubles the column's doubles; counts its own destruction.
 struct Doubling : Kelvo::GetMapper {
-    explicit Doubling(const char* column, int* destroyed = nullptr) : GetMapper(column), destroyed(destroyed) {}
-    ~Doubling() override
-    {
+    explicit Doubling(const char* column, int* destroyed = nullptr)
+        : GetMapper(column), destroyed(destroyed) {}
+    ~Doubling() override {
         if (destroyed)
             ++*destroyed;
     }
@@ -47,14 +47,14 @@ struct MapperTest : ::testing::Test {
     RemConnection* connection = login(peer);
     Kelvo::Statement* statement = connection->createStatement();
 
-    void SetUp() override
-    {
-        statement->executeUpdate("create table items (id integer primary key, price double, name varchar(10), d date)");
-        statement->executeUpdate("insert into items values (1, 1.25, 'one', '2024-02-28'), (2, 2.5, 'two', null), "
-                                 "(3, -4, null, '2024-02-29'), (4, 0, 'four', '1999-12-31'), (5, 10, 'five', null)");
+    void SetUp() override {
+        statement->executeUpdate(
+            "create table items (id integer primary key, price double, name varchar(10), d date)");
+        statement->executeUpdate(
+            "insert into items values (1, 1.25, 'one', '2024-02-28'), (2, 2.5, 'two', null), "
+            "(3, -4, null, '2024-02-29'), (4, 0, 'four', '1999-12-31'), (5, 10, 'five', null)");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         for (Kelvo::ResultSet* base : bases)
             base->release();
         statement->close();
@@ -63,22 +63,19 @@ struct MapperTest : ::testing::Test {
 
     // A fresh base; the test's own reference to it is given back at the end
     // (a view takes a reference of its own).
-    Kelvo::ResultSet* query()
-    {
+    Kelvo::ResultSet* query() {
         bases.push_back(statement->executeQuery(itemsQuery));
         return bases.back();
     }
     std::vector<Kelvo::ResultSet*> bases;
     // The reference count of a result set, observed without changing it.
-    static int32_t references(Kelvo::ResultSet* rows)
-    {
+    static int32_t references(Kelvo::ResultSet* rows) {
         rows->addRef();
         return rows->release();
     }
 };
 
-TEST_F(MapperTest, WithoutMappersOrFilterTheViewAnswersAsItsBase)
-{
+TEST_F(MapperTest, WithoutMappersOrFilterTheViewAnswersAsItsBase) {
     Kelvo::Statement* other = connection->createStatement();
     Kelvo::ResultSet* base = query();
     Kelvo::ResultSet* reference = other->executeQuery(itemsQuery);
@@ -116,8 +113,7 @@ TEST_F(MapperTest, WithoutMappersOrFilterTheViewAnswersAsItsBase)
     other->close();
 }
 
-TEST_F(MapperTest, AFilterShowsOnlyTheRowsItAccepts)
-{
+TEST_F(MapperTest, AFilterShowsOnlyTheRowsItAccepts) {
     int destroyed = 0;
     auto* view = new Kelvo::ResultSetMapper(query(), nullptr, new EvenIds(&destroyed));
     std::vector<int> ids;
@@ -136,8 +132,7 @@ TEST_F(MapperTest, AFilterShowsOnlyTheRowsItAccepts)
     empty->release();
 }
 
-TEST_F(MapperTest, AMapperRewritesItsColumnByNameAndByNumber)
-{
+TEST_F(MapperTest, AMapperRewritesItsColumnByNameAndByNumber) {
     Kelvo::ResultSet* base = query();
     auto* view = new Kelvo::ResultSetMapper(base, new Doubling("price"), nullptr);
     ASSERT_TRUE(view->next());
@@ -158,28 +153,29 @@ TEST_F(MapperTest, AMapperRewritesItsColumnByNameAndByNumber)
 // One mapper overriding every kind, on a column of each sort.
 struct EveryKind : Kelvo::GetMapper {
     explicit EveryKind(const char* column) : GetMapper(column) {}
-    const char* mapString(const char* value) override { return std::strcmp(value, "one") ? value : "ONE"; }
+    const char* mapString(const char* value) override {
+        return std::strcmp(value, "one") ? value : "ONE";
+    }
     int8_t mapByte(int8_t value) override { return static_cast<int8_t>(value + 10); }
     bool mapBoolean(bool value) override { return !value; }
     int16_t mapShort(int16_t value) override { return static_cast<int16_t>(value + 100); }
     int32_t mapInt(int32_t value) override { return value + 1000; }
     int64_t mapLong(int64_t value) override { return value + 10000; }
     float mapFloat(float value) override { return value / 2; }
-    Kelvo::Bytes mapBytes(Kelvo::Bytes value) override { return {value.length > 0 ? value.length - 1 : 0, value.data}; }
-    Kelvo::Date* mapDate(Kelvo::Date* value) override
-    {
+    Kelvo::Bytes mapBytes(Kelvo::Bytes value) override {
+        return {value.length > 0 ? value.length - 1 : 0, value.data};
+    }
+    Kelvo::Date* mapDate(Kelvo::Date* value) override {
         value->setSeconds(value->getSeconds() + 86400);
         return value;
     }
-    void* mapDecimal(void*) override
-    {
+    void* mapDecimal(void*) override {
         ADD_FAILURE() << "mapDecimal of a value the base could not give";
         return nullptr;
     }
 };
 
-TEST_F(MapperTest, EveryRewrittenGetterGoesThroughItsMapping)
-{
+TEST_F(MapperTest, EveryRewrittenGetterGoesThroughItsMapping) {
     Kelvo::ResultSet* base = query();
     auto* view = new Kelvo::ResultSetMapper(base, new EveryKind("id"), nullptr);
     view->setMapper(new EveryKind("name"));
@@ -194,19 +190,21 @@ TEST_F(MapperTest, EveryRewrittenGetterGoesThroughItsMapping)
     EXPECT_STREQ("ONE", view->getString(3));
     EXPECT_STREQ("ONE", view->getString("name"));
     EXPECT_EQ(2u, view->getBytes(3).length);
-    std::unique_ptr<Kelvo::Date, void (*)(Kelvo::Date*)> mapped(view->getDate("d"), [](Kelvo::Date* d) { d->release(); });
-    std::unique_ptr<Kelvo::Date, void (*)(Kelvo::Date*)> plain(base->getDate(4), [](Kelvo::Date* d) { d->release(); });
+    std::unique_ptr<Kelvo::Date, void (*)(Kelvo::Date*)> mapped(
+        view->getDate("d"), [](Kelvo::Date* d) { d->release(); });
+    std::unique_ptr<Kelvo::Date, void (*)(Kelvo::Date*)> plain(
+        base->getDate(4), [](Kelvo::Date* d) { d->release(); });
     EXPECT_EQ(plain->getSeconds() + 86400, mapped->getSeconds());
     // The base refuses decimals; the mapper is never asked.
     EXPECT_SQL_ERROR(view->getBigDecimal(1, 2), -2, "ResultSet::getBigDecimal is not implemented");
-    EXPECT_SQL_ERROR(view->getBigDecimal("id", 2), -2, "ResultSet::getBigDecimal is not implemented");
+    EXPECT_SQL_ERROR(view->getBigDecimal("id", 2), -2,
+                     "ResultSet::getBigDecimal is not implemented");
     // Numbers outside the columns go to the base unchanged.
     EXPECT_SQL_ERROR(view->getInt(9), -5, "invalid column number (9) for ResultSet");
     view->release();
 }
 
-TEST_F(MapperTest, ASecondMapperForAColumnReplacesTheFirst)
-{
+TEST_F(MapperTest, ASecondMapperForAColumnReplacesTheFirst) {
     int firstGone = 0;
     int secondGone = 0;
     auto* view = new Kelvo::ResultSetMapper(query(), new Doubling("price", &firstGone), nullptr);
@@ -222,8 +220,7 @@ TEST_F(MapperTest, ASecondMapperForAColumnReplacesTheFirst)
     EXPECT_EQ(1, secondGone);
 }
 
-TEST_F(MapperTest, ReferencesToTheBaseAndWhatTheViewOwns)
-{
+TEST_F(MapperTest, ReferencesToTheBaseAndWhatTheViewOwns) {
     Kelvo::ResultSet* base = query();
     ASSERT_EQ(1, references(base));
 
@@ -253,8 +250,7 @@ TEST_F(MapperTest, ReferencesToTheBaseAndWhatTheViewOwns)
     EXPECT_EQ(1, references(base));
 }
 
-TEST_F(MapperTest, ClosingTheViewClosesTheBase)
-{
+TEST_F(MapperTest, ClosingTheViewClosesTheBase) {
     Kelvo::ResultSet* base = query();
     base->addRef();  // the close below gives back the reference shared with the connection
     auto* view = new Kelvo::ResultSetMapper(base, nullptr, nullptr);
@@ -271,8 +267,7 @@ TEST_F(MapperTest, ClosingTheViewClosesTheBase)
 namespace {
 
 // A view needs a base: without one the process stops on the internal check.
-TEST(MapperDeathTest, AViewWithoutABaseFailsTheInternalCheck)
-{
+TEST(MapperDeathTest, AViewWithoutABaseFailsTheInternalCheck) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(Kelvo::ResultSetMapper(nullptr, nullptr, nullptr), ::testing::ExitedWithCode(127),
                 "ResultSetMapper.cpp:[0-9]+: FAILED: base");

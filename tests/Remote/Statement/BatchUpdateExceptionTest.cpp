@@ -13,8 +13,7 @@ using Errors = std::vector<BatchUpdateExceptionImpl::BatchError>;
 
 }  // namespace
 
-TEST(BatchUpdateException, ReportsTheFirstFailedRow)
-{
+TEST(BatchUpdateException, ReportsTheFirstFailedRow) {
     int32_t counts[] = {1, -3, 1};
     Errors errors(3);
     errors[1].code = -25;
@@ -41,8 +40,7 @@ TEST(BatchUpdateException, ReportsTheFirstFailedRow)
     }
 }
 
-TEST(BatchUpdateException, OwnsItsCountsAndBoundsTheRow)
-{
+TEST(BatchUpdateException, OwnsItsCountsAndBoundsTheRow) {
     int32_t counts[] = {-3, 1, -3};
     Errors errors(3);
     errors[0].code = -27;

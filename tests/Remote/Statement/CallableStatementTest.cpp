@@ -14,16 +14,18 @@
 using SQLEngine::SQLError;
 
 // ADD_INTS(A in, B in, TOTAL out); UPPER_INOUT(TEXT in/out).
-TEST(CallableStatement, OutParametersComeBack)
-{
+TEST(CallableStatement, OutParametersComeBack) {
     PeerProcess peer;
     RemConnection* connection = login(peer);
     Kelvo::CallableStatement* call = connection->prepareCall("call add_ints(?, ?, ?)");
-    expectSqlError(-5, "parameter 1 is not an OUT parameter", [&] { call->registerOutParameter(1, 4); });
+    expectSqlError(-5, "parameter 1 is not an OUT parameter",
+                   [&] { call->registerOutParameter(1, 4); });
     expectSqlError(-5, "invalid parameter number (4) for CallableStatement",
                    [&] { call->registerOutParameter(4, 4); });
-    expectSqlError(-5, "invalid parameter number (0) for PreparedStatement", [&] { call->getInt(0); });
-    expectSqlError(-2, "RemCallableStatement::getMetaData is not implemented", [&] { call->getMetaData(); });
+    expectSqlError(-5, "invalid parameter number (0) for PreparedStatement",
+                   [&] { call->getInt(0); });
+    expectSqlError(-2, "RemCallableStatement::getMetaData is not implemented",
+                   [&] { call->getMetaData(); });
     // The second registration of 3 replaces the first.
     call->registerOutParameter(3, 12);
     call->registerOutParameter(3, 4);
@@ -81,13 +83,14 @@ TEST(CallableStatement, OutParametersComeBack)
     EXPECT_STREQ("MIXED CASE", upper->getString(1));
     upper->execute();
     EXPECT_STREQ("MIXED CASE", upper->getString(1));
-    EXPECT_EQ(2u, peer.transcript({"\"ExecuteCallable\"", "\"MIXED CASE\"", "\"dir\": \"reply\""}).size());
+    EXPECT_EQ(
+        2u,
+        peer.transcript({"\"ExecuteCallable\"", "\"MIXED CASE\"", "\"dir\": \"reply\""}).size());
     upper->close();
     connection->close();
 }
 
-TEST(CallableStatement, NeedsProtocolTwelve)
-{
+TEST(CallableStatement, NeedsProtocolTwelve) {
     PeerProcess peer({"--protocol-version", "11"});
     RemConnection* connection = login(peer);
     expectSqlError(-2, "Server protocol 11 doesn't support prepareCall",

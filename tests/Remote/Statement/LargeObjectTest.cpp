@@ -17,8 +17,7 @@
 
 namespace {
 
-TEST(LargeObjects, ReadWriteAndBounds)
-{
+TEST(LargeObjects, ReadWriteAndBounds) {
     auto* blob = new BlobImpl();
     char buffer[16] = {};
     EXPECT_EQ(0, blob->length());
@@ -31,16 +30,17 @@ TEST(LargeObjects, ReadWriteAndBounds)
         int32_t position, count;
         const char* expected;  // bytes copied
     };
-    for (Case c : {Case{0, 5, "abcde"}, Case{3, 10, "de"}, Case{5, 1, ""}, Case{4, 0, ""}, Case{9, 3, ""}}) {
+    for (Case c :
+         {Case{0, 5, "abcde"}, Case{3, 10, "de"}, Case{5, 1, ""}, Case{4, 0, ""}, Case{9, 3, ""}}) {
         std::memset(buffer, 0, sizeof buffer);
         blob->getBytes(c.position, c.count, buffer);
         EXPECT_STREQ(c.expected, buffer) << c.position << "," << c.count;
     }
     // Negative positions and lengths are refused, and nothing changes.
-    for (auto call : {+[](Kelvo::Blob* b, char* out) { b->getBytes(-1, 2, out); },
-                      +[](Kelvo::Blob* b, char* out) { b->getBytes(0, -2, out); },
-                      +[](Kelvo::Blob* b, char*) { b->setBytes(-1, "x"); },
-                      +[](Kelvo::Blob* b, char*) { b->appendBytes(-3, "x"); }}) {
+    for (auto call : {+[](Kelvo::Blob*b, char*out) { b->getBytes(-1, 2, out); },
+                      +[](Kelvo::Blob*b, char*out) { b->getBytes(0, -2, out); },
+                      +[](Kelvo::Blob*b, char*) { b->setBytes(-1, "x"); },
+                      +[](Kelvo::Blob*b, char*) { b->appendBytes(-3, "x"); }}) {
         if (auto caught = catchSqlError([&] { call(blob, buffer); })) {
             EXPECT_EQ(-5, caught->code);
         } else {
@@ -67,8 +67,7 @@ TEST(LargeObjects, ReadWriteAndBounds)
 
 // The connection hands out empty objects for the application to fill; no
 // engine is needed for that.
-TEST(LargeObjects, ConnectionMakesEmptyOnesWithoutAnEngine)
-{
+TEST(LargeObjects, ConnectionMakesEmptyOnesWithoutAnEngine) {
     Kelvo::Connection* connection = createConnection();
     Kelvo::Blob* blob = connection->createBlob();
     Kelvo::Clob* clob = connection->createClob();
@@ -93,17 +92,16 @@ TEST(LargeObjects, ConnectionMakesEmptyOnesWithoutAnEngine)
 
 // Column counts come from the wire: a count the reply's bytes cannot hold
 // is refused before anything is allocated for it.
-TEST(ReplyBounds, ColumnCountsBeyondTheReplyAreRefused)
-{
+TEST(ReplyBounds, ColumnCountsBeyondTheReplyAreRefused) {
     struct Case {
         std::vector<uint8_t> bytes;  // the block after the handle
         bool accepted;
     };
     const Case cases[] = {
-        {{54, 0x0F, 0x42, 0x40, 0x17, 0x17}, false},              // 1,000,000 columns in 6 bytes
-        {{57, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, false},        // a count past int32
-        {{19}, false},                                             // -1 columns
-        {{20}, true},                                              // no columns
+        {{54, 0x0F, 0x42, 0x40, 0x17, 0x17}, false},        // 1,000,000 columns in 6 bytes
+        {{57, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, false},  // a count past int32
+        {{19}, false},                                      // -1 columns
+        {{20}, true},                                       // no columns
     };
     for (const Case& c : cases) {
         RemMessage reply(nullptr, 24, 27);

@@ -25,8 +25,7 @@ using SQLEngine::SQLError;
 namespace {
 
 // A connection that takes and returns UTF-8 unchanged, in the session zone given.
-Kelvo::Connection* loginUtf8(const PeerProcess& peer, const char* zone = nullptr)
-{
+Kelvo::Connection* loginUtf8(const PeerProcess& peer, const char* zone = nullptr) {
     Kelvo::Connection* connection = Kelvo::Connection::createUtf8();
     Kelvo::Properties* properties = connection->allocProperties();
     properties->putValue("user", "scott");
@@ -52,7 +51,7 @@ struct TypedRow {
     int64_t dateMillis;   // local midnight of the session zone
     int64_t timeMillis;   // of 1970-01-01 in the session zone
     int64_t stampSeconds;
-    int32_t stampNanos;   // microsecond precision survives the engine
+    int32_t stampNanos;  // microsecond precision survives the engine
     bool flag;
 };
 
@@ -62,16 +61,16 @@ struct TypedRow {
 // day is 25496.
 const TypedRow typedRows[] = {
     {1, INT64_MAX, INT32_MAX, INT16_MAX, 1.7976931348623157e308,
-     "Gr\xc3\xbc\xc3\x9f\x65 \xe4\xb8\x96\xe7\x95\x8c \xf0\x9f\x98\x80", std::string("\x00\x01\xff\xfe", 4),
-     "12345678901234567890.1234", 123456789012345, 1709145000000, 25496000, 1719817496, 123456000, true},
-    {2, INT64_MIN, INT32_MIN, INT16_MIN, -4.9e-324, "", std::string(), "-0.0001", -1, -106200000, -19800000, -23400,
-     0, false},
-    {3, 0, 0, 0, 0.1, "plain", std::string("ab"), "-99999999999999999999999999.9999", 123456789, -19800000, 0, 0,
-     999999000, true},
+     "Gr\xc3\xbc\xc3\x9f\x65 \xe4\xb8\x96\xe7\x95\x8c \xf0\x9f\x98\x80",
+     std::string("\x00\x01\xff\xfe", 4), "12345678901234567890.1234", 123456789012345,
+     1709145000000, 25496000, 1719817496, 123456000, true},
+    {2, INT64_MIN, INT32_MIN, INT16_MIN, -4.9e-324, "", std::string(), "-0.0001", -1, -106200000,
+     -19800000, -23400, 0, false},
+    {3, 0, 0, 0, 0.1, "plain", std::string("ab"), "-99999999999999999999999999.9999", 123456789,
+     -19800000, 0, 0, 999999000, true},
 };
 
-void bindTyped(Kelvo::PreparedStatement* insert, const TypedRow& row, ArbitraryDecimal& decimal)
-{
+void bindTyped(Kelvo::PreparedStatement* insert, const TypedRow& row, ArbitraryDecimal& decimal) {
     insert->setInt(1, row.id);
     insert->setLong(2, row.big);
     insert->setInt(3, row.integer);
@@ -91,13 +90,13 @@ void bindTyped(Kelvo::PreparedStatement* insert, const TypedRow& row, ArbitraryD
     insert->setTime(13, &time);
 }
 
-void roundTripEveryType(const char* protocolVersion)
-{
+void roundTripEveryType(const char* protocolVersion) {
     PeerProcess peer({"--protocol-version", protocolVersion});
     Kelvo::Connection* connection = loginUtf8(peer, "Asia/Kolkata");
     Kelvo::Statement* statement = connection->createStatement();
     statement->executeUpdate(
-        "create table every (id integer primary key, big bigint, i integer, s smallint, d double, t varchar(40), "
+        "create table every (id integer primary key, big bigint, i integer, s smallint, d double, "
+        "t varchar(40), "
         "b blob, n varchar(40), dt date, ts timestamp, f boolean, m decimal(18,4), tm time)");
     Kelvo::PreparedStatement* insert = connection->prepareStatement(
         "insert into every values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -159,8 +158,9 @@ void roundTripEveryType(const char* protocolVersion)
     auto sent = peer.transcript({"\"dir\": \"request\"", "\"ExecutePreparedUpdate\""});
     ASSERT_EQ(4u, sent.size());
     for (size_t i : {0, 2})  // the two wider than 64 bits
-        EXPECT_NE(std::string::npos, sent[i].find(std::string("\"value\": \"") + typedRows[i].decimal +
-                                                  "\", \"scale\": 4, \"code\": " + code + "}"))
+        EXPECT_NE(std::string::npos,
+                  sent[i].find(std::string("\"value\": \"") + typedRows[i].decimal +
+                               "\", \"scale\": 4, \"code\": " + code + "}"))
             << sent[i];
     insert->close();
     statement->close();
@@ -171,22 +171,26 @@ void roundTripEveryType(const char* protocolVersion)
 
 // Decimals wider than 64 bits travel in the one-byte form before version 20
 // and in the sized form from 20 on; both must come back exact.
-TEST(PreparedStatementTypes, EveryParameterTypeRoundTripsBeforeSizedDecimals) { roundTripEveryType("19"); }
-TEST(PreparedStatementTypes, EveryParameterTypeRoundTripsWithSizedDecimals) { roundTripEveryType("24"); }
+TEST(PreparedStatementTypes, EveryParameterTypeRoundTripsBeforeSizedDecimals) {
+    roundTripEveryType("19");
+}
+TEST(PreparedStatementTypes, EveryParameterTypeRoundTripsWithSizedDecimals) {
+    roundTripEveryType("24");
+}
 
 struct PreparedStatementTest : ::testing::Test {
     PeerProcess peer;
     RemConnection* connection = login(peer);
     Kelvo::Statement* statement = connection->createStatement();
 
-    void SetUp() override { statement->executeUpdate("create table t (id integer primary key, name varchar(20))"); }
-    void TearDown() override
-    {
+    void SetUp() override {
+        statement->executeUpdate("create table t (id integer primary key, name varchar(20))");
+    }
+    void TearDown() override {
         statement->close();
         connection->close();
     }
-    int rowCount()
-    {
+    int rowCount() {
         Kelvo::ResultSet* rows = statement->executeQuery("select count(*) from t");
         rows->next();
         int count = rows->getInt(1);
@@ -195,19 +199,22 @@ struct PreparedStatementTest : ::testing::Test {
     }
 };
 
-TEST_F(PreparedStatementTest, ParameterNumbersAndTextForms)
-{
+TEST_F(PreparedStatementTest, ParameterNumbersAndTextForms) {
     Kelvo::PreparedStatement* insert = connection->prepareStatement("insert into t values (?, ?)");
-    expectSqlError(-5, "invalid parameter number (0) for PreparedStatement", [&] { insert->setInt(0, 5); });
-    expectSqlError(-5, "invalid parameter number (3) for PreparedStatement", [&] { insert->setInt(3, 5); });
+    expectSqlError(-5, "invalid parameter number (0) for PreparedStatement",
+                   [&] { insert->setInt(0, 5); });
+    expectSqlError(-5, "invalid parameter number (3) for PreparedStatement",
+                   [&] { insert->setInt(3, 5); });
     expectSqlError(-2, "PreparedStatement::executeQuery is not implemented",
                    [&] { insert->executeQuery("select 1"); });
     expectSqlError(-2, "PreparedStatement::executeUpdate is not implemented",
                    [&] { insert->executeUpdate("delete from t"); });
-    expectSqlError(-2, "PreparedStatement::execute is not implemented", [&] { insert->execute("delete from t"); });
+    expectSqlError(-2, "PreparedStatement::execute is not implemented",
+                   [&] { insert->execute("delete from t"); });
     expectSqlError(-12, "Cannot execute PreparedStatement with SQL parameter.",
                    [&] { insert->executeUpdate("delete from t", 1); });
-    expectSqlError(-2, "Statement::addBatch is not implemented", [&] { insert->addBatch("delete from t"); });
+    expectSqlError(-2, "Statement::addBatch is not implemented",
+                   [&] { insert->addBatch("delete from t"); });
     expectSqlError(-5, "Unsupported auto generated key value: 3",
                    [&] { connection->prepareStatement("insert into t values (?, ?)", 3); });
 
@@ -229,8 +236,7 @@ TEST_F(PreparedStatementTest, ParameterNumbersAndTextForms)
     rows->close();
 }
 
-TEST_F(PreparedStatementTest, GeneratedKeysOfEachPrepareForm)
-{
+TEST_F(PreparedStatementTest, GeneratedKeysOfEachPrepareForm) {
     const char* names[] = {"ID"};
     const int columns[] = {1};
     Kelvo::PreparedStatement* forms[] = {
@@ -249,7 +255,8 @@ TEST_F(PreparedStatementTest, GeneratedKeysOfEachPrepareForm)
         insert->close();
     }
     // Flag 2 reads no keys: an empty result set stands in.
-    Kelvo::PreparedStatement* plain = connection->prepareStatement("insert into t (name) values (?)", 2);
+    Kelvo::PreparedStatement* plain =
+        connection->prepareStatement("insert into t (name) values (?)", 2);
     plain->setString(1, "k");
     EXPECT_FALSE(plain->execute());
     Kelvo::ResultSet* none = plain->getGeneratedKeys();
@@ -258,7 +265,8 @@ TEST_F(PreparedStatementTest, GeneratedKeysOfEachPrepareForm)
     plain->close();
 
     // A batch's keys follow its counts.
-    Kelvo::PreparedStatement* batch = connection->prepareStatement("insert into t (name) values (?)", 1);
+    Kelvo::PreparedStatement* batch =
+        connection->prepareStatement("insert into t (name) values (?)", 1);
     for (const char* name : {"x", "y"}) {
         batch->setString(1, name);
         batch->addBatch();
@@ -277,10 +285,10 @@ TEST_F(PreparedStatementTest, GeneratedKeysOfEachPrepareForm)
     EXPECT_EQ(1u, requestCount(peer, "PrepareStatementKeyColumns"));
 }
 
-TEST_F(PreparedStatementTest, QueriesCacheTheColumnNames)
-{
+TEST_F(PreparedStatementTest, QueriesCacheTheColumnNames) {
     statement->executeUpdate("insert into t values (1, 'a'), (2, 'b')");
-    Kelvo::PreparedStatement* query = connection->prepareStatement("select id, name from t where id >= ?");
+    Kelvo::PreparedStatement* query =
+        connection->prepareStatement("select id, name from t where id >= ?");
     ASSERT_NE(nullptr, query->getMetaData());
     EXPECT_EQ(2, query->getMetaData()->getColumnCount());
     for (int round = 0; round < 2; ++round) {
@@ -303,7 +311,8 @@ TEST_F(PreparedStatementTest, QueriesCacheTheColumnNames)
     EXPECT_EQ(parameters, query->getParameterMetaData());
     EXPECT_EQ(1, parameters->getParameterCount());
     EXPECT_TRUE(parameters->isSigned(7));
-    expectSqlError(-5, "invalid parameter number (2) for ParameterMetaData", [&] { parameters->getScale(2); });
+    expectSqlError(-5, "invalid parameter number (2) for ParameterMetaData",
+                   [&] { parameters->getScale(2); });
     EXPECT_EQ(1u, requestCount(peer, "GetParameterMetaData"));
     query->close();
 
@@ -314,7 +323,8 @@ TEST_F(PreparedStatementTest, QueriesCacheTheColumnNames)
 
     // A later result with more columns than the first: the cached names
     // cover the first two, the new column has none.
-    Kelvo::PreparedStatement* everything = connection->prepareStatement("select * from t where id = ?");
+    Kelvo::PreparedStatement* everything =
+        connection->prepareStatement("select * from t where id = ?");
     everything->setInt(1, 1);
     everything->executeQuery()->close();
     statement->executeUpdate("alter table t add column extra integer");
@@ -328,8 +338,7 @@ TEST_F(PreparedStatementTest, QueriesCacheTheColumnNames)
     everything->close();
 }
 
-TEST_F(PreparedStatementTest, BatchReportsOnlyTheFailedRow)
-{
+TEST_F(PreparedStatementTest, BatchReportsOnlyTheFailedRow) {
     statement->executeUpdate("insert into t values (4321, 'taken')");
     connection->setAutoCommit(false);
     Kelvo::PreparedStatement* insert = connection->prepareStatement("insert into t values (?, ?)");
@@ -384,8 +393,7 @@ TEST_F(PreparedStatementTest, BatchReportsOnlyTheFailedRow)
     insert->close();
 }
 
-TEST_F(PreparedStatementTest, BatchCountsAndClearBatch)
-{
+TEST_F(PreparedStatementTest, BatchCountsAndClearBatch) {
     Kelvo::PreparedStatement* insert = connection->prepareStatement("insert into t values (?, ?)");
     insert->setInt(1, 1);
     insert->setString(2, "x");
@@ -408,8 +416,7 @@ TEST_F(PreparedStatementTest, BatchCountsAndClearBatch)
 // A row that cannot be written leaves nothing behind, and a batch whose
 // reply was unreadable is spent: the next batch is a fresh, well-formed
 // request (the engine's transcript shows it).
-TEST(PreparedStatementBatch, BatchAfterAFailedBatchIsWellFormed)
-{
+TEST(PreparedStatementBatch, BatchAfterAFailedBatchIsWellFormed) {
     // The fourth request after login (the first batch) gets an unreadable reply.
     PeerProcess peer({"--fault", "malformed:4"});
     Kelvo::Connection* connection = loginUtf8(peer);
@@ -435,9 +442,10 @@ TEST(PreparedStatementBatch, BatchAfterAFailedBatchIsWellFormed)
     ASSERT_EQ(2u, sent.size());
     // Each: one row of two values, the end marker and the row count, nothing else.
     for (auto [id, name] : {std::pair{1, "one"}, std::pair{7, "ok"}})
-        EXPECT_EQ(1u, peer.transcript({"\"ExecuteBatch\"", int32Items({2, id}) + ", " + utf8Item(name) + ", " +
-                                                              int32Items({-1, 1}) + "]"})
-                          .size())
+        EXPECT_EQ(1u,
+                  peer.transcript({"\"ExecuteBatch\"", int32Items({2, id}) + ", " + utf8Item(name) +
+                                                           ", " + int32Items({-1, 1}) + "]"})
+                      .size())
             << name;
     EXPECT_EQ(1u, peer.transcript({"\"event\": \"fault\""}).size());
     insert->close();
@@ -446,8 +454,7 @@ TEST(PreparedStatementBatch, BatchAfterAFailedBatchIsWellFormed)
 }
 
 // Commit information from version 17; result metadata in the prepare reply from 21.
-TEST(PreparedStatementVersions, RequestsFollowTheEngineVersion)
-{
+TEST(PreparedStatementVersions, RequestsFollowTheEngineVersion) {
     for (const char* version : {"16", "17", "20", "21"}) {
         SCOPED_TRACE(version);
         PeerProcess peer({"--protocol-version", version});
@@ -474,7 +481,8 @@ TEST(PreparedStatementVersions, RequestsFollowTheEngineVersion)
         // The parameter block is count 1, value 5; with commit information a
         // count of commits stands before the handle.
         size_t values = 0;
-        for (size_t at = sent[0].find("\"type\""); at != std::string::npos; at = sent[0].find("\"type\"", at + 1))
+        for (size_t at = sent[0].find("\"type\""); at != std::string::npos;
+             at = sent[0].find("\"type\"", at + 1))
             ++values;
         EXPECT_EQ(withCommits, values > 4u) << sent[0];
         query->close();

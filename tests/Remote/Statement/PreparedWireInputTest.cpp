@@ -20,8 +20,7 @@ namespace {
 
 // A received reply made of the integers given.
 struct Reply {
-    explicit Reply(std::initializer_list<int64_t> values)
-    {
+    explicit Reply(std::initializer_list<int64_t> values) {
         StackStream stream;
         RemEncodedStream out(&stream);
         for (int64_t value : values)
@@ -36,15 +35,15 @@ struct Reply {
 
 }  // namespace
 
-TEST(PreparedWireInput, CountsAreBoundedByTheReply)
-{
+TEST(PreparedWireInput, CountsAreBoundedByTheReply) {
     struct Case {
         std::initializer_list<int64_t> values;
         const char* text;
     };
     const Case cases[] = {
         {{-1}, "Invalid data stream: -1 parameter descriptions in a reply of 0 bytes"},
-        {{2000000000, 1, 2, 3, 4}, "Invalid data stream: 2000000000 parameter descriptions in a reply of 4 bytes"},
+        {{2000000000, 1, 2, 3, 4},
+         "Invalid data stream: 2000000000 parameter descriptions in a reply of 4 bytes"},
         {{INT64_C(4294967297), 1, 2, 3, 4},
          "Invalid data stream: 4294967297 parameter descriptions in a reply of 4 bytes"},
         {{2, 1, 2, 3, 4}, "Invalid data stream: 2 parameter descriptions in a reply of 4 bytes"},
@@ -63,8 +62,7 @@ TEST(PreparedWireInput, CountsAreBoundedByTheReply)
     EXPECT_TRUE(description.isNullable(1));
 }
 
-TEST(PreparedWireInput, OutputsAreBoundedByTheRegistrations)
-{
+TEST(PreparedWireInput, OutputsAreBoundedByTheRegistrations) {
     auto* call = new RemCallableStatement(nullptr, 1, 2);
     call->setParameterMode(1, 4, String("TOTAL"));
     call->registerOutParameter(1, 4);
@@ -75,7 +73,9 @@ TEST(PreparedWireInput, OutputsAreBoundedByTheRegistrations)
     };
     const Case cases[] = {
         {{2, 0, 5, 0, 6}, -36, "Invalid data stream: 2 output parameters for 1 registered"},
-        {{INT64_C(-4294967295)}, -36, "Invalid data stream: -4294967295 output parameters for 1 registered"},
+        {{INT64_C(-4294967295)},
+         -36,
+         "Invalid data stream: -4294967295 output parameters for 1 registered"},
         {{1, 2, 5}, -5, "invalid parameter number (3) for PreparedStatement"},
         {{1, -1, 5}, -5, "invalid parameter number (0) for PreparedStatement"},
         {{1, INT32_MAX, 5}, -5, "invalid parameter number (2147483648) for PreparedStatement"},

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "../WireBytes.h"
-#include "Foundation/SQLError.h"
 #include "Encoding/EncodedInputStream.h"
+#include "Foundation/SQLError.h"
 #include "Remote/RemEncodedStream.h"
-#include "Types/SQLContext.h"
 #include "Support/SqlErrorExpect.h"
+#include "Types/SQLContext.h"
 
 namespace {
 
@@ -36,13 +36,15 @@ TEST(RemEncodedDate, LocalDayAsUtcMidnight) {
         int32_t scale;
         int64_t sent;
     } cases[] = {
-        {"America/New_York", 1710046800, 0, 1710028800},      // 2024-03-10 00:00 EST
-        {"America/New_York", 1710129600, 0, 1710115200},      // 2024-03-11 00:00 EDT, after spring forward
-        {"America/New_York", 1710046800500, 3, 1710028800},   // the same day at scale 3
-        {"Pacific/Kiritimati", 1709978400, 0, 1710028800},    // 2024-03-10 00:00 +14, still the 9th in UTC
-        {"Asia/Kolkata", 1710009000, 0, 1710028800},          // 2024-03-10 00:00 +05:30
+        {"America/New_York", 1710046800, 0, 1710028800},  // 2024-03-10 00:00 EST
+        {"America/New_York", 1710129600, 0,
+         1710115200},  // 2024-03-11 00:00 EDT, after spring forward
+        {"America/New_York", 1710046800500, 3, 1710028800},  // the same day at scale 3
+        {"Pacific/Kiritimati", 1709978400, 0,
+         1710028800},                                 // 2024-03-10 00:00 +14, still the 9th in UTC
+        {"Asia/Kolkata", 1710009000, 0, 1710028800},  // 2024-03-10 00:00 +05:30
         {"UTC", 1710028800, 0, 1710028800},
-        {"America/New_York", 18000, 0, 0},                    // 1970-01-01 00:00 EST
+        {"America/New_York", 18000, 0, 0},  // 1970-01-01 00:00 EST
     };
     for (const Case& c : cases) {
         SQLContext context;

@@ -30,8 +30,7 @@ struct FilledList final : RemResultList {
     bool* destroyed;
 };
 
-TEST(ResultList, NineOperationsAndAVirtualDestructor)
-{
+TEST(ResultList, NineOperationsAndAVirtualDestructor) {
     int calls = 0;
     bool destroyed = false;
     Kelvo::ResultList* list = new FilledList(&calls, &destroyed);

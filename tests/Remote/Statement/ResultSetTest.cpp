@@ -22,8 +22,7 @@ using SQLEngine::SQLError;
 
 namespace {
 
-int errorCode(const std::function<void()>& call, std::string* text = nullptr)
-{
+int errorCode(const std::function<void()>& call, std::string* text = nullptr) {
     auto caught = catchSqlError(call);
     if (!caught)
         return 0;
@@ -32,8 +31,7 @@ int errorCode(const std::function<void()>& call, std::string* text = nullptr)
     return caught->code;
 }
 
-TEST(ResultSetFetch, RowsOverSeveralRepliesAreReadToTheEndWithOneFetchPerReply)
-{
+TEST(ResultSetFetch, RowsOverSeveralRepliesAreReadToTheEndWithOneFetchPerReply) {
     PeerProcess peer({"--rows-per-reply", "3"});
     RemConnection* connection = login(peer);
     Kelvo::Statement* statement = connection->createStatement();
@@ -78,8 +76,7 @@ TEST(ResultSetFetch, RowsOverSeveralRepliesAreReadToTheEndWithOneFetchPerReply)
 
 // A result set kept past its close answers from the last row read, even once
 // the application has closed the connection too.
-TEST(ResultSetFetch, TheLastRowStaysReadableAfterCloseAndAfterTheConnectionCloses)
-{
+TEST(ResultSetFetch, TheLastRowStaysReadableAfterCloseAndAfterTheConnectionCloses) {
     PeerProcess peer;
     RemConnection* connection = login(peer);
     // A converting code page whatever locale the environment names: the
@@ -110,8 +107,7 @@ TEST(ResultSetFetch, TheLastRowStaysReadableAfterCloseAndAfterTheConnectionClose
 
 // Names are found with ASCII letters folded and every other byte exact; the
 // display size grows with a longer current value of a variable-length column.
-TEST(ResultSetColumns, NamesAndDisplaySizes)
-{
+TEST(ResultSetColumns, NamesAndDisplaySizes) {
     PeerProcess peer;
     // UTF-8 in and out: the SQL text carries a name that is not ASCII.
     Kelvo::Connection* connection = Kelvo::Connection::createUtf8();
@@ -123,13 +119,15 @@ TEST(ResultSetColumns, NamesAndDisplaySizes)
     Kelvo::Statement* statement = connection->createStatement();
     statement->executeUpdate("create table z (v varchar(5), n integer)");
     statement->executeUpdate("insert into z values ('abcdefgh', 7), (null, 8)");
-    Kelvo::ResultSet* rows = statement->executeQuery("select v, n, v as \"caf\xc3\xa9\", n as V from z");
+    Kelvo::ResultSet* rows =
+        statement->executeQuery("select v, n, v as \"caf\xc3\xa9\", n as V from z");
     ASSERT_NE(nullptr, rows);
     EXPECT_EQ(1, rows->findColumn("V"));  // the first of two matching names
     EXPECT_EQ(1, rows->findColumn("v"));
     EXPECT_EQ(3, rows->findColumn("CAF\xc3\xa9"));
     std::string text;
-    EXPECT_EQ(-5, errorCode([&] { rows->findColumn("CAF\xc3\x89"); }, &text));  // upper-case E acute
+    EXPECT_EQ(-5,
+              errorCode([&] { rows->findColumn("CAF\xc3\x89"); }, &text));  // upper-case E acute
     EXPECT_EQ("invalid ResultSet column name \"CAF\xc3\x89\"", text);
 
     Kelvo::ResultSetMetaData* meta = rows->getMetaData();
@@ -148,8 +146,7 @@ TEST(ResultSetColumns, NamesAndDisplaySizes)
 
 // A result set made without a reply (as for a catalog list that is always
 // empty): no rows, no columns, and no request for its description.
-TEST(ResultSetColumns, AResultSetWithoutAReplyIsEmpty)
-{
+TEST(ResultSetColumns, AResultSetWithoutAReplyIsEmpty) {
     PeerProcess peer;
     RemConnection* connection = login(peer);
     RemResultSet* rows = connection->createResultSet(nullptr, -1, true);
@@ -171,19 +168,21 @@ struct ResultSetTypes : ::testing::Test {
     Kelvo::Statement* statement = connection->createStatement();
     Kelvo::ResultSet* rows = nullptr;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         statement->executeUpdate(
-            "create table v (i integer not null, s smallint, b bigint, d decimal(10,3), e decimal(8,2), "
+            "create table v (i integer not null, s smallint, b bigint, d decimal(10,3), e "
+            "decimal(8,2), "
             "f double, t varchar(20), c char(5), o boolean, l blob, x clob)");
         statement->executeUpdate(
-            "insert into v values (42, -7, 9000000000, 1.5, 7, 2.5, '12', 'abc', 1, x'000102ff', char(104, 233, 108, 108, 111))");
-        statement->executeUpdate("insert into v values (0, null, null, null, null, null, null, null, null, null, null)");
-        rows = statement->executeQuery("select i, s, b, d, e, f, t, c, o, l, x from v order by i desc");
+            "insert into v values (42, -7, 9000000000, 1.5, 7, 2.5, '12', 'abc', 1, x'000102ff', "
+            "char(104, 233, 108, 108, 111))");
+        statement->executeUpdate(
+            "insert into v values (0, null, null, null, null, null, null, null, null, null, null)");
+        rows = statement->executeQuery(
+            "select i, s, b, d, e, f, t, c, o, l, x from v order by i desc");
         ASSERT_NE(nullptr, rows);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (rows)
             rows->close();
         statement->close();
@@ -191,10 +190,10 @@ struct ResultSetTypes : ::testing::Test {
     }
 };
 
-TEST_F(ResultSetTypes, TextsKeepTheDeclaredScale)
-{
+TEST_F(ResultSetTypes, TextsKeepTheDeclaredScale) {
     ASSERT_TRUE(rows->next());
-    const char* expected[] = {"42", "-7", "9000000000", "1.500", "7.00", nullptr, "12", "abc", "TRUE"};
+    const char* expected[] = {"42",    "-7", "9000000000", "1.500", "7.00",
+                              nullptr, "12", "abc",        "TRUE"};
     for (int column = 1; column <= 9; ++column) {
         if (!expected[column - 1])
             continue;
@@ -218,8 +217,7 @@ TEST_F(ResultSetTypes, TextsKeepTheDeclaredScale)
     EXPECT_FALSE(rows->wasNull());
 }
 
-TEST_F(ResultSetTypes, NumericGettersAndConversionErrors)
-{
+TEST_F(ResultSetTypes, NumericGettersAndConversionErrors) {
     ASSERT_TRUE(rows->next());
     EXPECT_EQ(42, rows->getInt(1));
     EXPECT_EQ(42, rows->getByte(1));
@@ -236,8 +234,8 @@ TEST_F(ResultSetTypes, NumericGettersAndConversionErrors)
     EXPECT_EQ(0xff, static_cast<const unsigned char*>(bytes.data)[3]);
 
     // Conversions the value model refuses.
-    EXPECT_NE(0, errorCode([&] { rows->getInt(3); }));   // 9000000000 overflows int32
-    EXPECT_NE(0, errorCode([&] { rows->getInt(8); }));   // "abc" is no number
+    EXPECT_NE(0, errorCode([&] { rows->getInt(3); }));  // 9000000000 overflows int32
+    EXPECT_NE(0, errorCode([&] { rows->getInt(8); }));  // "abc" is no number
     EXPECT_NE(0, errorCode([&] { rows->getDouble(8); }));
 
     // Column numbers and names out of range.
@@ -253,8 +251,7 @@ TEST_F(ResultSetTypes, NumericGettersAndConversionErrors)
     EXPECT_EQ("ResultSet::absolute is not implemented", text);
 }
 
-TEST_F(ResultSetTypes, LargeObjectsOfARow)
-{
+TEST_F(ResultSetTypes, LargeObjectsOfARow) {
     ASSERT_TRUE(rows->next());
     Kelvo::Blob* blob = rows->getBlob(10);
     EXPECT_EQ(blob, rows->getBlob("L"));
@@ -274,8 +271,7 @@ TEST_F(ResultSetTypes, LargeObjectsOfARow)
     EXPECT_EQ(0, rows->getBlob(10)->length());  // null content
 }
 
-TEST_F(ResultSetTypes, DescriptionsAsTheEngineDeclaresThem)
-{
+TEST_F(ResultSetTypes, DescriptionsAsTheEngineDeclaresThem) {
     Kelvo::ResultSetMetaData* meta = rows->getMetaData();
     EXPECT_EQ(meta, rows->getMetaData());
     ASSERT_EQ(11, meta->getColumnCount());
@@ -289,11 +285,16 @@ TEST_F(ResultSetTypes, DescriptionsAsTheEngineDeclaresThem)
         bool isSigned;
     };
     const Expected expected[] = {
-        {"i", 4, "INTEGER", 10, 0, true, true},    {"s", 5, "SMALLINT", 5, 0, true, true},
-        {"b", -5, "BIGINT", 19, 0, true, true},     {"d", 3, "DECIMAL", 10, 3, true, true},
-        {"e", 3, "DECIMAL", 8, 2, true, true},      {"f", 8, "DOUBLE", 15, 0, true, true},
-        {"t", 12, "VARCHAR", 32000, 0, true, false}, {"c", 1, "CHAR", 1, 0, true, false},
-        {"o", 16, "BOOLEAN", 1, 0, true, false},   {"l", 2004, "BLOB", 2147483647, 0, true, false},
+        {"i", 4, "INTEGER", 10, 0, true, true},
+        {"s", 5, "SMALLINT", 5, 0, true, true},
+        {"b", -5, "BIGINT", 19, 0, true, true},
+        {"d", 3, "DECIMAL", 10, 3, true, true},
+        {"e", 3, "DECIMAL", 8, 2, true, true},
+        {"f", 8, "DOUBLE", 15, 0, true, true},
+        {"t", 12, "VARCHAR", 32000, 0, true, false},
+        {"c", 1, "CHAR", 1, 0, true, false},
+        {"o", 16, "BOOLEAN", 1, 0, true, false},
+        {"l", 2004, "BLOB", 2147483647, 0, true, false},
         {"x", 2005, "CLOB", 2147483647, 0, true, false},
     };
     for (int column = 1; column <= 11; ++column) {
@@ -314,7 +315,8 @@ TEST_F(ResultSetTypes, DescriptionsAsTheEngineDeclaresThem)
     std::string text;
     for (int column : {0, 12}) {
         EXPECT_EQ(-5, errorCode([&] { meta->getColumnName(column); }, &text));
-        EXPECT_EQ("invalid column number (" + std::to_string(column) + ") for ResultSetMetaData", text);
+        EXPECT_EQ("invalid column number (" + std::to_string(column) + ") for ResultSetMetaData",
+                  text);
     }
     EXPECT_EQ(1u, requestCount(peer, "GetResultSetMetaData"));
 }

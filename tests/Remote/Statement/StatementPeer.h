@@ -6,26 +6,24 @@
 #include <string>
 
 #include "../Connection/PeerFixture.h"
-#include "Kelvo/Connection.h"
 #include "Foundation/SQLError.h"
+#include "Kelvo/Connection.h"
 #include "Remote/RemConnection.h"
 #include "Support/SqlErrorExpect.h"
 
-inline RemConnection* login(const PeerProcess& peer)
-{
-    return static_cast<RemConnection*>(
-        Kelvo::Connection::create(peer.connectString().c_str(), "scott", "tiger", 1, "schema", "APP"));
+inline RemConnection* login(const PeerProcess& peer) {
+    return static_cast<RemConnection*>(Kelvo::Connection::create(
+        peer.connectString().c_str(), "scott", "tiger", 1, "schema", "APP"));
 }
 
 // Requests of one name recorded so far (waits for the first when asked).
-inline size_t requestCount(const PeerProcess& peer, const char* name)
-{
-    return peer.transcript({"\"dir\": \"request\"", std::string("\"name\": \"") + name + "\""}).size();
+inline size_t requestCount(const PeerProcess& peer, const char* name) {
+    return peer.transcript({"\"dir\": \"request\"", std::string("\"name\": \"") + name + "\""})
+        .size();
 }
 
 // The transcript's text of consecutive integer items, and of a text item.
-inline std::string int32Items(std::initializer_list<int> values)
-{
+inline std::string int32Items(std::initializer_list<int> values) {
     std::string text;
     for (int value : values)
         text += (text.empty() ? "" : ", ") + std::string("{\"type\": \"Int32\", \"value\": ") +
@@ -33,15 +31,13 @@ inline std::string int32Items(std::initializer_list<int> values)
     return text;
 }
 
-inline std::string utf8Item(const std::string& value)
-{
+inline std::string utf8Item(const std::string& value) {
     return "{\"type\": \"Utf8\", \"value\": \"" + value + "\"}";
 }
 
 // The call throws SQLError with this code and text.
 template <typename Call>
-void expectSqlError(int code, const std::string& text, Call call)
-{
+void expectSqlError(int code, const std::string& text, Call call) {
     if (auto caught = catchSqlError([&] { call(); })) {
         EXPECT_EQ(code, caught->code);
         EXPECT_EQ(text, caught->text());

@@ -20,20 +20,17 @@ struct StatementTest : ::testing::Test {
     RemConnection* connection = login(peer);
     Kelvo::Statement* statement = connection->createStatement();
 
-    void SetUp() override
-    {
+    void SetUp() override {
         statement->executeUpdate("create table t (id integer primary key, name varchar(20))");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (statement)
             statement->close();
         connection->close();
     }
 };
 
-TEST_F(StatementTest, UpdateCountsOfTheExecuteFamily)
-{
+TEST_F(StatementTest, UpdateCountsOfTheExecuteFamily) {
     EXPECT_EQ(1, statement->executeUpdate("insert into t (name) values ('a')"));
     EXPECT_EQ(2, statement->executeUpdate("insert into t (name) values ('b'), ('c')"));
     EXPECT_EQ(3, statement->executeUpdate("update t set name = upper(name)"));
@@ -60,8 +57,7 @@ TEST_F(StatementTest, UpdateCountsOfTheExecuteFamily)
     EXPECT_EQ(1u, requestCount(peer, "ExecuteQuery"));
 }
 
-TEST_F(StatementTest, GeneratedKeys)
-{
+TEST_F(StatementTest, GeneratedKeys) {
     // Flag 1: the keys come back; flag 2: none, and an empty result set stands in.
     EXPECT_EQ(1, statement->executeUpdate("insert into t (name) values ('a')", 1));
     Kelvo::ResultSet* keys = statement->getGeneratedKeys();
@@ -103,15 +99,16 @@ TEST_F(StatementTest, GeneratedKeys)
     size_t sent = peer.transcript({"\"dir\": \"request\""}).size();
     for (int flag : {0, 3, -1}) {
         std::string text = "Unsupported auto generated key value: " + std::to_string(flag);
-        expectSqlError(-5, text, [&] { statement->executeUpdate("insert into t (name) values ('x')", flag); });
-        expectSqlError(-5, text, [&] { statement->execute("insert into t (name) values ('x')", flag); });
+        expectSqlError(
+            -5, text, [&] { statement->executeUpdate("insert into t (name) values ('x')", flag); });
+        expectSqlError(-5, text,
+                       [&] { statement->execute("insert into t (name) values ('x')", flag); });
     }
     connection->ping();
     EXPECT_EQ(sent + 1, peer.transcript({"\"dir\": \"request\""}).size()) << "only the second ping";
 }
 
-TEST_F(StatementTest, CloseSendsItsRequestOnceAndLeavesAClosedStatement)
-{
+TEST_F(StatementTest, CloseSendsItsRequestOnceAndLeavesAClosedStatement) {
     statement->addRef();
     statement->close();
     statement->close();
@@ -128,15 +125,15 @@ TEST_F(StatementTest, CloseSendsItsRequestOnceAndLeavesAClosedStatement)
     EXPECT_EQ(1u, requestCount(peer, "CloseStatement"));
 }
 
-TEST_F(StatementTest, TimeoutsNotImplementedOperationsAndEngineErrors)
-{
+TEST_F(StatementTest, TimeoutsNotImplementedOperationsAndEngineErrors) {
     statement->setQueryTimeout(3600);
     EXPECT_EQ(3600, statement->getQueryTimeout());
     EXPECT_EQ(3600000000LL, statement->getQueryTimeoutMicros());
     statement->setQueryTimeoutMicros(3600000000LL);  // unchanged: nothing sent
     EXPECT_EQ(1u, requestCount(peer, "SetQueryTimeout"));
 
-    expectSqlError(-2, "Statement::getMaxRows is not implemented", [&] { statement->getMaxRows(); });
+    expectSqlError(-2, "Statement::getMaxRows is not implemented",
+                   [&] { statement->getMaxRows(); });
     expectSqlError(-2, "Statement::search is not implemented", [&] { statement->search("x"); });
     EXPECT_EQ(0, statement->getBatchCount());
     EXPECT_TRUE(statement->isRemote());
@@ -161,8 +158,7 @@ TEST_F(StatementTest, TimeoutsNotImplementedOperationsAndEngineErrors)
     EXPECT_GE(statement->getLastExecutionTime(), 0);
 }
 
-TEST_F(StatementTest, CursorNameMoreResultsAndAnalysis)
-{
+TEST_F(StatementTest, CursorNameMoreResultsAndAnalysis) {
     statement->setCursorName("c1");
     EXPECT_EQ(1u, peer.transcript({"\"name\": \"SetCursorName\"", "\"value\": \"c1\""}).size());
     EXPECT_FALSE(statement->getMoreResults(1));
@@ -177,8 +173,7 @@ TEST_F(StatementTest, CursorNameMoreResultsAndAnalysis)
 }
 
 // The execute requests carry the client's last commits from protocol 17 on.
-TEST(StatementEngineVersions, CommitInformationFromProtocol17)
-{
+TEST(StatementEngineVersions, CommitInformationFromProtocol17) {
     struct Case {
         const char* version;
         size_t items;  // request code, [commit count], handle, SQL text
@@ -191,7 +186,8 @@ TEST(StatementEngineVersions, CommitInformationFromProtocol17)
         auto sent = peer.transcript({"\"dir\": \"request\"", "\"name\": \"ExecuteUpdate\""});
         ASSERT_EQ(1u, sent.size());
         size_t items = 0;
-        for (size_t at = sent[0].find("\"type\""); at != std::string::npos; at = sent[0].find("\"type\"", at + 1))
+        for (size_t at = sent[0].find("\"type\""); at != std::string::npos;
+             at = sent[0].find("\"type\"", at + 1))
             ++items;
         EXPECT_EQ(c.items, items) << "protocol " << c.version;
         statement->close();
@@ -199,8 +195,7 @@ TEST(StatementEngineVersions, CommitInformationFromProtocol17)
     }
 }
 
-TEST(StatementOldEngine, CommitInformationAndTimeoutsFollowTheProtocolVersion)
-{
+TEST(StatementOldEngine, CommitInformationAndTimeoutsFollowTheProtocolVersion) {
     PeerProcess peer({"--protocol-version", "11"});
     RemConnection* connection = login(peer);
     Kelvo::Statement* statement = connection->createStatement();
@@ -215,8 +210,7 @@ TEST(StatementOldEngine, CommitInformationAndTimeoutsFollowTheProtocolVersion)
     connection->close();
 }
 
-TEST(StatementConnectionGone, AStatementOutlivingItsConnectionIsClosed)
-{
+TEST(StatementConnectionGone, AStatementOutlivingItsConnectionIsClosed) {
     PeerProcess peer;
     RemConnection* connection = login(peer);
     Kelvo::Statement* statement = connection->createStatement();
@@ -228,8 +222,7 @@ TEST(StatementConnectionGone, AStatementOutlivingItsConnectionIsClosed)
 
 // The engine drops the link: close sends nothing and the connection still
 // forgets the statement.
-TEST(StatementConnectionGone, CloseAfterTheLinkIsLostSendsNothing)
-{
+TEST(StatementConnectionGone, CloseAfterTheLinkIsLostSendsNothing) {
     PeerProcess peer({"--fault", "drop:2"});
     RemConnection* connection = login(peer);
     auto* statement = dynamic_cast<RemStatement*>(connection->createStatement());

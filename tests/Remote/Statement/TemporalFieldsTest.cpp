@@ -5,8 +5,8 @@
 
 #include "Foundation/SQLError.h"
 #include "Remote/TemporalImpl.h"
-#include "Types/SQLContext.h"
 #include "Support/SqlErrorExpect.h"
+#include "Types/SQLContext.h"
 
 namespace {
 
@@ -15,8 +15,7 @@ struct TemporalFields : ::testing::Test {
     void SetUp() override { ASSERT_TRUE(context.setTimeZone("America/New_York")); }
 };
 
-TEST_F(TemporalFields, DatesAreLocalMidnightsAndMillisecondsAreKept)
-{
+TEST_F(TemporalFields, DatesAreLocalMidnightsAndMillisecondsAreKept) {
     auto* date = new DateImpl(int64_t{1500});
     EXPECT_EQ(1500, date->getMilliseconds());
     EXPECT_EQ(1, date->getSeconds());
@@ -31,8 +30,7 @@ TEST_F(TemporalFields, DatesAreLocalMidnightsAndMillisecondsAreKept)
     EXPECT_EQ(0, date->release());
 }
 
-TEST_F(TemporalFields, TimesAndTimestampsReadTheFieldsInTheSessionZone)
-{
+TEST_F(TemporalFields, TimesAndTimestampsReadTheFieldsInTheSessionZone) {
     auto* time = new TimeImpl(&context, 1, 30, 0);
     EXPECT_EQ(23400, time->getSeconds());  // 01:30 EST on 1970-01-01
     EXPECT_EQ(0, time->release());
@@ -50,10 +48,10 @@ TEST_F(TemporalFields, TimesAndTimestampsReadTheFieldsInTheSessionZone)
     }
 }
 
-TEST_F(TemporalFields, FieldsOutOfRangeAreRefusedNotRolledOver)
-{
+TEST_F(TemporalFields, FieldsOutOfRangeAreRefusedNotRolledOver) {
     for (int month : {0, 13}) {
-        if (auto caught = catchSqlError([&] { new TimestampImpl(&context, 2024, month, 1, 0, 0, 0); })) {
+        if (auto caught =
+                catchSqlError([&] { new TimestampImpl(&context, 2024, month, 1, 0, 0, 0); })) {
             EXPECT_EQ(-8, caught->code);
         } else {
             ADD_FAILURE() << "month " << month << " accepted";

@@ -7,17 +7,17 @@
 #include "Kelvo/ResultSet.h"
 #include "Kelvo/Statement.h"
 #include "Kelvo/Temporal.h"
-#include "StatementPeer.h"
 #include "Remote/TemporalImpl.h"
+#include "StatementPeer.h"
 #include "Support/SqlErrorExpect.h"
 
 namespace {
 
-TEST(Temporal, RowsAroundTheSpringForwardInNewYork)
-{
+TEST(Temporal, RowsAroundTheSpringForwardInNewYork) {
     PeerProcess peer;
-    auto* connection = static_cast<RemConnection*>(Kelvo::Connection::create(
-        peer.connectString().c_str(), "scott", "tiger", 2, "schema", "APP", "TimeZone", "America/New_York"));
+    auto* connection = static_cast<RemConnection*>(
+        Kelvo::Connection::create(peer.connectString().c_str(), "scott", "tiger", 2, "schema",
+                                  "APP", "TimeZone", "America/New_York"));
     Kelvo::Statement* statement = connection->createStatement();
     statement->executeUpdate("create table w (d date, t time, s timestamp, v varchar(5))");
     statement->executeUpdate(
@@ -60,13 +60,14 @@ TEST(Temporal, RowsAroundTheSpringForwardInNewYork)
 
 // Text and number columns read as dates, times and timestamps through the
 // session: texts are parsed in New York, numbers count seconds at their scale.
-TEST(Temporal, TextAndNumberColumnsThroughTheSession)
-{
+TEST(Temporal, TextAndNumberColumnsThroughTheSession) {
     PeerProcess peer;
-    auto* connection = static_cast<RemConnection*>(Kelvo::Connection::create(
-        peer.connectString().c_str(), "scott", "tiger", 2, "schema", "APP", "TimeZone", "America/New_York"));
+    auto* connection = static_cast<RemConnection*>(
+        Kelvo::Connection::create(peer.connectString().c_str(), "scott", "tiger", 2, "schema",
+                                  "APP", "TimeZone", "America/New_York"));
     Kelvo::Statement* statement = connection->createStatement();
-    statement->executeUpdate("create table c (k integer, v varchar(30), i integer, n decimal(13,3), f double)");
+    statement->executeUpdate(
+        "create table c (k integer, v varchar(30), i integer, n decimal(13,3), f double)");
     statement->executeUpdate(
         "insert into c values (1, '2024-03-10 03:30:00.5', 1710055800, 1710055800.250, 1.5), "
         "(2, '2024-11-03 01:30:00', null, null, null), (3, '12:30:00', null, null, null), "
@@ -95,7 +96,8 @@ TEST(Temporal, TextAndNumberColumnsThroughTheSession)
     EXPECT_EQ(1710055800250, milliseconds(rows->getTimestamp("N")));
     if (auto caught = catchSqlError([&] { rows->getTimestamp(4); })) {
         EXPECT_EQ(-8, caught->code);
-        EXPECT_STREQ("conversion from type \"double\" to \"timestamp\" is not implemented", caught->text());
+        EXPECT_STREQ("conversion from type \"double\" to \"timestamp\" is not implemented",
+                     caught->text());
     } else {
         ADD_FAILURE() << "a double read as a timestamp";
     }
@@ -122,8 +124,7 @@ TEST(Temporal, TextAndNumberColumnsThroughTheSession)
     connection->close();
 }
 
-TEST(Temporal, ScalesOfTheHandedOutObjects)
-{
+TEST(Temporal, ScalesOfTheHandedOutObjects) {
     auto* stamp = new TimestampImpl(TimeValue{5, 0});
     stamp->setNanos(123);
     EXPECT_EQ(123, stamp->getNanos());
@@ -142,8 +143,7 @@ TEST(Temporal, ScalesOfTheHandedOutObjects)
 
 namespace {
 
-tm fieldsOf(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
-{
+tm fieldsOf(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
     tm t{};
     t.tm_year = year - 1900;
     t.tm_mon = month - 1;
@@ -154,8 +154,7 @@ tm fieldsOf(int year, int month, int day, int hour = 0, int minute = 0, int seco
     return t;
 }
 
-TEST(SqlTemporal, ValuesAndZones)
-{
+TEST(SqlTemporal, ValuesAndZones) {
     tm leap = fieldsOf(2020, 2, 29, 10, 30);
     Kelvo::SqlDate date(&leap);
     EXPECT_EQ(1582934400000, date.getMilliseconds());

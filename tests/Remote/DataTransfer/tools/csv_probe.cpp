@@ -17,8 +17,7 @@
 
 namespace {
 
-int readCsv(char separator, int flags)
-{
+int readCsv(char separator, int flags) {
     CSVFile file(stdin, separator, flags);
     char** fields = nullptr;
     while (int count = file.readRecord(&fields)) {
@@ -36,8 +35,7 @@ int readCsv(char separator, int flags)
     return 0;
 }
 
-bool readLine(std::string& line)
-{
+bool readLine(std::string& line) {
     line.clear();
     int c;
     while ((c = std::fgetc(stdin)) != EOF && c != '\n')
@@ -45,8 +43,7 @@ bool readLine(std::string& line)
     return c != EOF || !line.empty();
 }
 
-int writeCsv(char separator, int flags)
-{
+int writeCsv(char separator, int flags) {
     CSVFile file(stdout, separator, flags);
     std::string line;
     while (readLine(line)) {
@@ -69,16 +66,16 @@ int writeCsv(char separator, int flags)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 4)
         return 2;
     const char separator = static_cast<char>(std::atoi(argv[2]));
     const int flags = std::atoi(argv[3]);
     try {
-        return std::strcmp(argv[1], "read") == 0 ? readCsv(separator, flags) : writeCsv(separator, flags);
+        return std::strcmp(argv[1], "read") == 0 ? readCsv(separator, flags)
+                                                 : writeCsv(separator, flags);
     } catch (const SQLEngine::SQLError& error) {
         std::fprintf(stderr, "%s\n", error.getText());
         return 1;
