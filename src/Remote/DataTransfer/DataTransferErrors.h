@@ -4,12 +4,14 @@
 
 #include <cstdint>
 
+#include "Foundation/ErrorCodes.h"
+
 // SQL error codes of this subsystem, by name.
 enum DataTransferCode : int32_t {
     // A record the file format cannot read, or rows that cannot be bound.
-    TransferFormatError = -5,
+    TransferFormatError = SqlCode::InvalidValue,
     // The stream under a data file failed.
-    TransferFileError = -36,
+    TransferFileError = SqlCode::PlatformError,
 };
 
 // A read of the input stream failed (errno value).
