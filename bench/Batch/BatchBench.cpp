@@ -21,6 +21,7 @@
 #include "Kelvo/Statement.h"
 #include "Remote/Connection/PeerFixture.h"
 #include "Remote/RemPreparedStatement.h"
+#include "SkipOnError.h"
 #include "ThreadClock.h"
 
 namespace {
@@ -133,21 +134,11 @@ void batchMemory(benchmark::State& state) {
     state.counters["peak/payload"] = peak / payload;
 }
 
-void guarded(benchmark::State& state, void (*run)(benchmark::State&)) {
-    try {
-        run(state);
-    } catch (const Kelvo::SQLException& error) {
-        state.SkipWithError(error.getText());
-    } catch (const std::exception& error) {
-        state.SkipWithError(error.what());
-    }
-}
-
 void batchInsertRows(benchmark::State& state) {
-    guarded(state, batchInsert);
+    skipOnError(state, [&] { batchInsert(state); });
 }
 void batchMemoryRows(benchmark::State& state) {
-    guarded(state, batchMemory);
+    skipOnError(state, [&] { batchMemory(state); });
 }
 
 // Arguments: rows per batch. Each iteration waits for the peer to insert them.

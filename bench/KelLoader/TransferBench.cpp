@@ -7,8 +7,6 @@
 // SQLite and far slower than the client: wall time here measures the peer.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <clocale>
 #include <cstdio>
 #include <memory>
@@ -22,16 +20,12 @@
 #include "Remote/Connection/PeerFixture.h"
 #include "Remote/DataTransfer/CSVFile.h"
 #include "Remote/DataTransfer/DataTransfer.h"
+#include "SkipOnError.h"
+#include "ThreadClock.h"
 
 namespace {
 
 constexpr int Rows = 5000;
-
-double seconds(clockid_t clock) {
-    timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 std::string tableName(int columns) {
     return "t" + std::to_string(columns);
@@ -81,11 +75,11 @@ struct Clocks {
 
 template <typename Body>
 void timed(Clocks& clocks, Body body) {
-    const double wall = seconds(CLOCK_MONOTONIC);
-    const double cpu = seconds(CLOCK_THREAD_CPUTIME_ID);
+    const double wall = wallSeconds();
+    const double cpu = threadCpuSeconds();
     body();
-    clocks.cpu += seconds(CLOCK_THREAD_CPUTIME_ID) - cpu;
-    clocks.wall += seconds(CLOCK_MONOTONIC) - wall;
+    clocks.cpu += threadCpuSeconds() - cpu;
+    clocks.wall += wallSeconds() - wall;
 }
 
 void report(benchmark::State& state, const Clocks& clocks, double rows, double bytes) {
@@ -161,21 +155,11 @@ void exportRows(benchmark::State& state) {
            static_cast<double>(text.size()) * static_cast<double>(state.iterations()));
 }
 
-void guarded(benchmark::State& state, void (*run)(benchmark::State&)) {
-    try {
-        run(state);
-    } catch (const Kelvo::SQLException& error) {
-        state.SkipWithError(error.getText());
-    } catch (const std::exception& error) {
-        state.SkipWithError(error.what());
-    }
-}
-
 void importBench(benchmark::State& state) {
-    guarded(state, importRows);
+    skipOnError(state, [&] { importRows(state); });
 }
 void exportBench(benchmark::State& state) {
-    guarded(state, exportRows);
+    skipOnError(state, [&] { exportRows(state); });
 }
 
 BENCHMARK(importBench)

@@ -23,6 +23,7 @@
 #include "Kelvo/SQLException.h"
 #include "Kelvo/Statement.h"
 #include "Remote/Connection/PeerFixture.h"
+#include "SkipOnError.h"
 #include "ThreadClock.h"
 
 namespace {
@@ -163,22 +164,11 @@ void fetch(benchmark::State& state, bool readColumns) {
     state.counters["sqlite3_x"] = sqliteRate / rowsPerWall;
 }
 
-// A peer that does not start or an engine error ends the run with its text.
-void guarded(benchmark::State& state, bool readColumns) {
-    try {
-        fetch(state, readColumns);
-    } catch (const Kelvo::SQLException& error) {
-        state.SkipWithError(error.getText());
-    } catch (const std::exception& error) {
-        state.SkipWithError(error.what());
-    }
-}
-
 void fetchRows(benchmark::State& state) {
-    guarded(state, false);
+    skipOnError(state, [&] { fetch(state, false); });
 }
 void fetchAndReadColumns(benchmark::State& state) {
-    guarded(state, true);
+    skipOnError(state, [&] { fetch(state, true); });
 }
 
 // Arguments: rows per reply that the peer sends.
