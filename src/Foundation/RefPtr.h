@@ -1,6 +1,16 @@
 // Smart holder of one counted reference to a reference-counted object.
+//
+// One owner idiom across the tree:
+// - a counted reference (any Kelvo:: interface, RemMessage, RefObject) is a
+//   RefPtr; RefPtr::adopt takes over a reference already held;
+// - an object whose scope ends with close() (a statement, a result set
+//   given back to its connection) is a ClosePtr;
+// - a C block is a std::unique_ptr with its free function (MallocFree);
+// - any other cleanup at scope exit is a ScopeExit (Foundation/ScopeGuard.h).
+// No local holder types and no catch (...) { release(); throw; }.
 #pragma once
 
+#include <memory>
 #include <utility>
 
 template <typename T>
@@ -57,3 +67,15 @@ public:
 private:
     T* object = nullptr;  // the referenced object, or null
 };
+
+// Deleter that closes the object; closing gives it back to its owner.
+struct CloseObject {
+    template <typename T>
+    void operator()(T* object) const {
+        object->close();
+    }
+};
+
+// Sole ownership of an object that is closed, not deleted, when its scope ends.
+template <typename T>
+using ClosePtr = std::unique_ptr<T, CloseObject>;

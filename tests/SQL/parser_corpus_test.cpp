@@ -19,8 +19,7 @@ namespace {
 // Records of a corpus file: a header, then statements, each record ended by
 // a line "@@".
 std::vector<std::string> corpusStatements(const std::string& name) {
-    const std::string here = __FILE__;
-    std::ifstream in(here.substr(0, here.find_last_of('/')) + "/corpus/" + name);
+    std::ifstream in(std::string(KELVO_SQL_CORPUS_DIR) + "/" + name);
     std::vector<std::string> statements;
     std::string line, current;
     bool header = true;
