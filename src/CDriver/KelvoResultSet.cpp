@@ -449,7 +449,7 @@ int32_t setFetchSize(Kelvo_ResultSet* self, int32_t size) {
     if (!state || !state->connection)
         return SqlCode::InternalError;
     Blame blame{state->connection, nullptr};
-    if (state->connection->getProtocolVersion(state->connection) < 19) {
+    if (state->connection->getProtocolVersion(state->connection) < Protocol::Since::FetchSize) {
         CDriver::record(CDriverErrors::Id::NotImplementedDot, blame,
                         "Kelvo_ResultSet.setFetchSize");
         return CDriver::codeOf(CDriverErrors::Id::NotImplementedDot);

@@ -109,7 +109,7 @@ using OwnedMessage = std::unique_ptr<Kelvo_RemMessage, MessageRelease>;
 // Execution requests begin with the last-commit table from protocol version 17 on.
 Kelvo_RemMessage* executionRequest(Kelvo_Connection* connection, int32_t code) {
     OwnedMessage message(_Kelvo_RemMessage_create(connection, code));
-    if (connection->getProtocolVersion(connection) >= 17)
+    if (connection->getProtocolVersion(connection) >= Protocol::Since::LastCommits)
         _Kelvo_Connection_encodeCommitInfo(connection, message.get());
     return message.release();
 }
@@ -157,7 +157,7 @@ void startOver(Kelvo_Statement* self) {
 void putParameters(StatementState& state, Kelvo_RemMessage* message) {
     message->putInt(message, state.parameterCount);
     Kelvo_Connection* connection = state.connection;
-    bool newDecimal = connection->getProtocolVersion(connection) > 19;
+    bool newDecimal = connection->getProtocolVersion(connection) >= Protocol::Since::SizedDecimals;
     SQLContext* context = _Kelvo_Connection_getSQLContext(connection);
     EncodedOutputStream* out = message->getOutputStream(message);
     Kelvo_RemI18n* converter = _Kelvo_Connection_getConverter(connection);
@@ -261,8 +261,8 @@ int32_t prepare(Kelvo_Statement* self, const char* sql, int32_t flags) {
         if (count > 0)
             state.parameters = std::make_unique<Value[]>(static_cast<size_t>(count));
         _Kelvo_Connection_addStatement(connection, self);
-        if (connection->getProtocolVersion(connection) > 20 && !request->atEnd(request) &&
-            request->getBoolean(request))
+        if (connection->getProtocolVersion(connection) >= Protocol::Since::PrepareDescribesResult &&
+            !request->atEnd(request) && request->getBoolean(request))
             state.metaData = _Kelvo_ResultSetMetaData_read(connection, nullptr, request);
         return 0;
     });
@@ -527,7 +527,8 @@ int32_t setQueryTimeout(Kelvo_Statement* self, int64_t timeout) {
     return onStatement(self, [&](StatementState& state) {
         if (timeout == state.queryTimeout || (timeout <= 0 && state.queryTimeout <= 0))
             return 0;
-        if (state.connection->getProtocolVersion(state.connection) < 12) {
+        if (state.connection->getProtocolVersion(state.connection) <
+            Protocol::Since::QueryTimeout) {
             CDriver::record(CDriverErrors::Id::NotImplementedDot, blameOf(self),
                             "Kelvo_Statement.setQueryTimeout");
             return CDriver::codeOf(CDriverErrors::Id::NotImplementedDot);
@@ -551,7 +552,7 @@ int32_t setFetchSize(Kelvo_Statement* self, int32_t size) {
     if (!state || !state->connection)
         return SqlCode::InternalError;
     return onStatement(self, [&](StatementState& s) {
-        if (s.connection->getProtocolVersion(s.connection) < 19) {
+        if (s.connection->getProtocolVersion(s.connection) < Protocol::Since::FetchSize) {
             CDriver::record(CDriverErrors::Id::NotImplementedDot, blameOf(self),
                             "Kelvo_Statement.setFetchSize");
             return CDriver::codeOf(CDriverErrors::Id::NotImplementedDot);

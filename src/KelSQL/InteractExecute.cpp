@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "Encoding/ProtocolVersions.h"
 #include "Foundation/Log.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/Util.h"
@@ -27,8 +28,6 @@ namespace {
 constexpr int DisplayBatchSize = 1000;
 // getMoreResults' argument (the server ignores it).
 constexpr int CloseCurrentResult = 1;
-// The first protocol version whose server reports its own execution time.
-constexpr int ServerTimingProtocol = 19;
 
 const char* onOff(bool on) {
     return on ? "ON" : "OFF";
@@ -115,7 +114,7 @@ void Interact::setTiming(const char* name) {
     } else if (String::equalsIgnoreCase(name, "on")) {
         timer = 1;
     } else if (String::equalsIgnoreCase(name, "full")) {
-        if (connection->getProtocolVersion() < ServerTimingProtocol)
+        if (connection->getProtocolVersion() < Protocol::Since::ServerTiming)
             throw SQLEngine::SQLError(SqlCode::NotImplemented, "Server timing is not implemented");
         timer = 2;
     }

@@ -1,5 +1,8 @@
 #pragma once
 // Request codes: the first value of every request to a transaction engine.
+// The protocol versions come with them (Encoding/ProtocolVersions.h).
+
+#include "Encoding/ProtocolVersions.h"
 
 namespace Protocol {
 
@@ -69,8 +72,5 @@ enum Code : int {
     SetFetchSize = 123,
     SetStatementFetchSize = 124,
 };
-
-// The protocol version the client announces in its open request.
-constexpr int ClientProtocolVersion = 24;
 
 }  // namespace Protocol

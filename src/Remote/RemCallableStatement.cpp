@@ -45,7 +45,7 @@ void RemCallableStatement::registerOutParameter(int index, int sqlType, int scal
 bool RemCallableStatement::execute() {
     RemConnection* owner = requireConnection();
     RemMessage message(owner, Protocol::ExecuteCallable);
-    if (owner->getProtocolVersion() >= 17)
+    if (owner->getProtocolVersion() >= Protocol::Since::LastCommits)
         owner->encodeCommitInfo(message);
     message.encodeInt(getHandle(), 0);
     writeParameters(message, message);

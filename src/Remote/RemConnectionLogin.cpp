@@ -286,11 +286,11 @@ void RemConnectionLogin::run(const char* piece, Kelvo::Properties* given) {
 
     SrpLogin::OpenReplyTail tail = SrpLogin::readOpenReplyTail(open, c.serverProtocolVersion);
     c.databaseId = tail.databaseId;
-    if (c.serverProtocolVersion >= 15)
+    if (c.serverProtocolVersion >= Protocol::Since::OpenReplyValue15)
         c.serverValue15 = tail.serverValue15;
-    if (c.serverProtocolVersion >= 16)
+    if (c.serverProtocolVersion >= Protocol::Since::EffectiveVersion)
         c.effectiveVersion = tail.effectiveVersion;
-    if (c.serverProtocolVersion >= 17)
+    if (c.serverProtocolVersion >= Protocol::Since::LastCommits)
         c.serverValue17 = tail.serverValue17;
     c.lastCommits = ProcessConnection::attach(c.databaseId, tail.tableSize);
 }

@@ -77,7 +77,7 @@ RemPreparedStatement* RemConnection::prepareFrom(RemMessage& message, const char
     int32_t handle = message.getInt();
     int32_t parameterCount = readParameterCount(message, sql);
     std::unique_ptr<RemResultSetMetaData> description;
-    if (serverProtocolVersion >= 21 && message.getBoolean())
+    if (serverProtocolVersion >= Protocol::Since::PrepareDescribesResult && message.getBoolean())
         description = std::make_unique<RemResultSetMetaData>(nullptr, message);
     auto* statement = new RemPreparedStatement(this, handle, parameterCount, generatedKeys);
     statement->setResultMetaData(std::move(description));
@@ -86,7 +86,7 @@ RemPreparedStatement* RemConnection::prepareFrom(RemMessage& message, const char
 }
 
 Kelvo::CallableStatement* RemConnection::prepareCall(const char* sql) {
-    if (serverProtocolVersion < 12)
+    if (serverProtocolVersion < Protocol::Since::ProcedureCalls)
         throw SQLError(SqlCode::NotImplemented, "Server protocol %d doesn't support prepareCall",
                        serverProtocolVersion);
     RemMessage message(this, Protocol::PrepareCall);

@@ -255,7 +255,7 @@ const char* RemDatabaseMetaData::getUserName() {
 }
 
 bool RemDatabaseMetaData::dataDefinitionCausesTransactionCommit() {
-    if (connection->getProtocolVersion() < 22)
+    if (connection->getProtocolVersion() < Protocol::Since::DdlCommitAnswer)
         notImplemented("dataDefinitionCausesTransactionCommit");
     return false;
 }
@@ -306,7 +306,7 @@ bool RemDatabaseMetaData::supportsTransactionIsolationLevel(int level) {
 
 Kelvo::ResultSet* RemDatabaseMetaData::getProcedures(const char* catalog, const char* schemaPattern,
                                                      const char* procedureNamePattern) {
-    requireVersion(12, "getProcedures");
+    requireVersion(Protocol::Since::ProcedureCalls, "getProcedures");
     return textRequest(connection, Protocol::GetProcedures,
                        {catalog, schemaPattern, procedureNamePattern});
 }
@@ -315,7 +315,7 @@ Kelvo::ResultSet* RemDatabaseMetaData::getProcedureColumns(const char* catalog,
                                                            const char* schemaPattern,
                                                            const char* procedureNamePattern,
                                                            const char* columnNamePattern) {
-    requireVersion(12, "getProcedureColumns");
+    requireVersion(Protocol::Since::ProcedureCalls, "getProcedureColumns");
     return textRequest(connection, Protocol::GetProcedureColumns,
                        {catalog, schemaPattern, procedureNamePattern, columnNamePattern});
 }
@@ -383,7 +383,7 @@ Kelvo::ResultSet* RemDatabaseMetaData::getIndexInfo(const char* catalog, const c
 
 Kelvo::ResultSet* RemDatabaseMetaData::getFunctions(const char* catalog, const char* schemaPattern,
                                                     const char* functionNamePattern) {
-    requireVersion(13, "getFunctions");
+    requireVersion(Protocol::Since::FunctionCatalog, "getFunctions");
     // The engine reads a fourth text, which this call always leaves empty.
     return textRequest(connection, Protocol::GetFunctions,
                        {catalog, schemaPattern, functionNamePattern, ""});
@@ -393,7 +393,7 @@ Kelvo::ResultSet* RemDatabaseMetaData::getFunctionColumns(const char* catalog,
                                                           const char* schemaPattern,
                                                           const char* functionNamePattern,
                                                           const char* columnNamePattern) {
-    requireVersion(13, "getFunctionColumns");
+    requireVersion(Protocol::Since::FunctionCatalog, "getFunctionColumns");
     return textRequest(connection, Protocol::GetFunctionColumns,
                        {catalog, schemaPattern, functionNamePattern, columnNamePattern});
 }

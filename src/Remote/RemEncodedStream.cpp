@@ -1,5 +1,6 @@
 #include "Remote/RemEncodedStream.h"
 
+#include "Encoding/ProtocolVersions.h"
 #include "Foundation/Error.h"
 #include "Types/ScaledDate.h"
 
@@ -21,7 +22,7 @@ void RemEncodedStream::encodeScaledTimestamp(int64_t value, int32_t scale) {
 
 void RemEncodedStream::encodeDecimal(const ArbitraryDecimal& decimal) {
     ASSERT(protocolVersion > 0);
-    if (protocolVersion < 20)
+    if (protocolVersion < Protocol::Since::SizedDecimals)
         encodeArbitraryDecimal(decimal);
     else
         encodeArbitraryDecimal3(decimal);

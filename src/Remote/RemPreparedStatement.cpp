@@ -159,7 +159,7 @@ void RemPreparedStatement::clearParameters() {
 
 void RemPreparedStatement::writeParameters(RemEncodedStream& out, RemMessage& message) {
     RemConnection* owner = requireConnection();
-    bool sizedDecimals = owner->getProtocolVersion() >= 20;
+    bool sizedDecimals = owner->getProtocolVersion() >= Protocol::Since::SizedDecimals;
     SQLContext* context = owner->getSQLContext();
     out.encodeInt(parameterCount, 0);
     for (int32_t i = 0; i < parameterCount; ++i) {
@@ -181,7 +181,7 @@ void RemPreparedStatement::writeParameters(RemEncodedStream& out, RemMessage& me
 
 void RemPreparedStatement::beginExecution(RemMessage& message) {
     RemConnection* owner = requireConnection();
-    if (owner->getProtocolVersion() >= 17)
+    if (owner->getProtocolVersion() >= Protocol::Since::LastCommits)
         owner->encodeCommitInfo(message);
     message.encodeInt(getHandle(), 0);
     writeParameters(message, message);
@@ -256,7 +256,7 @@ void RemPreparedStatement::addBatch() {
     RemConnection* owner = requireConnection();
     if (!pendingBatch) {
         auto message = RefPtr<RemMessage>::adopt(new RemMessage(owner, Protocol::ExecuteBatch));
-        if (owner->getProtocolVersion() >= 17)
+        if (owner->getProtocolVersion() >= Protocol::Since::LastCommits)
             owner->encodeCommitInfo(*message);
         message->encodeInt(getHandle(), 0);
         batchRowCount = 0;

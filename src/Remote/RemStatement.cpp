@@ -55,7 +55,7 @@ void RemStatement::readLastCommit(RemMessage& reply) {
 Kelvo::ResultSet* RemStatement::executeQuery(const char* sql) {
     RemConnection* owner = requireConnection();
     HeapReply reply(owner, Protocol::ExecuteQuery);
-    if (owner->getProtocolVersion() >= 17)
+    if (owner->getProtocolVersion() >= Protocol::Since::LastCommits)
         owner->encodeCommitInfo(*reply.message);
     reply.message->encodeInt(handle, 0);
     reply.message->putString(sql);
@@ -66,7 +66,7 @@ Kelvo::ResultSet* RemStatement::executeQuery(const char* sql) {
 bool RemStatement::execute(const char* sql) {
     RemConnection* owner = requireConnection();
     RemMessage message(owner, Protocol::Execute);
-    if (owner->getProtocolVersion() >= 17)
+    if (owner->getProtocolVersion() >= Protocol::Since::LastCommits)
         owner->encodeCommitInfo(message);
     message.encodeInt(handle, 0);
     message.putString(sql);
@@ -80,7 +80,7 @@ bool RemStatement::execute(const char* sql) {
 int RemStatement::executeUpdate(const char* sql) {
     RemConnection* owner = requireConnection();
     RemMessage message(owner, Protocol::ExecuteUpdate);
-    if (owner->getProtocolVersion() >= 17)
+    if (owner->getProtocolVersion() >= Protocol::Since::LastCommits)
         owner->encodeCommitInfo(message);
     message.encodeInt(handle, 0);
     message.putString(sql);
@@ -102,7 +102,7 @@ bool RemStatement::executeWithKeys(int code, bool readsHasResultSet, const char*
     RemConnection* owner = requireConnection();
     HeapReply reply(owner, code);
     RemMessage& message = *reply.message;
-    if (owner->getProtocolVersion() >= 17)
+    if (owner->getProtocolVersion() >= Protocol::Since::LastCommits)
         owner->encodeCommitInfo(message);
     if (form == KeyForm::Flag) {
         message.encodeInt(flag, 0);
@@ -221,7 +221,7 @@ void RemStatement::setQueryTimeoutMicros(int64_t microseconds) {
     if (microseconds == queryTimeout || (microseconds <= 0 && queryTimeout <= 0))
         return;
     RemConnection* owner = requireConnection();
-    if (owner->getProtocolVersion() < 12)
+    if (owner->getProtocolVersion() < Protocol::Since::QueryTimeout)
         notImplemented("setQueryTimeout");
     RemMessage message(owner, Protocol::SetQueryTimeout);
     message.encodeInt(handle, 0);

@@ -1,5 +1,6 @@
 #include "Remote/SrpLogin.h"
 
+#include "Encoding/ProtocolVersions.h"
 #include "Platform/CryptoSocket.h"
 #include "Remote/RemMessage.h"
 #include "TransformLib/RemotePassword.h"
@@ -13,7 +14,7 @@ void keySocket(RemMessage& open, int32_t protocolVersion, CryptoSocket& socket, 
     String cipher("RC4");
     String incomingIV;
     String outgoingIV;
-    bool engineChose = protocolVersion >= 23;
+    bool engineChose = protocolVersion >= Protocol::Since::EngineChoosesCipher;
     if (engineChose) {
         cipher = open.getString();
         const uint8_t* bytes = nullptr;
@@ -36,11 +37,11 @@ OpenReplyTail readOpenReplyTail(RemMessage& open, int32_t protocolVersion) {
     OpenReplyTail tail;
     open.decode();
     tail.databaseId = open.uuid;
-    if (protocolVersion >= 15)
+    if (protocolVersion >= Protocol::Since::OpenReplyValue15)
         tail.serverValue15 = open.getInt();
-    if (protocolVersion >= 16)
+    if (protocolVersion >= Protocol::Since::EffectiveVersion)
         tail.effectiveVersion = open.getInt();
-    if (protocolVersion >= 17) {
+    if (protocolVersion >= Protocol::Since::LastCommits) {
         tail.serverValue17 = open.getInt();
         tail.tableSize = open.getInt();
     }
