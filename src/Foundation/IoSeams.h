@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "Foundation/LogCategories.h"
+
 class IOProbe;
 class Thread;
 
@@ -18,9 +20,9 @@ constexpr uint64_t Error = 16;
 constexpr uint64_t category(int n) {
     return uint64_t{1} << (4 + n);
 }
-constexpr uint64_t Stats = category(2);
-constexpr uint64_t Atoms = category(6);
-constexpr uint64_t Threads = category(8);
+constexpr uint64_t Stats = category(LogCategory::Stats);
+constexpr uint64_t Atoms = category(LogCategory::Atoms);
+constexpr uint64_t Threads = category(LogCategory::Threads);
 
 // True when a message with the mask could reach a listener: callers skip
 // formatting otherwise.

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "Foundation/Fmt.h"
+#include "Foundation/LogCategories.h"
 #include "Foundation/LogMessage.h"
 #include "Foundation/StringClass.h"
 
@@ -34,9 +35,13 @@ public:
     static constexpr int ControlCount = 3;    // indexes 0-2; 3 names none
     static constexpr int TimestampSize = 29;  // buffer bytes for timestamp
 
-    static uint64_t priorityBit(int index) { return index == 0 ? 0 : 1ULL << index; }
-    static uint64_t categoryBit(int index) { return index == 0 ? 0 : 1ULL << (index + 4); }
-    static uint64_t controlBit(int index) { return index == 0 ? 0 : 1ULL << (index + 44); }
+    static constexpr uint64_t priorityBit(int index) { return index == 0 ? 0 : 1ULL << index; }
+    static constexpr uint64_t categoryBit(int index) {
+        return index == 0 ? 0 : 1ULL << (index + 4);
+    }
+    static constexpr uint64_t controlBit(int index) {
+        return index == 0 ? 0 : 1ULL << (index + 44);
+    }
 
     // Registration.
     static void addListener(const uint64_t& mask, Callback callback, void* context);

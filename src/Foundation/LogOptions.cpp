@@ -13,27 +13,28 @@ const char* const priorityNames[Log::PriorityCount] = {
     "nopriority", "debug", "info", "warn", "error",
 };
 
-// clang-format off
-const char* const categoryNames[Log::CategoryCount] = {
-    "nocategory", "dump", "stats", "tx", "net",
-    "records", "atoms", "archive", "threads", "gc",
-    "atom-gc", "msgs", "security", "registry", "sql",
-    "services", "journal", "validate", "ping", "i81n",
-    "failure", "opt-joins", "opt-index-selection", "sql-statements", "sql-params",
-    "sql-statement-metrics", "sql-statement-explain-plans", "sql-results", "histograms", "client-msgs",
-    "bootstrap", "table-events", "index", "sql-index-condition-filtering", "xa",
-    "transaction-manager", "checkpoint", "hotcopy", "record-reuse", "ddl-audit",
-    "login-audit",
-};
-// clang-format on
+#define KELVO_LOG_CATEGORY_NAME(name, index, text) text,
+const char* const categoryNames[] = {KELVO_LOG_CATEGORIES(KELVO_LOG_CATEGORY_NAME)};
+#undef KELVO_LOG_CATEGORY_NAME
+static_assert(std::size(categoryNames) == Log::CategoryCount);
+
+// The names are looked up by index: the rows must run 0, 1, 2, ...
+constexpr bool categoriesInIndexOrder() {
+    int position = 0;
+#define KELVO_LOG_CATEGORY_AT(name, index, text) \
+    if (index != position++) \
+        return false;
+    KELVO_LOG_CATEGORIES(KELVO_LOG_CATEGORY_AT)
+#undef KELVO_LOG_CATEGORY_AT
+    return true;
+}
+static_assert(categoriesInIndexOrder());
 
 const char* const controlNames[Log::ControlCount] = {
     "nocontrol",
     "flush",
     "filter",
 };
-
-constexpr int txCategory = 3;  // "transactions" is another name for it
 
 int lookup(const char* const* names, int count, const char* name) {
     for (int i = 0; i < count; ++i)
@@ -61,8 +62,8 @@ int Log::parsePriority(const char* name) {
 }
 
 int Log::parseCategory(const char* name) {
-    if (::strcasecmp(name, "transactions") == 0)
-        return txCategory;
+    if (::strcasecmp(name, "transactions") == 0)  // another name for "tx"
+        return LogCategory::Tx;
     return lookup(categoryNames, CategoryCount, name);
 }
 
@@ -110,7 +111,7 @@ void Log::parseOptions(uint64_t& mask, const String& options) {
         start = comma + 1;
     }
     if (pieces.empty()) {
-        error(0, "Invalid log options parameter: \"%s\"\n", text);
+        error(LogCategory::NoCategory, "Invalid log options parameter: \"%s\"\n", text);
         throw PlatformException(PlatformKind::Configuration,
                                 "Invalid log options parameter: \"%s\"", text);
     }
@@ -133,7 +134,8 @@ void Log::parseOptions(uint64_t& mask, const String& options) {
                 log(DebugBit, "LogParsing. Option: \"%s\", Category: %d, Mask: 0x%I64x\n", name,
                     control, controlBit(control));
         } else {
-            error(0, "Error parsing log option: Unknown option: \"%s\" in \"%s\"\n", name, text);
+            error(LogCategory::NoCategory,
+                  "Error parsing log option: Unknown option: \"%s\" in \"%s\"\n", name, text);
             throw PlatformException(PlatformKind::Configuration,
                                     "Unknown log option \"%s\" in \"%s\"", name, text);
         }

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr const char* sourceFile = "Foundation/Sync";
-constexpr uint64_t traceMask = 0x1002;  // debug priority or the "threads" category
+constexpr uint64_t traceMask = Log::DebugBit | Log::categoryBit(LogCategory::Threads);
 
 std::atomic<Thread*> tracedThreadValue{nullptr};  // thread whose locks are traced
 std::atomic<int> traceDepth{0};                   // nesting of traced locks

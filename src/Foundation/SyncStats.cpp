@@ -120,7 +120,7 @@ SyncStats totalStats() {
 }
 
 void dumpStats() {
-    constexpr uint64_t dumpMask = 0x22;  // debug priority and the "dump" category
+    constexpr uint64_t dumpMask = Log::DebugBit | Log::categoryBit(LogCategory::Dump);
     if ((Log::aggregateMask() & dumpMask) != dumpMask)
         return;
     String text = String::fromFormat("%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", "Name", "NumLocks",

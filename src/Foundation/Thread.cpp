@@ -120,7 +120,7 @@ void Thread::createThread(void (*function)(void*), void* argument, int32_t type)
     runningThreadCount.fetch_add(1);
     const int error = ::pthread_create(&handle, nullptr, &Thread::threadMain, this);
     if (error != 0) {
-        Log::error(8, "CreateThread failed, last error %d\n", error);
+        Log::error(LogCategory::Threads, "CreateThread failed, last error %d\n", error);
         runningThreadCount.fetch_sub(1);
         throw PlatformException(PlatformKind::Text, "CreateThread failed (%d)\n", error);
     }

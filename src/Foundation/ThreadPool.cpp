@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int ThreadsCategory = 8;
 constexpr const char* ShutdownText = "ThreadPool can't create thread, shutdown in progress.";
 
 // Activity shared by all pools and by threads outside pools. The times may
@@ -38,9 +37,9 @@ void ThreadPool::runTask(void* record) {
     } catch (const ShutdownException&) {
         throw;  // the thread's loop expects it
     } catch (const std::exception& e) {
-        Log::error(ThreadsCategory, "ThreadPool: task %s failed: %s\n", client.name, e.what());
+        Log::error(LogCategory::Threads, "ThreadPool: task %s failed: %s\n", client.name, e.what());
     } catch (...) {
-        Log::error(ThreadsCategory, "ThreadPool: task %s failed\n", client.name);
+        Log::error(LogCategory::Threads, "ThreadPool: task %s failed\n", client.name);
     }
 }
 
@@ -139,7 +138,7 @@ Thread* ThreadPool::startTask(Task* task, int32_t type) {
         try {
             thread->start(task->name, runTask, task, type);
         } catch (...) {
-            Log::error(ThreadsCategory, "ThreadPool: thread failed\n");
+            Log::error(LogCategory::Threads, "ThreadPool: thread failed\n");
             undo();
             thread->release();
             throw;
@@ -229,7 +228,7 @@ void ThreadPool::clientStall(Thread*) {
             startTask(task, ClientThread)->release();
         } catch (const PlatformException& e) {
             if (!shuttingDown.load())
-                Log::warn(ThreadsCategory,
+                Log::warn(LogCategory::Threads,
                           "ThreadPool: thread start failed, pending client queue skewed: %s\n",
                           e.getMessage());
             enqueuePending(task);
@@ -348,7 +347,7 @@ uint32_t ThreadPool::waitForAll(uint32_t timeoutMs) {
             if (running == 0)
                 return 0;
             Log::error(
-                ThreadsCategory,
+                LogCategory::Threads,
                 "Failed to wait for all threads to exit; timeout=%i; outstanding threads=%u\n",
                 static_cast<int>(timeoutMs), static_cast<unsigned>(running));
             return static_cast<uint32_t>(running);

@@ -6,7 +6,6 @@
 #include "Foundation/Log.h"
 #include "Foundation/SQLError.h"
 #include "KelSQL/LineEditorCalls.h"
-#include "KelSQL/SessionLog.h"
 #include "KelSQL/SyntaxAccess.h"
 #include "SQL/SQLParse.h"
 #include "SQL/Syntax.h"
@@ -260,7 +259,7 @@ bool CommandState::readStatement(FILE* file) {
         if (endOfInput)
             return false;
         const bool complete = readLine(file);
-        Log::debug(LogCategorySql, "** Command candidate is \"%s\" (%s)\n", statement(),
+        Log::debug(LogCategory::Sql, "** Command candidate is \"%s\" (%s)\n", statement(),
                    complete ? "complete" : "incomplete");
         if (hasNonBlank())
             ++lineCount;
@@ -297,7 +296,7 @@ bool CommandState::nextStatement(FILE* file) {
         } catch (const SQLEngine::SQLError& error) {
             if (error.getSqlcode() != SqlCode::UnterminatedConstruct)
                 return true;
-            Log::debug(LogCategorySql,
+            Log::debug(LogCategory::Sql,
                        "** SQLParse was incomplete and exception code is IN_QUOTED_STRING");
             inQuote = true;
         }
@@ -307,7 +306,7 @@ bool CommandState::nextStatement(FILE* file) {
 Syntax* CommandState::parse(const char* text) {
     if (parseTree)
         return parseTree;
-    Log::debug(LogCategorySql, "** Sending cmd=\"%s\" to SQLParse\n", text);
+    Log::debug(LogCategory::Sql, "** Sending cmd=\"%s\" to SQLParse\n", text);
     parseTree = parser->parseStatement(String(text));
     return parseTree;
 }

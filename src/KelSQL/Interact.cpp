@@ -9,7 +9,6 @@
 #include "Foundation/Util.h"
 #include "KelSQL/CommandState.h"
 #include "KelSQL/LineEditorCalls.h"
-#include "KelSQL/SessionLog.h"
 #include "Kelvo/Connection.h"
 #include "Kelvo/Statement.h"
 #include "SQL/Syntax.h"
@@ -45,7 +44,7 @@ Interact::Interact(Kelvo::Connection* connection, Readline* lineEditor, bool sem
     }
     statementReader = new CommandState(lineEditor, semicolonRequired, verticalOutput, pager, prompt,
                                        continuationPrompt);
-    Log::debug(LogCategorySql,
+    Log::debug(LogCategory::Sql,
                "** autoCommit=%s echoCommand=%s writeToHistory=%s includePromptOnFile=%s "
                "usingReadline=%s\n",
                trueFalse(autoCommit), trueFalse(echoCommand), writeToHistory ? " true" : "false",
@@ -141,7 +140,7 @@ int Interact::processInput(FILE* file, bool isInitFile) {
         reader.reset();
         const bool complete = reader.nextStatement(file);
         const char* cmd = reader.statement();
-        Log::debug(LogCategorySql, "** cmd=\"%s\"\n", cmd);
+        Log::debug(LogCategory::Sql, "** cmd=\"%s\"\n", cmd);
 
         if (cmd[0] == '@') {
             saveCommand(reader.typed());
@@ -151,10 +150,10 @@ int Interact::processInput(FILE* file, bool isInitFile) {
             continue;
         }
         if (echoCommand && complete) {
-            Log::debug(LogCategorySql, "** echoing cmd=\"%s\" to stdout\n", cmd);
+            Log::debug(LogCategory::Sql, "** echoing cmd=\"%s\" to stdout\n", cmd);
             print("%s", cmd);
         } else {
-            Log::debug(LogCategorySql,
+            Log::debug(LogCategory::Sql,
                        "** not echoing cmd=\"%s\" to stdout, file == NULL: %d isInitFile: %d\n",
                        cmd, file == nullptr ? 1 : 0, isInitFile ? 1 : 0);
         }

@@ -15,7 +15,6 @@
 #include "KelSQL/Interact.h"
 #include "KelSQL/InteractPrepared.h"
 #include "KelSQL/LineEditorCalls.h"
-#include "KelSQL/SessionLog.h"
 #include "KelSQL/ShowCommands.h"
 #include "KelSQL/SyntaxAccess.h"
 #include "Kelvo/Connection.h"
@@ -242,7 +241,7 @@ void Interact::queryPlatformVersion(Syntax*) {
                 platformMinor = static_cast<uint16_t>(version & 0xffff);
             }
         } catch (const Kelvo::SQLException&) {
-            Log::warn(LogCategoryNet, "** Getting effectivePlatformVersion failed");
+            Log::warn(LogCategory::Net, "** Getting effectivePlatformVersion failed");
         }
         if (resultSet)
             resultSet->release();

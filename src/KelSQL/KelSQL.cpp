@@ -66,8 +66,9 @@ int KelSQL::run(int argc, char** argv) {
         fprintf(stderr, "%s\n", e.getMessage());
         return ExitOptionError;
     }
-    Log::debug(EncodingCategory, "** Active Encoding: \"%s\"\n", connection->getActiveEncoding());
-    Log::debug(EncodingCategory, "** Default Encoding: \"%s\"\n", connection->getDefaultEncoding());
+    Log::debug(LogCategory::I81n, "** Active Encoding: \"%s\"\n", connection->getActiveEncoding());
+    Log::debug(LogCategory::I81n, "** Default Encoding: \"%s\"\n",
+               connection->getDefaultEncoding());
 
     if (!configuration.runnable)
         return configuration.failed ? ExitOptionError : ExitSuccess;

@@ -27,9 +27,6 @@ public:
     static constexpr const char* DefaultClientInfo = "kelsql";
     static constexpr const char* DefaultPrompt = "SQL> ";
     static constexpr const char* ContinuationPrompt = "   > ";
-    // Log category numbers of the statement and the encoding messages.
-    static constexpr int SqlCategory = 14;
-    static constexpr int EncodingCategory = 19;
 
     // settingsFolder holds .kelsql.config and .kelsql.init; empty: neither is used.
     KelSQL(Console& console, const char* settingsFolder);

@@ -8,10 +8,8 @@ namespace NetLog {
 
 namespace {
 
-constexpr int category = 4;  // "net"
-
 void send(uint64_t priority, const char* format, va_list args) {
-    Log::vlog(priority | Log::categoryBit(category), format, args);
+    Log::vlog(priority | Log::categoryBit(LogCategory::Net), format, args);
 }
 
 }  // namespace
@@ -21,7 +19,7 @@ bool infoEnabled() {
 }
 
 bool debugEnabled() {
-    return (Log::aggregateMask() & (Log::DebugBit | Log::categoryBit(category))) != 0;
+    return (Log::aggregateMask() & (Log::DebugBit | Log::categoryBit(LogCategory::Net))) != 0;
 }
 
 void debug(const char* format, ...) {

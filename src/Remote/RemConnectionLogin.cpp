@@ -30,8 +30,6 @@ using SQLEngine::SQLError;
 
 namespace {
 
-constexpr int servicesCategory = 15;
-
 // The login's reading of the connection properties.
 struct LoginOptions {
     String password;  // never logged, never a broker attribute
@@ -105,10 +103,10 @@ void RemConnection::openDatabase(const char* connectString, Kelvo::Properties* g
         } catch (const SQLError& error) {
             if (!isMoveOnCode(error.getSqlcode()))
                 throw;
-            Log::debug(servicesCategory, "Broker on \"%s\" failed - Error thrown: \"%s\"\n",
+            Log::debug(LogCategory::Services, "Broker on \"%s\" failed - Error thrown: \"%s\"\n",
                        pieces[i].getString(), error.getText());
         } catch (...) {
-            Log::debug(servicesCategory, "Broker on \"%s\" Unknown Error thrown\n",
+            Log::debug(LogCategory::Services, "Broker on \"%s\" Unknown Error thrown\n",
                        pieces[i].getString());
             throw;
         }

@@ -10,13 +10,13 @@ namespace RemI18nTrace {
 namespace {
 
 uint64_t traceMask() {
-    return Log::priorityBit(1) | Log::categoryBit(category);
+    return Log::DebugBit | Log::categoryBit(LogCategory::I81n);
 }
 
 }  // namespace
 
 bool enabled() {
-    return (Log::aggregateMask() & Log::categoryBit(category)) != 0;
+    return (Log::aggregateMask() & Log::categoryBit(LogCategory::I81n)) != 0;
 }
 
 void text(const char* format, ...) {

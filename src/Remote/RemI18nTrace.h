@@ -9,8 +9,6 @@
 
 namespace RemI18nTrace {
 
-constexpr int category = 19;  // "i81n"
-
 bool enabled();
 void text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // "RemI18n::<op>: <label> is \"<%2x per byte>\""

@@ -8,16 +8,14 @@ namespace SecurityLog {
 
 namespace {
 
-constexpr int category = 12;  // "security"
-
 uint64_t bits(uint64_t priority) {
-    return priority | Log::categoryBit(category);
+    return priority | Log::categoryBit(LogCategory::Security);
 }
 
 }  // namespace
 
 bool debugEnabled() {
-    return (Log::aggregateMask() & (Log::DebugBit | Log::categoryBit(category))) != 0;
+    return (Log::aggregateMask() & (Log::DebugBit | Log::categoryBit(LogCategory::Security))) != 0;
 }
 
 void debug(const char* format, ...) {

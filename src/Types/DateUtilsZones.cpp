@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int SqlCategory = 14;
-
 std::string toUtf8(const icu::UnicodeString& text) {
     std::string out;
     text.toUTF8String(out);
@@ -150,7 +148,7 @@ icu::TimeZone* DateUtils::getTimeZone(const char* name) {
     else
         zone = zoneNames().parseAbbreviation(icu::UnicodeString::fromUTF8(name));
     if (zone)
-        Log::info(SqlCategory,
+        Log::info(LogCategory::Sql,
                   "Requested timezone '%s' is a secondary label, returning primary '%s'\n", name,
                   getTimeZoneId(id, zone).getString());
     return zone;
@@ -160,7 +158,7 @@ icu::TimeZone* DateUtils::getDefaultTimeZone() {
     static icu::TimeZone* zone = [] {
         icu::TimeZone* made = icu::TimeZone::createDefault();
         String id;
-        Log::debug(SqlCategory, "Initializing default session timezone: %s\n",
+        Log::debug(LogCategory::Sql, "Initializing default session timezone: %s\n",
                    getTimeZoneId(id, made).getString());
         return made;
     }();

@@ -12,7 +12,6 @@
 #include "Types/KelCalendar.h"
 
 namespace {
-constexpr int SqlCategory = 14;
 thread_local SQLContext* currentContext = nullptr;
 }  // namespace
 
@@ -100,7 +99,7 @@ void SQLContext::initCalendar() {
     ASSERT(timeZone);
     calendar.reset(DateUtils::createCalendar(*timeZone));
     ASSERT(calendar);
-    Log::debug(SqlCategory, "Initializing session timezone: %s\n", timeZoneName.getString());
+    Log::debug(LogCategory::Sql, "Initializing session timezone: %s\n", timeZoneName.getString());
 }
 
 SQLContext* SQLContext::requireOnServer() {
