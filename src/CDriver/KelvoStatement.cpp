@@ -31,8 +31,6 @@ namespace {
 using MessageHolder = Kelvo_RemMessageHolder;
 auto nothing = [](Kelvo_RemMessage*) {};
 
-constexpr int32_t rowFailed = -3;
-
 struct StatementState {
     Kelvo_Connection* connection;  // null after close
     int32_t handle = 0;            // the engine's statement number; 0 until made
@@ -452,7 +450,7 @@ int32_t executeBatch(Kelvo_Statement* self, Kelvo_BatchResult** results, int32_t
         int32_t result = 0;
         for (Kelvo_BatchResult& row : state.batchResults) {
             row.code = message->getInt(message);
-            if (row.code != rowFailed)
+            if (row.code != Protocol::BatchRow::Failed)
                 continue;
             int32_t error = message->getInt(message);
             state.batchMessages.emplace_back(_Kelvo_RemMessage_getStringCopy(message), &Kelvo_free);

@@ -2,6 +2,8 @@
 // Request codes: the first value of every request to a transaction engine.
 // The protocol versions come with them (Encoding/ProtocolVersions.h).
 
+#include <cstdint>
+
 #include "Encoding/ProtocolVersions.h"
 
 namespace Protocol {
@@ -72,5 +74,12 @@ enum Code : int {
     SetFetchSize = 123,
     SetStatementFetchSize = 124,
 };
+
+// What a row of a batch reply holds in place of its update count.
+namespace BatchRow {
+enum : int32_t {
+    Failed = -3,  // the row failed; the engine's error code and text follow
+};
+}  // namespace BatchRow
 
 }  // namespace Protocol

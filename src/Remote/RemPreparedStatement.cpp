@@ -294,7 +294,7 @@ int* RemPreparedStatement::executeBatch() {
     for (size_t row = 0; row < rows; ++row) {
         int32_t count = message->getInt();
         batchResults[row] = count;
-        if (count != -3)
+        if (count != Protocol::BatchRow::Failed)
             continue;
         errors[row].code = message->getInt();
         errors[row].message = message->getString();
