@@ -8,6 +8,7 @@
 #include "Configuration/ConfigurationErrors.h"
 #include "Foundation/Error.h"
 #include "Foundation/Exception.h"
+#include "Foundation/ScopeGuard.h"
 #include "Foundation/Sync.h"
 
 namespace {
@@ -238,13 +239,8 @@ void Configuration::formatError(const char* format, ...) {
     va_list args;
     va_start(args, format);
     String message;
-    try {
-        message.vformat(format, args);
-    } catch (...) {
-        va_end(args);
-        throw;
-    }
-    va_end(args);
+    ScopeExit endArgs([&] { va_end(args); });
+    message.vformat(format, args);
     reportError(message.getString());
 }
 

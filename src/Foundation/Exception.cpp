@@ -4,6 +4,7 @@
 
 #include "Foundation/LogHook.h"
 #include "Foundation/PrintfFormat.h"
+#include "Foundation/ScopeGuard.h"
 
 namespace {
 
@@ -37,13 +38,8 @@ PlatformException::PlatformException(int kind, const char* format, ...) : mKind(
     exceptionHook(this, "PlatformException");
     va_list args;
     va_start(args, format);
-    try {
-        mMessage.vformat(format, args);
-    } catch (...) {
-        va_end(args);
-        throw;
-    }
-    va_end(args);
+    ScopeExit endArgs([&] { va_end(args); });
+    mMessage.vformat(format, args);
     logMessage(*this, mMessage.getString());
 }
 
@@ -95,13 +91,8 @@ FileErrorException::FileErrorException(const char* name, int errorNumber, int op
     if (format) {
         va_list args;
         va_start(args, format);
-        try {
-            detail.vformat(format, args);
-        } catch (...) {
-            va_end(args);
-            throw;
-        }
-        va_end(args);
+        ScopeExit endArgs([&] { va_end(args); });
+        detail.vformat(format, args);
     }
     String message;
     if (name && *name)
@@ -132,13 +123,8 @@ FileErrorException::FileErrorException(const String& fileName, const String& err
         String detail;
         va_list args;
         va_start(args, format);
-        try {
-            detail.vformat(format, args);
-        } catch (...) {
-            va_end(args);
-            throw;
-        }
-        va_end(args);
+        ScopeExit endArgs([&] { va_end(args); });
+        detail.vformat(format, args);
         if (!detail.isEmpty())
             message.appendFormat(": %s", detail.getString());
     }
@@ -171,13 +157,8 @@ TimeoutException::TimeoutException(uint32_t milliseconds, const char* format, ..
     exceptionHook(this, "TimeoutException");
     va_list args;
     va_start(args, format);
-    try {
-        formatMessage(format, args);
-    } catch (...) {
-        va_end(args);
-        throw;
-    }
-    va_end(args);
+    ScopeExit endArgs([&] { va_end(args); });
+    formatMessage(format, args);
     logMessage(*this, getMessage());
 }
 
@@ -188,13 +169,8 @@ ShutdownException::ShutdownException(const char* format, ...)
     exceptionHook(this, "ShutdownException");
     va_list args;
     va_start(args, format);
-    try {
-        formatMessage(format, args);
-    } catch (...) {
-        va_end(args);
-        throw;
-    }
-    va_end(args);
+    ScopeExit endArgs([&] { va_end(args); });
+    formatMessage(format, args);
     logMessage(*this, getMessage());
 }
 
@@ -204,13 +180,8 @@ XmlException::XmlException(const char* format, ...) {
     exceptionHook(this, "XmlException");
     va_list args;
     va_start(args, format);
-    try {
-        mMessage.vformat(format, args);
-    } catch (...) {
-        va_end(args);
-        throw;
-    }
-    va_end(args);
+    ScopeExit endArgs([&] { va_end(args); });
+    mMessage.vformat(format, args);
 }
 
 XmlException::~XmlException() = default;

@@ -1,4 +1,5 @@
 #include "Foundation/SQLError.h"
+#include "Foundation/ScopeGuard.h"
 
 #include <cstdarg>
 
@@ -71,13 +72,8 @@ SQLError::SQLError() : mBacktrace(std::make_shared<const Backtrace>()) {
 SQLError::SQLError(int code, const char* format, ...) : SQLError() {
     va_list args;
     va_start(args, format);
-    try {
-        mMessage.vformat(format, args);
-    } catch (...) {
-        va_end(args);
-        throw;
-    }
-    va_end(args);
+    ScopeExit endArgs([&] { va_end(args); });
+    mMessage.vformat(format, args);
     setCode(code);
 }
 

@@ -8,6 +8,7 @@
 
 #include "Foundation/Exception.h"
 #include "Foundation/PrintfFormat.h"
+#include "Foundation/ScopeGuard.h"
 #include "Foundation/StringClass.h"
 
 namespace {
@@ -65,13 +66,8 @@ void String::vformat(const char* format, va_list args) {
 void String::format(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    try {
-        vformat(format, args);
-    } catch (...) {
-        va_end(args);
-        throw;
-    }
-    va_end(args);
+    ScopeExit endArgs([&] { va_end(args); });
+    vformat(format, args);
 }
 
 String String::fromVFormat(const char* format, va_list args) {
@@ -84,13 +80,8 @@ String String::fromFormat(const char* format, ...) {
     va_list args;
     va_start(args, format);
     String result;
-    try {
-        result.vformat(format, args);
-    } catch (...) {
-        va_end(args);
-        throw;
-    }
-    va_end(args);
+    ScopeExit endArgs([&] { va_end(args); });
+    result.vformat(format, args);
     return result;
 }
 
@@ -103,11 +94,6 @@ void String::appendVFormat(const char* format, va_list args) {
 void String::appendFormat(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    try {
-        appendVFormat(format, args);
-    } catch (...) {
-        va_end(args);
-        throw;
-    }
-    va_end(args);
+    ScopeExit endArgs([&] { va_end(args); });
+    appendVFormat(format, args);
 }

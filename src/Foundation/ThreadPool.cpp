@@ -135,12 +135,15 @@ Thread* ThreadPool::startTask(Task* task, int32_t type) {
     };
     Thread* thread = nullptr;
     if (idle.try_dequeue(thread)) {
+        // A pool thread that cannot take the task goes, and the counts are undone.
+        OnUnwind abandon([&] {
+            undo();
+            thread->release();
+        });
         try {
             thread->start(task->name, runTask, task, type);
         } catch (...) {
             Log::error(LogCategory::Threads, "ThreadPool: thread failed\n");
-            undo();
-            thread->release();
             throw;
         }
         return thread;

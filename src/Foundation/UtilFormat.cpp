@@ -6,6 +6,7 @@
 #include "Foundation/Error.h"
 #include "Foundation/Exception.h"
 #include "Foundation/PrintfFormat.h"
+#include "Foundation/ScopeGuard.h"
 #include "Foundation/Util.h"
 
 namespace {
@@ -29,14 +30,8 @@ int32_t Util::vsnprintf(char* buffer, uint64_t size, const char* format, va_list
 int32_t Util::snprintf(char* buffer, uint64_t size, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    try {
-        const int32_t n = vsnprintf(buffer, size, format, args);
-        va_end(args);
-        return n;
-    } catch (...) {
-        va_end(args);
-        throw;
-    }
+    ScopeExit endArgs([&] { va_end(args); });
+    return vsnprintf(buffer, size, format, args);
 }
 
 int32_t Util::vsnprintfTruncate(char* buffer, uint64_t size, const char* format, va_list args) {

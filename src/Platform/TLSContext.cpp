@@ -84,6 +84,13 @@ std::string pemText(const char* text) {
     return pem;
 }
 
+X509InfoStack readCertificates(const std::string& pem) {
+    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    X509InfoStack entries(bio ? PEM_X509_INFO_read_bio(bio, nullptr, nullptr, nullptr) : nullptr);
+    BIO_free(bio);
+    return entries;
+}
+
 TLSContext* TLSContext::createClientContext() {
     auto* tls = new TLSContext;
     tls->context = SSL_CTX_new(TLS_client_method());
@@ -144,19 +151,10 @@ void TLSContext::setTrustedCertificates(const char* text) {
     guard.lock(Exclusive);
     X509_STORE* store = SSL_CTX_get_cert_store(context);
 
-    const std::string pem = pemText(text);
-    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
-    STACK_OF(X509_INFO)* entries =
-        bio ? PEM_X509_INFO_read_bio(bio, nullptr, nullptr, nullptr) : nullptr;
-    BIO_free(bio);
-    if (!entries || sk_X509_INFO_num(entries) == 0) {
-        sk_X509_INFO_pop_free(entries, X509_INFO_free);
+    const X509InfoStack held = readCertificates(pemText(text));
+    STACK_OF(X509_INFO)* entries = held.get();
+    if (!entries || sk_X509_INFO_num(entries) == 0)
         throw TLSException("TLS: Failed to parse Domain CA Certificates");
-    }
-    struct Release {
-        STACK_OF(X509_INFO) * entries;
-        ~Release() { sk_X509_INFO_pop_free(entries, X509_INFO_free); }
-    } release{entries};
 
     int added = 0;
     for (int i = 0; i < sk_X509_INFO_num(entries); ++i) {

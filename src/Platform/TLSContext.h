@@ -1,7 +1,9 @@
 #pragma once
 
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
 
+#include <memory>
 #include <string>
 
 #include "Foundation/Mutex.h"
@@ -70,3 +72,13 @@ String certificateName(X509* certificate);
 String certificateExpiry(X509* certificate);
 // PEM text, or base64 of PEM text (used unchanged when it is not base64).
 std::string pemText(const char* text);
+
+// The certificates of a PEM text as an OpenSSL stack, freed with its entries.
+struct X509InfoFree {
+    void operator()(STACK_OF(X509_INFO) * entries) const noexcept {
+        sk_X509_INFO_pop_free(entries, X509_INFO_free);
+    }
+};
+using X509InfoStack = std::unique_ptr<STACK_OF(X509_INFO), X509InfoFree>;
+// Null when the text holds no certificate OpenSSL can read.
+X509InfoStack readCertificates(const std::string& pem);

@@ -17,11 +17,6 @@
 
 namespace {
 
-struct InfoStack {
-    STACK_OF(X509_INFO) * entries = nullptr;
-    ~InfoStack() { sk_X509_INFO_pop_free(entries, X509_INFO_free); }
-};
-
 String base64Pem(X509* certificate) {
     BIO* bio = BIO_new(BIO_s_mem());
     if (!bio || PEM_write_bio_X509(bio, certificate) != 1) {
@@ -69,21 +64,19 @@ void TLSContext::initEngine(const EngineConfiguration& configuration) {
         throw TLSException("TLS: Failed to create an SSL context");
     SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
 
-    const std::string chainText = pemText(configuration.engineCertificates.getString());
-    BIO* bio = BIO_new_mem_buf(chainText.data(), static_cast<int>(chainText.size()));
-    InfoStack chain{bio ? PEM_X509_INFO_read_bio(bio, nullptr, nullptr, nullptr) : nullptr};
-    BIO_free(bio);
-    const int count = chain.entries ? sk_X509_INFO_num(chain.entries) : 0;
-    if (count == 0 || !sk_X509_INFO_value(chain.entries, 0)->x509)
+    const X509InfoStack chain =
+        readCertificates(pemText(configuration.engineCertificates.getString()));
+    const int count = chain ? sk_X509_INFO_num(chain.get()) : 0;
+    if (count == 0 || !sk_X509_INFO_value(chain.get(), 0)->x509)
         throw TLSException("Failed to parse Engine Certificates");
 
-    X509* engine = sk_X509_INFO_value(chain.entries, 0)->x509;
+    X509* engine = sk_X509_INFO_value(chain.get(), 0)->x509;
     chainExpiresOn = X509_get0_notAfter(engine);
     if (!chainExpiresOn)
         throw TLSException(
             "TLS: Provided engine certificate does not have a valid expiration date.");
     for (int i = 1; i < count; ++i) {
-        X509* intermediate = sk_X509_INFO_value(chain.entries, i)->x509;
+        X509* intermediate = sk_X509_INFO_value(chain.get(), i)->x509;
         const ASN1_TIME* expires = intermediate ? X509_get0_notAfter(intermediate) : nullptr;
         if (!expires)
             throw TLSException(

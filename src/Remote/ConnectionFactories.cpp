@@ -2,6 +2,7 @@
 #include <cstdarg>
 
 #include "Foundation/RefPtr.h"
+#include "Foundation/ScopeGuard.h"
 #include "Foundation/Thread.h"
 #include "Kelvo/Connection.h"
 #include "Remote/PropertiesImpl.h"
@@ -40,28 +41,16 @@ Connection* Connection::create(const char* database, const char* user, const cha
                                int count, ...) {
     va_list pairs;
     va_start(pairs, count);
-    try {
-        Connection* connection = createDatabaseConnection(database, user, password, count, pairs);
-        va_end(pairs);
-        return connection;
-    } catch (...) {
-        va_end(pairs);
-        throw;
-    }
+    ScopeExit endArgs([&] { va_end(pairs); });
+    return createDatabaseConnection(database, user, password, count, pairs);
 }
 
 Connection* Connection::create(const char* database, const char* user, const char* password,
                                int count, va_list pairs) {
     va_list copy;
     va_copy(copy, pairs);
-    try {
-        Connection* connection = createDatabaseConnection(database, user, password, count, copy);
-        va_end(copy);
-        return connection;
-    } catch (...) {
-        va_end(copy);
-        throw;
-    }
+    ScopeExit endArgs([&] { va_end(copy); });
+    return createDatabaseConnection(database, user, password, count, copy);
 }
 
 }  // namespace Kelvo
@@ -88,30 +77,16 @@ Kelvo::Connection* Kelvo_getDatabaseConnection(const char* database, const char*
                                                const char* password, int count, ...) {
     va_list pairs;
     va_start(pairs, count);
-    try {
-        Kelvo::Connection* connection =
-            Kelvo::Connection::create(database, user, password, count, pairs);
-        va_end(pairs);
-        return connection;
-    } catch (...) {
-        va_end(pairs);
-        throw;
-    }
+    ScopeExit endArgs([&] { va_end(pairs); });
+    return Kelvo::Connection::create(database, user, password, count, pairs);
 }
 
 Kelvo::Connection* getDatabaseConnection(const char* database, const char* user,
                                          const char* password, int count, ...) {
     va_list pairs;
     va_start(pairs, count);
-    try {
-        Kelvo::Connection* connection =
-            Kelvo::Connection::create(database, user, password, count, pairs);
-        va_end(pairs);
-        return connection;
-    } catch (...) {
-        va_end(pairs);
-        throw;
-    }
+    ScopeExit endArgs([&] { va_end(pairs); });
+    return Kelvo::Connection::create(database, user, password, count, pairs);
 }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/Util.h"
+#include "Remote/HeapReply.h"
 #include "Remote/Protocol.h"
 #include "Remote/RemConnection.h"
 #include "Remote/RemMessage.h"
@@ -16,13 +17,6 @@ using SQLEngine::SQLError;
 Kelvo::DatabaseMetaData::~DatabaseMetaData() = default;
 
 namespace {
-
-// A catalogue reply lives on the heap: its result set keeps reading rows
-// from it. The requester's own reference goes with the scope.
-struct ReleaseMessage {
-    void operator()(RemMessage* message) const noexcept { message->release(); }
-};
-using HeapMessage = std::unique_ptr<RemMessage, ReleaseMessage>;
 
 // Catalogue arguments go out as the caller's bytes, without conversion; a
 // null pointer is the null item.
@@ -43,7 +37,7 @@ Kelvo::ResultSet* exchange(RemConnection* connection, RemMessage& message) {
 
 Kelvo::ResultSet* textRequest(RemConnection* connection, int code,
                               std::initializer_list<const char*> texts) {
-    HeapMessage message(new RemMessage(connection, code));
+    RefPtr<RemMessage> message = heapReply(connection, code);
     for (const char* text : texts)
         putText(*message, text);
     return exchange(connection, *message);
@@ -325,7 +319,7 @@ Kelvo::ResultSet* RemDatabaseMetaData::getTables(const char* catalog, const char
                                                  const char* const* types) {
     // Without an array there are no type names to send, whatever the count says.
     int32_t count = types ? typeCount : 0;
-    HeapMessage message(new RemMessage(connection, Protocol::GetTables));
+    RefPtr<RemMessage> message = heapReply(connection, Protocol::GetTables);
     putText(*message, catalog);
     putText(*message, schemaPattern);
     putText(*message, tableNamePattern);
@@ -372,7 +366,7 @@ Kelvo::ResultSet* RemDatabaseMetaData::getTypeInfo() {
 Kelvo::ResultSet* RemDatabaseMetaData::getIndexInfo(const char* catalog, const char* schema,
                                                     const char* table, bool unique,
                                                     bool approximate) {
-    HeapMessage message(new RemMessage(connection, Protocol::GetIndexInfo));
+    RefPtr<RemMessage> message = heapReply(connection, Protocol::GetIndexInfo);
     putText(*message, catalog);
     putText(*message, schema);
     putText(*message, table);
@@ -403,7 +397,7 @@ Kelvo::ResultSet* RemDatabaseMetaData::getTriggers(const char* catalog, const ch
                                                    const char* triggerNamePattern) {
     // Unlike the other catalogue requests, these texts are converted like
     // any other text of the application.
-    HeapMessage message(new RemMessage(connection, Protocol::GetTriggers));
+    RefPtr<RemMessage> message = heapReply(connection, Protocol::GetTriggers);
     message->putString(catalog);
     message->putString(schemaPattern);
     message->putString(tableNamePattern);

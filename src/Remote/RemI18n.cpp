@@ -13,15 +13,12 @@
 #include "Foundation/Exception.h"
 #include "Foundation/Log.h"
 #include "Foundation/SQLError.h"
+#include "Foundation/ScopeGuard.h"
 #include "Remote/RemI18nTrace.h"
 
 using SQLEngine::SQLError;
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const noexcept { std::free(p); }
-};
 
 int32_t checkedLength(int64_t length) {
     if (length < 0 || length > INT32_MAX)
@@ -156,7 +153,7 @@ char* RemI18n::localToUtf8(const char* text, int64_t byteCount, bool traced) con
         RemI18nTrace::bytes("convertLocalToUtf8", "Local", text, n);
     }
 
-    std::unique_ptr<UChar, FreeDeleter> unicode(allocate<UChar>(static_cast<size_t>(n) + 1));
+    std::unique_ptr<UChar, MallocFree> unicode(allocate<UChar>(static_cast<size_t>(n) + 1));
     // A byte the local code page does not define is an error, as in the other
     // direction: ICU's default would store a substitute character in its place.
     UErrorCode status = U_ZERO_ERROR;
@@ -173,7 +170,7 @@ char* RemI18n::localToUtf8(const char* text, int64_t byteCount, bool traced) con
         RemI18nTrace::units("convertLocalToUtf8", unicode.get(), units);
 
     size_t capacity = static_cast<size_t>(units) * 4 + 40;
-    std::unique_ptr<char, FreeDeleter> out(allocate<char>(capacity));
+    std::unique_ptr<char, MallocFree> out(allocate<char>(capacity));
     int32_t written = 0;
     status = U_ZERO_ERROR;
     u_strToUTF8(out.get(), static_cast<int32_t>(capacity - 1), &written, unicode.get(), units,
@@ -201,7 +198,7 @@ char* RemI18n::convertUtf8ToLocal(const char* text, int64_t byteCount, int32_t* 
     requireActive();
     RemI18nTrace::bytes("convertUtf8ToLocal", "UTF-8", text, n);
 
-    std::unique_ptr<UChar, FreeDeleter> unicode(allocate<UChar>(static_cast<size_t>(n) + 1));
+    std::unique_ptr<UChar, MallocFree> unicode(allocate<UChar>(static_cast<size_t>(n) + 1));
     int32_t units = 0;
     UErrorCode status = U_ZERO_ERROR;
     u_strFromUTF8(unicode.get(), n + 1, &units, text, n, &status);
@@ -217,7 +214,7 @@ char* RemI18n::convertUtf8ToLocal(const char* text, int64_t byteCount, int32_t* 
     ucnv_resetFromUnicode(active);
     size_t capacity =
         (static_cast<size_t>(units) + 10) * static_cast<size_t>(ucnv_getMaxCharSize(active));
-    std::unique_ptr<char, FreeDeleter> out(allocate<char>(capacity + 1));
+    std::unique_ptr<char, MallocFree> out(allocate<char>(capacity + 1));
     status = U_ZERO_ERROR;
     int32_t written = ucnv_fromUChars(active, out.get(), static_cast<int32_t>(capacity),
                                       unicode.get(), units, &status);
@@ -241,6 +238,6 @@ char* RemI18n::convertUtf8ToLocal(const char* text) const {
 
 void RemI18n::convertUtf8ToLocal(const char* text, int64_t byteCount, String& out) const {
     int32_t length = 0;
-    std::unique_ptr<char, FreeDeleter> local(convertUtf8ToLocal(text, byteCount, &length));
+    std::unique_ptr<char, MallocFree> local(convertUtf8ToLocal(text, byteCount, &length));
     out = String(static_cast<size_t>(length), local.get());
 }

@@ -197,31 +197,31 @@ void RemPreparedStatement::readExecutionTail(RemMessage* reply) {
 
 bool RemPreparedStatement::execute() {
     RemConnection* owner = requireConnection();
-    HeapReply reply(owner, Protocol::ExecutePrepared);
-    beginExecution(*reply.message);
-    owner->sendAndReceive(*reply.message);
-    int32_t hasResultSet = reply.message->getInt();
-    readExecutionTail(reply.message);
+    RefPtr<RemMessage> reply = heapReply(owner, Protocol::ExecutePrepared);
+    beginExecution(*reply);
+    owner->sendAndReceive(*reply);
+    int32_t hasResultSet = reply->getInt();
+    readExecutionTail(reply.get());
     return hasResultSet != 0;
 }
 
 int RemPreparedStatement::executeUpdate() {
     RemConnection* owner = requireConnection();
-    HeapReply reply(owner, Protocol::ExecutePreparedUpdate);
-    beginExecution(*reply.message);
-    owner->sendAndReceive(*reply.message);
-    readExecutionTail(reply.message);
+    RefPtr<RemMessage> reply = heapReply(owner, Protocol::ExecutePreparedUpdate);
+    beginExecution(*reply);
+    owner->sendAndReceive(*reply);
+    readExecutionTail(reply.get());
     return storedUpdateCount();
 }
 
 Kelvo::ResultSet* RemPreparedStatement::executeQuery() {
     RemConnection* owner = requireConnection();
-    HeapReply reply(owner, Protocol::ExecutePreparedQuery);
-    beginExecution(*reply.message);
+    RefPtr<RemMessage> reply = heapReply(owner, Protocol::ExecutePreparedQuery);
+    beginExecution(*reply);
     bool namesCached = columnNamesCached;
-    reply.message->encodeInt(namesCached ? 1 : 0, 0);
-    owner->sendAndReceive(*reply.message);
-    RemResultSet* result = owner->createResultSet(reply.message, getHandle(), !namesCached);
+    reply->encodeInt(namesCached ? 1 : 0, 0);
+    owner->sendAndReceive(*reply);
+    RemResultSet* result = owner->createResultSet(reply.get(), getHandle(), !namesCached);
     if (!result)
         return nullptr;
     int32_t columns = result->getColumnCount();
@@ -243,9 +243,7 @@ Kelvo::ResultSet* RemPreparedStatement::executeQuery() {
 // ---- batches
 
 void RemPreparedStatement::discardBatch() noexcept {
-    if (pendingBatch)
-        pendingBatch->release();
-    pendingBatch = nullptr;
+    pendingBatch.reset();
 }
 
 uint64_t RemPreparedStatement::getPendingBatchLength() const noexcept {
@@ -260,7 +258,7 @@ void RemPreparedStatement::addBatch() {
             owner->encodeCommitInfo(*message);
         message->encodeInt(getHandle(), 0);
         batchRowCount = 0;
-        pendingBatch = message.detach();
+        pendingBatch = std::move(message);
         batchResults.clear();
     }
     // The row is staged first: a value that cannot be written (text that is
@@ -284,9 +282,7 @@ int* RemPreparedStatement::executeBatch() {
     // Whatever happens from here, the request is spent: its buffer holds the
     // end marker, and after the exchange the reply. The next addBatch starts
     // a fresh request.
-    std::unique_ptr<RemMessage, void (*)(RemMessage*)> message(pendingBatch,
-                                                               [](RemMessage* m) { m->release(); });
-    pendingBatch = nullptr;
+    RefPtr<RemMessage> message = std::move(pendingBatch);
     message->encodeInt(-1, 0);
     message->encodeInt(batchRowCount, 0);
     owner->sendAndReceive(*message);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "Foundation/RefPtr.h"
 #include "Foundation/StringClass.h"
 #include "Kelvo/PreparedStatement.h"
 #include "Remote/RemStatement.h"
@@ -92,7 +93,7 @@ private:
     int32_t batchRowCount = 0;                                // rows of the pending (or last) batch
     std::vector<int32_t> batchResults;                        // counts of the last batch run
     std::unique_ptr<Value[]> parameters;                      // by marker number - 1
-    RemMessage* pendingBatch = nullptr;                       // the batch being built; owned
+    RefPtr<RemMessage> pendingBatch;                          // the batch being built
     std::unique_ptr<RemParameterMetaData> parameterMetaData;  // asked for on first use
     std::vector<String> columnNameCache;                      // names of the first query result
     bool columnNamesCached = false;  // the cache holds the first result's names

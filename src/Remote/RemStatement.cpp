@@ -54,13 +54,13 @@ void RemStatement::readLastCommit(RemMessage& reply) {
 
 Kelvo::ResultSet* RemStatement::executeQuery(const char* sql) {
     RemConnection* owner = requireConnection();
-    HeapReply reply(owner, Protocol::ExecuteQuery);
+    RefPtr<RemMessage> reply = heapReply(owner, Protocol::ExecuteQuery);
     if (owner->getProtocolVersion() >= Protocol::Since::LastCommits)
-        owner->encodeCommitInfo(*reply.message);
-    reply.message->encodeInt(handle, 0);
-    reply.message->putString(sql);
-    owner->sendAndReceive(*reply.message);
-    return owner->createResultSet(reply.message, handle, true);
+        owner->encodeCommitInfo(*reply);
+    reply->encodeInt(handle, 0);
+    reply->putString(sql);
+    owner->sendAndReceive(*reply);
+    return owner->createResultSet(reply.get(), handle, true);
 }
 
 bool RemStatement::execute(const char* sql) {
@@ -100,8 +100,8 @@ bool RemStatement::executeWithKeys(int code, bool readsHasResultSet, const char*
          (count > 0 && !(form == KeyForm::Names ? names != nullptr : indexes != nullptr))))
         throw SQLError(SqlCode::InvalidValue, "invalid generated key column count %d", count);
     RemConnection* owner = requireConnection();
-    HeapReply reply(owner, code);
-    RemMessage& message = *reply.message;
+    RefPtr<RemMessage> reply = heapReply(owner, code);
+    RemMessage& message = *reply;
     if (owner->getProtocolVersion() >= Protocol::Since::LastCommits)
         owner->encodeCommitInfo(message);
     if (form == KeyForm::Flag) {
@@ -123,7 +123,7 @@ bool RemStatement::executeWithKeys(int code, bool readsHasResultSet, const char*
     readLastCommit(message);
     RemResultSet* keys = nullptr;
     if (form != KeyForm::Flag || flag == 1)
-        keys = owner->createResultSet(reply.message, handle, true);
+        keys = owner->createResultSet(reply.get(), handle, true);
     owner->setCurrentResultSet(this, keys);
     return hasResultSet != 0;
 }
@@ -163,10 +163,10 @@ int RemStatement::executeUpdate(const char* sql, const int* columnIndexes, int c
 
 Kelvo::ResultSet* RemStatement::getResultSet() {
     RemConnection* owner = requireConnection();
-    HeapReply reply(owner, Protocol::GetResultSet);
-    reply.message->encodeInt(handle, 0);
-    owner->sendAndReceive(*reply.message);
-    return owner->createResultSet(reply.message, handle, true);
+    RefPtr<RemMessage> reply = heapReply(owner, Protocol::GetResultSet);
+    reply->encodeInt(handle, 0);
+    owner->sendAndReceive(*reply);
+    return owner->createResultSet(reply.get(), handle, true);
 }
 
 int RemStatement::getUpdateCount() {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Foundation/Error.h"
+#include "Foundation/RefPtr.h"
 #include "Kelvo/ResultSetMetaData.h"
 
 namespace Kelvo {
@@ -18,10 +19,6 @@ Value mapped(GetMapper* mapper, Value (GetMapper::*map)(Value), Read read) {
     Value value = read();
     return mapper ? (mapper->*map)(value) : value;
 }
-
-struct ReleaseBase {
-    void operator()(ResultSet* resultSet) const noexcept { resultSet->release(); }
-};
 
 }  // namespace
 
@@ -93,10 +90,9 @@ RowFilter::~RowFilter() = default;
 ResultSetMapper::ResultSetMapper(ResultSet* resultSet, GetMapper* mapper, RowFilter* filter)
     : base(resultSet) {
     ASSERT(base);
-    base->addRef();
-    // Until the view is whole, a failure gives back the base reference and
-    // the array; the mapper and the filter stay the caller's.
-    std::unique_ptr<ResultSet, ReleaseBase> heldBase(base);
+    // The view's reference on the base. Until the view is whole, a failure
+    // gives it back, and the array; the mapper and the filter stay the caller's.
+    RefPtr<ResultSet> heldBase(base);
     columnCount = base->getMetaData()->getColumnCount();
     std::unique_ptr<GetMapper*[]> heldMappers(new GetMapper*[static_cast<size_t>(columnCount)]());
     mappers = heldMappers.get();
@@ -104,7 +100,7 @@ ResultSetMapper::ResultSetMapper(ResultSet* resultSet, GetMapper* mapper, RowFil
         setMapper(mapper);
     rowFilter = filter;
     heldMappers.release();
-    heldBase.release();
+    heldBase.detach();
 }
 
 ResultSetMapper::~ResultSetMapper() {

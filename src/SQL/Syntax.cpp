@@ -185,16 +185,10 @@ void Syntax::shiftRange(int delta) {
             child->shiftRange(delta);
 }
 
-namespace {
-// Deleter for a copy still being built: it takes its finished children along.
-struct SubtreeDeleter {
-    void operator()(Syntax* node) const { Syntax::deleteSubtree(node); }
-};
-}  // namespace
-
 Syntax* Syntax::clone() {
     int count = getCount();
-    std::unique_ptr<Syntax, SubtreeDeleter> copy(new Syntax(type, count));
+    // A copy still being built takes its finished children along if it fails.
+    std::unique_ptr<Syntax, decltype(&deleteSubtree)> copy(new Syntax(type, count), &deleteSubtree);
     copy->extendRange(range);
     copy->category = category;
     for (int i = 0; i < count; ++i) {
