@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Foundation/Error.h"
+#include "Foundation/RefPtr.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/StringClass.h"
 #include "Types/Enum.h"
@@ -385,15 +386,7 @@ void Value::assign(const Value& other) {
     const Type from = other.type;
     const Type otherDeclared = other.declaredType;
     Enum* const otherEnum = other.enumeration;
-    if (otherEnum)
-        otherEnum->addRef();
-    struct EnumHold {
-        Enum* held;
-        ~EnumHold() {
-            if (held)
-                held->release();
-        }
-    } hold{otherEnum};
+    const RefPtr<Enum> hold(otherEnum);
 
     if (TypeUtil::isBufferType(from)) {
         const ValueBuffer& source = other.store.buffer;

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "Foundation/Error.h"
+#include "Foundation/RefPtr.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/ScopeGuard.h"
 #include "Foundation/StringClass.h"
 #include "Types/Enum.h"
-#include "Types/LobHolder.h"
 #include "Types/SQLBlob.h"
 #include "Types/TypeDescriptor.h"
 #include "Types/TypeUtil.h"
@@ -47,7 +47,7 @@ void coerceText(Value& target, Type targetType, int32_t precision, const Value& 
 }
 
 void coerceBytes(Value& target, Type targetType, int32_t precision, const Value& source) {
-    LobHolder<SQLBlob> blob(source.getBlob(false));
+    const auto blob = RefPtr<SQLBlob>::adopt(source.getBlob(false));
     String content = ValueLobContent::read(blob.get());
     const uint64_t length = content.length();
     if (precision > 0 && static_cast<uint64_t>(precision) < length)

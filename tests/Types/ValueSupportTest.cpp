@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/RefPtr.h"
 #include "Foundation/Stream.h"
 #include "Support/SqlErrorExpect.h"
 #include "Types/InlineBuffer.h"
-#include "Types/LobHolder.h"
 #include "Types/ScaledRecords.h"
 #include "Types/TextWriter.h"
 #include "Types/TypeUtil.h"
@@ -91,19 +91,19 @@ TEST(ValueSupport, AddSecondsAtTheRecordsScale) {
     }
 }
 
-TEST(ValueSupport, LobHolderGivesItsReferenceBack) {
+TEST(ValueSupport, AdoptedLobGivesItsReferenceBack) {
     SQLBlob* blob = new StreamBinaryBlob(3, "abc", true);
     blob->addRef();
     {
-        LobHolder<SQLBlob> holder(blob);
+        auto holder = RefPtr<SQLBlob>::adopt(blob);
         EXPECT_EQ(holder.get(), blob);
         EXPECT_EQ(holder->length(), 3);
     }
     catchSqlError([&] {
-        LobHolder<SQLBlob> holder(blob->addRef() > 0 ? blob : nullptr);
+        auto holder = RefPtr<SQLBlob>::adopt(blob->addRef() > 0 ? blob : nullptr);
         throw SQLEngine::SQLError(-1, "leaving");
     });
-    LobHolder<> empty;
+    RefPtr<Kelvo::Blob> empty;
     EXPECT_EQ(empty.get(), nullptr);
     EXPECT_EQ(blob->release(), 0) << "both holders released their reference";
 }
@@ -223,12 +223,12 @@ TEST(ValueSupport, StreamsCompareAsUnsignedBytes) {
         got = Value::compareStreams(*right, *left);
         EXPECT_EQ((got > 0) - (got < 0), -c.sign);
     }
-    LobHolder<SQLBlob> a(new StreamBinaryBlob(2, "a\x80", true));
-    LobHolder<SQLBlob> b(new StreamBinaryBlob(2, "a\x01", true));
+    auto a = RefPtr<SQLBlob>::adopt(new StreamBinaryBlob(2, "a\x80", true));
+    auto b = RefPtr<SQLBlob>::adopt(new StreamBinaryBlob(2, "a\x01", true));
     EXPECT_GT(Value::compareBlobStreams(a.get(), b.get()), 0);
     EXPECT_EQ(Value::compareBlobStreams(a.get(), a.get()), 0);
-    LobHolder<Clob> x(new StreamAsciiBlob(2, "ab", true));
-    LobHolder<Clob> y(new StreamAsciiBlob(3, "abc", true));
+    auto x = RefPtr<Clob>::adopt(new StreamAsciiBlob(2, "ab", true));
+    auto y = RefPtr<Clob>::adopt(new StreamAsciiBlob(3, "abc", true));
     EXPECT_LT(Value::compareClobStreams(x.get(), y.get()), 0);
 }
 
@@ -308,7 +308,7 @@ TEST(ValueSupport, CharacterViewOfAWideNumberIsWhole) {
     const std::string digits(200, '3');
     Value v;
     make(v, "numeric:-" + digits + ".25");
-    LobHolder<Clob> clob(v.getClob(false));
+    auto clob = RefPtr<Clob>::adopt(v.getClob(false));
     EXPECT_EQ(clob->length(), 204);
     Value cast;
     cast.convertFrom(Type::Clob, 0, v, nullptr, -1, false);
@@ -316,7 +316,7 @@ TEST(ValueSupport, CharacterViewOfAWideNumberIsWhole) {
     EXPECT_EQ(std::string(cast.getString(&text, nullptr, false)), "-" + digits + ".25");
     make(v, "scaled:5");
     EXPECT_EQ(outcome([&] {
-                  LobHolder<Clob> refused(v.getClob(false));
+                  auto refused = RefPtr<Clob>::adopt(v.getClob(false));
                   return std::string();
               }),
               "!-8 conversion from type \"numeric\" to \"string\" is not implemented");
