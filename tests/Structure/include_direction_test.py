@@ -2,10 +2,14 @@
 """Fails on any #include that points up or across the layers.
 
 Foundation < Types < wire encoding (Encoding, then Types/Wire on top of
-it) < TransformLib < Platform < Remote < Configuration < the programs and
-the C library (CDriver, KelSQL, KelLoader), which include none of each other.
-The SQL front end sits above Types and below the programs. The public headers
-(include/) include only each other, and anything may include them.
+it) < TransformLib < Platform < Remote < the C library (CDriver) and the
+programs (KelSQL, KelLoader), which include none of each other. Configuration
+sits on Platform beside Remote: it reads settings, it does not connect. The C
+library is built on Remote and Configuration and does not parse SQL. The
+programs speak the public API (include/): of Remote they use only the batch
+transfer (Remote/DataTransfer), with Configuration and the SQL front end, which
+sits above Types. The public headers include only each other, and anything may
+include them.
 Every include names its folder ("Remote/RemMessage.h"), so each edge shows.
 
 Usage: include_direction_test.py [repository root]  (default: two folders up)
@@ -27,9 +31,11 @@ LAYERS = {
     "SQL": {"Kelvo", "Foundation", "Types"},
 }
 LAYERS["Remote"] = {"Platform"} | LAYERS["Platform"]
-LAYERS["Configuration"] = {"Remote"} | LAYERS["Remote"]
-for program in ("CDriver", "KelSQL", "KelLoader"):
-    LAYERS[program] = {"Configuration", "SQL"} | LAYERS["Configuration"]
+LAYERS["RemoteDataTransfer"] = {"Remote"} | LAYERS["Remote"]
+LAYERS["Configuration"] = {"Platform"} | LAYERS["Platform"]
+LAYERS["CDriver"] = {"Remote", "Configuration"} | LAYERS["Remote"]
+for program in ("KelSQL", "KelLoader"):
+    LAYERS[program] = {"RemoteDataTransfer", "Configuration", "SQL"} | LAYERS["Platform"]
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".inc", ".cpp", ".c", ".y", ".yy", ".l", ".ll")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
@@ -42,6 +48,8 @@ def part_of(path):
         return "Kelvo"
     if pieces[:2] == ["Types", "Wire"]:
         return "TypesWire"
+    if pieces[:2] == ["Remote", "DataTransfer"]:
+        return "RemoteDataTransfer"
     return pieces[0] if pieces[0] in LAYERS else None
 
 
