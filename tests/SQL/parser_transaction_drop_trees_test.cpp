@@ -10,24 +10,10 @@
 #include "Foundation/SQLError.h"
 #include "SQL/SQLParse.h"
 #include "SQL/Syntax.h"
+#include "Support/ParseTree.h"
 #include "Support/SqlErrorExpect.h"
 
 namespace {
-
-// The printed tree of one statement, or the text of the error it raised.
-std::string treeOf(SQLParse& parse, const std::string& sql) {
-    std::string tree;
-    auto caught = catchSqlError([&] {
-        Syntax* root = parse.parseStatement(String(sql.c_str()));
-        if (!root) {
-            tree = "(no tree)";
-            return;
-        }
-        String lines = root->printToString(0);
-        tree = std::string(lines.getString(), lines.length());
-    });
-    return caught ? errorReport(*caught) : tree;
-}
 
 struct TreeCase {
     std::string sql;

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "../Statement/StatementPeer.h"
 #include "Kelvo/DatabaseMetaData.h"
 #include "Kelvo/ResultSet.h"
 #include "Kelvo/ResultSetMetaData.h"
 #include "Kelvo/Statement.h"
 #include "Support/SqlErrorExpect.h"
+#include "Support/StatementPeer.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "../Statement/StatementPeer.h"
 #include "Kelvo/ResultSetMapper.h"
 #include "Kelvo/ResultSetMetaData.h"
 #include "Kelvo/Statement.h"
 #include "Kelvo/Temporal.h"
 #include "Support/SqlErrorExpect.h"
+#include "Support/StatementPeer.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "Kelvo/CallableStatement.h"
 #include "Kelvo/Clob.h"
 #include "Kelvo/Temporal.h"
-#include "StatementPeer.h"
+#include "Support/StatementPeer.h"
 
 using SQLEngine::SQLError;
 

@@ -17,7 +17,7 @@
 #include "Kelvo/ResultSetMetaData.h"
 #include "Kelvo/SqlTemporal.h"
 #include "Remote/RemConnection.h"
-#include "StatementPeer.h"
+#include "Support/StatementPeer.h"
 #include "Types/ArbitraryDecimal.h"
 
 using SQLEngine::SQLError;

@@ -12,7 +12,7 @@
 #include "Remote/RemEncodedStream.h"
 #include "Remote/RemMessage.h"
 #include "Remote/RemParameterMetaData.h"
-#include "StatementPeer.h"
+#include "Support/StatementPeer.h"
 
 using SQLEngine::SQLError;
 

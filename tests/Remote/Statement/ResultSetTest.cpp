@@ -15,8 +15,8 @@
 #include "Kelvo/ResultSetMetaData.h"
 #include "Kelvo/Statement.h"
 #include "Remote/RemResultSet.h"
-#include "StatementPeer.h"
 #include "Support/SqlErrorExpect.h"
+#include "Support/StatementPeer.h"
 
 using SQLEngine::SQLError;
 

@@ -8,8 +8,8 @@
 #include "Kelvo/ResultSet.h"
 #include "Kelvo/Statement.h"
 #include "Remote/RemStatement.h"
-#include "StatementPeer.h"
 #include "Support/SqlErrorExpect.h"
+#include "Support/StatementPeer.h"
 
 using SQLEngine::SQLError;
 

@@ -8,8 +8,8 @@
 #include "Kelvo/Statement.h"
 #include "Kelvo/Temporal.h"
 #include "Remote/TemporalImpl.h"
-#include "StatementPeer.h"
 #include "Support/SqlErrorExpect.h"
+#include "Support/StatementPeer.h"
 
 namespace {
 

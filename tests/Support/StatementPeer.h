@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "../Connection/PeerFixture.h"
+#include "../Remote/Connection/PeerFixture.h"
 #include "Foundation/SQLError.h"
 #include "Kelvo/Connection.h"
 #include "Remote/RemConnection.h"
