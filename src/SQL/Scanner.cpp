@@ -6,6 +6,7 @@
 #include "Foundation/Error.h"
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
+#include "SQL/Keywords.h"
 #include "SQL/grammar/SQLGrammar.h"
 
 namespace kelsql::parser {
@@ -188,6 +189,21 @@ int Scanner::offsetToken(int token) noexcept {
     // could run past the end of the statement.
     currentTokenSourceLength = yyleng;
     return token;
+}
+
+int Scanner::wordToken() noexcept {
+    const WordMatch match = lookUpWord(yytext, yyleng);
+    switch (match.kind) {
+    case WordKind::Keyword:
+        return textToken(match.token);
+    case WordKind::ClientWord:
+        return clientMode ? offsetToken(match.token) : textToken(Token::TOK_IDENTIFIER);
+    case WordKind::ViewWord:
+        return textToken(viewDefinition ? match.token : Token::TOK_IDENTIFIER);
+    case WordKind::Identifier:
+        break;
+    }
+    return textToken(Token::TOK_IDENTIFIER);
 }
 
 int Scanner::shortenToken(int oldLength, int newLength) noexcept {

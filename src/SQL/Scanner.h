@@ -61,6 +61,8 @@ private:
     void beginMatch(int length) noexcept;
     int textToken(int token) noexcept;
     int offsetToken(int token) noexcept;
+    // A word: its keyword or client token, else an identifier.
+    int wordToken() noexcept;
     void skipped() noexcept { currentTokenSourceLength = 0; }
     int shortenToken(int oldLength, int newLength) noexcept;
     void openQuoted() noexcept;
