@@ -95,6 +95,14 @@ TEST(ScannerTokens, TokenTable) {
         // String literals: doubled quotes fold, adjacent pieces join, backslashes stay.
         {"'it''s'", Plain, {q(Tok::TOK_STRING_LITERAL, "it's", 5, 0)}},
         {"''''", Plain, {q(Tok::TOK_STRING_LITERAL, "'", 2, 0)}},
+        // Continued literals join; a doubled quote may come before or after the gap.
+        {"'ab'  'cd' x",
+         Plain,
+         {q(Tok::TOK_STRING_LITERAL, "abcd", 4, 0), t(Tok::TOK_IDENTIFIER, "x", 11)}},
+        {"'a''b' 'c'", Plain, {q(Tok::TOK_STRING_LITERAL, "a'bc", 5, 0)}},
+        {"'ab' 'c''d'", Plain, {q(Tok::TOK_STRING_LITERAL, "abc'd", 6, 0)}},
+        {"'' 'a'", Plain, {q(Tok::TOK_STRING_LITERAL, "a", 1, 0)}},
+        {"{d '20''24'}", Plain, {q(Tok::TOK_JDBC_DATE_ESCAPE, "20'24", 5, 0)}},
         {"'a' \n 'b' x",
          Plain,
          {q(Tok::TOK_STRING_LITERAL, "ab", 2, 0), t(Tok::TOK_IDENTIFIER, "x", 10)}},
