@@ -6,6 +6,7 @@
 #include "Foundation/Error.h"
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
+#include "SQL/Keywords.h"
 #include "SQL/grammar/SQLGrammar.h"
 
 namespace kelsql::parser {
@@ -167,27 +168,19 @@ void Scanner::unterminated(const char* message) const {
     reportError(SqlCode::UnterminatedConstruct, constructStart, message);
 }
 
-void Scanner::beginMatch(int length) noexcept {
-    currentTokenOffset = position;
-    position += length;
-}
-
-int Scanner::textToken(int token) noexcept {
-    // The caller's text, not flex's buffer: flex moves text within its buffer
-    // when it refills, which would change tokens the parser still holds.
-    value->text = sourceText + currentTokenOffset;
-    value->length = yyleng;
-    value->offset = currentTokenOffset;
-    currentTokenSourceLength = yyleng;
-    return token;
-}
-
-int Scanner::offsetToken(int token) noexcept {
-    value->offset = currentTokenOffset;
-    // Not the previous token's length: text read from this offset with it
-    // could run past the end of the statement.
-    currentTokenSourceLength = yyleng;
-    return token;
+int Scanner::wordToken() noexcept {
+    const WordMatch match = lookUpWord(yytext, yyleng);
+    switch (match.kind) {
+    case WordKind::Keyword:
+        return textToken(match.token);
+    case WordKind::ClientWord:
+        return clientMode ? offsetToken(match.token) : textToken(Token::TOK_IDENTIFIER);
+    case WordKind::ViewWord:
+        return textToken(viewDefinition ? match.token : Token::TOK_IDENTIFIER);
+    case WordKind::Identifier:
+        break;
+    }
+    return textToken(Token::TOK_IDENTIFIER);
 }
 
 int Scanner::shortenToken(int oldLength, int newLength) noexcept {
@@ -198,18 +191,48 @@ int Scanner::shortenToken(int oldLength, int newLength) noexcept {
 
 void Scanner::openQuoted() noexcept {
     collected.clear();
+    contentInPlace = true;
+    contentStart = -1;
+    contentLength = 0;
     foldedQuotes = 0;
     constructStart = currentTokenOffset;
 }
 
+void Scanner::collect(const char* text, int length) {
+    if (contentInPlace) {
+        // The rules collect from the start of the current match.
+        if (contentStart < 0) {
+            contentStart = currentTokenOffset;
+            contentLength = length;
+            return;
+        }
+        if (contentStart + contentLength == currentTokenOffset) {
+            contentLength += length;
+            return;
+        }
+        moveContentOut();
+    }
+    collected.append(text, static_cast<size_t>(length));
+}
+
+void Scanner::moveContentOut() {
+    if (contentStart >= 0)
+        collected.assign(sourceText + contentStart, static_cast<size_t>(contentLength));
+    contentInPlace = false;
+}
+
 void Scanner::collectFolded(char quote) {
+    if (contentInPlace)
+        moveContentOut();
     collected.push_back(quote);
     ++foldedQuotes;
 }
 
 int Scanner::closeQuoted(int token, bool countFolded) noexcept {
-    int length = static_cast<int>(collected.size()) + (countFolded ? foldedQuotes : 0);
-    value->text = collected.c_str();
+    const bool inPlace = contentInPlace && contentStart >= 0;
+    const int size = inPlace ? contentLength : static_cast<int>(collected.size());
+    int length = size + (countFolded ? foldedQuotes : 0);
+    value->text = inPlace ? sourceText + contentStart : collected.c_str();
     value->length = length;
     value->offset = constructStart;
     currentTokenOffset = constructStart;
@@ -226,8 +249,7 @@ int Scanner::endOfInput() noexcept {
 
 void Scanner::beginJdbcEscape(int token) {
     ASSERT(currentJdbcEscape == -1);
-    collected.clear();
-    constructStart = currentTokenOffset;
+    openQuoted();
     currentJdbcEscape = token;
 }
 

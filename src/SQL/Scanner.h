@@ -58,16 +58,37 @@ private:
     void reset(bool client, int injection, bool view);
 
     // Rule helpers (used by the generated actions).
-    void beginMatch(int length) noexcept;
-    int textToken(int token) noexcept;
-    int offsetToken(int token) noexcept;
+    // The three below run on every match; they are inline for the rules.
+    void beginMatch(int length) noexcept {
+        currentTokenOffset = position;
+        position += length;
+    }
+    int textToken(int token) noexcept {
+        // The caller's text, not flex's buffer: flex moves text within its buffer
+        // when it refills, which would change tokens the parser still holds.
+        value->text = sourceText + currentTokenOffset;
+        value->length = yyleng;
+        value->offset = currentTokenOffset;
+        currentTokenSourceLength = yyleng;
+        return token;
+    }
+    int offsetToken(int token) noexcept {
+        value->offset = currentTokenOffset;
+        // Not the previous token's length: text read from this offset with it
+        // could run past the end of the statement.
+        currentTokenSourceLength = yyleng;
+        return token;
+    }
+    // A word: its keyword or client token, else an identifier.
+    int wordToken() noexcept;
     void skipped() noexcept { currentTokenSourceLength = 0; }
     int shortenToken(int oldLength, int newLength) noexcept;
     void openQuoted() noexcept;
-    void collect(const char* text, int length) {
-        collected.append(text, static_cast<size_t>(length));
-    }
+    // Adds the current match's first `length` bytes (at `text`) to the content.
+    void collect(const char* text, int length);
     void collectFolded(char quote);
+    // Copies the content found in place into `collected`, to go on there.
+    void moveContentOut();
     // The quoted construct's token: its collected text, at the construct's start.
     // The length counts folded doubled quotes unless countFolded is false.
     int closeQuoted(int token, bool countFolded = true) noexcept;
@@ -82,7 +103,13 @@ private:
     const char* sourceText;            // the caller's text; not copied, must outlive the scanner
     int32_t sourceLength = 0;          // bytes of the text
     int32_t inputPosition = 0;         // next byte flex has not read yet
-    std::string collected;             // content of the quoted construct being scanned
+    // Content of the quoted construct being scanned: while it is a run of the
+    // source (no doubled quote, no continuation), only its offset and length;
+    // after that, a copy in `collected`. A long literal is never copied whole.
+    bool contentInPlace = true;        // the content is sourceText[contentStart, +contentLength)
+    int contentStart = -1;             // offset of the content in place; -1 while empty
+    int contentLength = 0;             // its length
+    std::string collected;             // the content once it is not in place
     std::deque<int> lexStates;         // start states to return to; bottom entry INITIAL
     int commentDepth = 0;              // nesting depth inside a bracketed comment
     int position = 0;                  // offset of the next unmatched byte

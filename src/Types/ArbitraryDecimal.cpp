@@ -161,7 +161,7 @@ void ArbitraryDecimal::trimZeros() {
     }
 }
 
-bool ArbitraryDecimal::countDigits() {
+bool ArbitraryDecimal::recountDigits() {
     if (trimTrailingZeros)
         trimZeros();
     digitCount = DigitCount::exact(integer);

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "Foundation/StringClass.h"
+#include "Types/DigitCount.h"
 
 class ArbitraryDecimal {
 public:
@@ -89,7 +90,11 @@ public:
     double toDouble() const;
     // Recount of the digits (trailing fraction zeros dropped first while
     // trimming is on); false beyond the digit limit.
-    bool countDigits();
+    bool countDigits() {
+        if (DigitCount::ofSmall(integer, trimTrailingZeros && scale > 0, digitCount))
+            return true;  // 39 digits at most
+        return recountDigits();
+    }
     // Extra fraction digits a quotient by the divisor keeps.
     uint32_t divisionScale(const ArbitraryDecimal& divisor) const noexcept;
 
@@ -116,6 +121,7 @@ public:
 
 private:
     void trimZeros();
+    bool recountDigits();
     bool scaleUpByPowerOfTen(int64_t digits, int64_t n);
     void alignTo(const ArbitraryDecimal& other, ArbitraryDecimal& scaledOther, const char* failure);
     void addOrSubtract(const ArbitraryDecimal& other, bool subtracting);

@@ -90,28 +90,38 @@ void ArbitraryDecimal::divide(const ArbitraryDecimal& other) {
     if (lift > UINT32_MAX || scale + places > UINT32_MAX)
         throw SQLError(SqlCode::InvalidValue, "Result NUMBER too small due to division: %s / %s",
                        toString().getString(), other.toString().getString());
-    ScratchInteger dividend, remainder;
-    mpz_set(dividend.value, integer);
+    // Half away from zero: away from zero is down when the signs differ.
+    const bool negativeQuotient = (sign() < 0) != (other.sign() < 0);
     if (sign() != 0 && lift > 0) {
         if (lift > static_cast<uint64_t>(DigitLimit) ||
             digitCount + static_cast<int64_t>(lift) > DigitLimit)
             throw SQLError(SqlCode::InvalidValue, "Division is too large for NUMBER: %u digits",
                            digitMessageCount(static_cast<int64_t>(lift) + digitCount));
-        PowersOfTen::multiply(dividend.value, static_cast<uint32_t>(lift));
+        PowersOfTen::multiply(integer, static_cast<uint32_t>(lift));
     }
     const uint32_t quotientScale =
         static_cast<uint32_t>(scale > other.scale ? scale - other.scale + places : places);
     // Truncate, then move one unit away from zero when the remainder is at
     // least half the divisor.
-    mpz_tdiv_qr(integer, remainder.value, dividend.value, other.integer);
-    if (mpz_sgn(remainder.value) != 0) {
+    bool roundAway;
+    if (mpz_size(other.integer) == 1) {
+        // A one-word divisor: the remainder is a word, no scratch integer.
+        const unsigned long divisor = mpz_getlimbn(other.integer, 0);
+        const unsigned long remainder = mpz_tdiv_q_ui(integer, integer, divisor);
+        if (other.sign() < 0)
+            mpz_neg(integer, integer);
+        roundAway = remainder != 0 && remainder >= divisor - remainder;
+    } else {
+        ScratchInteger remainder;
+        mpz_tdiv_qr(integer, remainder.value, integer, other.integer);
         mpz_mul_2exp(remainder.value, remainder.value, 1);
-        if (mpz_cmpabs(remainder.value, other.integer) >= 0) {
-            if ((mpz_sgn(dividend.value) < 0) == (other.sign() < 0))
-                mpz_add_ui(integer, integer, 1);
-            else
-                mpz_sub_ui(integer, integer, 1);
-        }
+        roundAway = mpz_sgn(remainder.value) != 0 && mpz_cmpabs(remainder.value, other.integer) >= 0;
+    }
+    if (roundAway) {
+        if (negativeQuotient)
+            mpz_sub_ui(integer, integer, 1);
+        else
+            mpz_add_ui(integer, integer, 1);
     }
     scale = quotientScale;
     countDigits();

@@ -16,6 +16,10 @@ using SQLEngine::SQLError;
 namespace {
 
 bool isBlank(char c) {
+    // No printable ASCII character is a blank in any locale: only the others
+    // ask the locale.
+    if (c > ' ' && c < 0x7f)
+        return false;
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
@@ -83,6 +87,19 @@ void setFromDigits(mpz_ptr integer, const DigitBuffer& digits, bool hexadecimal,
     }
     if (count == 0) {
         mpz_set_ui(integer, 0);
+        return;
+    }
+    if (!hexadecimal && count <= 38) {
+        // Up to 38 digits fit two words: no call into GMP's base conversion.
+        __extension__ typedef unsigned __int128 Wide;
+        Wide value = 0;
+        for (size_t i = 0; i < count; ++i)
+            value = value * 10 + values[i];
+        mp_limb_t* limbs = mpz_limbs_write(integer, 2);
+        limbs[0] = static_cast<mp_limb_t>(value);
+        limbs[1] = static_cast<mp_limb_t>(value >> 64);
+        const mp_size_t size = limbs[1] != 0 ? 2 : 1;
+        mpz_limbs_finish(integer, negative ? -size : size);
         return;
     }
     const size_t bits = hexadecimal ? 4 * count : count * 3322 / 1000 + 1;

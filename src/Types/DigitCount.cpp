@@ -9,8 +9,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "Types/PowersOfTen.h"
-
 namespace DigitCount {
 
 int32_t exact(mpz_srcptr integer) {
@@ -18,7 +16,6 @@ int32_t exact(mpz_srcptr integer) {
     if (size == 0)
         return 1;
     const mp_limb_t* limbs = integer->_mp_d;  // read in place: no call on this path
-    static_assert(sizeof(mp_limb_t) == 8, "64-bit limbs");
     if (size == 1) {
         const uint64_t value = limbs[0];
         int32_t digits = 1;
@@ -26,6 +23,8 @@ int32_t exact(mpz_srcptr integer) {
             ++digits;
         return digits == 19 && value >= 10000000000000000000ULL ? 20 : digits;
     }
+    if (size == 2)
+        return ofTwoWords(limbs[1], limbs[0]);
     // |x| has b bits: 2^(b-1) <= |x| < 2^b. Its digits are those of 2^(b-1)
     // or one more; they differ only when a power 10^k lies between, and then
     // the leading bits of |x| against those of 10^k decide. Only a value
@@ -33,13 +32,8 @@ int32_t exact(mpz_srcptr integer) {
     const mp_limb_t top = limbs[size - 1];
     const int shift = __builtin_clzll(top);
     const uint64_t bits = size * 64 - static_cast<uint64_t>(shift);
-    // floor(n log10(2)) in 64-bit fixed point: exact for any bit count GMP holds.
-    auto digitsBelow = [](uint64_t n) {
-        __extension__ typedef unsigned __int128 Wide;
-        return static_cast<uint32_t>((static_cast<Wide>(n) * 0x4D104D427DE7FBCCull) >> 64);
-    };
-    const uint32_t k = digitsBelow(bits - 1) + 1;
-    if (digitsBelow(bits) + 1 == k)
+    const uint32_t k = detail::digitsBelow(bits - 1) + 1;
+    if (detail::digitsBelow(bits) + 1 == k)
         return static_cast<int32_t>(k);  // no power of ten between 2^(b-1) and 2^b
     // 10^k = lead x 2^b with lead in [0.5, 1): the same bit length as |x|.
     // The lead of the power asked for last is kept, k and the lead as a float
@@ -71,6 +65,15 @@ int32_t exact(mpz_srcptr integer) {
 bool endsInZero(mpz_srcptr integer) {
     if (mpz_sgn(integer) == 0 || mpz_odd_p(integer))
         return false;
+    const size_t size = mpz_size(integer);
+    if (size <= 4) {
+        // 2^64 = 1 (mod 5): x mod 5 is the sum of its limbs mod 5.
+        const mp_limb_t* limbs = integer->_mp_d;
+        uint64_t sum = 0;
+        for (size_t i = 0; i < size; ++i)
+            sum += limbs[i] % 5;
+        return sum % 5 == 0;
+    }
     // 256 = 1 (mod 5): x mod 5 is the sum of its bytes mod 5. The sums of
     // 2^56 bytes or fewer fit 64 bits.
     const size_t bytes = mpz_size(integer) * sizeof(mp_limb_t);

@@ -153,6 +153,8 @@ const std::vector<TreeCase> sessionCases = {
     {"SET DELIMITER $$", "delimiter '$$'"},
     {"HELP", "help(list)"},
     {"HELP select insert", "help(list(Name 'SELECT', Name 'INSERT'))"},
+    {"HELP set, timing", "help(list(Name 'SET', Name 'TIMING'))"},
+    {"help set,timing ;", "help(list(Name 'SET', Name 'TIMING'))"},
     {"USE s", "setNamespace(list(Name 'S'))"},
     {"SHOW INDEXES FROM t", "show indexes(Identifier(Name 'T'))"},
     {"SET GLOBAL TRACE ON TABLE t, MIN_TRACE_TIME 5",
