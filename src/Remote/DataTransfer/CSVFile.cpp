@@ -81,13 +81,15 @@ int32_t CSVFile::readOneRecord() {
     linePosition = 0;
     fieldOffsets.clear();
     fieldArray.clear();
-    state = FieldState::Start;
     fieldBegin = 0;
     quoteMark = 0;
     fieldQuoted = false;
     escapePending = false;
     bool recordStarted = false;
+    bool fieldStarted = false;
     bool separatorPending = false;
+    bool inQuotes = false;
+    int quoteRun = 0;
     const bool escapes = flags & escape;
 
     for (;;) {
@@ -98,7 +100,7 @@ int32_t CSVFile::readOneRecord() {
             ++lineEnds;
         lastWasCarriageReturn = c == '\r';
 
-        if (state == FieldState::Start) {
+        if (!fieldStarted) {
             // Empty lines and the second half of a CR LF pair make no record;
             // blanks skipped by trimming do not start one either.
             if (!recordStarted && isLineEnd(c))
@@ -109,6 +111,7 @@ int32_t CSVFile::readOneRecord() {
                 recordStarted = true;
                 ++recordsBegun;
             }
+            fieldStarted = true;
         }
 
         if (escapePending) {
@@ -125,57 +128,52 @@ int32_t CSVFile::readOneRecord() {
             storeChar('\\');
         } else if (escapes && c == '\\') {
             escapePending = true;
-            if (state != FieldState::Quoted)
-                state = FieldState::Unquoted;
             continue;
         }
 
         if (c == '"') {
-            switch (state) {
-            case FieldState::Start:
-                state = FieldState::Quoted;
-                fieldQuoted = true;
-                quoteRecord = recordsBegun;
-                quoteLine = lineEnds + 1;
-                continue;
-            case FieldState::Quoted:
-                state = FieldState::AfterQuote;
+            ++quoteRun;
+            if (inQuotes) {
+                inQuotes = false;
                 quoteMark = linePosition;
                 continue;
-            case FieldState::AfterQuote:
-                // A doubled quote inside a quoted field.
-                storeChar('"');
-                state = FieldState::Quoted;
-                continue;
-            case FieldState::Unquoted:
-                // RFC 4180 readers take a quote inside an unquoted field as text.
-                storeChar('"');
-                continue;
             }
+            // A quote outside quotes opens them wherever it stands in the
+            // field; right after a closing quote it also stands for itself.
+            inQuotes = true;
+            fieldQuoted = true;
+            quoteRecord = recordsBegun;
+            quoteLine = lineEnds + 1;
+            if (quoteRun >= 2) {
+                storeChar('"');
+                quoteMark = fieldBegin;
+            }
+            continue;
         }
-        if (state == FieldState::Quoted) {
+        quoteRun = 0;
+        if (inQuotes) {
             storeChar(c);
             continue;
         }
         if (c == separator) {
             addField();
             separatorPending = true;
-            state = FieldState::Start;
+            fieldStarted = false;
             continue;
         }
         if (isLineEnd(c))
             break;
         storeChar(c);
-        state = FieldState::Unquoted;
     }
 
-    if (state == FieldState::Quoted)
+    if (inQuotes)
         raiseUnterminatedQuote(quoteRecord, quoteLine);
     if (escapePending) {
         escapePending = false;
         storeChar('\\');
     }
-    if (state != FieldState::Start || separatorPending)
+    // A field of only "" is an empty text, so it makes a record too.
+    if (linePosition > fieldBegin || fieldQuoted || separatorPending)
         addField();
 
     const int32_t count = static_cast<int32_t>(fieldOffsets.size());

@@ -65,17 +65,22 @@ const ReadCase readCases[] = {
      0,
      {{"\xc3\xa9t\xc3\xa9", "\xe2\x82\xac"}}},
 
-    // A quote inside an unquoted field is text (RFC 4180 readers, Python's
-    // csv); it neither opens quoting nor joins the next record.
-    {"quote pair inside unquoted field", "a\"\"b\n", ',', 0, {{"a\"\"b"}}},
-    {"quote inside unquoted field", "a\"b,c\nd,e\n", ',', 0, {{"a\"b", "c"}, {"d", "e"}}},
-    {"text after closing quote", "\"ab\"cd\"ef\",g\n", ',', 0, {{"abcd\"ef\"", "g"}}},
+    // A quote opens quotes wherever it stands in a field, so a quote pair
+    // inside an unquoted field is an empty quoted part and disappears.
+    {"quote pair inside unquoted field", "a\"\"b\n", ',', 0, {{"ab"}}},
+    {"quotes open inside a field", "a\"b,c\"d\n", ',', 0, {{"ab,cd"}}},
+    {"blank before quotes stays", " \"a\"\n", ',', 0, {{" a"}}},
+    {"text after closing quote", "\"ab\"cd\"ef\",g\n", ',', 0, {{"abcdef", "g"}}},
+    {"quote after closing quote", "\"a\"\"\"\n", ',', 0, {{"a\""}}},
+    {"quoted line end inside a field", "a\"\n\"b,c\n", ',', 0, {{"a\nb", "c"}}},
+    {"escaped quote opens nothing", "a\\\"b,c\n", ',', CSVFile::escape, {{"a\"b", "c"}}},
 
     {"trim both", "  a  ,\t b\t\n", ',', Trim, {{"a", "b"}}},
     {"trim keeps blanks in quotes", " \" a \" ,b\n", ',', Trim, {{" a ", "b"}}},
     {"trim line of blanks", "   \n \t \na\n", ',', Trim, {{"a"}}},
     {"trim leading only", "  a  \n", ',', CSVFile::trimLeading, {{"a  "}}},
     {"trim trailing only", "  a  \n", ',', CSVFile::trimTrailing, {{"  a"}}},
+    {"trim stops at the last closing quote", "a\" b \"  ,c\n", ',', Trim, {{"a b ", "c"}}},
     {"trim never eats a blank separator", "a\t\tb\n", '\t', Trim, {{"a", null, "b"}}},
 
     {"escape tab", "a\\tb\n", ',', CSVFile::escape, {{"a\tb"}}},
@@ -140,6 +145,9 @@ TEST(CsvReadTest, UnterminatedQuoteNamesTheRecordWhereItOpened) {
     // Counted from the file's first record, skipped ones included.
     EXPECT_SQL_ERROR(readText("x\ny\n\"z", ',', 0, 1), -5,
                      "Unterminated quoted field in record 3 opened on line 3");
+    // A quote in the middle of a field opens quotes too.
+    EXPECT_SQL_ERROR(readText("a\nb\"c\"d,\"e\n\"\n\nf\"g\nh\n"), -5,
+                     "Unterminated quoted field in record 3 opened on line 5");
 }
 
 TEST(CsvReadTest, ReadFailureIsNoEndOfInput) {
