@@ -43,7 +43,8 @@ std::vector<Record> readAll(const char* data, size_t size, char separator, int f
             file.getRowCount() != static_cast<int32_t>(records.size()))
             std::abort();
     } catch (const SQLEngine::SQLError& error) {
-        if (!std::strstr(error.getText(), "Unterminated quoted field in record "))
+        if (!std::strstr(error.getText(), "Unterminated quoted field in record ") &&
+            !std::strstr(error.getText(), "NUL byte in record "))
             std::abort();
         records.clear();
     }

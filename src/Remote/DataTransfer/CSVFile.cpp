@@ -151,6 +151,8 @@ int32_t CSVFile::readOneRecord() {
             continue;
         }
         quoteRun = 0;
+        if (c == '\0')
+            raiseNulByte(recordsBegun, lineEnds + 1);
         if (inQuotes) {
             storeChar(c);
             continue;

@@ -150,6 +150,16 @@ TEST(CsvReadTest, UnterminatedQuoteNamesTheRecordWhereItOpened) {
                      "Unterminated quoted field in record 3 opened on line 5");
 }
 
+TEST(CsvReadTest, NulByteIsRefusedNamingItsRecord) {
+    using namespace std::string_literals;
+    // Unquoted, quoted, after an escape, and in a skipped record.
+    EXPECT_SQL_ERROR(readText("1,a\n100,ab\0cd,x\n"s), -5, "NUL byte in record 2 on line 2");
+    EXPECT_SQL_ERROR(readText("\"a\nb\0\"\n"s), -5, "NUL byte in record 1 on line 2");
+    EXPECT_SQL_ERROR(readText("a\\\0\n"s, ',', CSVFile::escape), -5,
+                     "NUL byte in record 1 on line 1");
+    EXPECT_SQL_ERROR(readText("\0\nb\n"s, ',', 0, 1), -5, "NUL byte in record 1 on line 1");
+}
+
 TEST(CsvReadTest, ReadFailureIsNoEndOfInput) {
     FILE* directory = std::fopen("/", "r");
     ASSERT_NE(directory, nullptr);
