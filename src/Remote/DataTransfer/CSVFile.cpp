@@ -28,6 +28,13 @@ DataFile::~DataFile() = default;
 
 CSVFile::CSVFile(FILE* stream, char separator, int32_t flags)
     : stream(stream), separator(separator), flags(flags), line(new char[InitialLine]) {
+    // Inside quotes the separator is text; line ends stop there only to be
+    // counted for error messages.
+    for (unsigned char c : {'"', '\n', '\r', '\0'})
+        byteClass[c] = StopsInQuotes | StopsOutside;
+    if (flags & escape)
+        byteClass[static_cast<unsigned char>('\\')] = StopsInQuotes | StopsOutside;
+    byteClass[static_cast<unsigned char>(separator)] |= StopsOutside;
     fieldOffsets.reserve(InitialFields);
     fieldArray.reserve(InitialFields);
 }
@@ -95,6 +102,26 @@ int32_t CSVFile::readOneRecord() {
     for (;;) {
         if (readPosition == readCount && !fillReadBuffer())
             break;
+        if (fieldStarted && !escapePending) {
+            // A run of bytes that no rule looks at is copied at once.
+            // (The line buffer holds a whole piece, see fillReadBuffer.)
+            const uint8_t stops = inQuotes ? StopsInQuotes : StopsOutside;
+            const char* run = readBuffer + readPosition;
+            const char* end = readBuffer + readCount;
+            const char* next = run;
+            char* out = line.get() + linePosition;
+            while (next < end && !(byteClass[static_cast<unsigned char>(*next)] & stops))
+                *out++ = *next++;
+            if (next != run) {
+                const size_t length = static_cast<size_t>(next - run);
+                linePosition += length;
+                readPosition += static_cast<int32_t>(length);
+                quoteRun = 0;
+                lastWasCarriageReturn = false;
+                if (next == end)
+                    continue;
+            }
+        }
         const char c = readBuffer[readPosition++];
         if (c == '\r' || (c == '\n' && !lastWasCarriageReturn))
             ++lineEnds;
@@ -160,7 +187,8 @@ int32_t CSVFile::readOneRecord() {
         if (c == separator) {
             addField();
             separatorPending = true;
-            fieldStarted = false;
+            // Only leading blanks to trim need the next field's start.
+            fieldStarted = !(flags & trimLeading);
             continue;
         }
         if (isLineEnd(c))

@@ -92,6 +92,11 @@ private:
     bool fieldQuoted = false;
     bool escapePending = false;
 
+    // Reading: the bytes that end a run of plain text, outside quotes and
+    // inside them; every other byte is stored as it is.
+    enum ByteClass : uint8_t { StopsOutside = 1, StopsInQuotes = 2 };
+    uint8_t byteClass[256] = {};
+
     // Records begun so far, skipped ones included, and line ends consumed:
     // they name the place of an unterminated quote.
     uint64_t recordsBegun = 0;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "ByteCsvReader.h"
 #include "CsvTestSupport.h"
 #include "Foundation/SQLError.h"
 #include "Support/SqlErrorExpect.h"
@@ -166,6 +169,80 @@ TEST(CsvReadTest, ReadFailureIsNoEndOfInput) {
     CSVFile file(directory, ',', 0);
     EXPECT_SQL_ERROR(file.readRecord(nullptr), -36, "Failed to read the input: Is a directory");
     std::fclose(directory);
+}
+
+// What a reader makes of an input: its records, the counters after each
+// one, and the text of the error that stopped it, if any.
+struct Outcome {
+    std::vector<Record> records;
+    std::vector<std::pair<uint64_t, int32_t>> counters;
+    std::string error;
+    bool operator==(const Outcome&) const = default;
+};
+
+template <typename Reader>
+Outcome readWith(const std::string& text, char separator, int flags, int skip) {
+    MemoryInput input(text);
+    Reader file(input.stream, separator, flags);
+    file.skipCount = skip;
+    Outcome outcome;
+    try {
+        char** fields = nullptr;
+        while (int count = file.readRecord(&fields)) {
+            Record record;
+            for (int i = 0; i < count; ++i)
+                record.push_back(fields[i] ? Field(fields[i]) : std::nullopt);
+            outcome.records.push_back(record);
+            outcome.counters.emplace_back(file.getByteCount(), file.getRowCount());
+        }
+    } catch (const SQLEngine::SQLError& error) {
+        outcome.error = error.getText();
+    }
+    return outcome;
+}
+
+void expectSameAsByteAtATime(const std::string& text, char separator, int flags, int skip) {
+    const Outcome expected = readWith<ByteCsvReader>(text, separator, flags, skip);
+    const Outcome actual = readWith<CSVFile>(text, separator, flags, skip);
+    EXPECT_EQ(actual.records, expected.records);
+    EXPECT_EQ(actual.counters, expected.counters);
+    EXPECT_EQ(actual.error, expected.error);
+}
+
+// CSVFile copies runs of plain bytes at once; the byte-at-a-time reader it
+// replaced must read every input the same, across piece boundaries too.
+TEST(CsvReadTest, SameAsTheByteAtATimeReader) {
+    for (const ReadCase& c : readCases) {
+        SCOPED_TRACE(c.name);
+        for (int flags = 0; flags < 16; ++flags)
+            expectSameAsByteAtATime(c.input, c.separator, flags, 0);
+    }
+
+    using namespace std::string_literals;
+    const std::string pieces[] = {"a",    "b",  "xyz", " ",    "\t", ",",   ";",       "\"",
+                                  "\"\"", "\\", "\n",  "\r\n", "\r", "\0"s, "\xc3\xa9"};
+    const char separators[] = {',', ';', '\t', ' '};
+    std::mt19937 random(4180);
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        const int length = std::uniform_int_distribution<int>(0, 2600)(random);
+        while (static_cast<int>(text.size()) < length) {
+            // Mostly runs of plain text, so that records cross 1024-byte pieces.
+            const int roll = std::uniform_int_distribution<int>(0, 99)(random);
+            if (roll < 30)
+                text += std::string(std::uniform_int_distribution<size_t>(1, 300)(random), 'p');
+            else
+                text += pieces[static_cast<size_t>(roll) % std::size(pieces)];
+        }
+        // Quotes and NUL bytes would stop most inputs early: some rounds go without.
+        if (round % 3 == 0)
+            std::erase_if(text, [](char c) { return c == '"' || c == '\0'; });
+        const char separator = separators[round % 4];
+        for (int flags = 0; flags < 16; ++flags) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " flags " << flags);
+            expectSameAsByteAtATime(text, separator, flags, round % 3);
+        }
+    }
 }
 
 }  // namespace
