@@ -1,6 +1,10 @@
 // Random bytes as a configuration file, as a command line (one argument a
 // line) and as a size text: every input ends in applied values or reported
-// problems, never in a crash, and file values obey the file format.
+// problems, never in a crash, and file values obey the file format. Bytes
+// 0xFF cut the input into parts: the first is the file and the command line,
+// the others are the files c1, c2, ... that a --config value names, so files
+// that name each other are read to the nesting limit and refused there.
+#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +29,7 @@ constexpr OptionEntry Table[] = {
     {"--mode", "Run mode", "safe", OptionEnumerated, 0, 5, Modes},
     {"--trace", nullptr, "io", OptionFlagList, OptionAdvanced, 6, Traces},
     {"--size", "Buffer size", "1K", OptionValueText, 0, 7, nullptr},
+    {"--config", "Configuration file", nullptr, OptionValueText, 0, 8, nullptr},
     {nullptr, nullptr, nullptr, 0, 0, 0, nullptr},
 };
 
@@ -51,9 +56,9 @@ public:
         ++problems;
     }
     void setValue(int id, const char* text) override {
-        if (id < 0 || id > 7)
+        if (id < 0 || id > 8)
             std::abort();
-        if (fromFile && text) {
+        if ((fromFile || depth > 0) && text) {
             // A file value is one line without its trailing blanks.
             const size_t length = std::strlen(text);
             if (length == 0 || std::strpbrk(text, "\r\n") || text[length - 1] == ' ' ||
@@ -63,17 +68,80 @@ public:
         if ((id == 3 || id == 4) && text && std::strcmp(text, "true") != 0)
             std::abort();
         values[id] = text ? text : "";
+        if (id == 8 && text)
+            readNested(text);
     }
 
-    std::string values[8];
+    // A named file is read from the fuzz folder, whatever the name holds.
+    void readNested(const char* name) {
+        std::string path = folder() + "/";
+        for (const char* p = name; *p; ++p)
+            path += *p == '/' ? '_' : *p;
+        const int before = problems;
+        ++depth;
+        // The nesting limit stops files that name each other: the file read
+        // at the limit is refused and reported, and none is read beyond it.
+        if (depth > MaxFileNesting + 1)
+            std::abort();
+        readFile(path.c_str());
+        if (depth == MaxFileNesting + 1 && problems == before)
+            std::abort();
+        --depth;
+    }
+
+    static const std::string& folder() {
+        static const std::string made = [] {
+            char name[] = "/tmp/fuzz_configuration.XXXXXX";
+            if (!mkdtemp(name))
+                std::abort();
+            return std::string(name);
+        }();
+        // Registered after the name is made, so it runs before the name goes.
+        static const bool cleanup = std::atexit([] {
+                                        for (int i = 1; i < 8; ++i)
+                                            unlink((folder() + "/c" + std::to_string(i)).c_str());
+                                        rmdir(folder().c_str());
+                                    }) == 0;
+        (void)cleanup;
+        return made;
+    }
+
+    std::string values[9];
     int problems = 0;
     bool fromFile = false;
+    // --config files being read through this object.
+    int depth = 0;
 };
+
+// Writes the parts after the first as c1, c2, ...; removes those of a
+// previous input.
+void writeNestedFiles(const std::vector<std::string>& parts) {
+    for (size_t i = 1; i < 8; ++i) {
+        const std::string path = FuzzConfiguration::folder() + "/c" + std::to_string(i);
+        if (i >= parts.size()) {
+            unlink(path.c_str());
+            continue;
+        }
+        FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file)
+            std::abort();
+        std::fwrite(parts[i].data(), 1, parts[i].size(), file);
+        std::fclose(file);
+    }
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string text(reinterpret_cast<const char*>(data), size);
+    std::vector<std::string> parts(1);
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == 0xFF)
+            parts.emplace_back();
+        else
+            parts.back() += static_cast<char>(data[i]);
+    }
+    writeNestedFiles(parts);
+    std::string text = parts[0];
 
     FuzzConfiguration file;
     file.fromFile = true;

@@ -1,35 +1,45 @@
 // Client CPU of the delimited-file layer: rows/s and MB/s of CSVFile reading
 // and writing over rows of 5 and 50 columns, with plain fields or fields that
-// need quoting (separators, quotes, line ends, UTF-8), in memory streams.
+// need quoting (separators, quotes, line ends, UTF-8), in memory streams;
+// reading side by side with the byte-at-a-time reader CSVFile replaced.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 
 #include "BenchRows.h"
+#include "Remote/DataTransfer/ByteCsvReader.h"
 #include "Remote/DataTransfer/CSVFile.h"
 
 namespace {
 
 constexpr int Rows = 20000;
 
-// Arguments: columns, quoted (0 or 1).
+// Arguments: columns, quoted (0 or 1), flags. Reader is CSVFile, or the
+// byte-at-a-time reader it replaced as the anchor of the same run.
+template <typename Reader>
 void BM_CsvRead(benchmark::State& state) {
     const BenchRows rows =
         makeBenchRows(Rows, static_cast<int>(state.range(0)), state.range(1) != 0);
+    const int flags = static_cast<int>(state.range(2));
     std::string text = benchCsv(rows, 0);
     int64_t records = 0;
+    int64_t fieldCount = 0;
     for (auto _ : state) {
         FILE* stream = fmemopen(text.data(), text.size(), "r");
-        CSVFile file(stream, ',', 0);
+        Reader file(stream, ',', flags);
         char** fields = nullptr;
-        while (file.readRecord(&fields) > 0)
+        while (int count = file.readRecord(&fields)) {
             benchmark::DoNotOptimize(fields[0]);
+            fieldCount += count;
+        }
         records += file.getRowCount();
         std::fclose(stream);
     }
     state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
     state.counters["rows/s"] =
         benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
+    state.counters["s/field"] = benchmark::Counter(
+        static_cast<double>(fieldCount), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Arguments: columns, quoted (0 or 1), flags.
@@ -56,7 +66,15 @@ void BM_CsvWrite(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_CsvRead)->ArgsProduct({{5, 50}, {0, 1}})->Unit(benchmark::kMillisecond);
+constexpr int Trim = CSVFile::trimLeading | CSVFile::trimTrailing;
+BENCHMARK(BM_CsvRead<CSVFile>)
+    ->Name("BM_CsvRead")
+    ->ArgsProduct({{5, 50}, {0, 1}, {0, Trim}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvRead<ByteCsvReader>)
+    ->Name("BM_CsvReadByteAtATime")
+    ->ArgsProduct({{5, 50}, {0, 1}, {0, Trim}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvWrite)
     ->ArgsProduct({{5, 50}, {0, 1}, {0, CSVFile::escape, CSVFile::enclose}})
     ->Unit(benchmark::kMillisecond);

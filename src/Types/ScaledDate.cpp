@@ -64,7 +64,7 @@ void ScaledDate::toTm(SQLContext* context, tm& out) const {
 }
 
 String ScaledDate::toString(KelCalendar* calendar) const {
-    char text[11];
+    char text[32];
     format(calendar, sizeof text, text);
     return String(text);
 }

@@ -228,12 +228,14 @@ class LoaderTest(unittest.TestCase):
         self.assertEqual(code, 0)
         self.assertEqual(self.rows(), as_rows(records))
 
-    def test_unterminated_quote_fails_the_import_at_its_record(self):
-        source = self.write("open.csv", '1,a,b\n2,c,d\n3,"e,f\n4,g,h\n')
-        code, out, err = self.run_loader("--import", source, "--to", self.insert())
-        self.assertEqual(code, 1)
-        self.assertEqual(err, "Import data failed: Unterminated quoted field in record 3 opened on line 3\n")
-        self.assertEqual(self.rows(), [])
+    def test_unreadable_record_fails_the_import_at_its_record(self):
+        for text, message in (('1,a,b\n2,c,d\n3,"e,f\n4,g,h\n', "Unterminated quoted field in record 3 opened on line 3"),
+                              ("1,a,b\n100,ab\0cd,x\n", "NUL byte in record 2 on line 2")):
+            source = self.write("bad.csv", text)
+            code, out, err = self.run_loader("--import", source, "--to", self.insert())
+            self.assertEqual(code, 1)
+            self.assertEqual(err, "Import data failed: %s\n" % message)
+            self.assertEqual(self.rows(), [])
 
     def test_read_failure_fails_the_import(self):
         code, _, err = self.run_loader("--import", self.work, "--to", self.insert())

@@ -76,6 +76,12 @@ TEST_F(DateTextTest, FourDigitYearsKeepTheYearAsWritten) {
                  "0021-03-04");
 }
 
+TEST_F(DateTextTest, FiveDigitYearsPrintWhole) {
+    const ScaledDate date = ScaledDate::parse(&context, "Feb 29, 20924");
+    EXPECT_STREQ(date.toString(&context).getString(), "20924-02-29");
+    EXPECT_EQ(ScaledDate::parse(&context, "20924-02-29").getValue(), date.getValue());
+}
+
 TEST_F(DateTextTest, TextNeedNotBeTerminated) {
     const char text[] = "2021-03-04 10:30:45.25 garbage";
     ScaledTimeStamp stamp = ScaledTimeStamp::parse(&context, text, 22);

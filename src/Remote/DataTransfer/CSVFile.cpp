@@ -28,6 +28,13 @@ DataFile::~DataFile() = default;
 
 CSVFile::CSVFile(FILE* stream, char separator, int32_t flags)
     : stream(stream), separator(separator), flags(flags), line(new char[InitialLine]) {
+    // Inside quotes the separator is text; line ends stop there only to be
+    // counted for error messages.
+    for (unsigned char c : {'"', '\n', '\r', '\0'})
+        byteClass[c] = StopsInQuotes | StopsOutside;
+    if (flags & escape)
+        byteClass[static_cast<unsigned char>('\\')] = StopsInQuotes | StopsOutside;
+    byteClass[static_cast<unsigned char>(separator)] |= StopsOutside;
     fieldOffsets.reserve(InitialFields);
     fieldArray.reserve(InitialFields);
 }
@@ -81,24 +88,46 @@ int32_t CSVFile::readOneRecord() {
     linePosition = 0;
     fieldOffsets.clear();
     fieldArray.clear();
-    state = FieldState::Start;
     fieldBegin = 0;
     quoteMark = 0;
     fieldQuoted = false;
     escapePending = false;
     bool recordStarted = false;
+    bool fieldStarted = false;
     bool separatorPending = false;
+    bool inQuotes = false;
+    int quoteRun = 0;
     const bool escapes = flags & escape;
 
     for (;;) {
         if (readPosition == readCount && !fillReadBuffer())
             break;
+        if (fieldStarted && !escapePending) {
+            // A run of bytes that no rule looks at is copied at once.
+            // (The line buffer holds a whole piece, see fillReadBuffer.)
+            const uint8_t stops = inQuotes ? StopsInQuotes : StopsOutside;
+            const char* run = readBuffer + readPosition;
+            const char* end = readBuffer + readCount;
+            const char* next = run;
+            char* out = line.get() + linePosition;
+            while (next < end && !(byteClass[static_cast<unsigned char>(*next)] & stops))
+                *out++ = *next++;
+            if (next != run) {
+                const size_t length = static_cast<size_t>(next - run);
+                linePosition += length;
+                readPosition += static_cast<int32_t>(length);
+                quoteRun = 0;
+                lastWasCarriageReturn = false;
+                if (next == end)
+                    continue;
+            }
+        }
         const char c = readBuffer[readPosition++];
         if (c == '\r' || (c == '\n' && !lastWasCarriageReturn))
             ++lineEnds;
         lastWasCarriageReturn = c == '\r';
 
-        if (state == FieldState::Start) {
+        if (!fieldStarted) {
             // Empty lines and the second half of a CR LF pair make no record;
             // blanks skipped by trimming do not start one either.
             if (!recordStarted && isLineEnd(c))
@@ -109,6 +138,7 @@ int32_t CSVFile::readOneRecord() {
                 recordStarted = true;
                 ++recordsBegun;
             }
+            fieldStarted = true;
         }
 
         if (escapePending) {
@@ -125,57 +155,55 @@ int32_t CSVFile::readOneRecord() {
             storeChar('\\');
         } else if (escapes && c == '\\') {
             escapePending = true;
-            if (state != FieldState::Quoted)
-                state = FieldState::Unquoted;
             continue;
         }
 
         if (c == '"') {
-            switch (state) {
-            case FieldState::Start:
-                state = FieldState::Quoted;
-                fieldQuoted = true;
-                quoteRecord = recordsBegun;
-                quoteLine = lineEnds + 1;
-                continue;
-            case FieldState::Quoted:
-                state = FieldState::AfterQuote;
+            ++quoteRun;
+            if (inQuotes) {
+                inQuotes = false;
                 quoteMark = linePosition;
                 continue;
-            case FieldState::AfterQuote:
-                // A doubled quote inside a quoted field.
-                storeChar('"');
-                state = FieldState::Quoted;
-                continue;
-            case FieldState::Unquoted:
-                // RFC 4180 readers take a quote inside an unquoted field as text.
-                storeChar('"');
-                continue;
             }
+            // A quote outside quotes opens them wherever it stands in the
+            // field; right after a closing quote it also stands for itself.
+            inQuotes = true;
+            fieldQuoted = true;
+            quoteRecord = recordsBegun;
+            quoteLine = lineEnds + 1;
+            if (quoteRun >= 2) {
+                storeChar('"');
+                quoteMark = fieldBegin;
+            }
+            continue;
         }
-        if (state == FieldState::Quoted) {
+        quoteRun = 0;
+        if (c == '\0')
+            raiseNulByte(recordsBegun, lineEnds + 1);
+        if (inQuotes) {
             storeChar(c);
             continue;
         }
         if (c == separator) {
             addField();
             separatorPending = true;
-            state = FieldState::Start;
+            // Only leading blanks to trim need the next field's start.
+            fieldStarted = !(flags & trimLeading);
             continue;
         }
         if (isLineEnd(c))
             break;
         storeChar(c);
-        state = FieldState::Unquoted;
     }
 
-    if (state == FieldState::Quoted)
+    if (inQuotes)
         raiseUnterminatedQuote(quoteRecord, quoteLine);
     if (escapePending) {
         escapePending = false;
         storeChar('\\');
     }
-    if (state != FieldState::Start || separatorPending)
+    // A field of only "" is an empty text, so it makes a record too.
+    if (linePosition > fieldBegin || fieldQuoted || separatorPending)
         addField();
 
     const int32_t count = static_cast<int32_t>(fieldOffsets.size());

@@ -1,9 +1,10 @@
 #pragma once
 // CSVFile: delimited text read record by record and written field by field,
 // with a configurable separator, optional trimming, optional backslash
-// escapes and optional enclosing of every field. Quoting follows RFC 4180:
-// a field that opens with a quote runs to its closing quote, a doubled quote
-// inside stands for one, and a quote inside an unquoted field is text.
+// escapes and optional enclosing of every field. Reading, a quote opens
+// quotes wherever it stands in a field and the next quote closes them; a
+// quote right after a closing quote stands for one quote. So "a""b" reads
+// a"b, and a""b (an empty quoted part inside the field) reads ab.
 
 #include <cstdint>
 #include <cstdio>
@@ -48,18 +49,6 @@ public:
     static constexpr int32_t InitialFields = 16;
 
 private:
-    // Where the reader stands within the current field.
-    enum class FieldState {
-        // Nothing of the field read yet (leading blanks may still be skipped).
-        Start,
-        // Inside an unquoted field, or after text that followed a closing quote.
-        Unquoted,
-        // Between an opening quote and its closing quote.
-        Quoted,
-        // Right after a closing quote: a quote here stands for a doubled quote.
-        AfterQuote,
-    };
-
     int32_t readOneRecord();
     // Refills the read buffer; false at the end of the input.
     bool fillReadBuffer();
@@ -96,14 +85,17 @@ private:
     // The field array handed to the caller.
     std::vector<char*> fieldArray;
 
-    // Reading state of the current field.
-    FieldState state = FieldState::Start;
     // Line-buffer position of the current field's start.
     size_t fieldBegin = 0;
     // Trailing trim never removes at or before this position (a closing quote).
     size_t quoteMark = 0;
     bool fieldQuoted = false;
     bool escapePending = false;
+
+    // Reading: the bytes that end a run of plain text, outside quotes and
+    // inside them; every other byte is stored as it is.
+    enum ByteClass : uint8_t { StopsOutside = 1, StopsInQuotes = 2 };
+    uint8_t byteClass[256] = {};
 
     // Records begun so far, skipped ones included, and line ends consumed:
     // they name the place of an unterminated quote.

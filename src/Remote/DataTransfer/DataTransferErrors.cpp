@@ -21,6 +21,11 @@ void raiseUnterminatedQuote(uint64_t record, uint64_t line) {
                    record, line);
 }
 
+void raiseNulByte(uint64_t record, uint64_t line) {
+    throw SQLError(TransferFormatError, "NUL byte in record %" PRIu64 " on line %" PRIu64, record,
+                   line);
+}
+
 void raiseParameterMismatch(int32_t mapped, int32_t parameters) {
     throw SQLError(TransferFormatError,
                    "The statement has %d parameters but %d are mapped to file columns", parameters,

@@ -20,5 +20,8 @@ enum DataTransferCode : int32_t {
 [[noreturn]] void raiseWriteFailed(int errorNumber);
 // The input ended inside a quoted field that opened in that record and line.
 [[noreturn]] void raiseUnterminatedQuote(uint64_t record, uint64_t line);
+// A NUL byte stands in a record (counted from the file's first) on that line:
+// fields are bound as terminated texts, so it would cut its field short.
+[[noreturn]] void raiseNulByte(uint64_t record, uint64_t line);
 // The statement has a different number of parameters than the map has entries.
 [[noreturn]] void raiseParameterMismatch(int32_t mapped, int32_t parameters);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "ByteCsvReader.h"
 #include "CsvTestSupport.h"
 #include "Foundation/SQLError.h"
 #include "Support/SqlErrorExpect.h"
@@ -65,17 +68,22 @@ const ReadCase readCases[] = {
      0,
      {{"\xc3\xa9t\xc3\xa9", "\xe2\x82\xac"}}},
 
-    // A quote inside an unquoted field is text (RFC 4180 readers, Python's
-    // csv); it neither opens quoting nor joins the next record.
-    {"quote pair inside unquoted field", "a\"\"b\n", ',', 0, {{"a\"\"b"}}},
-    {"quote inside unquoted field", "a\"b,c\nd,e\n", ',', 0, {{"a\"b", "c"}, {"d", "e"}}},
-    {"text after closing quote", "\"ab\"cd\"ef\",g\n", ',', 0, {{"abcd\"ef\"", "g"}}},
+    // A quote opens quotes wherever it stands in a field, so a quote pair
+    // inside an unquoted field is an empty quoted part and disappears.
+    {"quote pair inside unquoted field", "a\"\"b\n", ',', 0, {{"ab"}}},
+    {"quotes open inside a field", "a\"b,c\"d\n", ',', 0, {{"ab,cd"}}},
+    {"blank before quotes stays", " \"a\"\n", ',', 0, {{" a"}}},
+    {"text after closing quote", "\"ab\"cd\"ef\",g\n", ',', 0, {{"abcdef", "g"}}},
+    {"quote after closing quote", "\"a\"\"\"\n", ',', 0, {{"a\""}}},
+    {"quoted line end inside a field", "a\"\n\"b,c\n", ',', 0, {{"a\nb", "c"}}},
+    {"escaped quote opens nothing", "a\\\"b,c\n", ',', CSVFile::escape, {{"a\"b", "c"}}},
 
     {"trim both", "  a  ,\t b\t\n", ',', Trim, {{"a", "b"}}},
     {"trim keeps blanks in quotes", " \" a \" ,b\n", ',', Trim, {{" a ", "b"}}},
     {"trim line of blanks", "   \n \t \na\n", ',', Trim, {{"a"}}},
     {"trim leading only", "  a  \n", ',', CSVFile::trimLeading, {{"a  "}}},
     {"trim trailing only", "  a  \n", ',', CSVFile::trimTrailing, {{"  a"}}},
+    {"trim stops at the last closing quote", "a\" b \"  ,c\n", ',', Trim, {{"a b ", "c"}}},
     {"trim never eats a blank separator", "a\t\tb\n", '\t', Trim, {{"a", null, "b"}}},
 
     {"escape tab", "a\\tb\n", ',', CSVFile::escape, {{"a\tb"}}},
@@ -140,6 +148,19 @@ TEST(CsvReadTest, UnterminatedQuoteNamesTheRecordWhereItOpened) {
     // Counted from the file's first record, skipped ones included.
     EXPECT_SQL_ERROR(readText("x\ny\n\"z", ',', 0, 1), -5,
                      "Unterminated quoted field in record 3 opened on line 3");
+    // A quote in the middle of a field opens quotes too.
+    EXPECT_SQL_ERROR(readText("a\nb\"c\"d,\"e\n\"\n\nf\"g\nh\n"), -5,
+                     "Unterminated quoted field in record 3 opened on line 5");
+}
+
+TEST(CsvReadTest, NulByteIsRefusedNamingItsRecord) {
+    using namespace std::string_literals;
+    // Unquoted, quoted, after an escape, and in a skipped record.
+    EXPECT_SQL_ERROR(readText("1,a\n100,ab\0cd,x\n"s), -5, "NUL byte in record 2 on line 2");
+    EXPECT_SQL_ERROR(readText("\"a\nb\0\"\n"s), -5, "NUL byte in record 1 on line 2");
+    EXPECT_SQL_ERROR(readText("a\\\0\n"s, ',', CSVFile::escape), -5,
+                     "NUL byte in record 1 on line 1");
+    EXPECT_SQL_ERROR(readText("\0\nb\n"s, ',', 0, 1), -5, "NUL byte in record 1 on line 1");
 }
 
 TEST(CsvReadTest, ReadFailureIsNoEndOfInput) {
@@ -148,6 +169,80 @@ TEST(CsvReadTest, ReadFailureIsNoEndOfInput) {
     CSVFile file(directory, ',', 0);
     EXPECT_SQL_ERROR(file.readRecord(nullptr), -36, "Failed to read the input: Is a directory");
     std::fclose(directory);
+}
+
+// What a reader makes of an input: its records, the counters after each
+// one, and the text of the error that stopped it, if any.
+struct Outcome {
+    std::vector<Record> records;
+    std::vector<std::pair<uint64_t, int32_t>> counters;
+    std::string error;
+    bool operator==(const Outcome&) const = default;
+};
+
+template <typename Reader>
+Outcome readWith(const std::string& text, char separator, int flags, int skip) {
+    MemoryInput input(text);
+    Reader file(input.stream, separator, flags);
+    file.skipCount = skip;
+    Outcome outcome;
+    try {
+        char** fields = nullptr;
+        while (int count = file.readRecord(&fields)) {
+            Record record;
+            for (int i = 0; i < count; ++i)
+                record.push_back(fields[i] ? Field(fields[i]) : std::nullopt);
+            outcome.records.push_back(record);
+            outcome.counters.emplace_back(file.getByteCount(), file.getRowCount());
+        }
+    } catch (const SQLEngine::SQLError& error) {
+        outcome.error = error.getText();
+    }
+    return outcome;
+}
+
+void expectSameAsByteAtATime(const std::string& text, char separator, int flags, int skip) {
+    const Outcome expected = readWith<ByteCsvReader>(text, separator, flags, skip);
+    const Outcome actual = readWith<CSVFile>(text, separator, flags, skip);
+    EXPECT_EQ(actual.records, expected.records);
+    EXPECT_EQ(actual.counters, expected.counters);
+    EXPECT_EQ(actual.error, expected.error);
+}
+
+// CSVFile copies runs of plain bytes at once; the byte-at-a-time reader it
+// replaced must read every input the same, across piece boundaries too.
+TEST(CsvReadTest, SameAsTheByteAtATimeReader) {
+    for (const ReadCase& c : readCases) {
+        SCOPED_TRACE(c.name);
+        for (int flags = 0; flags < 16; ++flags)
+            expectSameAsByteAtATime(c.input, c.separator, flags, 0);
+    }
+
+    using namespace std::string_literals;
+    const std::string pieces[] = {"a",    "b",  "xyz", " ",    "\t", ",",   ";",       "\"",
+                                  "\"\"", "\\", "\n",  "\r\n", "\r", "\0"s, "\xc3\xa9"};
+    const char separators[] = {',', ';', '\t', ' '};
+    std::mt19937 random(4180);
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        const int length = std::uniform_int_distribution<int>(0, 2600)(random);
+        while (static_cast<int>(text.size()) < length) {
+            // Mostly runs of plain text, so that records cross 1024-byte pieces.
+            const int roll = std::uniform_int_distribution<int>(0, 99)(random);
+            if (roll < 30)
+                text += std::string(std::uniform_int_distribution<size_t>(1, 300)(random), 'p');
+            else
+                text += pieces[static_cast<size_t>(roll) % std::size(pieces)];
+        }
+        // Quotes and NUL bytes would stop most inputs early: some rounds go without.
+        if (round % 3 == 0)
+            std::erase_if(text, [](char c) { return c == '"' || c == '\0'; });
+        const char separator = separators[round % 4];
+        for (int flags = 0; flags < 16; ++flags) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " flags " << flags);
+            expectSameAsByteAtATime(text, separator, flags, round % 3);
+        }
+    }
 }
 
 }  // namespace

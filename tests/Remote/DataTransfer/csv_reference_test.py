@@ -3,8 +3,9 @@
 Files Python's csv.writer writes must read back through CSVFile as the
 records Python wrote, files CSVFile writes must read back through
 csv.reader as the records given to it, and CSVFile must read its own files
-back exactly (null and empty kept apart). The divergences of the backslash
-escape mode from csv's escapechar are asserted one by one.
+back exactly (null and empty kept apart). Where the dialects part (a quote
+inside a field, an unterminated quote, empty lines, the backslash escape
+mode against csv's escapechar) both readers are asserted case by case.
 
 Usage: csv_reference_test.py PATH_TO_csv_probe
 """
@@ -59,12 +60,22 @@ def decode_records(data):
     return records
 
 
+def run_probe(mode, separator, flags, data):
+    return subprocess.run([PROBE, mode, str(ord(separator)), str(flags)], input=data,
+                          capture_output=True, check=False)
+
+
 def probe(mode, separator, flags, data):
-    run = subprocess.run([PROBE, mode, str(ord(separator)), str(flags)], input=data,
-                         capture_output=True, check=False)
+    run = run_probe(mode, separator, flags, data)
     if run.returncode != 0:
         raise RuntimeError("csv_probe %s failed: %s" % (mode, run.stderr.decode()))
     return run.stdout
+
+
+def ours_failure(text, separator, flags=0):
+    """The error text CSVFile reading stops with, or None."""
+    run = run_probe("read", separator, flags, text.encode("utf-8"))
+    return run.stderr.decode().strip() if run.returncode else None
 
 
 def ours_read(text, separator, flags=0):
@@ -155,10 +166,34 @@ def our_files_read_back(rng):
                   "CSVFile escape file (%r, flags %d) read back by CSVFile" % (separator, flags))
 
 
-def rfc_quote_rules():
-    # A quote inside an unquoted field is text, as csv.reader takes it.
-    for text in ['a"b,c\nd\n', 'a""b\n', '"ab"cd"ef",g\n', '"ab"  ,c\n', '"a""b",""\n']:
-        check(blank_nulls(ours_read(text, ",")) == python_read(text, ","), "quote rules on %r" % text)
+def quote_divergences():
+    # Where a quote stands inside a field the dialects part: CSVFile opens
+    # quotes there (a quote pair is an empty quoted part and disappears),
+    # csv.reader opens quotes only at a field's start and takes any other
+    # quote as text. (input, CSVFile, csv.reader)
+    differing = [
+        ('a""b\n', [["ab"]], [['a""b']]),
+        ('a"b,c"d\n', [["ab,cd"]], [['a"b', 'c"d']]),
+        (' "a"\n', [[" a"]], [[' "a"']]),
+        ('"ab"cd"ef",g\n', [["abcdef", "g"]], [['abcd"ef"', "g"]]),
+        ('a"b\nc"\n', [["ab\nc"]], [['a"b'], ['c"']]),
+    ]
+    for text, ours, python in differing:
+        check(ours_read(text, ",") == ours, "CSVFile quote rule on %r" % text)
+        check(python_read(text, ",") == python, "csv.reader quote rule on %r" % text)
+    # Quotes at a field's start, doubled quotes inside, text after a closing
+    # quote and a field of only "" read alike.
+    for text in ['"a""b",""\n', '"ab"  ,c\n', '""\n', '"x,y\nz",w\n']:
+        check(ours_read(text, ",") == python_read(text, ","), "quote rules on %r" % text)
+    # An unterminated quote: csv.reader returns the rest of the input as the
+    # field, CSVFile refuses the file, naming the record and the line.
+    text = 'a\nb,"c\nd'
+    check(python_read(text, ",") == [["a"], ["b", "c\nd"]], "csv.reader unterminated quote")
+    check(ours_failure(text, ",") == "Unterminated quoted field in record 2 opened on line 2",
+          "CSVFile unterminated quote")
+    # An empty line is an empty record for csv.reader and none for CSVFile.
+    check(python_read("a\n\nb\n", ",") == [["a"], [], ["b"]], "csv.reader empty line")
+    check(ours_read("a\n\nb\n", ",") == [["a"], ["b"]], "CSVFile empty line")
 
 
 def escape_divergences():
@@ -184,7 +219,7 @@ def main():
     rng = random.Random(4180)
     python_files_read_back(rng)
     our_files_read_back(rng)
-    rfc_quote_rules()
+    quote_divergences()
     escape_divergences()
     for failure in FAILURES:
         print("FAILED:", failure)
