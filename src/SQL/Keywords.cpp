@@ -37,9 +37,46 @@ constexpr int longestWord() {
 }
 constexpr int longestLength = longestWord();
 
-constexpr unsigned char upperCase(char c) {
-    auto byte = static_cast<unsigned char>(c);
-    return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - ('a' - 'A')) : byte;
+// A word character with bit 5 set: letters fold to lower case, and no two
+// other word characters (digits, _ # $ &) meet, so equal folds mean equal
+// characters but for letter case.
+constexpr uint64_t folded(char c) {
+    return static_cast<unsigned char>(c) | 0x20u;
+}
+
+// The first eight characters, folded, one a byte (unrolled: every word
+// the scanner meets comes through here).
+constexpr uint64_t headKey(const char* text, int length) {
+    uint64_t key = 0;
+    switch (length < 8 ? length : 8) {
+    case 8:
+        key |= folded(text[7]) << 56;
+        [[fallthrough]];
+    case 7:
+        key |= folded(text[6]) << 48;
+        [[fallthrough]];
+    case 6:
+        key |= folded(text[5]) << 40;
+        [[fallthrough]];
+    case 5:
+        key |= folded(text[4]) << 32;
+        [[fallthrough]];
+    case 4:
+        key |= folded(text[3]) << 24;
+        [[fallthrough]];
+    case 3:
+        key |= folded(text[2]) << 16;
+        [[fallthrough]];
+    case 2:
+        key |= folded(text[1]) << 8;
+        [[fallthrough]];
+    case 1:
+        key |= folded(text[0]);
+        break;
+    default:
+        break;
+    }
+    return key;
 }
 
 // Open addressing, at most half full: a look-up probes little more than once.
@@ -47,34 +84,36 @@ constexpr int slotBits = 10;
 constexpr uint32_t slotCount = 1u << slotBits;
 static_assert(wordCount * 2 < static_cast<int>(slotCount));
 
-// The slot of a word from its length and its first two and last two bytes,
-// so that a look-up costs the same for a long identifier as for a short one.
-constexpr uint32_t homeSlot(const char* text, int length) {
-    const uint32_t key = upperCase(text[0]) | upperCase(text[length > 1 ? 1 : 0]) << 8 |
-                         upperCase(text[length - 1]) << 16 |
-                         (upperCase(text[length > 1 ? length - 2 : 0]) ^ static_cast<uint32_t>(length)) << 24;
-    return (key * 2654435761u) >> (32 - slotBits);
+constexpr uint32_t homeSlot(uint64_t key, int length) {
+    return static_cast<uint32_t>(((key + static_cast<uint64_t>(length)) * 0x9E3779B97F4A7C15ull) >>
+                                 (64 - slotBits));
 }
 
-constexpr std::array<int16_t, slotCount> buildSlots() {
-    std::array<int16_t, slotCount> slots{};
-    for (int16_t& slot : slots)
-        slot = -1;
+struct Slot {
+    uint64_t key;     // headKey of the word
+    int16_t word;     // index into words; -1 when empty
+    int16_t length;
+};
+
+constexpr std::array<Slot, slotCount> buildSlots() {
+    std::array<Slot, slotCount> slots{};
+    for (Slot& slot : slots)
+        slot = {0, -1, 0};
     for (int i = 0; i < wordCount; ++i) {
-        uint32_t slot = homeSlot(words[i].text, words[i].length);
-        while (slots[slot] >= 0)
-            slot = (slot + 1) & (slotCount - 1);
-        slots[slot] = static_cast<int16_t>(i);
+        const uint64_t key = headKey(words[i].text, words[i].length);
+        uint32_t at = homeSlot(key, words[i].length);
+        while (slots[at].word >= 0)
+            at = (at + 1) & (slotCount - 1);
+        slots[at] = {key, static_cast<int16_t>(i), static_cast<int16_t>(words[i].length)};
     }
     return slots;
 }
-constexpr std::array<int16_t, slotCount> slots = buildSlots();
+constexpr std::array<Slot, slotCount> slots = buildSlots();
 
-bool sameWord(const Word& word, const char* text, int length) noexcept {
-    if (word.length != length)
-        return false;
-    for (int i = 0; i < length; ++i) {
-        if (upperCase(text[i]) != static_cast<unsigned char>(word.text[i]))
+// The characters after the first eight.
+bool sameTail(const Word& word, const char* text, int length) noexcept {
+    for (int i = 8; i < length; ++i) {
+        if (folded(text[i]) != folded(word.text[i]))
             return false;
     }
     return true;
@@ -85,10 +124,14 @@ bool sameWord(const Word& word, const char* text, int length) noexcept {
 WordMatch lookUpWord(const char* text, int length) noexcept {
     if (length <= 0 || length > longestLength)
         return {};
-    for (uint32_t slot = homeSlot(text, length); slots[slot] >= 0; slot = (slot + 1) & (slotCount - 1)) {
-        const Word& word = words[slots[slot]];
-        if (sameWord(word, text, length))
-            return {word.kind, word.token};
+    const uint64_t key = headKey(text, length);
+    for (uint32_t at = homeSlot(key, length); slots[at].word >= 0; at = (at + 1) & (slotCount - 1)) {
+        const Slot& slot = slots[at];
+        if (slot.key == key && slot.length == length) {
+            const Word& word = words[slot.word];
+            if (length <= 8 || sameTail(word, text, length))
+                return {word.kind, word.token};
+        }
     }
     return {};
 }

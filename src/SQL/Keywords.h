@@ -390,7 +390,7 @@ struct WordMatch {
 };
 
 // The word of `length` bytes at `text` (letters, digits, _ # $ &), compared
-// case-blind in ASCII.
+// case-blind in ASCII. The text holds word characters only.
 WordMatch lookUpWord(const char* text, int length) noexcept;
 
 }  // namespace kelsql::parser
