@@ -4,7 +4,9 @@
 // reading side by side with the byte-at-a-time reader CSVFile replaced.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "BenchRows.h"
 #include "Remote/DataTransfer/ByteCsvReader.h"
@@ -66,14 +68,22 @@ void BM_CsvWrite(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
 }
 
+// On a loaded machine the fastest repetition is the steadiest figure: run
+// with --benchmark_repetitions=N --benchmark_enable_random_interleaving=true.
+double fastest(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
+}
+
 constexpr int Trim = CSVFile::trimLeading | CSVFile::trimTrailing;
 BENCHMARK(BM_CsvRead<CSVFile>)
     ->Name("BM_CsvRead")
     ->ArgsProduct({{5, 50}, {0, 1}, {0, Trim}})
+    ->ComputeStatistics("min", fastest)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvRead<ByteCsvReader>)
     ->Name("BM_CsvReadByteAtATime")
     ->ArgsProduct({{5, 50}, {0, 1}, {0, Trim}})
+    ->ComputeStatistics("min", fastest)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvWrite)
     ->ArgsProduct({{5, 50}, {0, 1}, {0, CSVFile::escape, CSVFile::enclose}})
