@@ -5,6 +5,7 @@
 #include "Foundation/Thread.h"
 #include "Kelvo/Connection.h"
 #include "Remote/PropertiesImpl.h"
+#include "Remote/PublicBoundary.h"
 #include "Remote/RemConnection.h"
 
 namespace {
@@ -28,8 +29,8 @@ Kelvo::Connection* createDatabaseConnection(const char* database, const char* us
 
 namespace Kelvo {
 
-Connection* Connection::create() {
-    return new RemConnection(false);
+Connection* Connection::create() try { return new RemConnection(false); } catch (...) {
+    rethrowAsSqlException();
 }
 
 Connection* Connection::createUtf8() {
@@ -37,7 +38,7 @@ Connection* Connection::createUtf8() {
 }
 
 Connection* Connection::create(const char* database, const char* user, const char* password,
-                               int count, ...) {
+                               int count, ...) try {
     va_list pairs;
     va_start(pairs, count);
     try {
@@ -48,10 +49,12 @@ Connection* Connection::create(const char* database, const char* user, const cha
         va_end(pairs);
         throw;
     }
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 Connection* Connection::create(const char* database, const char* user, const char* password,
-                               int count, va_list pairs) {
+                               int count, va_list pairs) try {
     va_list copy;
     va_copy(copy, pairs);
     try {
@@ -62,6 +65,8 @@ Connection* Connection::create(const char* database, const char* user, const cha
         va_end(copy);
         throw;
     }
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 }  // namespace Kelvo

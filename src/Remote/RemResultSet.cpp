@@ -11,6 +11,7 @@
 #include "Remote/ClobImpl.h"
 #include "Remote/CloseOnLastRelease.h"
 #include "Remote/Protocol.h"
+#include "Remote/PublicBoundary.h"
 #include "Remote/RemConnection.h"
 #include "Remote/RemI18n.h"
 #include "Remote/RemMessage.h"
@@ -112,7 +113,7 @@ void RemResultSet::releaseLobs() noexcept {
     clobs.clear();
 }
 
-void RemResultSet::close() {
+void RemResultSet::close() try {
     Thread::getThread("RemResultSet::close");
     int32_t closing = 0;
     {
@@ -140,9 +141,11 @@ void RemResultSet::close() {
     holdsConnection = true;
     // May release the last reference and delete this result set.
     owner->removeResultSet(this, closing);
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-bool RemResultSet::next() {
+bool RemResultSet::next() try {
     if (handle <= 0 || !connection)
         return false;
     for (int32_t i = 0; i < columnCount; ++i)
@@ -169,6 +172,8 @@ bool RemResultSet::next() {
     for (int32_t i = 0; i < columnCount; ++i)
         values[static_cast<size_t>(i)].readFromStream(reply);
     return true;
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 bool RemResultSet::wasNull() {
@@ -191,7 +196,7 @@ SQLContext* RemResultSet::context() const {
     return connection ? connection->getSQLContext() : nullptr;
 }
 
-const char* RemResultSet::getString(int index, int32_t* length) {
+const char* RemResultSet::getString(int index, int32_t* length) try {
     checkIndex(index);
     String& cached = textCache[static_cast<size_t>(index - 1)];
     if (!cached.isEmpty()) {
@@ -228,6 +233,8 @@ const char* RemResultSet::getString(int index, int32_t* length) {
     if (length)
         *length = checkedInt32(cached.length());
     return cached.getString();
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 const char* RemResultSet::getString(int index) {
@@ -238,29 +245,41 @@ const char* RemResultSet::getString(const char* name) {
     return getString(findColumn(name), nullptr);
 }
 
-bool RemResultSet::getBoolean(int index) {
+bool RemResultSet::getBoolean(int index) try {
     return locateColumn(index).getBoolean();
+} catch (...) {
+    rethrowAsSqlException();
 }
-int8_t RemResultSet::getByte(int index) {
-    return locateColumn(index).getByte();
+int8_t RemResultSet::getByte(int index) try { return locateColumn(index).getByte(); } catch (...) {
+    rethrowAsSqlException();
 }
-int16_t RemResultSet::getShort(int index) {
+int16_t RemResultSet::getShort(int index) try {
     return locateColumn(index).getSmallInt(0);
+} catch (...) {
+    rethrowAsSqlException();
 }
-int32_t RemResultSet::getInt(int index) {
+int32_t RemResultSet::getInt(int index) try {
     return locateColumn(index).getInteger(0);
+} catch (...) {
+    rethrowAsSqlException();
 }
-int64_t RemResultSet::getLong(int index) {
+int64_t RemResultSet::getLong(int index) try {
     return locateColumn(index).convertToInteger(0, Type::BigInt, false);
+} catch (...) {
+    rethrowAsSqlException();
 }
-float RemResultSet::getFloat(int index) {
+float RemResultSet::getFloat(int index) try {
     return static_cast<float>(locateColumn(index).getDouble());
+} catch (...) {
+    rethrowAsSqlException();
 }
-double RemResultSet::getDouble(int index) {
+double RemResultSet::getDouble(int index) try {
     return locateColumn(index).getDouble();
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-Kelvo::Bytes RemResultSet::getBytes(int index) {
+Kelvo::Bytes RemResultSet::getBytes(int index) try {
     const Value& value = locateColumn(index);
     const char* bytes = nullptr;
     uint64_t length = value.getBinary(&bytes);
@@ -268,6 +287,8 @@ Kelvo::Bytes RemResultSet::getBytes(int index) {
         throw PlatformException(PlatformKind::Conversion,
                                 "Overflow while converting size_t to uint32");
     return Kelvo::Bytes{static_cast<uint32_t>(length), bytes};
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 bool RemResultSet::getBoolean(const char* name) {
@@ -301,7 +322,7 @@ Kelvo::Clob* RemResultSet::getClob(const char* name) {
     return getClob(findColumn(name));
 }
 
-Kelvo::Blob* RemResultSet::getBlob(int index) {
+Kelvo::Blob* RemResultSet::getBlob(int index) try {
     checkIndex(index);
     for (auto& [number, blob] : blobs)
         if (number == index)
@@ -309,9 +330,11 @@ Kelvo::Blob* RemResultSet::getBlob(int index) {
     auto* blob = new BlobImpl(locateColumn(index));
     blobs.insert(blobs.begin(), {index, blob});
     return blob;
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-Kelvo::Clob* RemResultSet::getClob(int index) {
+Kelvo::Clob* RemResultSet::getClob(int index) try {
     checkIndex(index);
     for (auto& [number, clob] : clobs)
         if (number == index)
@@ -320,9 +343,11 @@ Kelvo::Clob* RemResultSet::getClob(int index) {
     auto* clob = new ClobImpl(context(), value);
     clobs.insert(clobs.begin(), {index, clob});
     return clob;
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-Kelvo::ResultSetMetaData* RemResultSet::getMetaData() {
+Kelvo::ResultSetMetaData* RemResultSet::getMetaData() try {
     if (metaData)
         return metaData.get();
     if (handle > 0 && connection) {
@@ -334,6 +359,8 @@ Kelvo::ResultSetMetaData* RemResultSet::getMetaData() {
         metaData = std::make_unique<RemResultSetMetaData>(this);
     }
     return metaData.get();
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 int RemResultSet::findColumn(const char* name) {

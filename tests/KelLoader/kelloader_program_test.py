@@ -375,6 +375,33 @@ class LoaderTest(unittest.TestCase):
         self.assertTrue(out.startswith("Options are:\n  <arg>"), out)
 
 
+class BrokenReplyTest(unittest.TestCase):
+    """A reply cut short fails its operation as an SQL error; the run goes on."""
+
+    def test_cut_prepare_reply_fails_the_import_and_the_export_runs(self):
+        # The reply to the import's prepare (the first request after login
+        # that is answered) lacks its last byte.
+        peer = Peer("--fault", "truncated:2")
+        work = tempfile.mkdtemp(prefix="kelloader-files-")
+        try:
+            peer.sql(TABLE % "t")
+            source = os.path.join(work, "in.csv")
+            with open(source, "w") as out:
+                out.write("1,a,b\n")
+            run = subprocess.run([KELLOADER, peer.database, "--user", "scott", "--password", "tiger",
+                                  "--import", source, "--to", "INSERT INTO t VALUES (?, ?, ?)",
+                                  "--export", "SELECT 1 AS one FROM dual"], capture_output=True, timeout=120,
+                                 env=ENVIRONMENT)
+            rows = peer.sql("SELECT id FROM t")
+        finally:
+            peer.stop()
+            shutil.rmtree(work, ignore_errors=True)
+        self.assertEqual(run.returncode, 1)
+        self.assertRegex(run.stderr.decode(), r"^Import data failed: Buffer overrun: .+\n$")
+        self.assertEqual(run.stdout.decode(), "1\n")
+        self.assertEqual(rows, [])
+
+
 class KilledConnectionTest(unittest.TestCase):
     """The engine drops the connection during the third batch."""
 
