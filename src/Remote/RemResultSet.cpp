@@ -1,6 +1,8 @@
 #include "Remote/RemResultSet.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "Foundation/Exception.h"
 #include "Foundation/RefPtr.h"
@@ -66,7 +68,8 @@ RemResultSet::RemResultSet(RemConnection* owner, int32_t resultHandle, int32_t o
     }
     columnNames = std::make_unique<String[]>(static_cast<size_t>(count));
     values = std::make_unique<Value[]>(static_cast<size_t>(count));
-    textCache = std::make_unique<String[]>(static_cast<size_t>(count));
+    textCache = std::make_unique<CachedText[]>(static_cast<size_t>(count));
+    formattedTexts = std::make_unique<String[]>(static_cast<size_t>(count));
     if (message && namesExpected)
         for (int32_t i = 0; i < count; ++i)
             columnNames[static_cast<size_t>(i)] = message->getString();
@@ -81,6 +84,7 @@ RemResultSet::~RemResultSet() {
     values.reset();
     columnNames.reset();
     textCache.reset();
+    formattedTexts.reset();
     metaData.reset();
     if (reply)
         reply->release();
@@ -148,8 +152,9 @@ void RemResultSet::close() try {
 bool RemResultSet::next() try {
     if (handle <= 0 || !connection)
         return false;
-    for (int32_t i = 0; i < columnCount; ++i)
-        textCache[static_cast<size_t>(i)] = String();
+    // The texts of the last row go stale with the new stamp; their storage is kept.
+    ++rowNumber;
+    textArena.clear();
     releaseLobs();
     while (!reply || reply->remaining() == 0) {
         if (reply)
@@ -198,11 +203,11 @@ SQLContext* RemResultSet::context() const {
 
 const char* RemResultSet::getString(int index, int32_t* length) try {
     checkIndex(index);
-    String& cached = textCache[static_cast<size_t>(index - 1)];
-    if (!cached.isEmpty()) {
+    CachedText& cached = textCache[static_cast<size_t>(index - 1)];
+    if (cached.row == rowNumber && cached.text) {
         if (length)
-            *length = static_cast<int32_t>(cached.length());
-        return cached.getString();
+            *length = cached.length;
+        return cached.text;
     }
     const Value& value = locateColumn(index);
     if (lastWasNull) {
@@ -210,6 +215,7 @@ const char* RemResultSet::getString(int index, int32_t* length) try {
             *length = 0;
         return "";
     }
+    String& formatted = formattedTexts[static_cast<size_t>(index - 1)];
     Type type = value.getType();
     bool character = type == Type::String || type == Type::Char || type == Type::VarChar;
     if (character && connection && !connection->isUtf8()) {
@@ -217,24 +223,51 @@ const char* RemResultSet::getString(int index, int32_t* length) try {
         int32_t units = 0;
         char* local = connection->getConverter()->convertUtf8ToLocal(
             value.getBufferData(), static_cast<int64_t>(value.getBufferLength()), &bytes, &units);
-        cached.assign(static_cast<size_t>(bytes), local);
+        formatted.assign(static_cast<size_t>(bytes), local);
         std::free(local);
+        cached = {rowNumber, formatted.getString(), bytes};
         if (length)
             *length = units;
-        return cached.getString();
+        return cached.text;
     }
     Kelvo::ResultSetMetaData* description = getMetaData();
-    int32_t declaredScale = description->getScale(index);
-    int32_t ownScale = value.getScale();
-    if (ownScale < declaredScale)
-        value.getDecimalString(&cached, declaredScale - ownScale, context(), false);
-    else
-        value.getString(&cached, context(), false);
+    if (character && !value.getEnum()) {
+        // The value's own bytes are the text: a terminated copy, no String.
+        const int32_t bytes = checkedInt32(value.getBufferLength());
+        cached = {rowNumber, textArena.copy(value.getBufferData(), static_cast<size_t>(bytes)),
+                  bytes};
+    } else {
+        int32_t declaredScale = description->getScale(index);
+        int32_t ownScale = value.getScale();
+        if (ownScale < declaredScale)
+            value.getDecimalString(&formatted, declaredScale - ownScale, context(), false);
+        else
+            value.getString(&formatted, context(), false);
+        cached = {rowNumber, formatted.getString(), checkedInt32(formatted.length())};
+    }
     if (length)
-        *length = checkedInt32(cached.length());
-    return cached.getString();
+        *length = cached.length;
+    return cached.text;
 } catch (...) {
     rethrowAsSqlException();
+}
+
+const char* RemResultSet::TextArena::copy(const char* bytes, size_t length) {
+    constexpr size_t blockSize = 64 * 1024;
+    for (; block < blocks.size(); ++block, used = 0) {
+        if (sizes[block] - used > length) {
+            char* text = blocks[block].get() + used;
+            std::memcpy(text, bytes, length);
+            text[length] = 0;
+            used += length + 1;
+            return text;
+        }
+    }
+    const size_t size = std::max(blockSize, length + 1);
+    blocks.push_back(std::make_unique<char[]>(size));
+    sizes.push_back(size);
+    used = 0;
+    return copy(bytes, length);
 }
 
 const char* RemResultSet::getString(int index) {
