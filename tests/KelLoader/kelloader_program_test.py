@@ -235,6 +235,13 @@ class LoaderTest(unittest.TestCase):
         self.assertEqual(err, "Import data failed: Unterminated quoted field in record 3 opened on line 3\n")
         self.assertEqual(self.rows(), [])
 
+    def test_skipping_stops_at_the_end_of_the_input(self):
+        source = self.write("two.csv", "1,a,b\n2,c,d\n")
+        code, out, err = self.run_loader("--import", source + ",skip=2147483647", "--to", self.insert())
+        self.assertEqual((code, err), (0, ""))
+        self.assertRegex(out, r"^Imported 0 rows, failed 0 rows, size 0 bytes")
+        self.assertEqual(self.rows(), [])
+
     def test_read_failure_fails_the_import(self):
         code, _, err = self.run_loader("--import", self.work, "--to", self.insert())
         self.assertEqual(code, 1)
@@ -332,6 +339,14 @@ class LoaderTest(unittest.TestCase):
         with open(log) as text:
             self.assertRegex(text.read(), r"^Exported 2 rows, size 3 bytes, time \d+sec to standard output\n$")
 
+    def test_export_keeps_every_byte_of_a_value_holding_a_nul(self):
+        self.peer.sql("INSERT INTO %s VALUES (1, ?, 'x')" % self.table, "abc\0defgh")
+        target = self.path("nul.csv")
+        code, _, err = self.run_loader("--export", "SELECT id, name, note FROM %s" % self.table, "--to", target)
+        self.assertEqual((code, err), (0, ""))
+        with open(target, "rb") as data:
+            self.assertEqual(data.read(), b'1,"abc\x00defgh",x\n')
+
     def test_export_to_a_full_disk_fails(self):
         self.run_loader("--to", self.insert(), stdin=csv_text(sample_records(10)).encode())
         code, out, err = self.run_loader("--export", "SELECT id FROM %s" % self.table, "--to", "/dev/full")
@@ -349,6 +364,8 @@ class LoaderTest(unittest.TestCase):
              'Configuration error: invalid size "abc" for --batch-size: invalid string to integer conversion '
              "of 'a'\n"),
             (("--colour",), 'Configuration error: don\'t recognize switch "--colour"\n\n'),
+            (("--import", "f.csv,skip=-1", "--to", "INSERT INTO t VALUES (?)"),
+             'Configuration error: invalid skip count "-1" for --import: not a number from 0 to 2147483647\n'),
             (("--to", "INSERT INTO t VALUES ((",), None),
         ]
         for arguments, message in cases:
