@@ -230,7 +230,7 @@ const char* RemResultSet::getString(int index, int32_t* length) try {
             *length = units;
         return cached.text;
     }
-    Kelvo::ResultSetMetaData* description = getMetaData();
+    Kelvo::ResultSetMetaData* description = metaData ? metaData.get() : getMetaData();
     if (character && !value.getEnum()) {
         // The value's own bytes are the text: a terminated copy, no String.
         const int32_t bytes = checkedInt32(value.getBufferLength());

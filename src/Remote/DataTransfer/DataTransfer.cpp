@@ -16,12 +16,11 @@ namespace {
 
 // The bytes of a column's text. getString counts bytes, except for text
 // converted to a local code page other than UTF-8, where it counts UTF-16
-// units: never more than the bytes, so a NUL that the count reaches past is
-// inside the text and the count is taken, else the terminated length.
+// units, never more than the bytes: the text runs at least that far, NULs
+// included, and on to its terminator.
 size_t textBytes(const char* text, int32_t length) {
-    const size_t terminated = std::strlen(text);
-    return length > 0 && static_cast<size_t>(length) > terminated ? static_cast<size_t>(length)
-                                                                  : terminated;
+    const size_t counted = length > 0 ? static_cast<size_t>(length) : 0;
+    return counted + std::strlen(text + counted);
 }
 
 }  // namespace
