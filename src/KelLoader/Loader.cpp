@@ -5,9 +5,9 @@
 #include <cstring>
 #include <exception>
 #include <functional>
-#include <memory>
 #include <utility>
 
+#include "Foundation/RefPtr.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/Thread.h"
 #include "Foundation/Util.h"
@@ -19,16 +19,6 @@
 #include "Remote/DataTransfer/DataTransferErrors.h"
 
 namespace {
-
-// Closing a statement gives it back to its connection.
-struct CloseStatement {
-    void operator()(Kelvo::PreparedStatement* statement) const { statement->close(); }
-};
-using StatementHolder = std::unique_ptr<Kelvo::PreparedStatement, CloseStatement>;
-
-struct ReleaseProperties {
-    void operator()(Kelvo::Properties* properties) const { properties->release(); }
-};
 
 // Closes an operation's file at scope exit unless it is a standard stream.
 class OperationFile {
@@ -126,8 +116,7 @@ bool Loader::connect() {
         if (configuration.password.isEmpty())
             throw SQLEngine::SQLError(LoaderConfigurationCode, "%s",
                                       LoaderMessage::NoDatabasePassword);
-        std::unique_ptr<Kelvo::Properties, ReleaseProperties> properties(
-            connection->allocProperties());
+        auto properties = RefPtr<Kelvo::Properties>::adopt(connection->allocProperties());
         properties->putValue("user", configuration.user);
         properties->putValue("password", configuration.password);
         if (!configuration.schema.isEmpty())
@@ -216,7 +205,8 @@ bool Loader::runOnFile(const String& name, const char* mode, FILE* standard, con
 
 bool Loader::runImport(LoaderOperation& import) {
     return runOnFile(import.source, "r", stdin, LoaderMessage::ImportFailed, [&](FILE* stream) {
-        StatementHolder statement(connection->prepareStatement(import.destination));
+        ClosePtr<Kelvo::PreparedStatement> statement(
+            connection->prepareStatement(import.destination));
         CSVFile file(stream, import.separator, import.flags);
         file.skipCount = import.skip;
         transfer.setParameterMap(import.parameterMap.data(),
@@ -232,7 +222,8 @@ bool Loader::runExport(LoaderOperation& exportOperation) {
     return runOnFile(
         exportOperation.destination, "w", stdout, LoaderMessage::ExportFailed, [&](FILE* stream) {
             CSVFile file(stream, exportOperation.separator, exportOperation.flags);
-            StatementHolder statement(connection->prepareStatement(exportOperation.source));
+            ClosePtr<Kelvo::PreparedStatement> statement(
+                connection->prepareStatement(exportOperation.source));
             transfer.exportData(statement.get(), &file, exportOperation.titles);
             if (stream != reportStream)
                 std::fprintf(reportStream, LoaderMessage::Exported, transfer.acceptedRows,

@@ -1,8 +1,11 @@
 #include "KelLoader/LoaderConfiguration.h"
 
 #include <strings.h>
-#include <cstdlib>
+
+#include <charconv>
+#include <cstdint>
 #include <cstring>
+#include <system_error>
 
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
@@ -176,6 +179,17 @@ uint64_t LoaderConfiguration::parseLimit(int id, const char* text) {
     return 0;
 }
 
+int32_t LoaderConfiguration::parseSkip(const char* text) {
+    // Decimal digits only, within the int32 count the file takes: a text that
+    // read as 0 or wrapped would import the header or skip the wrong records.
+    int32_t count = 0;
+    const char* end = text + std::strlen(text);
+    const auto [stop, error] = std::from_chars(text, end, count);
+    if (error != std::errc() || stop != end || count < 0)
+        formatError(LoaderMessage::InvalidSkip, text);
+    return count;
+}
+
 void LoaderConfiguration::addConnectionProperty(const char* text) {
     const char* equals = std::strchr(text, '=');
     const String name = equals ? String(static_cast<size_t>(equals - text), text) : String(text);
@@ -220,7 +234,7 @@ void LoaderConfiguration::addImport(const char* text) {
     for (int i = 0; i < count; ++i) {
         const ListItem& item = items[i];
         if (named(item, "skip")) {
-            operation->skip = hasText(item.value) ? std::atoi(item.value) : 1;
+            operation->skip = hasText(item.value) ? parseSkip(item.value) : 1;
         } else if (named(item, "separator")) {
             applySeparator(item.value, operation->separator);
         } else if (named(item, "trim")) {
@@ -303,7 +317,10 @@ void LoaderConfiguration::mapImportParameters(Syntax* node, std::vector<int32_t>
         } catch (const PlatformException& error) {
             formatError(LoaderMessage::InvalidColumnNumber, text, error.getMessage());
         }
-        if (static_cast<int32_t>(column) > 0)
+        // A number past the int32 range would wrap to another column.
+        if (column > static_cast<uint64_t>(INT32_MAX))
+            formatError(LoaderMessage::InvalidColumnNumber, text, LoaderMessage::AboveInt32);
+        if (column > 0)
             entry = static_cast<int32_t>(column) - 1;
     }
     map.push_back(entry);

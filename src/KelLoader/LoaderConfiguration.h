@@ -130,6 +130,8 @@ private:
     void applyTo(const char* text);
     void applyExportList(LoaderOperation& operation, const char* text);
     uint64_t parseLimit(int id, const char* text);
+    // The value of an import's skip item: a record count from 0 to INT32_MAX.
+    int32_t parseSkip(const char* text);
     void addConnectionProperty(const char* text);
     // The value of a "separator" item applied to separator.
     static void applySeparator(const char* value, char& separator);

@@ -40,6 +40,8 @@ enum LoaderErrorCode : int32_t {
     X(ListItemWithValue, "%s list item \"%s=%s\" names a file and takes no value") \
     X(InvalidSize, "invalid size \"%s\" for %s: %s") \
     X(InvalidColumnNumber, "invalid column number in parameter name \"%s\": %s") \
+    X(AboveInt32, "above 2147483647") \
+    X(InvalidSkip, "invalid skip count \"%s\" for --import: not a number from 0 to 2147483647") \
     X(ConfigurationError, "Configuration error: %s\n") \
     X(ConnectionFailed, "Connection failed: %s\n") \
     X(FailedToOpen, "Failed to open file \"%s\"\n") \

@@ -6,6 +6,7 @@
 #include "Foundation/Thread.h"
 #include "Kelvo/Connection.h"
 #include "Remote/PropertiesImpl.h"
+#include "Remote/PublicBoundary.h"
 #include "Remote/RemConnection.h"
 
 namespace {
@@ -29,8 +30,8 @@ Kelvo::Connection* createDatabaseConnection(const char* database, const char* us
 
 namespace Kelvo {
 
-Connection* Connection::create() {
-    return new RemConnection(false);
+Connection* Connection::create() try { return new RemConnection(false); } catch (...) {
+    rethrowAsSqlException();
 }
 
 Connection* Connection::createUtf8() {
@@ -38,19 +39,23 @@ Connection* Connection::createUtf8() {
 }
 
 Connection* Connection::create(const char* database, const char* user, const char* password,
-                               int count, ...) {
+                               int count, ...) try {
     va_list pairs;
     va_start(pairs, count);
     ScopeExit endArgs([&] { va_end(pairs); });
     return createDatabaseConnection(database, user, password, count, pairs);
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 Connection* Connection::create(const char* database, const char* user, const char* password,
-                               int count, va_list pairs) {
+                               int count, va_list pairs) try {
     va_list copy;
     va_copy(copy, pairs);
     ScopeExit endArgs([&] { va_end(copy); });
     return createDatabaseConnection(database, user, password, count, copy);
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 }  // namespace Kelvo

@@ -3,6 +3,7 @@
 
 #include "Foundation/SQLError.h"
 #include "Foundation/StringClass.h"
+#include "Remote/PublicBoundary.h"
 #include "Types/Value.h"
 
 using SQLEngine::SQLError;
@@ -29,17 +30,23 @@ int32_t BlobImpl::release() {
     return count;
 }
 
-void BlobImpl::getBytes(int32_t position, int32_t count, void* buffer) {
+void BlobImpl::getBytes(int32_t position, int32_t count, void* buffer) try {
     content.copyOut(position, count, buffer);
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-void BlobImpl::setBytes(int32_t length, const void* bytes) {
+void BlobImpl::setBytes(int32_t length, const void* bytes) try {
     checkLength(length);
     content.assign(static_cast<uint64_t>(length), static_cast<const char*>(bytes), false);
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-void BlobImpl::appendBytes(int32_t length, const void* bytes) {
+void BlobImpl::appendBytes(int32_t length, const void* bytes) try {
     content.append(length, static_cast<const char*>(bytes));
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 ClobImpl::ClobImpl(SQLContext* context, const Value& value) {
@@ -57,19 +64,27 @@ int32_t ClobImpl::release() {
     return count;
 }
 
-int32_t ClobImpl::getCharLength() {
+int32_t ClobImpl::getCharLength() try {
     return content.length() == 0 ? 0 : String::utf8Length(content.length(), content.data());
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-void ClobImpl::getBytes(int32_t position, int32_t count, void* buffer) {
+void ClobImpl::getBytes(int32_t position, int32_t count, void* buffer) try {
     content.copyOut(position, count, buffer);
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-void ClobImpl::setString(int32_t length, const char* text) {
+void ClobImpl::setString(int32_t length, const char* text) try {
     checkLength(length);
     content.assign(static_cast<uint64_t>(length), text, true);
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-void ClobImpl::appendString(int32_t length, const char* text) {
+void ClobImpl::appendString(int32_t length, const char* text) try {
     content.append(length, text);
+} catch (...) {
+    rethrowAsSqlException();
 }

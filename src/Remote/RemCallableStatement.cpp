@@ -7,6 +7,7 @@
 #include "Remote/BlobImpl.h"
 #include "Remote/ClobImpl.h"
 #include "Remote/Protocol.h"
+#include "Remote/PublicBoundary.h"
 #include "Remote/RemConnection.h"
 #include "Remote/RemMessage.h"
 #include "Remote/TemporalImpl.h"
@@ -28,11 +29,13 @@ void RemCallableStatement::setParameterMode(int index, int32_t mode, const Strin
     modes[static_cast<size_t>(index - 1)] = Mode{mode, name};
 }
 
-void RemCallableStatement::registerOutParameter(int index, int sqlType) {
+void RemCallableStatement::registerOutParameter(int index, int sqlType) try {
     registerOutParameter(index, sqlType, -1);
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-void RemCallableStatement::registerOutParameter(int index, int sqlType, int scale) {
+void RemCallableStatement::registerOutParameter(int index, int sqlType, int scale) try {
     if (index < 1 || index > getParameterCount())
         throw SQLError(SqlCode::InvalidValue, "invalid parameter number (%d) for CallableStatement",
                        index);
@@ -40,9 +43,11 @@ void RemCallableStatement::registerOutParameter(int index, int sqlType, int scal
         throw SQLError(SqlCode::InvalidValue, "parameter %d is not an OUT parameter", index);
     std::erase_if(outParameters, [index](const Registration& r) { return r.index == index; });
     outParameters.push_back(Registration{index, sqlType, scale});
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-bool RemCallableStatement::execute() {
+bool RemCallableStatement::execute() try {
     RemConnection* owner = requireConnection();
     RemMessage message(owner, Protocol::ExecuteCallable);
     if (owner->getProtocolVersion() >= Protocol::Since::LastCommits)
@@ -62,6 +67,8 @@ bool RemCallableStatement::execute() {
     owner->setCurrentResultSet(this, nullptr);
     readOutputs(message);
     return hasResultSet != 0;
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 void RemCallableStatement::readOutputs(RemMessage& reply) {
@@ -83,18 +90,24 @@ void RemCallableStatement::readOutputs(RemMessage& reply) {
     }
 }
 
-Kelvo::ResultSet* RemCallableStatement::executeQuery() {
+Kelvo::ResultSet* RemCallableStatement::executeQuery() try {
     execute();
     return getResultSet();
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-int RemCallableStatement::executeUpdate() {
+int RemCallableStatement::executeUpdate() try {
     execute();
     return storedUpdateCount();
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-Kelvo::ResultSetMetaData* RemCallableStatement::getMetaData() {
+Kelvo::ResultSetMetaData* RemCallableStatement::getMetaData() try {
     throw SQLError(SqlCode::NotImplemented, "RemCallableStatement::getMetaData is not implemented");
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 // ---- getters
@@ -113,49 +126,65 @@ bool RemCallableStatement::wasNull() {
     return lastWasNull;
 }
 
-const char* RemCallableStatement::getString(int index) {
+const char* RemCallableStatement::getString(int index) try {
     const Value& value = outValue(index);
     if (lastWasNull)
         return nullptr;
     return value.getString(&textBuffer, context(), false);
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-bool RemCallableStatement::getBoolean(int index) {
+bool RemCallableStatement::getBoolean(int index) try {
     const Value& value = outValue(index);
     return !lastWasNull && value.getBoolean();
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-int8_t RemCallableStatement::getByte(int index) {
+int8_t RemCallableStatement::getByte(int index) try {
     const Value& value = outValue(index);
     return lastWasNull ? 0 : value.getByte();
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-int16_t RemCallableStatement::getShort(int index) {
+int16_t RemCallableStatement::getShort(int index) try {
     const Value& value = outValue(index);
     return lastWasNull ? 0 : value.getSmallInt(0);
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-int32_t RemCallableStatement::getInt(int index) {
+int32_t RemCallableStatement::getInt(int index) try {
     const Value& value = outValue(index);
     return lastWasNull ? 0 : value.getInteger(0);
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-int64_t RemCallableStatement::getLong(int index) {
+int64_t RemCallableStatement::getLong(int index) try {
     const Value& value = outValue(index);
     return lastWasNull ? 0 : value.convertToInteger(0, Type::BigInt, false);
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-float RemCallableStatement::getFloat(int index) {
+float RemCallableStatement::getFloat(int index) try {
     const Value& value = outValue(index);
     return lastWasNull ? 0.0f : static_cast<float>(value.getDouble());
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-double RemCallableStatement::getDouble(int index) {
+double RemCallableStatement::getDouble(int index) try {
     const Value& value = outValue(index);
     return lastWasNull ? 0.0 : value.getDouble();
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-Kelvo::Bytes RemCallableStatement::getBytes(int index) {
+Kelvo::Bytes RemCallableStatement::getBytes(int index) try {
     const Value& value = outValue(index);
     if (lastWasNull)
         return Kelvo::Bytes{0, nullptr};
@@ -165,41 +194,53 @@ Kelvo::Bytes RemCallableStatement::getBytes(int index) {
         throw PlatformException(PlatformKind::Conversion,
                                 "Overflow while converting size_t to int32");
     return Kelvo::Bytes{static_cast<uint32_t>(length), bytes};
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-Kelvo::Date* RemCallableStatement::getDate(int index) {
+Kelvo::Date* RemCallableStatement::getDate(int index) try {
     const Value& value = outValue(index);
     if (lastWasNull)
         return new DateImpl(int64_t{0});
     return new DateImpl(value.getDate(context()));
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-Kelvo::Time* RemCallableStatement::getTime(int index) {
+Kelvo::Time* RemCallableStatement::getTime(int index) try {
     const Value& value = outValue(index);
     if (lastWasNull)
         return new TimeImpl(context(), 0, 0, 0);
     return new TimeImpl(value.getTime(context()));
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-Kelvo::Timestamp* RemCallableStatement::getTimestamp(int index) {
+Kelvo::Timestamp* RemCallableStatement::getTimestamp(int index) try {
     const Value& value = outValue(index);
     // A null reads as the epoch, as a null date does: all-zero calendar
     // fields (month 0, day 0) are no time at all.
     if (lastWasNull)
         return new TimestampImpl(TimeValue{0, 0});
     return new TimestampImpl(value.getTimestamp(context()));
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-Kelvo::Blob* RemCallableStatement::getBlob(int index) {
+Kelvo::Blob* RemCallableStatement::getBlob(int index) try {
     const Value& value = outValue(index);
     if (lastWasNull)
         return new BlobImpl();
     return new BlobImpl(value);
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-Kelvo::Clob* RemCallableStatement::getClob(int index) {
+Kelvo::Clob* RemCallableStatement::getClob(int index) try {
     const Value& value = outValue(index);
     if (lastWasNull)
         return new ClobImpl();
     return new ClobImpl(context(), value);
+} catch (...) {
+    rethrowAsSqlException();
 }

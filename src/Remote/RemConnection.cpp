@@ -9,6 +9,7 @@
 #include "Platform/TLSContext.h"
 #include "Remote/ProcessConnection.h"
 #include "Remote/Protocol.h"
+#include "Remote/PublicBoundary.h"
 #include "Remote/RemDatabaseMetaData.h"
 #include "Remote/RemI18n.h"
 #include "Remote/RemMessage.h"
@@ -122,80 +123,104 @@ bool RemConnection::isUtf8() const noexcept {
 
 // Requests of the connection itself.
 
-void RemConnection::setAutoCommit(bool autoCommit) {
+void RemConnection::setAutoCommit(bool autoCommit) try {
     RemMessage message(this, Protocol::SetAutoCommit);
     message.encodeInt(autoCommit ? 1 : 0, 0);
     sendAsync(message);
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-bool RemConnection::getAutoCommit() {
+bool RemConnection::getAutoCommit() try {
     RemMessage message(this, Protocol::GetAutoCommit);
     sendAndReceive(message);
     return message.getInt() != 0;
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-void RemConnection::commit() {
+void RemConnection::commit() try {
     RemMessage message(this, Protocol::Commit);
     sendAndReceive(message);
     int64_t txnId = message.getLong();
     int32_t nodeId = message.getInt();
     int64_t commitSequence = message.getLong();
     setLastCommit(txnId, nodeId, commitSequence);
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-void RemConnection::rollback() {
+void RemConnection::rollback() try {
     RemMessage message(this, Protocol::Rollback);
     sendAndReceive(message);
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-void RemConnection::setReadOnly(bool readOnly) {
+void RemConnection::setReadOnly(bool readOnly) try {
     RemMessage message(this, Protocol::SetReadOnly);
     message.writeByte(readOnly ? 2 : 3);
     sendAsync(message);
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-bool RemConnection::isReadOnly() {
+bool RemConnection::isReadOnly() try {
     RemMessage message(this, Protocol::IsReadOnly);
     sendAndReceive(message);
     return message.getInt() != 0;
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-const char* RemConnection::getCatalog() {
+const char* RemConnection::getCatalog() try {
     RemMessage message(this, Protocol::GetCatalog);
     sendAndReceive(message);
     catalog = message.getString();
     return catalog.getString();
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-const char* RemConnection::getSchema() {
+const char* RemConnection::getSchema() try {
     RemMessage message(this, Protocol::GetSchema);
     sendAndReceive(message);
     schema = message.getString();
     return schema.getString();
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-void RemConnection::setTransactionIsolation(int level) {
+void RemConnection::setTransactionIsolation(int level) try {
     RemMessage message(this, Protocol::SetTransactionIsolation);
     message.encodeInt(level, 0);
     sendAndReceive(message);
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-int RemConnection::getTransactionIsolation() {
+int RemConnection::getTransactionIsolation() try {
     RemMessage message(this, Protocol::GetTransactionIsolation);
     sendAndReceive(message);
     return message.getInt();
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-int RemConnection::setServerOption(int option) {
+int RemConnection::setServerOption(int option) try {
     RemMessage message(this, Protocol::SetServerOption);
     message.encodeInt(option, 0);
     sendAndReceive(message);
     return message.getInt();
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-void RemConnection::ping() {
+void RemConnection::ping() try {
     RemMessage message(this, Protocol::Ping);
     sendAndReceive(message);
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 bool RemConnection::isConnected() {
@@ -210,12 +235,14 @@ bool RemConnection::isRemote() {
     return true;
 }
 
-Kelvo::Connection* RemConnection::clone() {
+Kelvo::Connection* RemConnection::clone() try {
     // The copy converts like its source.
     auto copy = RefPtr<RemConnection>::adopt(new RemConnection(utf8Mode));
     if (socket)
         copy->openDatabase(connectString.getString(), &properties);
     return copy.detach();
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 void RemConnection::analyze(int) {
@@ -238,8 +265,10 @@ const char* RemConnection::getActiveEncoding() {
     return converter->getActiveName();
 }
 
-char* RemConnection::convertString(const char* utf8) {
+char* RemConnection::convertString(const char* utf8) try {
     return converter->convertUtf8ToLocal(utf8);
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 int RemConnection::getEffectiveVersion() {

@@ -2,6 +2,7 @@
 // replies, the tables keyed by engine handles, and their removal.
 #include "Foundation/SQLError.h"
 #include "Remote/Protocol.h"
+#include "Remote/PublicBoundary.h"
 #include "Remote/RemConnection.h"
 #include "Remote/RemMessage.h"
 #include "Remote/RemResultSet.h"
@@ -19,13 +20,15 @@ RemObjectTables::~RemObjectTables() {
         resultSet->detach();
 }
 
-Kelvo::Statement* RemConnection::createStatement() {
+Kelvo::Statement* RemConnection::createStatement() try {
     RemMessage message(this, Protocol::CreateStatement);
     sendAndReceive(message);
     int32_t handle = message.getInt();
     auto* statement = new RemStatement(this, handle);
     addStatement(statement);
     return statement;
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 void RemConnection::addStatement(RemStatement* statement) {

@@ -8,6 +8,7 @@
 #include "Foundation/Util.h"
 #include "Remote/HeapReply.h"
 #include "Remote/Protocol.h"
+#include "Remote/PublicBoundary.h"
 #include "Remote/RemConnection.h"
 #include "Remote/RemMessage.h"
 #include "Remote/RemResultSet.h"
@@ -25,14 +26,10 @@ void putText(RemMessage& message, const char* text) {
 }
 
 // Sends a catalogue request and answers with its result set (null when the
-// engine made none). A block the reply cannot hold is an SQL error.
+// engine made none).
 Kelvo::ResultSet* exchange(RemConnection* connection, RemMessage& message) {
     connection->sendAndReceive(message);
-    try {
-        return connection->createResultSet(&message, -1, true);
-    } catch (const PlatformException& exception) {
-        throw SQLError(exception);
-    }
+    return connection->createResultSet(&message, -1, true);
 }
 
 Kelvo::ResultSet* textRequest(RemConnection* connection, int code,
@@ -248,75 +245,95 @@ const char* RemDatabaseMetaData::getUserName() {
     return connection->getUser();
 }
 
-bool RemDatabaseMetaData::dataDefinitionCausesTransactionCommit() {
+bool RemDatabaseMetaData::dataDefinitionCausesTransactionCommit() try {
     if (connection->getProtocolVersion() < Protocol::Since::DdlCommitAnswer)
         notImplemented("dataDefinitionCausesTransactionCommit");
     return false;
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 // The engine's product description.
 
-const char* RemDatabaseMetaData::getDatabaseProductName() {
+const char* RemDatabaseMetaData::getDatabaseProductName() try {
     load();
     return productName.getString();
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-const char* RemDatabaseMetaData::getDatabaseProductVersion() {
+const char* RemDatabaseMetaData::getDatabaseProductVersion() try {
     load();
     return productVersion.getString();
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-int RemDatabaseMetaData::getDefaultTransactionIsolation() {
+int RemDatabaseMetaData::getDefaultTransactionIsolation() try {
     load();
     return defaultTransactionIsolation;
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-int RemDatabaseMetaData::getDatabaseMajorVersion() {
+int RemDatabaseMetaData::getDatabaseMajorVersion() try {
     load();
     return majorVersion;
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-int RemDatabaseMetaData::getDatabaseMinorVersion() {
+int RemDatabaseMetaData::getDatabaseMinorVersion() try {
     load();
     return minorVersion;
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 // One-integer requests, asked on every call.
 
-bool RemDatabaseMetaData::isReadOnly() {
+bool RemDatabaseMetaData::isReadOnly() try {
     RemMessage message(connection, Protocol::IsReadOnly);
     connection->sendAndReceive(message);
     return message.getInt() != 0;
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-bool RemDatabaseMetaData::supportsTransactionIsolationLevel(int level) {
+bool RemDatabaseMetaData::supportsTransactionIsolationLevel(int level) try {
     RemMessage message(connection, Protocol::SupportsTransactionIsolationLevel);
     message.encodeInt(level, 0);
     connection->sendAndReceive(message);
     return message.getInt() != 0;
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 // Catalogue requests.
 
 Kelvo::ResultSet* RemDatabaseMetaData::getProcedures(const char* catalog, const char* schemaPattern,
-                                                     const char* procedureNamePattern) {
+                                                     const char* procedureNamePattern) try {
     requireVersion(Protocol::Since::ProcedureCalls, "getProcedures");
     return textRequest(connection, Protocol::GetProcedures,
                        {catalog, schemaPattern, procedureNamePattern});
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 Kelvo::ResultSet* RemDatabaseMetaData::getProcedureColumns(const char* catalog,
                                                            const char* schemaPattern,
                                                            const char* procedureNamePattern,
-                                                           const char* columnNamePattern) {
+                                                           const char* columnNamePattern) try {
     requireVersion(Protocol::Since::ProcedureCalls, "getProcedureColumns");
     return textRequest(connection, Protocol::GetProcedureColumns,
                        {catalog, schemaPattern, procedureNamePattern, columnNamePattern});
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 Kelvo::ResultSet* RemDatabaseMetaData::getTables(const char* catalog, const char* schemaPattern,
                                                  const char* tableNamePattern, int typeCount,
-                                                 const char* const* types) {
+                                                 const char* const* types) try {
     // Without an array there are no type names to send, whatever the count says.
     int32_t count = types ? typeCount : 0;
     RefPtr<RemMessage> message = heapReply(connection, Protocol::GetTables);
@@ -327,45 +344,61 @@ Kelvo::ResultSet* RemDatabaseMetaData::getTables(const char* catalog, const char
     for (int32_t i = 0; i < count; ++i)
         putText(*message, types[i]);
     return exchange(connection, *message);
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-Kelvo::ResultSet* RemDatabaseMetaData::getSchemas() {
+Kelvo::ResultSet* RemDatabaseMetaData::getSchemas() try {
     return textRequest(connection, Protocol::GetSchemas, {});
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-Kelvo::ResultSet* RemDatabaseMetaData::getCatalogs() {
+Kelvo::ResultSet* RemDatabaseMetaData::getCatalogs() try {
     // The database is the only catalogue: nothing to ask.
     return connection->createResultSet(nullptr, -1, true);
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-Kelvo::ResultSet* RemDatabaseMetaData::getTableTypes() {
+Kelvo::ResultSet* RemDatabaseMetaData::getTableTypes() try {
     return textRequest(connection, Protocol::GetTableTypes, {});
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 Kelvo::ResultSet* RemDatabaseMetaData::getColumns(const char* catalog, const char* schemaPattern,
                                                   const char* tableNamePattern,
-                                                  const char* columnNamePattern) {
+                                                  const char* columnNamePattern) try {
     return textRequest(connection, Protocol::GetColumns,
                        {catalog, schemaPattern, tableNamePattern, columnNamePattern});
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 Kelvo::ResultSet* RemDatabaseMetaData::getPrimaryKeys(const char* catalog, const char* schema,
-                                                      const char* table) {
+                                                      const char* table) try {
     return textRequest(connection, Protocol::GetPrimaryKeys, {catalog, schema, table});
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 Kelvo::ResultSet* RemDatabaseMetaData::getImportedKeys(const char* catalog, const char* schema,
-                                                       const char* table) {
+                                                       const char* table) try {
     return textRequest(connection, Protocol::GetImportedKeys, {catalog, schema, table});
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-Kelvo::ResultSet* RemDatabaseMetaData::getTypeInfo() {
+Kelvo::ResultSet* RemDatabaseMetaData::getTypeInfo() try {
     return textRequest(connection, Protocol::GetTypeInfo, {});
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 Kelvo::ResultSet* RemDatabaseMetaData::getIndexInfo(const char* catalog, const char* schema,
                                                     const char* table, bool unique,
-                                                    bool approximate) {
+                                                    bool approximate) try {
     RefPtr<RemMessage> message = heapReply(connection, Protocol::GetIndexInfo);
     putText(*message, catalog);
     putText(*message, schema);
@@ -373,28 +406,34 @@ Kelvo::ResultSet* RemDatabaseMetaData::getIndexInfo(const char* catalog, const c
     message->encodeInt(unique ? 1 : 0, 0);
     message->encodeInt(approximate ? 1 : 0, 0);
     return exchange(connection, *message);
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 Kelvo::ResultSet* RemDatabaseMetaData::getFunctions(const char* catalog, const char* schemaPattern,
-                                                    const char* functionNamePattern) {
+                                                    const char* functionNamePattern) try {
     requireVersion(Protocol::Since::FunctionCatalog, "getFunctions");
     // The engine reads a fourth text, which this call always leaves empty.
     return textRequest(connection, Protocol::GetFunctions,
                        {catalog, schemaPattern, functionNamePattern, ""});
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 Kelvo::ResultSet* RemDatabaseMetaData::getFunctionColumns(const char* catalog,
                                                           const char* schemaPattern,
                                                           const char* functionNamePattern,
-                                                          const char* columnNamePattern) {
+                                                          const char* columnNamePattern) try {
     requireVersion(Protocol::Since::FunctionCatalog, "getFunctionColumns");
     return textRequest(connection, Protocol::GetFunctionColumns,
                        {catalog, schemaPattern, functionNamePattern, columnNamePattern});
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 Kelvo::ResultSet* RemDatabaseMetaData::getTriggers(const char* catalog, const char* schemaPattern,
                                                    const char* tableNamePattern,
-                                                   const char* triggerNamePattern) {
+                                                   const char* triggerNamePattern) try {
     // Unlike the other catalogue requests, these texts are converted like
     // any other text of the application.
     RefPtr<RemMessage> message = heapReply(connection, Protocol::GetTriggers);
@@ -403,10 +442,14 @@ Kelvo::ResultSet* RemDatabaseMetaData::getTriggers(const char* catalog, const ch
     message->putString(tableNamePattern);
     message->putString(triggerNamePattern);
     return exchange(connection, *message);
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-Kelvo::DatabaseMetaData* RemConnection::getMetaData() {
+Kelvo::DatabaseMetaData* RemConnection::getMetaData() try {
     if (!metaData)
         metaData = std::make_unique<RemDatabaseMetaData>(this);
     return metaData.get();
+} catch (...) {
+    rethrowAsSqlException();
 }

@@ -13,6 +13,7 @@
 #include "Remote/BatchUpdateExceptionImpl.h"
 #include "Remote/HeapReply.h"
 #include "Remote/Protocol.h"
+#include "Remote/PublicBoundary.h"
 #include "Remote/RemConnection.h"
 #include "Remote/RemMessage.h"
 #include "Remote/RemParameterMetaData.h"
@@ -49,7 +50,7 @@ Value& RemPreparedStatement::parameter(int index) {
 
 // ---- parameter setters
 
-void RemPreparedStatement::setString(int index, const char* text, int length) {
+void RemPreparedStatement::setString(int index, const char* text, int length) try {
     Value& value = parameter(index);
     if (!text) {
         value.setNull();
@@ -59,10 +60,14 @@ void RemPreparedStatement::setString(int index, const char* text, int length) {
         throw SQLError(SqlCode::InvalidValue, "invalid string length (%d) for parameter %d", length,
                        index);
     value.setStringInPlace(static_cast<uint64_t>(length), text);
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-void RemPreparedStatement::setString(int index, const char* text) {
+void RemPreparedStatement::setString(int index, const char* text) try {
     setString(index, text, text ? static_cast<int>(std::strlen(text)) : 0);
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 void RemPreparedStatement::setByte(int index, int8_t value) {
@@ -96,36 +101,44 @@ void RemPreparedStatement::setBoolean(int index, bool value) {
     parameter(index).setBoolean(value);
 }
 
-void RemPreparedStatement::setBytes(int index, int32_t length, const void* bytes) {
+void RemPreparedStatement::setBytes(int index, int32_t length, const void* bytes) try {
     Value& value = parameter(index);
     if (length < 0 || (length > 0 && !bytes))
         throw SQLError(SqlCode::InvalidValue, "invalid byte length (%d) for parameter %d", length,
                        index);
     value.setBytes(static_cast<uint64_t>(length), static_cast<const char*>(bytes));
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-void RemPreparedStatement::setDate(int index, Kelvo::Date* date) {
+void RemPreparedStatement::setDate(int index, Kelvo::Date* date) try {
     Value& value = parameter(index);
     if (!date)
         return value.setNull();
     value.setScaledDate(TimeValue{date->getMilliseconds(), 3});
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-void RemPreparedStatement::setTime(int index, Kelvo::Time* time) {
+void RemPreparedStatement::setTime(int index, Kelvo::Time* time) try {
     Value& value = parameter(index);
     if (!time)
         return value.setNull();
     value.setTime(time->getMilliseconds());
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-void RemPreparedStatement::setTimestamp(int index, Kelvo::Timestamp* timestamp) {
+void RemPreparedStatement::setTimestamp(int index, Kelvo::Timestamp* timestamp) try {
     Value& value = parameter(index);
     if (!timestamp)
         return value.setNull();
     value.setTimestamp(timestamp->getSeconds(), timestamp->getNanos());
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-void RemPreparedStatement::setBlob(int index, Kelvo::Blob* blob) {
+void RemPreparedStatement::setBlob(int index, Kelvo::Blob* blob) try {
     Value& value = parameter(index);
     if (!blob)
         return value.setNull();
@@ -133,9 +146,11 @@ void RemPreparedStatement::setBlob(int index, Kelvo::Blob* blob) {
     char* storage = value.allocateBytes(static_cast<uint64_t>(length > 0 ? length : 0));
     if (length > 0)
         blob->getBytes(0, length, storage);
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-void RemPreparedStatement::setClob(int index, Kelvo::Clob* clob) {
+void RemPreparedStatement::setClob(int index, Kelvo::Clob* clob) try {
     Value& value = parameter(index);
     if (!clob)
         return value.setNull();
@@ -143,11 +158,15 @@ void RemPreparedStatement::setClob(int index, Kelvo::Clob* clob) {
     char* storage = value.allocateString(static_cast<uint64_t>(length > 0 ? length : 0));
     if (length > 0)
         clob->getBytes(0, length, storage);
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-void RemPreparedStatement::setBigDecimal(int index, const void* decimal) {
+void RemPreparedStatement::setBigDecimal(int index, const void* decimal) try {
     // A null pointer gives zero.
     parameter(index).setNumeric(static_cast<const ArbitraryDecimal*>(decimal));
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 void RemPreparedStatement::clearParameters() {
@@ -195,7 +214,7 @@ void RemPreparedStatement::readExecutionTail(RemMessage* reply) {
     owner->setCurrentResultSet(this, keys);
 }
 
-bool RemPreparedStatement::execute() {
+bool RemPreparedStatement::execute() try {
     RemConnection* owner = requireConnection();
     RefPtr<RemMessage> reply = heapReply(owner, Protocol::ExecutePrepared);
     beginExecution(*reply);
@@ -203,18 +222,22 @@ bool RemPreparedStatement::execute() {
     int32_t hasResultSet = reply->getInt();
     readExecutionTail(reply.get());
     return hasResultSet != 0;
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-int RemPreparedStatement::executeUpdate() {
+int RemPreparedStatement::executeUpdate() try {
     RemConnection* owner = requireConnection();
     RefPtr<RemMessage> reply = heapReply(owner, Protocol::ExecutePreparedUpdate);
     beginExecution(*reply);
     owner->sendAndReceive(*reply);
     readExecutionTail(reply.get());
     return storedUpdateCount();
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-Kelvo::ResultSet* RemPreparedStatement::executeQuery() {
+Kelvo::ResultSet* RemPreparedStatement::executeQuery() try {
     RemConnection* owner = requireConnection();
     RefPtr<RemMessage> reply = heapReply(owner, Protocol::ExecutePreparedQuery);
     beginExecution(*reply);
@@ -238,6 +261,8 @@ Kelvo::ResultSet* RemPreparedStatement::executeQuery() {
             result->setColumnName(i, columnNameCache[static_cast<size_t>(i)]);
     }
     return result;
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 // ---- batches
@@ -250,7 +275,7 @@ uint64_t RemPreparedStatement::getPendingBatchLength() const noexcept {
     return pendingBatch ? pendingBatch->getBufferStream().getLength() : 0;
 }
 
-void RemPreparedStatement::addBatch() {
+void RemPreparedStatement::addBatch() try {
     RemConnection* owner = requireConnection();
     if (!pendingBatch) {
         auto message = RefPtr<RemMessage>::adopt(new RemMessage(owner, Protocol::ExecuteBatch));
@@ -269,9 +294,11 @@ void RemPreparedStatement::addBatch() {
     writeParameters(row, *pendingBatch);
     pendingBatch->getBufferStream().putStream(&staged, true);
     ++batchRowCount;
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-int* RemPreparedStatement::executeBatch() {
+int* RemPreparedStatement::executeBatch() try {
     RemConnection* owner = requireConnection();
     size_t rows = static_cast<size_t>(batchRowCount > 0 ? batchRowCount : 0);
     // Every entry is defined, also when no row is pending and none is sent.
@@ -304,6 +331,8 @@ int* RemPreparedStatement::executeBatch() {
     if (firstFailed >= 0)
         throw BatchUpdateExceptionImpl(batchRowCount, firstFailed, batchResults.data(), errors);
     return batchResults.data();
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 void RemPreparedStatement::clearBatch() {
@@ -316,7 +345,7 @@ int RemPreparedStatement::getBatchCount() {
 
 // ---- metadata
 
-Kelvo::ParameterMetaData* RemPreparedStatement::getParameterMetaData() {
+Kelvo::ParameterMetaData* RemPreparedStatement::getParameterMetaData() try {
     if (!parameterMetaData) {
         RemConnection* owner = requireConnection();
         RemMessage message(owner, Protocol::GetParameterMetaData);
@@ -325,10 +354,14 @@ Kelvo::ParameterMetaData* RemPreparedStatement::getParameterMetaData() {
         parameterMetaData = std::make_unique<RemParameterMetaData>(this, message);
     }
     return parameterMetaData.get();
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-Kelvo::ResultSetMetaData* RemPreparedStatement::getMetaData() {
+Kelvo::ResultSetMetaData* RemPreparedStatement::getMetaData() try {
     return resultMetaData.get();
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 // ---- forms that take SQL text

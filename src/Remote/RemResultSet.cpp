@@ -1,6 +1,8 @@
 #include "Remote/RemResultSet.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "Foundation/Exception.h"
 #include "Foundation/RefPtr.h"
@@ -11,6 +13,7 @@
 #include "Remote/ClobImpl.h"
 #include "Remote/CloseOnLastRelease.h"
 #include "Remote/Protocol.h"
+#include "Remote/PublicBoundary.h"
 #include "Remote/RemConnection.h"
 #include "Remote/RemI18n.h"
 #include "Remote/RemMessage.h"
@@ -65,7 +68,8 @@ RemResultSet::RemResultSet(RemConnection* owner, int32_t resultHandle, int32_t o
     }
     columnNames = std::make_unique<String[]>(static_cast<size_t>(count));
     values = std::make_unique<Value[]>(static_cast<size_t>(count));
-    textCache = std::make_unique<String[]>(static_cast<size_t>(count));
+    textCache = std::make_unique<CachedText[]>(static_cast<size_t>(count));
+    formattedTexts = std::make_unique<String[]>(static_cast<size_t>(count));
     if (message && namesExpected)
         for (int32_t i = 0; i < count; ++i)
             columnNames[static_cast<size_t>(i)] = message->getString();
@@ -80,6 +84,7 @@ RemResultSet::~RemResultSet() {
     values.reset();
     columnNames.reset();
     textCache.reset();
+    formattedTexts.reset();
     metaData.reset();
     if (reply)
         reply->release();
@@ -112,7 +117,7 @@ void RemResultSet::releaseLobs() noexcept {
     clobs.clear();
 }
 
-void RemResultSet::close() {
+void RemResultSet::close() try {
     Thread::getThread("RemResultSet::close");
     int32_t closing = 0;
     {
@@ -140,13 +145,16 @@ void RemResultSet::close() {
     holdsConnection = true;
     // May release the last reference and delete this result set.
     owner->removeResultSet(this, closing);
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-bool RemResultSet::next() {
+bool RemResultSet::next() try {
     if (handle <= 0 || !connection)
         return false;
-    for (int32_t i = 0; i < columnCount; ++i)
-        textCache[static_cast<size_t>(i)] = String();
+    // The texts of the last row go stale with the new stamp; their storage is kept.
+    ++rowNumber;
+    textArena.clear();
     releaseLobs();
     while (!reply || reply->remaining() == 0) {
         if (reply)
@@ -169,6 +177,8 @@ bool RemResultSet::next() {
     for (int32_t i = 0; i < columnCount; ++i)
         values[static_cast<size_t>(i)].readFromStream(reply);
     return true;
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 bool RemResultSet::wasNull() {
@@ -191,13 +201,13 @@ SQLContext* RemResultSet::context() const {
     return connection ? connection->getSQLContext() : nullptr;
 }
 
-const char* RemResultSet::getString(int index, int32_t* length) {
+const char* RemResultSet::getString(int index, int32_t* length) try {
     checkIndex(index);
-    String& cached = textCache[static_cast<size_t>(index - 1)];
-    if (!cached.isEmpty()) {
+    CachedText& cached = textCache[static_cast<size_t>(index - 1)];
+    if (cached.row == rowNumber && cached.text) {
         if (length)
-            *length = static_cast<int32_t>(cached.length());
-        return cached.getString();
+            *length = cached.length;
+        return cached.text;
     }
     const Value& value = locateColumn(index);
     if (lastWasNull) {
@@ -205,6 +215,7 @@ const char* RemResultSet::getString(int index, int32_t* length) {
             *length = 0;
         return "";
     }
+    String& formatted = formattedTexts[static_cast<size_t>(index - 1)];
     Type type = value.getType();
     bool character = type == Type::String || type == Type::Char || type == Type::VarChar;
     if (character && connection && !connection->isUtf8()) {
@@ -212,22 +223,51 @@ const char* RemResultSet::getString(int index, int32_t* length) {
         int32_t units = 0;
         char* local = connection->getConverter()->convertUtf8ToLocal(
             value.getBufferData(), static_cast<int64_t>(value.getBufferLength()), &bytes, &units);
-        cached.assign(static_cast<size_t>(bytes), local);
+        formatted.assign(static_cast<size_t>(bytes), local);
         std::free(local);
+        cached = {rowNumber, formatted.getString(), bytes};
         if (length)
             *length = units;
-        return cached.getString();
+        return cached.text;
     }
-    Kelvo::ResultSetMetaData* description = getMetaData();
-    int32_t declaredScale = description->getScale(index);
-    int32_t ownScale = value.getScale();
-    if (ownScale < declaredScale)
-        value.getDecimalString(&cached, declaredScale - ownScale, context(), false);
-    else
-        value.getString(&cached, context(), false);
+    Kelvo::ResultSetMetaData* description = metaData ? metaData.get() : getMetaData();
+    if (character && !value.getEnum()) {
+        // The value's own bytes are the text: a terminated copy, no String.
+        const int32_t bytes = checkedInt32(value.getBufferLength());
+        cached = {rowNumber, textArena.copy(value.getBufferData(), static_cast<size_t>(bytes)),
+                  bytes};
+    } else {
+        int32_t declaredScale = description->getScale(index);
+        int32_t ownScale = value.getScale();
+        if (ownScale < declaredScale)
+            value.getDecimalString(&formatted, declaredScale - ownScale, context(), false);
+        else
+            value.getString(&formatted, context(), false);
+        cached = {rowNumber, formatted.getString(), checkedInt32(formatted.length())};
+    }
     if (length)
-        *length = checkedInt32(cached.length());
-    return cached.getString();
+        *length = cached.length;
+    return cached.text;
+} catch (...) {
+    rethrowAsSqlException();
+}
+
+const char* RemResultSet::TextArena::copy(const char* bytes, size_t length) {
+    constexpr size_t blockSize = 64 * 1024;
+    for (; block < blocks.size(); ++block, used = 0) {
+        if (sizes[block] - used > length) {
+            char* text = blocks[block].get() + used;
+            std::memcpy(text, bytes, length);
+            text[length] = 0;
+            used += length + 1;
+            return text;
+        }
+    }
+    const size_t size = std::max(blockSize, length + 1);
+    blocks.push_back(std::make_unique<char[]>(size));
+    sizes.push_back(size);
+    used = 0;
+    return copy(bytes, length);
 }
 
 const char* RemResultSet::getString(int index) {
@@ -238,29 +278,41 @@ const char* RemResultSet::getString(const char* name) {
     return getString(findColumn(name), nullptr);
 }
 
-bool RemResultSet::getBoolean(int index) {
+bool RemResultSet::getBoolean(int index) try {
     return locateColumn(index).getBoolean();
+} catch (...) {
+    rethrowAsSqlException();
 }
-int8_t RemResultSet::getByte(int index) {
-    return locateColumn(index).getByte();
+int8_t RemResultSet::getByte(int index) try { return locateColumn(index).getByte(); } catch (...) {
+    rethrowAsSqlException();
 }
-int16_t RemResultSet::getShort(int index) {
+int16_t RemResultSet::getShort(int index) try {
     return locateColumn(index).getSmallInt(0);
+} catch (...) {
+    rethrowAsSqlException();
 }
-int32_t RemResultSet::getInt(int index) {
+int32_t RemResultSet::getInt(int index) try {
     return locateColumn(index).getInteger(0);
+} catch (...) {
+    rethrowAsSqlException();
 }
-int64_t RemResultSet::getLong(int index) {
+int64_t RemResultSet::getLong(int index) try {
     return locateColumn(index).convertToInteger(0, Type::BigInt, false);
+} catch (...) {
+    rethrowAsSqlException();
 }
-float RemResultSet::getFloat(int index) {
+float RemResultSet::getFloat(int index) try {
     return static_cast<float>(locateColumn(index).getDouble());
+} catch (...) {
+    rethrowAsSqlException();
 }
-double RemResultSet::getDouble(int index) {
+double RemResultSet::getDouble(int index) try {
     return locateColumn(index).getDouble();
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-Kelvo::Bytes RemResultSet::getBytes(int index) {
+Kelvo::Bytes RemResultSet::getBytes(int index) try {
     const Value& value = locateColumn(index);
     const char* bytes = nullptr;
     uint64_t length = value.getBinary(&bytes);
@@ -268,6 +320,8 @@ Kelvo::Bytes RemResultSet::getBytes(int index) {
         throw PlatformException(PlatformKind::Conversion,
                                 "Overflow while converting size_t to uint32");
     return Kelvo::Bytes{static_cast<uint32_t>(length), bytes};
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 bool RemResultSet::getBoolean(const char* name) {
@@ -301,7 +355,7 @@ Kelvo::Clob* RemResultSet::getClob(const char* name) {
     return getClob(findColumn(name));
 }
 
-Kelvo::Blob* RemResultSet::getBlob(int index) {
+Kelvo::Blob* RemResultSet::getBlob(int index) try {
     checkIndex(index);
     for (auto& [number, blob] : blobs)
         if (number == index)
@@ -309,9 +363,11 @@ Kelvo::Blob* RemResultSet::getBlob(int index) {
     auto* blob = new BlobImpl(locateColumn(index));
     blobs.insert(blobs.begin(), {index, blob});
     return blob;
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-Kelvo::Clob* RemResultSet::getClob(int index) {
+Kelvo::Clob* RemResultSet::getClob(int index) try {
     checkIndex(index);
     for (auto& [number, clob] : clobs)
         if (number == index)
@@ -320,9 +376,11 @@ Kelvo::Clob* RemResultSet::getClob(int index) {
     auto* clob = new ClobImpl(context(), value);
     clobs.insert(clobs.begin(), {index, clob});
     return clob;
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-Kelvo::ResultSetMetaData* RemResultSet::getMetaData() {
+Kelvo::ResultSetMetaData* RemResultSet::getMetaData() try {
     if (metaData)
         return metaData.get();
     if (handle > 0 && connection) {
@@ -334,6 +392,8 @@ Kelvo::ResultSetMetaData* RemResultSet::getMetaData() {
         metaData = std::make_unique<RemResultSetMetaData>(this);
     }
     return metaData.get();
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 int RemResultSet::findColumn(const char* name) {

@@ -173,10 +173,32 @@ private:
     int32_t referenceCount = 1;  // deleted at 0
     bool destroying = false;     // release reached 0; the close inside must not delete again
     bool lastWasNull = false;    // the column located last was null
-    std::unique_ptr<Value[]> values;      // the current row; Null before the first
-    std::unique_ptr<String[]> textCache;  // getString's text per column of this row
-    RemMessage* reply = nullptr;          // holds the unread rows; counted reference
-    RemMessage* rowReply = nullptr;       // the reply the current values point into; counted
+    std::unique_ptr<Value[]> values;  // the current row; Null before the first
+    // getString's text of one column: valid while row is the current row.
+    struct CachedText {
+        uint64_t row = 0;  // 0: none (rows count from 1)
+        const char* text = nullptr;
+        int32_t length = 0;  // bytes
+    };
+    // Terminated copies of the current row's texts, in blocks that stay in
+    // place while the row lasts; emptied, not freed, by next.
+    class TextArena {
+    public:
+        const char* copy(const char* bytes, size_t length);
+        void clear() noexcept { block = used = 0; }
+
+    private:
+        std::vector<std::unique_ptr<char[]>> blocks;
+        std::vector<size_t> sizes;  // of each block
+        size_t block = 0;           // the block being filled
+        size_t used = 0;            // bytes used in it
+    };
+    uint64_t rowNumber = 0;                    // rows read so far; stamps the cached texts
+    std::unique_ptr<CachedText[]> textCache;   // per column
+    std::unique_ptr<String[]> formattedTexts;  // converted and formatted texts per column
+    TextArena textArena;                       // character values of the row, terminated
+    RemMessage* reply = nullptr;               // holds the unread rows; counted reference
+    RemMessage* rowReply = nullptr;            // the reply the current values point into; counted
     std::unique_ptr<RemResultSetMetaData> metaData;           // made by the first getMetaData
     std::vector<std::pair<int, BlobImpl*>> blobs;             // handed out for the current row
     std::vector<std::pair<int, ClobImpl*>> clobs;             // handed out for the current row

@@ -1,29 +1,36 @@
 // Dates, times and timestamps of the current row as objects the caller owns:
 // any column the value model reads as one, through the connection's session.
+#include "Remote/PublicBoundary.h"
 #include "Remote/RemResultSet.h"
 #include "Remote/TemporalImpl.h"
 #include "Types/Type.h"
 #include "Types/Value.h"
 
-Kelvo::Date* RemResultSet::getDate(int index) {
+Kelvo::Date* RemResultSet::getDate(int index) try {
     const Value& value = locateColumn(index);
     if (value.getType() == Type::Null)
         return nullptr;
     return new DateImpl(value.getDate(context()));
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-Kelvo::Time* RemResultSet::getTime(int index) {
+Kelvo::Time* RemResultSet::getTime(int index) try {
     const Value& value = locateColumn(index);
     if (value.getType() == Type::Null)
         return nullptr;
     return new TimeImpl(value.getTime(context()));
+} catch (...) {
+    rethrowAsSqlException();
 }
 
-Kelvo::Timestamp* RemResultSet::getTimestamp(int index) {
+Kelvo::Timestamp* RemResultSet::getTimestamp(int index) try {
     const Value& value = locateColumn(index);
     if (value.getType() == Type::Null)
         return nullptr;
     return new TimestampImpl(value.getTimestamp(context()));
+} catch (...) {
+    rethrowAsSqlException();
 }
 
 Kelvo::Date* RemResultSet::getDate(const char* name) {

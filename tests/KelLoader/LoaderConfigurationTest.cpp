@@ -79,7 +79,7 @@ TEST(LoaderConfigurationTest, ImportLists) {
     const ImportCase cases[] = {
         {"data.csv,skip,separator=tab,trim=trail,escape", "data.csv", 1, '\t', 2 | 4},
         {"SKIP=2", "", 2, ',', 0},
-        {"f.csv,skip=x", "f.csv", 0, ',', 0},
+        {"f.csv,skip=2147483647", "f.csv", 2147483647, ',', 0},
         {"f.csv,skip=", "f.csv", 1, ',', 0},
         {"f.csv,Separator=;", "f.csv", 0, ';', 0},
         {"f.csv,separator=Tab", "f.csv", 0, 'T', 0},
@@ -104,6 +104,15 @@ TEST(LoaderConfigurationTest, ImportLists) {
         EXPECT_EQ(op.separator, c.separator);
         EXPECT_EQ(op.flags, c.flags);
         EXPECT_STREQ(op.destination, "");
+    }
+}
+
+TEST(LoaderConfigurationTest, SkipCountsOutsideTheInt32RangeAreConfigurationErrors) {
+    for (const char* count : {"x", "-1", "4294967297", "99999999999", "2147483648", "1x", " 1"}) {
+        SCOPED_TRACE(count);
+        EXPECT_SQL_ERROR(Parsed({"--import", std::string("f.csv,skip=") + count}), -38,
+                         std::string("invalid skip count \"") + count +
+                             "\" for --import: not a number from 0 to 2147483647");
     }
 }
 
@@ -196,6 +205,8 @@ TEST(LoaderConfigurationTest, ParameterMaps) {
         Parsed parsed({"--to", c.insert});
         EXPECT_EQ(parsed.operation(0).parameterMap, c.map);
     }
+    EXPECT_SQL_ERROR(Parsed({"--to", "INSERT INTO t VALUES (?.\":4294967298\")"}), -38,
+                     "invalid column number in parameter name \":4294967298\": above 2147483647");
     EXPECT_SQL_ERROR(Parsed({"--to", "INSERT INTO t VALUES (?.\":x\")"}), -38,
                      "invalid column number in parameter name \":x\": invalid string to integer "
                      "conversion of 'x'");

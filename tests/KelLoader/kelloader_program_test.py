@@ -237,6 +237,13 @@ class LoaderTest(unittest.TestCase):
             self.assertEqual(err, "Import data failed: %s\n" % message)
             self.assertEqual(self.rows(), [])
 
+    def test_skipping_stops_at_the_end_of_the_input(self):
+        source = self.write("two.csv", "1,a,b\n2,c,d\n")
+        code, out, err = self.run_loader("--import", source + ",skip=2147483647", "--to", self.insert())
+        self.assertEqual((code, err), (0, ""))
+        self.assertRegex(out, r"^Imported 0 rows, failed 0 rows, size 0 bytes")
+        self.assertEqual(self.rows(), [])
+
     def test_read_failure_fails_the_import(self):
         code, _, err = self.run_loader("--import", self.work, "--to", self.insert())
         self.assertEqual(code, 1)
@@ -334,6 +341,14 @@ class LoaderTest(unittest.TestCase):
         with open(log) as text:
             self.assertRegex(text.read(), r"^Exported 2 rows, size 3 bytes, time \d+sec to standard output\n$")
 
+    def test_export_keeps_every_byte_of_a_value_holding_a_nul(self):
+        self.peer.sql("INSERT INTO %s VALUES (1, ?, 'x')" % self.table, "abc\0defgh")
+        target = self.path("nul.csv")
+        code, _, err = self.run_loader("--export", "SELECT id, name, note FROM %s" % self.table, "--to", target)
+        self.assertEqual((code, err), (0, ""))
+        with open(target, "rb") as data:
+            self.assertEqual(data.read(), b'1,"abc\x00defgh",x\n')
+
     def test_export_to_a_full_disk_fails(self):
         self.run_loader("--to", self.insert(), stdin=csv_text(sample_records(10)).encode())
         code, out, err = self.run_loader("--export", "SELECT id FROM %s" % self.table, "--to", "/dev/full")
@@ -351,6 +366,8 @@ class LoaderTest(unittest.TestCase):
              'Configuration error: invalid size "abc" for --batch-size: invalid string to integer conversion '
              "of 'a'\n"),
             (("--colour",), 'Configuration error: don\'t recognize switch "--colour"\n\n'),
+            (("--import", "f.csv,skip=-1", "--to", "INSERT INTO t VALUES (?)"),
+             'Configuration error: invalid skip count "-1" for --import: not a number from 0 to 2147483647\n'),
             (("--to", "INSERT INTO t VALUES ((",), None),
         ]
         for arguments, message in cases:
@@ -375,6 +392,33 @@ class LoaderTest(unittest.TestCase):
         code, out, _ = self.run_loader("--help")
         self.assertEqual(code, 0)
         self.assertTrue(out.startswith("Options are:\n  <arg>"), out)
+
+
+class BrokenReplyTest(unittest.TestCase):
+    """A reply cut short fails its operation as an SQL error; the run goes on."""
+
+    def test_cut_prepare_reply_fails_the_import_and_the_export_runs(self):
+        # The reply to the import's prepare (the first request after login
+        # that is answered) lacks its last byte.
+        peer = Peer("--fault", "truncated:2")
+        work = tempfile.mkdtemp(prefix="kelloader-files-")
+        try:
+            peer.sql(TABLE % "t")
+            source = os.path.join(work, "in.csv")
+            with open(source, "w") as out:
+                out.write("1,a,b\n")
+            run = subprocess.run([KELLOADER, peer.database, "--user", "scott", "--password", "tiger",
+                                  "--import", source, "--to", "INSERT INTO t VALUES (?, ?, ?)",
+                                  "--export", "SELECT 1 AS one FROM dual"], capture_output=True, timeout=120,
+                                 env=ENVIRONMENT)
+            rows = peer.sql("SELECT id FROM t")
+        finally:
+            peer.stop()
+            shutil.rmtree(work, ignore_errors=True)
+        self.assertEqual(run.returncode, 1)
+        self.assertRegex(run.stderr.decode(), r"^Import data failed: Buffer overrun: .+\n$")
+        self.assertEqual(run.stdout.decode(), "1\n")
+        self.assertEqual(rows, [])
 
 
 class KilledConnectionTest(unittest.TestCase):

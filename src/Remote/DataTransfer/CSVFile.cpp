@@ -45,10 +45,11 @@ CSVFile::~CSVFile() = default;
 
 int32_t CSVFile::readRecord(char*** fields) {
     if (skipCount > 0) {
-        // Skipped records count for neither counter.
+        // Skipped records count for neither counter; skipping ends with the input.
         while (skipCount > 0) {
             --skipCount;
-            readOneRecord();
+            if (readOneRecord() == 0)
+                skipCount = 0;
         }
         byteCount = 0;
         rowCount = 0;
@@ -235,21 +236,18 @@ void CSVFile::addField() {
 
 // ---------------------------------------------------------------- writing
 
-void CSVFile::writeBytes(const char* bytes, size_t length) {
-    // A full disk must not pass for a finished export.
-    if (length && std::fwrite(bytes, 1, length, stream) != length)
-        raiseWriteFailed(errno);
+void CSVFile::writeField(const char* text) {
+    writeField(text, text ? std::strlen(text) : 0);
 }
 
-void CSVFile::writeField(const char* text) {
+void CSVFile::writeField(const char* text, size_t length) {
     if (!firstField)
-        writeBytes(&separator, 1);
+        record.push_back(separator);
     firstField = false;
     if (!text)
         return;
-    const size_t length = std::strlen(text);
     if (length == 0)
-        writeBytes("\"\"", 2);
+        record.append("\"\"", 2);
     else
         encodeField(text, length);
 }
@@ -262,16 +260,14 @@ void CSVFile::encodeField(const char* text, size_t length) {
     while (plain < length && isPlain(static_cast<unsigned char>(text[plain]), separator, escapes))
         ++plain;
     if (plain == length && !(flags & enclose)) {
-        writeBytes(text, length);
+        record.append(text, length);
         return;
     }
 
-    const size_t needed = 2 * length + 3;
-    if (lineCapacity < needed) {
-        line.reset(new char[needed]);
-        lineCapacity = needed;
-    }
-    char* out = line.get();
+    // Room for the worst case (every byte doubled or escaped), cut back after.
+    const size_t start = record.size();
+    record.resize(start + 2 * length + 2);
+    char* out = record.data() + start;
     *out++ = '"';
     std::memcpy(out, text, plain);
     out += plain;
@@ -294,11 +290,15 @@ void CSVFile::encodeField(const char* text, size_t length) {
         *out++ = c;
     }
     *out++ = '"';
-    writeBytes(line.get(), static_cast<size_t>(out - line.get()));
+    record.resize(static_cast<size_t>(out - record.data()));
 }
 
 void CSVFile::endRecord(bool header) {
-    writeBytes("\n", 1);
+    record.push_back('\n');
+    // One write per record; a full disk must not pass for a finished export.
+    if (std::fwrite(record.data(), 1, record.size(), stream) != record.size())
+        raiseWriteFailed(errno);
+    record.clear();
     ++rowCount;
     firstField = true;
     if (header) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Remote/DataTransfer/DataFile.h"
@@ -36,6 +37,7 @@ public:
 
     int32_t readRecord(char*** fields) override;
     void writeField(const char* text) override;
+    void writeField(const char* text, size_t length) override;
     void endRecord(bool header) override;
     int flush() override;
     uint64_t getByteCount() override { return byteCount; }
@@ -56,9 +58,8 @@ private:
     void growLineBuffer(size_t needed);
     void storeChar(char c) { line[linePosition++] = c; }
     void addField();
-    // Encodes and writes one non-empty text.
+    // Encodes one non-empty text into the record.
     void encodeField(const char* text, size_t length);
-    void writeBytes(const char* bytes, size_t length);
 
     // The file; not owned.
     FILE* stream;
@@ -68,13 +69,15 @@ private:
     int32_t flags;
     // Writing: no separator is due before the next field.
     bool firstField = true;
+    // Writing: the encoded fields of the current record, written by endRecord.
+    std::string record;
 
     // The last piece read from the stream, the bytes in it and the next to use.
     char readBuffer[ReadPiece];
     int32_t readCount = 0;
     int32_t readPosition = 0;
 
-    // A record's decoded fields (reading) or one encoded field (writing).
+    // A record's decoded fields.
     std::unique_ptr<char[]> line;
     size_t lineCapacity = InitialLine;
     size_t linePosition = 0;

@@ -2,6 +2,7 @@
 // DataFile: the row-oriented file a data transfer reads records from and
 // writes rows to. CSVFile is the delimited-text implementation.
 
+#include <cstddef>
 #include <cstdint>
 
 class DataFile {
@@ -14,6 +15,8 @@ public:
     virtual int32_t readRecord(char*** fields) = 0;
     // Writes one field of the current record; a null text is a null field.
     virtual void writeField(const char* text) = 0;
+    // The same for a text of length bytes, which may hold NULs.
+    virtual void writeField(const char* text, size_t length) = 0;
     // Ends the current record; a header record counts for no counter.
     virtual void endRecord(bool header) = 0;
     // Flushes the stream; throws when it cannot.

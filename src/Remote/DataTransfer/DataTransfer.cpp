@@ -1,9 +1,10 @@
 #include "Remote/DataTransfer/DataTransfer.h"
 
 #include <algorithm>
-#include <memory>
+#include <cstring>
 
 #include "Foundation/Error.h"
+#include "Foundation/RefPtr.h"
 #include "Kelvo/BatchUpdateException.h"
 #include "Kelvo/PreparedStatement.h"
 #include "Kelvo/ResultSet.h"
@@ -13,10 +14,14 @@
 
 namespace {
 
-// Closing a result set gives it back to its connection.
-struct CloseResultSet {
-    void operator()(Kelvo::ResultSet* resultSet) const { resultSet->close(); }
-};
+// The bytes of a column's text. getString counts bytes, except for text
+// converted to a local code page other than UTF-8, where it counts UTF-16
+// units, never more than the bytes: the text runs at least that far, NULs
+// included, and on to its terminator.
+size_t textBytes(const char* text, int32_t length) {
+    const size_t counted = length > 0 ? static_cast<size_t>(length) : 0;
+    return counted + std::strlen(text + counted);
+}
 
 }  // namespace
 
@@ -119,7 +124,7 @@ void DataTransfer::executeBatch(uint32_t batch, uint32_t rows, uint64_t bytes) {
 void DataTransfer::exportData(Kelvo::PreparedStatement* statement, DataFile* file, bool titles) {
     begin(statement, file);
 
-    std::unique_ptr<Kelvo::ResultSet, CloseResultSet> resultSet(statement->executeQuery());
+    ClosePtr<Kelvo::ResultSet> resultSet(statement->executeQuery());
     Kelvo::ResultSetMetaData* metaData = resultSet->getMetaData();
     const int columns = metaData->getColumnCount();
     if (titles) {
@@ -132,8 +137,12 @@ void DataTransfer::exportData(Kelvo::PreparedStatement* statement, DataFile* fil
     uint32_t batch = 0;
     while (resultSet->next()) {
         for (int i = 1; i <= columns; ++i) {
-            const char* text = resultSet->getString(i);
-            file->writeField(resultSet->wasNull() ? nullptr : text);
+            int32_t length = 0;
+            const char* text = resultSet->getString(i, &length);
+            if (resultSet->wasNull())
+                file->writeField(nullptr, 0);
+            else
+                file->writeField(text, textBytes(text, length));
         }
         file->endRecord(false);
         const uint32_t rows = static_cast<uint32_t>(file->getRowCount());

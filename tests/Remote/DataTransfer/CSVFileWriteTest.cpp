@@ -71,6 +71,24 @@ TEST(CsvWriteTest, CountersSkipTheTitleRow) {
     std::free(buffer);
 }
 
+// A text is written with all its bytes, a NUL included (it is not
+// printable, so the field is quoted).
+TEST(CsvWriteTest, TextWithANulKeepsEveryByte) {
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* stream = open_memstream(&buffer, &size);
+    {
+        CSVFile file(stream, ',', 0);
+        file.writeField("ab\0cd,e", 7);
+        file.writeField("x", 1);
+        file.endRecord(false);
+        EXPECT_EQ(file.getByteCount(), 8u);
+    }
+    std::fclose(stream);
+    EXPECT_EQ(std::string(buffer, size), std::string("\"ab\0cd,e\",x\n", 12));
+    std::free(buffer);
+}
+
 // A record of one null field is an empty line, which reads back as no
 // record: the format has no way to tell them apart.
 TEST(CsvWriteTest, LoneNullFieldIsAnEmptyLine) {
@@ -83,7 +101,9 @@ TEST(CsvWriteTest, FullDiskFailsTheWrite) {
     ASSERT_NE(full, nullptr);
     std::setvbuf(full, nullptr, _IONBF, 0);
     CSVFile file(full, ',', 0);
-    EXPECT_SQL_ERROR(file.writeField("data"), -36,
+    // A record goes out whole when it ends.
+    file.writeField("data");
+    EXPECT_SQL_ERROR(file.endRecord(false), -36,
                      "Failed to write the output: No space left on device");
     std::fclose(full);
 
