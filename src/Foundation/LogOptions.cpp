@@ -1,9 +1,9 @@
 // Names of the log mask bits and the parsing of option lists.
 
-#include <strings.h>
 
 #include <vector>
 
+#include "Foundation/AsciiCase.h"
 #include "Foundation/Exception.h"
 #include "Foundation/Log.h"
 
@@ -37,7 +37,7 @@ constexpr int txCategory = 3;  // "transactions" is another name for it
 
 int lookup(const char* const* names, int count, const char* name) {
     for (int i = 0; i < count; ++i)
-        if (::strcasecmp(names[i], name) == 0)
+        if (AsciiCase::equal(names[i], name))
             return i;
     return count;
 }
@@ -61,7 +61,7 @@ int Log::parsePriority(const char* name) {
 }
 
 int Log::parseCategory(const char* name) {
-    if (::strcasecmp(name, "transactions") == 0)
+    if (AsciiCase::equal(name, "transactions"))
         return txCategory;
     return lookup(categoryNames, CategoryCount, name);
 }
