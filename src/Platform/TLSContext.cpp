@@ -86,13 +86,18 @@ std::string pemText(const char* text) {
 
 TLSContext* TLSContext::createClientContext() {
     auto* tls = new TLSContext;
-    tls->context = SSL_CTX_new(TLS_client_method());
-    if (!tls->context) {
-        delete tls;
-        throw TLSException("TLS: Failed to create an SSL context");
-    }
-    SSL_CTX_set_min_proto_version(tls->context, TLS1_2_VERSION);
+    tls->client = true;
     return tls;
+}
+
+SSL_CTX* TLSContext::openContext() {
+    if (context || !client)
+        return context;
+    context = SSL_CTX_new(TLS_client_method());
+    if (!context)
+        throw TLSException("TLS: Failed to create an SSL context");
+    SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
+    return context;
 }
 
 TLSContext::~TLSContext() {
@@ -123,7 +128,7 @@ void TLSContext::setCipherSuites(const char* text) {
         }
     bool enabled = false;
     if (items.size() == 1 && items.front() == "TLS")
-        enabled = context != nullptr;
+        enabled = openContext() != nullptr;
     else if (!items.empty())
         throw PlatformException(PlatformKind::Configuration, "No valid cipher suites provided: %s",
                                 text);
@@ -138,10 +143,10 @@ void TLSContext::setCipherSuites(const char* text) {
 void TLSContext::setTrustedCertificates(const char* text) {
     if (!text || !*text)
         return;
-    if (!context)
-        throw PlatformException(PlatformKind::Configuration, "TLS is DISABLED");
     Sync guard(&lock, SyncTrace::TLSContextAddTrustedCerts);
     guard.lock(Exclusive);
+    if (!openContext())
+        throw PlatformException(PlatformKind::Configuration, "TLS is DISABLED");
     X509_STORE* store = SSL_CTX_get_cert_store(context);
 
     const std::string pem = pemText(text);
@@ -188,7 +193,7 @@ void TLSContext::loadTrustStore(const char* location) {
     Sync guard(&lock, SyncTrace::TLSContextLoadLocation);
     guard.lock(Exclusive);
     const bool directory = isDirectory(location);
-    if (!context || SSL_CTX_load_verify_locations(context, directory ? nullptr : location,
+    if (!openContext() || SSL_CTX_load_verify_locations(context, directory ? nullptr : location,
                                                   directory ? location : nullptr) != 1)
         throw TLSException("TLS: Failed to load location %s", location);
 }
@@ -196,5 +201,5 @@ void TLSContext::loadTrustStore(const char* location) {
 SSL* TLSContext::getSSL() {
     Sync guard(&lock, SyncTrace::TLSContextGetSSL);
     guard.lock(Exclusive);
-    return context ? SSL_new(context) : nullptr;
+    return openContext() ? SSL_new(context) : nullptr;
 }
