@@ -141,41 +141,45 @@ def timed(argv, peak_file, stdin_path=None, server_pid=None, env=None):
 
 # ------------------------------------------------------------ test peer
 
+def start_server(argv, ready, what, cleanups, cwd=None):
+    """Starts a server that writes its ready line, with the broker's port, to
+    the file ready; returns (process, broker port)."""
+    server = subprocess.Popen(argv, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              start_new_session=True)
+    cleanups.append(lambda: stop_process(server))
+    for _ in range(600):
+        if os.path.exists(ready) and os.path.getsize(ready) > 0:
+            with open(ready) as f:
+                return server, json.load(f)["broker_port"]
+        if server.poll() is not None:
+            raise RuntimeError("%s did not start" % what)
+        time.sleep(0.05)
+    raise RuntimeError("%s did not report its port" % what)
+
+
 def start_peer(work, db, rows_per_reply, cleanups):
     # Not tests/peer/peerproc.py: its transcript of every reply would slow
     # the peer and fill the disk at a million rows.
     ready = os.path.join(work, "peer.json")
-    peer = subprocess.Popen(
-        [sys.executable, "-m", "kelpeer", "--database", DATABASE, "--db-path", db,
-         "--user", "%s:%s" % (USER, PASSWORD), "--port-file", ready,
-         "--rows-per-reply", str(rows_per_reply)],
-        cwd=PEER_DIR, stdout=subprocess.DEVNULL, start_new_session=True)
-    cleanups.append(lambda: stop_process(peer))
-    for _ in range(300):
-        if os.path.exists(ready) and os.path.getsize(ready) > 0:
-            with open(ready) as f:
-                return peer, json.load(f)["broker_port"]
-        if peer.poll() is not None:
-            raise RuntimeError("the test peer did not start")
-        time.sleep(0.1)
-    raise RuntimeError("the test peer did not report its port")
+    return start_server([sys.executable, "-m", "kelpeer", "--database", DATABASE, "--db-path", db,
+                         "--user", "%s:%s" % (USER, PASSWORD), "--port-file", ready,
+                         "--rows-per-reply", str(rows_per_reply)],
+                        ready, "the test peer", cleanups, cwd=PEER_DIR)
 
 
 def start_mini_engine(binary, work, cleanups):
-    """kelvo_mini_engine with the bench's account; returns (process, broker port)."""
+    """kelvo_mini_engine with the bench's account."""
     ready = os.path.join(work, "mini.json")
-    engine = subprocess.Popen([binary, "--database", DATABASE, "--user", "%s:%s" % (USER, PASSWORD),
-                               "--port-file", ready], stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL, start_new_session=True)
-    cleanups.append(lambda: stop_process(engine))
-    for _ in range(300):
-        if os.path.exists(ready) and os.path.getsize(ready) > 0:
-            with open(ready) as f:
-                return engine, json.load(f)["broker_port"]
-        if engine.poll() is not None:
-            raise RuntimeError("the mini engine did not start")
-        time.sleep(0.05)
-    raise RuntimeError("the mini engine did not report its port")
+    return start_server([binary, "--database", DATABASE, "--user", "%s:%s" % (USER, PASSWORD),
+                         "--port-file", ready], ready, "the mini engine", cleanups)
+
+
+def unwind_on_signals():
+    """SIGTERM and SIGHUP unwind like Ctrl-C, so the clean-ups run."""
+    def interrupted(signum, _frame):
+        raise KeyboardInterrupt("signal %d" % signum)
+    signal.signal(signal.SIGTERM, interrupted)
+    signal.signal(signal.SIGHUP, interrupted)
 
 
 def stop_process(proc):
@@ -332,11 +336,7 @@ def main():
         sys.exit("no kelvo_mini_engine at %s: build that target or pass --mini-engine"
                  % args.mini_engine)
 
-    # SIGTERM and SIGHUP unwind like Ctrl-C, so the clean-ups below run.
-    def interrupted(signum, _frame):
-        raise KeyboardInterrupt("signal %d" % signum)
-    signal.signal(signal.SIGTERM, interrupted)
-    signal.signal(signal.SIGHUP, interrupted)
+    unwind_on_signals()
 
     cleanups = []
     work = tempfile.mkdtemp(prefix="kelsql-print-bench-")

@@ -21,7 +21,6 @@ Not a test: CTest does not run it.
 import argparse
 import os
 import shutil
-import signal
 import sqlite3
 import statistics
 import subprocess
@@ -67,10 +66,7 @@ def main():
         if not os.access(b, os.X_OK):
             sys.exit("no kelsql at %s: build the target kelsql or pass --kelsql" % b)
 
-    def interrupted(signum, _frame):
-        raise KeyboardInterrupt("signal %d" % signum)
-    signal.signal(signal.SIGTERM, interrupted)
-    signal.signal(signal.SIGHUP, interrupted)
+    common.unwind_on_signals()
 
     cleanups = []
     work = tempfile.mkdtemp(prefix="kelsql-startup-bench-")
