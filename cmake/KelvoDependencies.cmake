@@ -47,3 +47,74 @@ kelvo_require(libedit-dev "libedit" LIBEDIT_FOUND)
 find_path(KELVO_CONCURRENTQUEUE_INCLUDE_DIR concurrentqueue/concurrentqueue.h)
 kelvo_require(libconcurrentqueue-dev "concurrentqueue/concurrentqueue.h" KELVO_CONCURRENTQUEUE_INCLUDE_DIR)
 find_package(roaring QUIET)
+
+# The programs link the libraries above from the packages' static archives
+# where a target sets KELVO_STATIC_DEPENDENCIES (kelvo_static_dependencies);
+# everything else keeps the shared forms. A program that maps and relocates
+# a dozen shared libraries spends a quarter of its start-up in the dynamic
+# linker. libstdc++ and fmt stay shared: fmt ships no archive, and two
+# copies of libstdc++ in one process must not be.
+set(KELVO_STATIC_LINK "$<BOOL:$<TARGET_PROPERTY:KELVO_STATIC_DEPENDENCIES>>")
+
+# The archives of a pkg-config module's static closure (lib<name>.a found
+# beside it or on the default path); the C library's own parts (pthread, m,
+# dl) and names without an archive stay -l<name>.
+function(kelvo_static_closure out module)
+  set(items "")
+  foreach(name IN LISTS ${module}_STATIC_LIBRARIES)
+    string(MAKE_C_IDENTIFIER "${name}" id)
+    if(NOT name MATCHES "^(c|m|dl|pthread|rt)$")
+      find_library(KELVO_ARCHIVE_${id} NAMES lib${name}.a HINTS ${${module}_STATIC_LIBRARY_DIRS})
+    endif()
+    if(KELVO_ARCHIVE_${id})
+      list(APPEND items "${KELVO_ARCHIVE_${id}}")
+    else()
+      list(APPEND items "-l${name}")
+    endif()
+  endforeach()
+  set(${out} "${items}" PARENT_SCOPE)
+endfunction()
+
+# A pkg-config target links its shared libraries, or its archives where the
+# target being linked asks for them.
+function(kelvo_static_switch module)
+  get_target_property(shared PkgConfig::${module} INTERFACE_LINK_LIBRARIES)
+  kelvo_static_closure(archives ${module})
+  set_target_properties(PkgConfig::${module} PROPERTIES INTERFACE_LINK_LIBRARIES
+    "$<IF:${KELVO_STATIC_LINK},${archives},${shared}>")
+endfunction()
+foreach(module IN ITEMS GMP TOMMATH ICU XXHASH LIBEDIT)
+  kelvo_static_switch(${module})
+endforeach()
+# libbsd's archive (in libedit's closure) calls into libmd's.
+find_library(KELVO_ARCHIVE_md NAMES libmd.a)
+if(KELVO_ARCHIVE_md)
+  set_property(TARGET PkgConfig::LIBEDIT APPEND PROPERTY INTERFACE_LINK_LIBRARIES
+    "$<${KELVO_STATIC_LINK}:${KELVO_ARCHIVE_md}>")
+endif()
+
+# OpenSSL the same way, through targets of our own (kelvo_ssl with
+# kelvo_crypto): FindOpenSSL's targets name one file each.
+foreach(part IN ITEMS crypto:Crypto ssl:SSL)
+  string(REPLACE ":" ";" part "${part}")
+  list(GET part 0 name)
+  list(GET part 1 imported)
+  pkg_check_modules(KELVO_LIB${imported} QUIET lib${name})
+  kelvo_static_closure(archives KELVO_LIB${imported})
+  if(NOT KELVO_LIB${imported}_FOUND)
+    set(archives OpenSSL::${imported})
+  endif()
+  add_library(kelvo_${name} INTERFACE)
+  target_link_libraries(kelvo_${name} INTERFACE
+    "$<IF:${KELVO_STATIC_LINK},${archives},OpenSSL::${imported}>")
+endforeach()
+target_link_libraries(kelvo_ssl INTERFACE kelvo_crypto)
+
+# kelvo_static_dependencies(<target>...): link the targets as above, with
+# the linker dropping libraries nothing calls and optimising its hash tables.
+function(kelvo_static_dependencies)
+  foreach(target IN LISTS ARGN)
+    set_target_properties(${target} PROPERTIES KELVO_STATIC_DEPENDENCIES ON)
+    target_link_options(${target} PRIVATE -Wl,--as-needed -Wl,-O1)
+  endforeach()
+endfunction()

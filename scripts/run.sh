@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # The main job on a fresh Debian machine: installs what is missing, builds
-# everything, starts the loopback test peer on a fresh SQLite file with a
-# local account, and opens kelsql on it. Leave kelsql with QUIT, EXIT or
-# Ctrl-D; the peer stops with it.
+# kelsql, starts the loopback test peer (Python, nothing to build) on a fresh
+# SQLite file with a local account, and opens kelsql on it. Leave kelsql
+# with QUIT, EXIT or Ctrl-D; the peer stops with it. The tests and
+# benchmarks are built by scripts/test.sh, in the same tree.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/setup-deps.sh
-bash scripts/build.sh build
-echo "Build complete: libraries and tests are in build/."
+jobs=${KELVO_JOBS:-$(nproc)}
+# The tree and flags of scripts/test.sh, so its build reuses this one.
+cmake -S "$root" -B build -G Ninja \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
+cmake --build build -j "$jobs" --target kelsql
+echo "Build complete: kelsql is build/src/KelSQL/kelsql."
 
 state=$(mktemp -d)
 # A fresh account for this run only; the peer listens on 127.0.0.1 alone.

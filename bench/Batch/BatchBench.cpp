@@ -31,6 +31,16 @@ const char* const CreateTable =
     "c7 timestamp, c8 boolean, c9 decimal(18,2), c10 varchar(10))";
 const char* const Insert = "insert into b10 values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
+// Every row of a batch must report one inserted row: a batch the peer
+// refused in part is no figure.
+void checkCounts(const int* counts, int rows) {
+    for (int row = 0; row < rows; ++row)
+        if (!counts || counts[row] != 1)
+            throw std::runtime_error("batch row " + std::to_string(row) + " reported " +
+                                     (counts ? std::to_string(counts[row]) : "no count") +
+                                     ", not 1 inserted row");
+}
+
 // One peer and one logged-in connection for the whole run.
 class Setting {
 public:
@@ -96,8 +106,8 @@ void batchInsert(benchmark::State& state) {
         }
         double cpuAdded = threadCpuSeconds();
         int* counts = insert->executeBatch();
-        benchmark::DoNotOptimize(counts);
         double cpuEnd = threadCpuSeconds();
+        checkCounts(counts, rows);
         wall += wallSeconds() - wallStart;
         addCpu += cpuAdded - cpuStart;
         totalCpu += cpuEnd - cpuStart;
@@ -125,8 +135,9 @@ void batchMemory(benchmark::State& state) {
             insert->addBatch();
         }
         payload = static_cast<double>(insert->getPendingBatchLength());
-        benchmark::DoNotOptimize(insert->executeBatch());
+        int* counts = insert->executeBatch();
         peak = static_cast<double>(HeapPeak::peak.load() - start);
+        checkCounts(counts, rows);
     }
     insert->close();
     state.counters["payload_bytes"] = payload;

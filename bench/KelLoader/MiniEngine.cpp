@@ -2,8 +2,11 @@
 // bulk load needs, so kelloader's wall time can be measured without a real
 // database behind it. It logs in by SRP, prepares statements, counts and
 // discards the rows of every batch, and answers a query on a table named
-// gen_<columns>_<rows> with generated text rows. Everything else is refused
-// with an error reply. For benchmarks only: no storage, no transactions.
+// gen_<columns>_<rows> with generated text rows, and one on typed_<rows> with
+// rows of six typed columns (those of bench/KelSQL/print_bench.py), prepared
+// or as plain statements (what kelsql sends). Everything else is refused with
+// an error reply. For benchmarks only: no storage, no transactions; dates are
+// midnights UTC.
 //
 //   kelvo_mini_engine --database NAME --user NAME:PASSWORD [--ciphers LIST]
 //                     [--port-file FILE]
@@ -41,6 +44,11 @@ using namespace Protocol;
 
 constexpr int ProtocolVersion = ClientProtocolVersion;
 constexpr int VarcharType = 12;
+constexpr int IntegerType = 4;
+constexpr int BigintType = -5;
+constexpr int DecimalType = 3;
+constexpr int DoubleType = 8;
+constexpr int DateType = 91;
 constexpr size_t ReplyBytes = 64 * 1024;  // a result reply stops after this many bytes of rows
 
 struct Settings {
@@ -105,21 +113,44 @@ public:
     EncodedOutputStream out;
 };
 
-// A prepared statement: its parameter count, and for a generated query its shape.
-struct Prepared {
-    int parameters = 0;
+// The shape of a generated result: columns of text, or the typed ones.
+struct Shape {
     int columns = 0;  // > 0 for a query
     int64_t rows = 0;
+    bool typed = false;
+};
+
+// A statement: its parameter count, and for a generated query its shape.
+// A plain statement holds the shape of the result its last execution made
+// until the client asks for that result.
+struct Prepared {
+    int parameters = 0;
+    Shape shape;
     int fetchSize = 0;
+    Shape pending;
 };
 
 // A generated result being handed out reply by reply.
 struct Result {
-    int columns = 0;
-    int64_t rows = 0;
+    Shape shape;
     int64_t next = 0;
     int fetchSize = 0;
 };
+
+// The typed columns: name, type, precision, scale, display size.
+struct TypedColumn {
+    const char* name;
+    int type;
+    int precision;
+    int scale;
+    int displaySize;
+};
+constexpr TypedColumn TypedColumns[] = {
+    {"ID", IntegerType, 10, 0, 11},      {"BIG", BigintType, 19, 0, 20},
+    {"NAME", VarcharType, 40, 0, 40},    {"AMOUNT", DecimalType, 12, 2, 14},
+    {"RATIO", DoubleType, 15, 0, 23},    {"DAY", DateType, 10, 0, 10},
+};
+constexpr int TypedColumnCount = 6;
 
 int countMarkers(const std::string& sql) {
     int count = 0;
@@ -137,35 +168,77 @@ int countMarkers(const std::string& sql) {
     return count;
 }
 
-// gen_<columns>_<rows> anywhere in a SELECT names the generated result.
-bool generatedShape(const std::string& sql, int* columns, int64_t* rows) {
+// gen_<columns>_<rows> or typed_<rows> anywhere in a SELECT names the
+// generated result.
+bool generatedShape(const std::string& sql, Shape* shape) {
     std::string lower(sql);
     for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower.compare(0, 6, "select") != 0)
+    size_t start = lower.find_first_not_of(" \t\r\n(");
+    if (start == std::string::npos || lower.compare(start, 6, "select") != 0)
         return false;
-    size_t at = lower.find("gen_");
     long long r = 0;
-    return at != std::string::npos &&
-           std::sscanf(lower.c_str() + at, "gen_%d_%lld", columns, &r) == 2 && *columns > 0 &&
-           r >= 0 && (*rows = r, true);
+    size_t at = lower.find("typed_");
+    if (at != std::string::npos && std::sscanf(lower.c_str() + at, "typed_%lld", &r) == 1 &&
+        r >= 0) {
+        *shape = Shape{TypedColumnCount, r, true};
+        return true;
+    }
+    at = lower.find("gen_");
+    int columns = 0;
+    if (at == std::string::npos ||
+        std::sscanf(lower.c_str() + at, "gen_%d_%lld", &columns, &r) != 2 || columns <= 0 ||
+        r < 0)
+        return false;
+    *shape = Shape{columns, r, false};
+    return true;
 }
 
-void columnDescriptions(Reply& reply, int columns) {
-    reply.integer(columns);
-    for (int c = 1; c <= columns; ++c) {
-        std::string name = "C" + std::to_string(c);
-        for (const std::string& text :
-             {std::string("BENCH"), std::string("USER"), std::string("GEN"), name, name, name,
-              std::string("varchar")})
+std::string columnName(const Shape& shape, int c) {
+    return shape.typed ? TypedColumns[c - 1].name : "C" + std::to_string(c);
+}
+
+void columnDescriptions(Reply& reply, const Shape& shape) {
+    reply.integer(shape.columns);
+    for (int c = 1; c <= shape.columns; ++c) {
+        std::string name = columnName(shape, c);
+        TypedColumn column =
+            shape.typed ? TypedColumns[c - 1] : TypedColumn{"", VarcharType, 40, 0, 40};
+        static const char* const typeNames[] = {"varchar", "integer", "bigint",
+                                                "decimal", "double",  "date"};
+        int typeIndex = column.type == IntegerType   ? 1
+                        : column.type == BigintType  ? 2
+                        : column.type == DecimalType ? 3
+                        : column.type == DoubleType  ? 4
+                        : column.type == DateType    ? 5
+                                                     : 0;
+        for (const std::string& text : {std::string("BENCH"), std::string("USER"),
+                                        std::string(shape.typed ? "TYPED" : "GEN"), name, name,
+                                        name, std::string(typeNames[typeIndex])})
             reply.text(text);
         // type, display size, precision, scale, flags (searchable, case-sensitive, nullable)
-        reply.integer(VarcharType)
-            .integer(40)
-            .integer(40)
-            .integer(0)
+        reply.integer(column.type)
+            .integer(column.displaySize)
+            .integer(column.precision)
+            .integer(column.scale)
             .integer((1 << 1) | (1 << 3) | (1 << 9));
     }
+}
+
+// Row i (from 1) of the typed result, as print_bench.py's row(i) makes it.
+void typedRow(Reply& reply, int64_t i) {
+    static const char* const words[] = {"alpha", "bravo", "charlie", "delta",
+                                        "echo",  "foxtrot", "golf"};
+    constexpr int64_t FirstDay = 10957;  // 2000-01-01, in days since 1970-01-01
+    char name[64];
+    int length = std::snprintf(name, sizeof name, "%s-%s-%lld", words[i % 7], words[(i / 7) % 7],
+                               static_cast<long long>(i * 31 % 100000));
+    reply.out.encodeInt(i, 0);
+    reply.out.encodeInt((i * 2654435761LL) % (int64_t{1} << 48) - (int64_t{1} << 40), 0);
+    reply.out.encodeString(static_cast<uint64_t>(length), name);
+    reply.out.encodeInt((i * 7919) % 100000000 - 20000000, 2);
+    reply.out.encodeDouble(static_cast<double>(i) / 7.0);
+    reply.out.encodeScaledDate((FirstDay + i % 10000) * 86400, 0, nullptr);
 }
 
 // Rows of a generated result: text like the bench's files, "v<row>_<column>"
@@ -175,14 +248,20 @@ void rows(Reply& reply, Result& result) {
     // stay well below the client's.
     char cell[48] = {'v'};
     int64_t sent = 0;
-    while (result.next < result.rows) {
+    while (result.next < result.shape.rows) {
         if (result.fetchSize > 0 ? sent >= result.fetchSize
                                  : reply.buffer.getLength() >= ReplyBytes)
             return;
         reply.integer(1);
+        if (result.shape.typed) {
+            typedRow(reply, result.next + 1);
+            ++result.next;
+            ++sent;
+            continue;
+        }
         char* afterRow = std::to_chars(cell + 1, cell + 24, result.next).ptr;
         *afterRow++ = '_';
-        for (int c = 1; c <= result.columns; ++c) {
+        for (int c = 1; c <= result.shape.columns; ++c) {
             char* end = std::to_chars(afterRow, cell + 36, c).ptr;
             while (end < cell + 10)
                 *end++ = 'x';
@@ -191,7 +270,7 @@ void rows(Reply& reply, Result& result) {
         ++result.next;
         ++sent;
     }
-    rowsGenerated += static_cast<uint64_t>(result.rows);
+    rowsGenerated += static_cast<uint64_t>(result.shape.rows);
     reply.integer(0);
 }
 
@@ -323,6 +402,18 @@ private:
         return found->second;
     }
 
+    // A new result: its handle, column count, names when asked for, and the
+    // first reply of rows.
+    void resultReply(Reply& reply, const Shape& shape, int fetchSize, bool names) {
+        Result& made = results[++lastHandle];
+        made = Result{shape, 0, fetchSize};
+        reply.integer(lastHandle).integer(shape.columns);
+        if (names)
+            for (int c = 1; c <= shape.columns; ++c)
+                reply.text(columnName(shape, c));
+        rows(reply, made);
+    }
+
     // One request; false once the client closed.
     bool serve() {
         Args a = readFrame();
@@ -365,7 +456,7 @@ private:
                 std::string sql = a.text();
                 Prepared prepared;
                 prepared.parameters = countMarkers(sql);
-                bool query = generatedShape(sql, &prepared.columns, &prepared.rows);
+                bool query = generatedShape(sql, &prepared.shape);
                 if (!query && prepared.parameters == 0)
                     throw Failure{
                         -1, "only INSERT with parameters and SELECT from gen_<columns>_<rows>"};
@@ -374,7 +465,7 @@ private:
                 if (version >= 21) {
                     reply.boolean(query);
                     if (query)
-                        columnDescriptions(reply, prepared.columns);
+                        columnDescriptions(reply, prepared.shape);
                 }
                 break;
             }
@@ -391,25 +482,53 @@ private:
             case ExecutePreparedQuery: {
                 skipCommitInfo(a);
                 Prepared& prepared = statement(a.integer());
-                if (prepared.columns == 0)
+                if (prepared.shape.columns == 0)
                     throw Failure{-5, "statement is no query"};
                 for (int64_t n = a.integer(); n > 0; --n)
                     a.skip();
                 bool namesCached = a.integer() != 0;
-                Result& made = results[++lastHandle];
-                made = Result{prepared.columns, prepared.rows, 0, prepared.fetchSize};
-                reply.integer(lastHandle).integer(made.columns);
-                if (!namesCached)
-                    for (int c = 1; c <= made.columns; ++c)
-                        reply.text("C" + std::to_string(c));
-                rows(reply, made);
+                resultReply(reply, prepared.shape, prepared.fetchSize, !namesCached);
                 break;
             }
+            case CreateStatement:
+                statements[++lastHandle] = Prepared{};
+                reply.integer(lastHandle);
+                break;
+            case Execute:
+            case ExecuteQuery: {
+                skipCommitInfo(a);
+                Prepared& plain = statement(a.integer());
+                Shape shape;
+                if (!generatedShape(a.text(), &shape))
+                    throw Failure{-1, "only SELECT from gen_<columns>_<rows> or typed_<rows>"};
+                if (code == ExecuteQuery) {
+                    resultReply(reply, shape, plain.fetchSize, true);
+                    break;
+                }
+                plain.pending = shape;
+                // a result set, no update count, no commit
+                reply.integer(1).integer(-1).integer(0).integer(0).integer(0);
+                break;
+            }
+            case GetResultSet: {
+                Prepared& plain = statement(a.integer());
+                if (plain.pending.columns == 0) {
+                    reply.integer(-1);
+                    break;
+                }
+                resultReply(reply, plain.pending, plain.fetchSize, true);
+                plain.pending = Shape{};
+                break;
+            }
+            case GetMoreResults:
+                statement(a.integer()).pending = Shape{};
+                reply.integer(0);
+                break;
             case Next:
                 rows(reply, result(a.integer()));
                 break;
             case GetResultSetMetaData:
-                columnDescriptions(reply, result(a.integer()).columns);
+                columnDescriptions(reply, result(a.integer()).shape);
                 break;
             case SetFetchSize: {
                 Result& target = result(a.integer());

@@ -7,12 +7,17 @@ one go:
     that counts the rows of every batch and discards them) over a matrix of
     batch limits, and kelloader --export of generated rows of the same shape;
   - psql's \\copy of the same files into, and out of, a throwaway PostgreSQL
-    cluster on a loopback port (Debian's postgresql is installed when missing).
+    cluster on a loopback port (Debian's postgresql is installed when missing),
+    run with PostgreSQL's own psql binary, not Debian's Perl wrapper. \\copy
+    parses and writes the CSV in the backend, so the backend's CPU (the
+    postmaster's children, reaped) is counted beside psql's;
   - the same imports, of fewer rows, into the Python test peer: there only the
     client's CPU counts (the peer's wall time is Python's and SQLite's).
 Each run reports rows/s and MB/s of wall time and of the client's own CPU
 (user + system of the kelloader or psql child), and the engine's CPU for the
-mini engine and the peer. A table and the ratios are printed at the end.
+mini engine, the peer and PostgreSQL's backend. A table and the ratios are
+printed at the end, and whether kelloader's exports are byte for byte the
+files psql's \\copy TO writes of the same rows.
 
 Each case runs --repeat times (3) and the run of median wall time is kept.
 
@@ -201,7 +206,9 @@ class Postgres:
         CLEANUP.add(self.stop)
         self.run([os.path.join(self.bin, "pg_ctl"), "-D", data, "-o", options, "-l",
                   os.path.join(self.directory, "log"), "-w", "-t", "60", "start"])
-        self.psql_base = ["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", "127.0.0.1", "-p", str(self.port),
+        self.settle()
+        # PostgreSQL's own client: Debian's psql on the PATH is a Perl wrapper.
+        self.psql_base = [os.path.join(self.bin, "psql"), "-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", "127.0.0.1", "-p", str(self.port),
                           "-U", "postgres", "-d", "postgres"]
 
     @staticmethod
@@ -226,7 +233,57 @@ class Postgres:
         subprocess.run(self.psql_base + ["-c", text], check=True, stdout=subprocess.DEVNULL)
 
     def copy(self, command):
-        return timed(self.psql_base + ["-c", command], env=ENVIRONMENT)
+        """One \\copy: its outcome and the backend's CPU (all the server's
+        processes, the reaped backend included)."""
+        before = self.cpu(settle=True)
+        outcome = timed(self.psql_base + ["-c", command], env=ENVIRONMENT)
+        return outcome, self.cpu(settle=True) - before
+
+    def postmaster(self):
+        with open(os.path.join(self.data, "postmaster.pid")) as pid:
+            return int(pid.readline())
+
+    def cpu(self, settle=False):
+        """CPU seconds of the postmaster, of its reaped children (backends
+        that ended) and of its live children. With settle, first waits until
+        the backend of the last connection has ended and been reaped."""
+        root = self.postmaster()
+        def children():
+            found = []
+            for entry in os.listdir("/proc"):
+                if entry.isdigit():
+                    try:
+                        with open("/proc/%s/stat" % entry) as stat:
+                            fields = stat.read().rsplit(")", 1)[1].split()
+                    except OSError:
+                        continue
+                    if int(fields[1]) == root:
+                        found.append(fields)
+            return found
+        deadline = time.time() + 10
+        live = children()
+        while settle and len(live) > self.background and time.time() < deadline:
+            time.sleep(0.01)
+            live = children()
+        with open("/proc/%d/stat" % root) as stat:
+            own = stat.read().rsplit(")", 1)[1].split()
+        ticks = sum(int(own[i]) for i in (11, 12, 13, 14)) + sum(int(f[11]) + int(f[12]) for f in live)
+        return ticks / os.sysconf("SC_CLK_TCK")
+
+    def settle(self):
+        """Counts the server's own processes (checkpointer, writers, ...)
+        once no client is connected."""
+        time.sleep(1)
+        root = self.postmaster()
+        count = 0
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    with open("/proc/%s/stat" % entry) as stat:
+                        count += int(stat.read().rsplit(")", 1)[1].split()[1]) == root
+                except OSError:
+                    pass
+        self.background = count
 
     def stop(self):
         subprocess.run(self.runner + [os.path.join(self.bin, "pg_ctl"), "-D", self.data, "-m", "immediate", "-w",
@@ -260,7 +317,7 @@ def record(results, system, operation, columns, quoting, batch, rows, size, outc
           (system, operation, columns, quoting, batch, wall, cpu), file=sys.stderr)
 
 
-def kelloader_runs(results, kelloader, engine, files, rows, batches, work, system="kelloader", exports=True):
+def kelloader_runs(results, kelloader, engine, files, rows, batches, work, system="kelloader", exports=None):
     for (columns, quoting), (path, size) in files.items():
         insert = "INSERT INTO t%d VALUES (%s)" % (columns, ", ".join("?" * columns))
         for batch in batches:
@@ -274,7 +331,7 @@ def kelloader_runs(results, kelloader, engine, files, rows, batches, work, syste
                 return outcome, engine.cpu() - before
             outcome, engine_cpu = median_run(run)
             record(results, system, "import", columns, quoting, " ".join(option), rows, size, outcome, engine_cpu)
-    for columns in WIDTHS if exports else ():
+    for columns in WIDTHS if exports is not None else ():
         for quoting in QUOTINGS:
             target = os.path.join(work, "export-%d-%s.csv" % (columns, quoting))
             def run():
@@ -287,18 +344,18 @@ def kelloader_runs(results, kelloader, engine, files, rows, batches, work, syste
             outcome, engine_cpu = median_run(run)
             size = os.path.getsize(target) if os.path.exists(target) else 0
             record(results, "kelloader", "export", columns, quoting, "-", rows, size, outcome, engine_cpu)
-            os.unlink(target)
+            exports[("kelloader", columns, quoting)] = target
 
 
-def postgres_runs(results, pg, files, rows, work):
+def postgres_runs(results, pg, files, rows, work, exports):
     for columns in WIDTHS:
         pg.sql("CREATE TABLE t%d (%s)" % (columns, ", ".join("c%d varchar(40)" % c for c in range(1, columns + 1))))
     for (columns, quoting), (path, size) in files.items():
         def run():
             pg.sql("TRUNCATE t%d" % columns)
-            return pg.copy("\\copy t%d FROM '%s' WITH (FORMAT csv)" % (columns, path)), None
-        outcome, _ = median_run(run)
-        record(results, "postgres", "import", columns, quoting, "-", rows, size, outcome)
+            return pg.copy("\\copy t%d FROM '%s' WITH (FORMAT csv)" % (columns, path))
+        outcome, backend_cpu = median_run(run)
+        record(results, "postgres", "import", columns, quoting, "-", rows, size, outcome, backend_cpu)
     # Exports read the plain files' rows, as the mini engine generates them.
     for columns in WIDTHS:
         pg.sql("TRUNCATE t%d" % columns)
@@ -308,10 +365,10 @@ def postgres_runs(results, pg, files, rows, work):
             target = os.path.join(work, "pg-export-%d-%s.csv" % (columns, quoting))
             command = "\\copy t%d TO '%s' WITH (FORMAT csv%s)" % (columns, target,
                                                                 ", FORCE_QUOTE *" if quoting == "quoted" else "")
-            outcome, _ = median_run(lambda: (pg.copy(command), None))
+            outcome, backend_cpu = median_run(lambda: pg.copy(command))
             size = os.path.getsize(target) if os.path.exists(target) else 0
-            record(results, "postgres", "export", columns, quoting, "-", rows, size, outcome)
-            os.unlink(target)
+            record(results, "postgres", "export", columns, quoting, "-", rows, size, outcome, backend_cpu)
+            exports[("postgres", columns, quoting)] = target
 
 
 # ------------------------------------------------------------------ report
@@ -350,16 +407,44 @@ def report(results):
     if not postgres:
         return
     print("\nRatios kelloader / PostgreSQL \\copy (above 1: kelloader faster; wall from rows/s, CPU from client "
-          "CPU per row):")
-    print("  op      cols quoting  batch                    wall ratio  client CPU ratio")
+          "CPU per row;\nlast column: psql's client and backend CPU together, as \\copy parses and writes the CSV "
+          "in the backend):")
+    print("  op      cols quoting  batch                    wall ratio  client CPU ratio  vs psql+backend CPU")
     for r in results:
         other = postgres.get((r["operation"], r["columns"], r["quoting"]))
         if r["system"] != "kelloader" or other is None:
             continue
-        print("  %-7s %4d %-8s %-22s %10.2f  %16.2f" % (
+        both = other["client_cpu"] + (other["engine_cpu"] or 0)
+        print("  %-7s %4d %-8s %-22s %10.2f  %16.2f  %19.2f" % (
             r["operation"], r["columns"], r["quoting"], r["batch"],
             other["wall"] / r["wall"] if r["wall"] else float("inf"),
-            other["client_cpu"] / r["client_cpu"] if r["client_cpu"] else float("inf")))
+            other["client_cpu"] / r["client_cpu"] if r["client_cpu"] else float("inf"),
+            both / r["client_cpu"] if r["client_cpu"] else float("inf")))
+
+
+def compare_exports(exports):
+    """Prints whether kelloader's export of each shape is byte for byte
+    psql's; returns how many differ."""
+    pairs = [(key[1:], path, exports.get(("postgres",) + key[1:])) for key, path in exports.items()
+             if key[0] == "kelloader"]
+    if not any(other for _, _, other in pairs):
+        return 0
+    print("\nExported files, kelloader against psql \\copy TO of the same rows:")
+    different = 0
+    for (columns, quoting), ours, theirs in sorted(pairs):
+        if not theirs:
+            continue
+        with open(ours, "rb") as a, open(theirs, "rb") as b:
+            left, right = a.read(), b.read()
+        if left == right:
+            print("  %2d cols %-7s identical (%d bytes)" % (columns, quoting, len(left)))
+            continue
+        different += 1
+        at = next((i for i, (x, y) in enumerate(zip(left, right)) if x != y), min(len(left), len(right)))
+        line = left.count(b"\n", 0, at) + 1
+        print("  %2d cols %-7s DIFFER from byte %d (line %d): kelloader %r, psql %r" % (
+            columns, quoting, at, line, left[at:at + 40], right[at:at + 40]))
+    return different
 
 
 def main():
@@ -398,8 +483,10 @@ def main():
                 files[(columns, quoting)] = (path, write_file(path, args.rows, columns, quoting == "quoted"))
                 os.chmod(path, 0o644)
         results = []
+        exports = {}
         engine = mini_engine(engine_binary, work)
-        kelloader_runs(results, kelloader, engine, files, args.rows, args.batches.split(","), work)
+        kelloader_runs(results, kelloader, engine, files, args.rows, args.batches.split(","), work,
+                       exports=exports)
         engine.stop()
         if args.peer_rows > 0:
             peer_files = {}
@@ -409,16 +496,17 @@ def main():
                     peer_files[(columns, quoting)] = (path, write_file(path, args.peer_rows, columns,
                                                                        quoting == "quoted"))
             peer = python_peer(work)
-            kelloader_runs(results, kelloader, peer, peer_files, args.peer_rows, ["1000"], work, "peer (py)", False)
+            kelloader_runs(results, kelloader, peer, peer_files, args.peer_rows, ["1000"], work, "peer (py)")
             peer.stop()
         if not args.no_postgres:
-            postgres_runs(results, Postgres(work), files, args.rows, work)
-        print("%d rows per file; CPU: %s\n" % (args.rows, os.uname().machine))
+            postgres_runs(results, Postgres(work), files, args.rows, work, exports)
+        print("%d rows per file; CPU: %s; load %.1f\n" % (args.rows, os.uname().machine, os.getloadavg()[0]))
         report(results)
+        different = compare_exports(exports)
         if args.json:
             with open(args.json, "w") as out:
                 json.dump(results, out, indent=1)
-        return 0
+        return 1 if different else 0
     finally:
         CLEANUP.run()
 

@@ -9,8 +9,10 @@ PostgreSQL cluster in the same run.
 kelsql reads `SELECT * FROM t;` from a piped script and psql runs
 `psql -c 'SELECT * FROM t'`; both write to /dev/null. Client CPU
 (user + sys of the client process alone, from wait4) is what the client
-code controls; wall time of kelsql is mostly the Python test peer producing
-and encrypting rows, so it says little about kelsql itself.
+code controls; wall time of kelsql against the Python test peer is mostly
+the peer producing and encrypting rows, so kelsql also reads the same rows
+from kelvo_mini_engine (bench/KelLoader, a C++ loopback engine that
+generates them: `SELECT * FROM typed_N;`), where its wall is its own.
 
 PostgreSQL comes from Debian's postgresql package (installed with apt-get
 when missing). The cluster lives in a temporary folder, listens on a free
@@ -107,7 +109,7 @@ def proc_cpu(pid):
 TIME = ["/usr/bin/time"] if os.access("/usr/bin/time", os.X_OK) else None
 
 
-def timed(argv, peak_file, stdin_path=None, server_pid=None):
+def timed(argv, peak_file, stdin_path=None, server_pid=None, env=None):
     """Runs argv with output to /dev/null; returns (wall, client cpu,
     server cpu or nan, client peak memory in MB). Fails on a non-zero exit
     or any standard error."""
@@ -115,7 +117,7 @@ def timed(argv, peak_file, stdin_path=None, server_pid=None):
     try:
         server_before = proc_cpu(server_pid) if server_pid else float("nan")
         start = time.perf_counter()
-        child = subprocess.Popen(TIME + ["-f", "%M", "-o", peak_file] + argv if TIME else argv,
+        child = subprocess.Popen(TIME + ["-f", "%M", "-o", peak_file] + argv if TIME else argv, env=env,
                                  stdin=stdin, stdout=subprocess.DEVNULL,
                                  stderr=subprocess.PIPE)
         err = child.stderr.read()
@@ -139,24 +141,45 @@ def timed(argv, peak_file, stdin_path=None, server_pid=None):
 
 # ------------------------------------------------------------ test peer
 
+def start_server(argv, ready, what, cleanups, cwd=None):
+    """Starts a server that writes its ready line, with the broker's port, to
+    the file ready; returns (process, broker port)."""
+    server = subprocess.Popen(argv, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              start_new_session=True)
+    cleanups.append(lambda: stop_process(server))
+    for _ in range(600):
+        if os.path.exists(ready) and os.path.getsize(ready) > 0:
+            with open(ready) as f:
+                return server, json.load(f)["broker_port"]
+        if server.poll() is not None:
+            raise RuntimeError("%s did not start" % what)
+        time.sleep(0.05)
+    raise RuntimeError("%s did not report its port" % what)
+
+
 def start_peer(work, db, rows_per_reply, cleanups):
     # Not tests/peer/peerproc.py: its transcript of every reply would slow
     # the peer and fill the disk at a million rows.
     ready = os.path.join(work, "peer.json")
-    peer = subprocess.Popen(
-        [sys.executable, "-m", "kelpeer", "--database", DATABASE, "--db-path", db,
-         "--user", "%s:%s" % (USER, PASSWORD), "--port-file", ready,
-         "--rows-per-reply", str(rows_per_reply)],
-        cwd=PEER_DIR, stdout=subprocess.DEVNULL, start_new_session=True)
-    cleanups.append(lambda: stop_process(peer))
-    for _ in range(300):
-        if os.path.exists(ready) and os.path.getsize(ready) > 0:
-            with open(ready) as f:
-                return peer, json.load(f)["broker_port"]
-        if peer.poll() is not None:
-            raise RuntimeError("the test peer did not start")
-        time.sleep(0.1)
-    raise RuntimeError("the test peer did not report its port")
+    return start_server([sys.executable, "-m", "kelpeer", "--database", DATABASE, "--db-path", db,
+                         "--user", "%s:%s" % (USER, PASSWORD), "--port-file", ready,
+                         "--rows-per-reply", str(rows_per_reply)],
+                        ready, "the test peer", cleanups, cwd=PEER_DIR)
+
+
+def start_mini_engine(binary, work, cleanups):
+    """kelvo_mini_engine with the bench's account."""
+    ready = os.path.join(work, "mini.json")
+    return start_server([binary, "--database", DATABASE, "--user", "%s:%s" % (USER, PASSWORD),
+                         "--port-file", ready], ready, "the mini engine", cleanups)
+
+
+def unwind_on_signals():
+    """SIGTERM and SIGHUP unwind like Ctrl-C, so the clean-ups run."""
+    def interrupted(signum, _frame):
+        raise KeyboardInterrupt("signal %d" % signum)
+    signal.signal(signal.SIGTERM, interrupted)
+    signal.signal(signal.SIGHUP, interrupted)
 
 
 def stop_process(proc):
@@ -181,7 +204,7 @@ def pg_bin():
 
 
 def ensure_postgresql():
-    if pg_bin() is None or shutil.which("psql") is None:
+    if pg_bin() is None or not os.access(os.path.join(pg_bin(), "psql"), os.X_OK):
         if os.geteuid() != 0:
             raise RuntimeError("PostgreSQL is missing: apt-get install postgresql (as root)")
         log("installing Debian's postgresql package")
@@ -238,7 +261,9 @@ def stop_postgres(pg_ctl, data):
 
 
 def psql_argv(port, *commands):
-    argv = ["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", "127.0.0.1", "-p", str(port),
+    # PostgreSQL's own binary: Debian's psql on the PATH is a Perl wrapper
+    # that costs more CPU than the client itself.
+    argv = [os.path.join(pg_bin(), "psql"), "-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", "127.0.0.1", "-p", str(port),
             "-U", "postgres", "-d", "postgres"]
     for c in commands:
         argv += ["-c", c]
@@ -263,6 +288,30 @@ def check_last_row(kelsql, script, pg_port, count, work):
                                % (client, name, out.stdout[-500:], out.stderr[-500:]))
 
 
+def check_mini_rows(kelsql_mini, env, pg_port, count, work):
+    """The mini engine's rows print as PostgreSQL's do: the same values in
+    the first and the last row."""
+    probe = os.path.join(work, "probe-mini.sql")
+    for n in sorted({1, min(count, 1000)}):   # the last row of typed_n is row n
+        with open(probe, "w") as f:
+            f.write("SELECT * FROM typed_%d;\n" % n)
+        with open(probe) as f:
+            k = subprocess.run(kelsql_mini, stdin=f, capture_output=True, text=True, env=env)
+        p = subprocess.run(psql_argv(pg_port, "%s WHERE id = %d" % (SQL, n)) + ["-A", "-t"],
+                           capture_output=True, text=True)
+        if k.returncode != 0 or p.returncode != 0:
+            raise RuntimeError("row %d: %s%s" % (n, k.stderr[-500:], p.stderr[-500:]))
+        expected = p.stdout.strip().split("|")
+        last = [line.split() for line in k.stdout.splitlines() if line.strip()][-1]
+        # psql prints doubles with 15 digits, kelsql with all 17
+        same = (len(last) == 6 and len(expected) == 6 and
+                [last[i] for i in (0, 1, 2, 3, 5)] == [expected[i] for i in (0, 1, 2, 3, 5)] and
+                abs(float(last[4]) - float(expected[4])) <= 1e-14 * abs(float(expected[4])))
+        if not same:
+            raise RuntimeError("the mini engine's row %d %s is not PostgreSQL's %s"
+                               % (n, last, expected))
+
+
 def best(samples):
     """Median of each measure over the repeats."""
     return tuple(statistics.median(s[i] for s in samples) for i in range(4))
@@ -278,15 +327,16 @@ def main():
     ap.add_argument("--rows", type=int, default=1_000_000)
     ap.add_argument("--repeat", type=int, default=1, help="runs of each case (median shown)")
     ap.add_argument("--rows-per-reply", type=int, default=1000, help="the peer's reply size")
+    ap.add_argument("--mini-engine", default=os.path.join(ROOT, "build", "bench", "KelLoader",
+                                                          "kelvo_mini_engine"))
     args = ap.parse_args()
     if not os.access(args.kelsql, os.X_OK):
         sys.exit("no kelsql at %s: build it (kbuild.sh build kelsql) or pass --kelsql" % args.kelsql)
+    if not os.access(args.mini_engine, os.X_OK):
+        sys.exit("no kelvo_mini_engine at %s: build that target or pass --mini-engine"
+                 % args.mini_engine)
 
-    # SIGTERM and SIGHUP unwind like Ctrl-C, so the clean-ups below run.
-    def interrupted(signum, _frame):
-        raise KeyboardInterrupt("signal %d" % signum)
-    signal.signal(signal.SIGTERM, interrupted)
-    signal.signal(signal.SIGHUP, interrupted)
+    unwind_on_signals()
 
     cleanups = []
     work = tempfile.mkdtemp(prefix="kelsql-print-bench-")
@@ -303,22 +353,34 @@ def main():
             f.write(SQL + ";\n")
         kelsql = [args.kelsql, "%s@127.0.0.1:%d" % (DATABASE, broker),
                   "--user", USER, "--password", PASSWORD]
+        mini, mini_broker = start_mini_engine(args.mini_engine, work, cleanups)
+        mini_script = os.path.join(work, "select-mini.sql")
+        with open(mini_script, "w") as f:
+            f.write("SELECT * FROM typed_%d;\n" % args.rows)
+        kelsql_mini = [args.kelsql, "%s@127.0.0.1:%d" % (DATABASE, mini_broker),
+                       "--user", USER, "--password", PASSWORD]
+        # The mini engine sends dates as midnights UTC.
+        utc = dict(os.environ, TZ="UTC")
         cases = [
-            ("kelsql", "table", kelsql, script, True),
-            ("kelsql", "vertical", kelsql + ["--vertical-output"], script, True),
-            ("psql", "aligned", psql_argv(pg_port, SQL), None, False),
-            ("psql", "expanded (\\x)", psql_argv(pg_port, "\\x on", SQL), None, False),
+            ("kelsql", "table", kelsql, script, peer),
+            ("kelsql", "vertical", kelsql + ["--vertical-output"], script, peer),
+            ("kelsql", "table, mini", kelsql_mini, mini_script, mini),
+            ("kelsql", "vertical, mini", kelsql_mini + ["--vertical-output"], mini_script, mini),
+            ("psql", "aligned", psql_argv(pg_port, SQL), None, None),
+            ("psql", "expanded (\\x)", psql_argv(pg_port, "\\x on", SQL), None, None),
             # psql printing in batches as kelsql does (widths per batch, less memory)
             ("psql", "FETCH_COUNT=1k", psql_argv(pg_port, SQL) + ["-v", "FETCH_COUNT=1000"],
-             None, False),
+             None, None),
         ]
         check_last_row(kelsql, script, pg_port, args.rows, work)
+        check_mini_rows(kelsql_mini, utc, pg_port, args.rows, work)
         results = {}
-        for client, mode, argv, stdin, on_peer in cases:
+        for client, mode, argv, stdin, server in cases:
             samples = []
             for n in range(args.repeat):
                 log("%s %s, run %d" % (client, mode, n + 1))
-                samples.append(timed(argv, os.path.join(work, "peak"), stdin, server_pid=peer.pid if on_peer else None))
+                samples.append(timed(argv, os.path.join(work, "peak"), stdin,
+                                     server_pid=server.pid if server else None, env=utc))
             results[(client, mode)] = best(samples)
     except KeyboardInterrupt as e:
         log("interrupted (%s): cleaning up" % (e or "Ctrl-C"))
@@ -342,16 +404,22 @@ def main():
         print("%-8s %-14s %9s %13s %13s %14s" % (client, mode, fmt(wall), fmt(cpu), fmt(server),
                                                  fmt(rss)))
     print()
-    print("ratio kelsql/psql   client CPU   wall")
-    for k_mode, p_mode in (("table", "aligned"), ("vertical", "expanded (\\x)")):
+    print("ratio kelsql/psql               client CPU   wall   client max MB")
+    for k_mode, p_mode in (("table", "aligned"), ("vertical", "expanded (\\x)"),
+                           ("table", "FETCH_COUNT=1k"), ("table, mini", "aligned"),
+                           ("vertical, mini", "expanded (\\x)"),
+                           ("table, mini", "FETCH_COUNT=1k")):
         k, p = results[("kelsql", k_mode)], results[("psql", p_mode)]
-        print("  %-8s / %-8s  %8.2f   %6.2f" % (k_mode, p_mode.split()[0], k[1] / p[1], k[0] / p[0]))
+        print("  %-14s / %-14s  %8.2f   %6.2f   %13.2f" % (k_mode, p_mode.split()[0], k[1] / p[1],
+                                                       k[0] / p[0], k[3] / p[3]))
     print()
     print("Client CPU (user+sys of the client process alone) is the figure the client code\n"
-          "controls. kelsql's wall time is mostly the Python test peer making and encrypting\n"
-          "the rows (its CPU is the server column), so the wall ratio measures the peer,\n"
-          "not kelsql. psql holds the whole result in memory before printing unless\n"
-          "FETCH_COUNT is set; kelsql prints in batches of 1000 rows.")
+          "controls. Against the Python test peer kelsql's wall time is mostly the peer making\n"
+          "and encrypting the rows (its CPU is the server column); the mini rows read the same\n"
+          "values from the C++ mini engine, where the wall ratio is kelsql's own.\n"
+          "psql holds the whole result in memory before printing unless FETCH_COUNT is set;\n"
+          "kelsql prints in batches of 1000 rows, so the FETCH_COUNT=1k rows are like for like;\n"
+          "the server CPU column is the mini engine's own share.")
     return 0
 
 

@@ -4,8 +4,11 @@
 // file in the same run: the ratio shows what the protocol path costs.
 //
 // Counters: wall_rows/s, cpu_rows/s (client thread only), the same for
-// columns when they are read, sqlite3_rows/s (wall) and sqlite3_x, how many
-// times faster sqlite3 alone reads the rows than a client through the peer.
+// columns when they are read, sqlite3_rows/s (wall) and wall/sqlite3_wall:
+// the wall time per row through the Python peer over that of Python's
+// sqlite3 reading the file itself. That ratio is mostly the peer's cost
+// (Python making and enciphering replies), not the client's; the client's
+// own share is cpu_rows/s.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -161,7 +164,7 @@ void fetch(benchmark::State& state, bool readColumns) {
     }
     double sqliteRate = setting.sqliteRowsPerSecond();
     state.counters["sqlite3_rows/s"] = sqliteRate;
-    state.counters["sqlite3_x"] = sqliteRate / rowsPerWall;
+    state.counters["wall/sqlite3_wall"] = sqliteRate / rowsPerWall;
 }
 
 void fetchRows(benchmark::State& state) {

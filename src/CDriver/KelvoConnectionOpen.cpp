@@ -1,6 +1,5 @@
 // Opening a C connection: each broker of the connect string in turn, the
 // engine socket, the open request and the SRP login.
-#include <strings.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "CDriver/KelvoOptions.h"
 #include "CDriver/KelvoRemI18n.h"
 #include "CDriver/KelvoRemMessage.h"
+#include "Foundation/AsciiCase.h"
 #include "Foundation/Exception.h"
 #include "Foundation/ProcessIds.h"
 #include "Foundation/SQLError.h"
@@ -38,7 +38,7 @@ namespace {
 using OptionsHolder = std::unique_ptr<Kelvo_Options, decltype(&Kelvo_Options_free)>;
 
 bool isPasswordName(const char* name) {
-    return strcasecmp(name, "password") == 0;
+    return AsciiCase::equal(name, "password");
 }
 
 bool isMoveOnCode(int32_t code) {
@@ -172,14 +172,14 @@ int32_t OpenAttempt::attempt(const char* piece) {
     // The reserved names match without regard to case, as the list itself does.
     for (const Kelvo_OptionsEntry* entry : entriesOf(state.options)) {
         const char* value = entry->value ? entry->value : "";
-        if (strcasecmp(entry->name, "user") == 0) {
+        if (AsciiCase::equal(entry->name, "user")) {
             user = value;
-        } else if (strcasecmp(entry->name, "schema") == 0) {
+        } else if (AsciiCase::equal(entry->name, "schema")) {
             request.setAttribute("Schema", wire(value).getString());
-        } else if (strcasecmp(entry->name, "ciphers") == 0) {
+        } else if (AsciiCase::equal(entry->name, "ciphers")) {
             ciphers = value;
             ciphersGiven = true;
-        } else if (strcasecmp(entry->name, "agent-port") == 0) {
+        } else if (AsciiCase::equal(entry->name, "agent-port")) {
             brokerPort = static_cast<int>(std::strtol(value, nullptr, 10));
         } else {
             request.setAttribute(wire(entry->name).getString(), wire(value).getString());
@@ -283,7 +283,7 @@ OptionsHolder attemptOptions(Kelvo_Options* options, const char* user) {
             const char* name = (*it)->name;
             if (isPasswordName(name))
                 continue;
-            given->set(given.get(), strcasecmp(name, "user") == 0 ? "user" : name, (*it)->value);
+            given->set(given.get(), AsciiCase::equal(name, "user") ? "user" : name, (*it)->value);
         }
     }
     given->set(given.get(), "user", user);

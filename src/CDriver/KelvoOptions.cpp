@@ -2,11 +2,11 @@
 // without regard to case.
 #include "CDriver/KelvoOptions.h"
 
-#include <strings.h>
 
 #include <cstring>
 
 #include "CDriver/CDriver.h"
+#include "Foundation/AsciiCase.h"
 #include "Foundation/ScopeGuard.h"
 
 using CDriver::Blame;
@@ -24,7 +24,7 @@ OptionsState* stateOf(Kelvo_Options* self) {
 
 Kelvo_OptionsEntry* find(OptionsState* state, const char* name) {
     for (Kelvo_OptionsEntry* entry = state->head; entry; entry = entry->next)
-        if (strcasecmp(entry->name, name) == 0)
+        if (AsciiCase::equal(entry->name, name))
             return entry;
     return nullptr;
 }

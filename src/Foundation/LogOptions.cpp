@@ -1,9 +1,9 @@
 // Names of the log mask bits and the parsing of option lists.
 
-#include <strings.h>
 
 #include <vector>
 
+#include "Foundation/AsciiCase.h"
 #include "Foundation/Exception.h"
 #include "Foundation/Log.h"
 
@@ -38,7 +38,7 @@ const char* const controlNames[Log::ControlCount] = {
 
 int lookup(const char* const* names, int count, const char* name) {
     for (int i = 0; i < count; ++i)
-        if (::strcasecmp(names[i], name) == 0)
+        if (AsciiCase::equal(names[i], name))
             return i;
     return count;
 }
@@ -62,7 +62,7 @@ int Log::parsePriority(const char* name) {
 }
 
 int Log::parseCategory(const char* name) {
-    if (::strcasecmp(name, "transactions") == 0)  // another name for "tx"
+    if (AsciiCase::equal(name, "transactions"))  // another name for "tx"
         return LogCategory::Tx;
     return lookup(categoryNames, CategoryCount, name);
 }

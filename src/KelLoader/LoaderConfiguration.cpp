@@ -1,12 +1,12 @@
 #include "KelLoader/LoaderConfiguration.h"
 
-#include <strings.h>
-
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
+#include "Foundation/AsciiCase.h"
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
 #include "KelLoader/LoaderMessages.h"
@@ -23,7 +23,7 @@ const OptionEntry LoaderOptions[LoaderOptionCount + 1] = {
 namespace {
 
 bool named(const LoaderConfiguration::ListItem& item, const char* name) {
-    return strcasecmp(item.name, name) == 0;
+    return AsciiCase::equal(item.name, name);
 }
 
 bool hasText(const char* value) {
@@ -241,11 +241,11 @@ void LoaderConfiguration::addImport(const char* text) {
             const int32_t both = 1 | 2;
             if (!item.value)
                 operation->flags |= both;
-            else if (strncasecmp(item.value, "lead", 4) == 0)
+            else if (AsciiCase::compare(item.value, "lead", 4) == 0)
                 operation->flags |= 1;
-            else if (strncasecmp(item.value, "trail", 5) == 0)
+            else if (AsciiCase::compare(item.value, "trail", 5) == 0)
                 operation->flags |= 2;
-            else if (strncasecmp(item.value, "no", 2) == 0)
+            else if (AsciiCase::compare(item.value, "no", 2) == 0)
                 operation->flags &= ~both;
             else
                 operation->flags |= both;

@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <netdb.h>
-#include <strings.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 
@@ -11,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "Foundation/AsciiCase.h"
 #include "Foundation/Exception.h"
 #include "Platform/NetLog.h"
 #include "Platform/SocketErrors.h"
@@ -91,6 +91,6 @@ bool SocketAddress::matchesHostName(const char* name) const {
     if (host.equals(name))
         return true;
     const size_t length = strlen(name);
-    return host.length() > length && strncasecmp(host.getString(), name, length) == 0 &&
+    return host.length() > length && AsciiCase::compare(host.getString(), name, length) == 0 &&
            host.getString()[length] == '.';
 }

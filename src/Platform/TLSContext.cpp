@@ -93,13 +93,18 @@ X509InfoStack readCertificates(const std::string& pem) {
 
 TLSContext* TLSContext::createClientContext() {
     auto* tls = new TLSContext;
-    tls->context = SSL_CTX_new(TLS_client_method());
-    if (!tls->context) {
-        delete tls;
-        throw TLSException("TLS: Failed to create an SSL context");
-    }
-    SSL_CTX_set_min_proto_version(tls->context, TLS1_2_VERSION);
+    tls->client = true;
     return tls;
+}
+
+SSL_CTX* TLSContext::openContext() {
+    if (context || !client)
+        return context;
+    context = SSL_CTX_new(TLS_client_method());
+    if (!context)
+        throw TLSException("TLS: Failed to create an SSL context");
+    SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
+    return context;
 }
 
 TLSContext::~TLSContext() {
@@ -130,7 +135,7 @@ void TLSContext::setCipherSuites(const char* text) {
         }
     bool enabled = false;
     if (items.size() == 1 && items.front() == "TLS")
-        enabled = context != nullptr;
+        enabled = openContext() != nullptr;
     else if (!items.empty())
         throw PlatformException(PlatformKind::Configuration, "No valid cipher suites provided: %s",
                                 text);
@@ -145,10 +150,10 @@ void TLSContext::setCipherSuites(const char* text) {
 void TLSContext::setTrustedCertificates(const char* text) {
     if (!text || !*text)
         return;
-    if (!context)
-        throw PlatformException(PlatformKind::Configuration, "TLS is DISABLED");
     Sync guard(&lock, SyncTrace::TLSContextAddTrustedCerts);
     guard.lock(Exclusive);
+    if (!openContext())
+        throw PlatformException(PlatformKind::Configuration, "TLS is DISABLED");
     X509_STORE* store = SSL_CTX_get_cert_store(context);
 
     const X509InfoStack held = readCertificates(pemText(text));
@@ -186,7 +191,7 @@ void TLSContext::loadTrustStore(const char* location) {
     Sync guard(&lock, SyncTrace::TLSContextLoadLocation);
     guard.lock(Exclusive);
     const bool directory = isDirectory(location);
-    if (!context || SSL_CTX_load_verify_locations(context, directory ? nullptr : location,
+    if (!openContext() || SSL_CTX_load_verify_locations(context, directory ? nullptr : location,
                                                   directory ? location : nullptr) != 1)
         throw TLSException("TLS: Failed to load location %s", location);
 }
@@ -194,5 +199,5 @@ void TLSContext::loadTrustStore(const char* location) {
 SSL* TLSContext::getSSL() {
     Sync guard(&lock, SyncTrace::TLSContextGetSSL);
     guard.lock(Exclusive);
-    return context ? SSL_new(context) : nullptr;
+    return openContext() ? SSL_new(context) : nullptr;
 }

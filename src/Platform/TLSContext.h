@@ -25,7 +25,9 @@ public:
         String cipherSuites;          // as for setCipherSuites
     };
 
-    // The client form: TLS 1.2 or later, peers verified per connection.
+    // The client form: TLS 1.2 or later, peers verified per connection. The
+    // OpenSSL context is made when TLS is first asked for, so SRP logins never
+    // pay for it.
     static TLSContext* createClientContext();
     // The accepting form (test peers); TLS stays off without certificates.
     static TLSContext* createEngineContext(const EngineConfiguration& configuration);
@@ -56,12 +58,17 @@ public:
 
 private:
     TLSContext() = default;
+    // The OpenSSL context, made now for a client context that has none yet;
+    // null for an engine context without certificates.
+    SSL_CTX* openContext();
 
     Mutex lock{SyncTrace::PlatformTableSlotsAvailable};  // serialises use of the OpenSSL context
     SSL_CTX* context = nullptr;                          // owned; null when TLS is unavailable
+                                                         // or not yet asked for by a client
     const ASN1_TIME* chainExpiresOn = nullptr;  // earliest expiry of the engine chain (borrowed)
     int srpMode = SrpFallback;                  // whether plain connections with SRP are allowed
     bool tlsEnabled = false;                    // TLS is to be used
+    bool client = false;                        // openContext makes a client context
 };
 
 // "CN <common name>: expires <time>\n" for log lines.

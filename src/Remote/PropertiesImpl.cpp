@@ -1,8 +1,8 @@
 #include "Remote/PropertiesImpl.h"
 
-#include <cctype>
 #include <iterator>
 
+#include "Foundation/AsciiCase.h"
 #include "Foundation/SQLError.h"
 
 using SQLEngine::SQLError;
@@ -10,16 +10,7 @@ using SQLEngine::SQLError;
 Kelvo::Properties::~Properties() = default;
 
 bool CaseInsensitiveLess::operator()(const String& a, const String& b) const noexcept {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(a.getString());
-    const unsigned char* q = reinterpret_cast<const unsigned char*>(b.getString());
-    for (;; ++p, ++q) {
-        int x = std::toupper(*p);
-        int y = std::toupper(*q);
-        if (x != y)
-            return x < y;
-        if (*p == 0)
-            return false;
-    }
+    return AsciiCase::compare(a.getString(), b.getString()) < 0;
 }
 
 PropertiesImpl::~PropertiesImpl() {

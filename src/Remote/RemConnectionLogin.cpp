@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "Foundation/AsciiCase.h"
 #include "Foundation/Exception.h"
 #include "Foundation/Log.h"
 #include "Foundation/ProcessIds.h"
@@ -46,7 +47,7 @@ struct LoginOptions {
 
 // Any spelling of "password" is the password.
 bool isPasswordName(const String& name) {
-    return strcasecmp(name.getString(), "password") == 0;
+    return AsciiCase::equal(name.getString(), "password");
 }
 
 bool isMoveOnCode(int code) {

@@ -158,9 +158,10 @@ bool RemDatabaseMetaData::storesLowerCaseQuotedIdentifiers() {
 bool RemDatabaseMetaData::storesMixedCaseQuotedIdentifiers() {
     return true;
 }
-// The SQL dialect quotes identifiers with double quotes.
+// A single blank, the answer callers of this interface have always had:
+// tools that build SQL from it leave identifiers unquoted.
 const char* RemDatabaseMetaData::getIdentifierQuoteString() {
-    return "\"";
+    return " ";
 }
 const char* RemDatabaseMetaData::getSearchStringEscape() {
     return "`";

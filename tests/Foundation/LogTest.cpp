@@ -15,6 +15,8 @@
 #include "Foundation/Exception.h"
 #include "Foundation/Log.h"
 #include "Foundation/Thread.h"
+#include "Support/TurkishLocale.h"
+#include "TempDirectory.h"
 
 namespace {
 
@@ -138,6 +140,18 @@ TEST(Log, NamesOfIndexesAndMasks) {
     EXPECT_TRUE(all.ends_with(",login-audit,flush,filter"));
     EXPECT_EQ(parse(all.c_str()), 0x1eULL | Log::CategoryMask | Log::ControlMask);
     EXPECT_EQ(Log::maskNames(parse(all.c_str())).getString(), all);
+}
+
+// Names fold ASCII letters alone: a Turkish C locale upper-cases 'i' to a
+// dotted capital, which must not split "filter" from "FILTER".
+TEST(Log, NamesMatchUnderATurkishLocale) {
+    TempDirectory folder;
+    TurkishLocale turkish(folder.path);
+    if (!turkish.active)
+        GTEST_SKIP() << TurkishLocale::missing;
+    EXPECT_EQ(Log::parseCategory("TRANSACTIONS"), 3);
+    EXPECT_EQ(Log::parseCategory("LOGIN-AUDIT"), 40);
+    EXPECT_EQ(Log::parseControl("FILTER"), 2);
 }
 
 TEST(Log, DeliveryFollowsListenerMasks) {

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "../Foundation/TempDirectory.h"
 #include "Foundation/SQLError.h"
 #include "KelLoader/LoaderConfiguration.h"
 #include "Support/SqlErrorExpect.h"
+#include "Support/TurkishLocale.h"
 
 namespace {
 
@@ -238,6 +240,23 @@ TEST(LoaderConfigurationTest, ConnectionProperties) {
     for (const auto& [key, entry] : properties)
         seen.push_back(std::string(entry.first) + "=" + std::string(entry.second));
     EXPECT_EQ(seen, (std::vector<std::string>{"A=c", "TimeZone=UTC=1", "x=x"}));
+}
+
+// List items and property names fold ASCII letters alone: under a Turkish
+// C locale toupper('i') is not 'I'.
+TEST(LoaderConfigurationTest, NamesMatchUnderATurkishLocale) {
+    TempDirectory folder;
+    TurkishLocale turkish(folder.path);
+    if (!turkish.active)
+        GTEST_SKIP() << TurkishLocale::missing;
+    Parsed parsed({"--import", "f.csv,SKIP=2,TRIM=LEADING", "--connection-property", "ciphers=a",
+                   "--connection-property", "CIPHERS=b"});
+    const LoaderOperation& op = parsed.operation(0);
+    EXPECT_EQ(op.skip, 2);
+    EXPECT_EQ(op.flags, 1);
+    const auto& properties = parsed.configuration.connectionProperties;
+    ASSERT_EQ(properties.size(), 1u);
+    EXPECT_STREQ(properties.begin()->second.second, "b");
 }
 
 TEST(LoaderConfigurationTest, HelpAndVersionPrintAndStop) {

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "../../Foundation/TempDirectory.h"
 #include "Foundation/SQLError.h"
 #include "Remote/PropertiesImpl.h"
 #include "Support/SqlErrorExpect.h"
+#include "Support/TurkishLocale.h"
 
 namespace {
 
@@ -45,6 +47,23 @@ TEST(Properties, OrderIsByUpperCasedCharactersWithPrefixesFirst) {
         names.emplace_back(properties.getName(i));
     // '_' (0x5F) sorts after the upper-case letters; "AB" is the same as "ab".
     EXPECT_EQ((std::vector<std::string>{"a", "AA", "ab", "abc", "B", "b_"}), names);
+}
+
+// Only ASCII letters fold, whatever the C locale: under a Turkish one
+// toupper('i') is not 'I'.
+TEST(Properties, NamesMatchUnderATurkishLocale) {
+    TempDirectory folder;
+    TurkishLocale turkish(folder.path);
+    if (!turkish.active)
+        GTEST_SKIP() << TurkishLocale::missing;
+    PropertiesImpl properties;
+    properties.putValue("ciphers", "a");
+    properties.putValue("CIPHERS", "b");
+    properties.putValue("Isolation", "c");
+    EXPECT_EQ(2, properties.getCount());
+    EXPECT_STREQ("b", properties.find("Ciphers"));
+    EXPECT_STREQ("c", properties.find("ISOLATION"));
+    EXPECT_STREQ("ciphers", properties.getName(0));
 }
 
 TEST(Properties, NullOrEmptyArgumentsAreRefused) {

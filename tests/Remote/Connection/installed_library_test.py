@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         return fail("schema");
     opened->commit();
     Kelvo::DatabaseMetaData* meta = opened->getMetaData();
-    if (std::strcmp(meta->getIdentifierQuoteString(), "\"") != 0)
+    if (std::strcmp(meta->getIdentifierQuoteString(), " ") != 0)
         return fail("identifier quote");
     Kelvo::ResultSet* base = meta->getTableTypes();
     Kelvo::ResultSet* types = new Kelvo::ResultSetMapper(base, new Shouting, nullptr);

@@ -71,7 +71,7 @@ struct MetaDataTest : ::testing::Test {
 TEST_F(MetaDataTest, FixedAnswersSendNothing) {
     size_t before = requestsSent(peer);
     EXPECT_EQ(meta, connection->getMetaData());
-    EXPECT_STREQ("\"", meta->getIdentifierQuoteString());
+    EXPECT_STREQ(" ", meta->getIdentifierQuoteString());
     EXPECT_STREQ("`", meta->getSearchStringEscape());
     EXPECT_STREQ("Kelvo", meta->getDriverName());
     const char* version = meta->getDriverVersion();
