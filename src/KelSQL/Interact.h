@@ -99,6 +99,8 @@ public:
 
 private:
     void printEnvironment();
+    // Runs an open input file to its end and closes it.
+    int runFile(FILE* file, bool isInitFile);
     void executeOnServer(const char* command, bool full);
 
     Kelvo::Connection* connection = nullptr;  // not owned

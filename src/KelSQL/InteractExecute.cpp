@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "Foundation/Log.h"
 #include "Foundation/SQLError.h"
@@ -167,15 +168,18 @@ void Interact::setTrace(TraceSettings& settings, Syntax* node) {
             }
             case SyntaxType::Procedures: {
                 Syntax* names = childAt(parameter, 0);
-                String joined;
+                // Joined in one growing buffer: a String append copies the
+                // whole text each time.
+                std::string joined;
                 for (int k = 0; names && k < names->getCount(); ++k) {
                     QualifiedName procedure = resolveProcedureName(childAt(names, k));
-                    if (!joined.isEmpty())
+                    if (!joined.empty())
                         joined += ", ";
-                    joined.appendFormat("%s.%s", procedure.schema.getString(),
-                                        procedure.name.getString());
+                    joined.append(procedure.schema.getString(), procedure.schema.length());
+                    joined += '.';
+                    joined.append(procedure.name.getString(), procedure.name.length());
                 }
-                next.procedures = joined;
+                next.procedures = String(joined.size(), joined.data());
                 break;
             }
             default:
