@@ -56,7 +56,7 @@ CommandState::CommandState(Readline* editor, bool semicolonRequired, bool vertic
     : semicolonRequired(semicolonRequired),
       delimiter(";"),
       verticalOutput(verticalOutput),
-      parser(new SQLParse),
+      parser(std::make_unique<SQLParse>()),
       statementText(512),
       typedText(512),
       lineText(512),
@@ -65,9 +65,7 @@ CommandState::CommandState(Readline* editor, bool semicolonRequired, bool vertic
       continuationPrompt(continuationPrompt ? continuationPrompt : ""),
       parameterValues(512) {}
 
-CommandState::~CommandState() {
-    delete parser;
-}
+CommandState::~CommandState() = default;
 
 void CommandState::reset() {
     parseTree = nullptr;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "Foundation/CharBuffer.h"
 #include "Foundation/StringClass.h"
@@ -100,7 +101,7 @@ private:
 
     static constexpr size_t NoNonBlank = static_cast<size_t>(-1);
 
-    SQLParse* parser;                     // owns every node of the last parse
+    std::unique_ptr<SQLParse> parser;     // owns every node of the last parse
     CharBuffer statementText;             // lines joined, the delimiter replaced
     CharBuffer typedText;                 // the same lines as typed
     CharBuffer lineText;                  // the line being read, reused from line to line

@@ -40,14 +40,13 @@ Interact::Interact(Kelvo::Connection* connection, Readline* lineEditor, bool sem
       prompt(prompt ? prompt : "") {
     setConnection(connection);
     setTiming(timerText);
-    traceSettings = new TraceSettings;
     if (connection) {
         const auto version = static_cast<uint32_t>(connection->getEffectiveVersion());
         platformMajor = static_cast<uint16_t>(version >> 16);
         platformMinor = static_cast<uint16_t>(version & 0xffff);
     }
-    statementReader = new CommandState(lineEditor, semicolonRequired, verticalOutput, pager, prompt,
-                                       continuationPrompt);
+    statementReader = std::make_unique<CommandState>(lineEditor, semicolonRequired, verticalOutput,
+                                                     pager, prompt, continuationPrompt);
     Log::debug(LogCategorySql,
                "** autoCommit=%s echoCommand=%s writeToHistory=%s includePromptOnFile=%s "
                "usingReadline=%s\n",
@@ -55,10 +54,7 @@ Interact::Interact(Kelvo::Connection* connection, Readline* lineEditor, bool sem
                trueFalse(includePromptOnFile), trueFalse(lineEditor != nullptr));
 }
 
-Interact::~Interact() {
-    delete statementReader;
-    delete traceSettings;
-}
+Interact::~Interact() = default;
 
 void Interact::print(const char* format, ...) {
     va_list args;
@@ -77,13 +73,11 @@ void Interact::setConnection(Kelvo::Connection* newConnection) {
     if (!connection)
         return;
     connection->setAutoCommit(autoCommit);
-    statement = connection->createStatement();
+    statement = RefPtr<Kelvo::Statement>::adopt(connection->createStatement());
 }
 
 void Interact::disconnect() {
-    if (statement)
-        statement->release();
-    statement = nullptr;
+    statement.reset();
 }
 
 bool Interact::isConnected() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Foundation/Log.h"
+#include "Foundation/RefPtr.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/Util.h"
 #include "KelSQL/CommandState.h"
@@ -72,16 +73,6 @@ QualifiedName resolveTableName(Syntax* node) {
 }
 QualifiedName resolveProcedureName(Syntax* node) {
     return resolveQualifiedName(node, "stored procedure", false);
-}
-
-// Releases a result set and a statement that are no longer wanted.
-void releaseAll(Kelvo::ResultSet*& resultSet, Kelvo::Statement*& prepared) {
-    if (resultSet)
-        resultSet->release();
-    if (prepared)
-        prepared->release();
-    resultSet = nullptr;
-    prepared = nullptr;
 }
 
 }  // namespace
@@ -204,7 +195,7 @@ void Interact::printSettings() {
           reader.pagerText.isEmpty() ? "(not set)" : reader.pagerText.getString());
     print("        statement analyze set to %s\n", onOff(statementAnalyze));
     print("        timer is set to %s\n", timerName(timer));
-    printTrace(*traceSettings, connection ? connection->getSchema() : "");
+    printTrace(traceSettings, connection ? connection->getSchema() : "");
     printSettingsAfter = false;
 }
 
@@ -221,7 +212,7 @@ void Interact::printEnvironment() {
     print("\tpager: %s\n", reader.pagerText.isEmpty() ? "(not set)" : reader.pagerText.getString());
     print("\tstatement analyze set to %s\n", onOff(statementAnalyze));
     print("\ttimer is set to %s\n", timerName(timer));
-    printTrace(*traceSettings, schema ? schema : "");
+    printTrace(traceSettings, schema ? schema : "");
     showQueryTimeout(connection);
     showIsolationLevel(connection);
     print("\n");
@@ -234,13 +225,13 @@ void Interact::queryPlatformVersion(Syntax*) {
     if (!show || !CommandState::isShowQuery(show))
         return;
     if (platformMajor == 0 && platformMinor == 0 && connection) {
-        Kelvo::ResultSet* resultSet = nullptr;
         try {
             // The old statement is released before it is replaced.
-            Kelvo::Statement* fresh = connection->createStatement();
+            auto fresh = RefPtr<Kelvo::Statement>::adopt(connection->createStatement());
             disconnect();
-            statement = fresh;
-            resultSet = statement->executeQuery("select getEffectivePlatformVersion() from dual");
+            statement = std::move(fresh);
+            auto resultSet = RefPtr<Kelvo::ResultSet>::adopt(
+                statement->executeQuery("select getEffectivePlatformVersion() from dual"));
             if (resultSet->next()) {
                 const auto version = static_cast<uint32_t>(resultSet->getInt(1));
                 platformMajor = static_cast<uint16_t>(version >> 16);
@@ -249,8 +240,6 @@ void Interact::queryPlatformVersion(Syntax*) {
         } catch (const Kelvo::SQLException&) {
             Log::warn(LogCategoryNet, "** Getting effectivePlatformVersion failed");
         }
-        if (resultSet)
-            resultSet->release();
     }
     if (show->getType() == SyntaxType::ShowName && !childAt(show, 0))
         printSettingsAfter = true;
@@ -275,11 +264,11 @@ int Interact::clientCommand(const char* command, bool& handled) {
             setAutoCommit(tree->getType() == SyntaxType::AutocommitOn);
             break;
         case SyntaxType::SetCollectionTraceOn:
-            setTrace(*traceSettings, tree);
+            setTrace(traceSettings, tree);
             handled = false;
             break;
         case SyntaxType::SetCollectionTraceOff:
-            traceSettings->on = false;
+            traceSettings.on = false;
             handled = false;
             break;
         case SyntaxType::ShowCurrentEnvironment:
@@ -355,25 +344,27 @@ int Interact::execute(const char* command, FILE* file) {
         print("database is not connected\n");
         return SessionNotConnected;
     }
-    Kelvo::ResultSet* resultSet = nullptr;
-    Kelvo::Statement* prepared = nullptr;
+    // The result set goes before the statement it came from.
+    RefPtr<Kelvo::Statement> prepared;
+    RefPtr<Kelvo::ResultSet> resultSet;
     try {
         CommandState& reader = *statementReader;
         reader.collectParameters(file);
         const int64_t start = Util::getMicroseconds();
-        Kelvo::Statement* runOn = statement;
+        Kelvo::Statement* runOn = statement.get();
         if (!statementAnalyze && reader.parameterCount == 0) {
             statement->execute(command);
         } else {
-            prepared = executePrepared(connection, command, reader);
-            runOn = prepared;
+            prepared =
+                RefPtr<Kelvo::Statement>::adopt(executePrepared(connection, command, reader));
+            runOn = prepared.get();
         }
-        resultSet = runOn->getResultSet();
+        resultSet = RefPtr<Kelvo::ResultSet>::adopt(runOn->getResultSet());
         const bool full = reader.wantsFullLayout();
         for (;;) {
             if (resultSet) {
                 DisplayResultSet display(
-                    resultSet, DisplayBatchSize,
+                    resultSet.get(), DisplayBatchSize,
                     full ? DisplayResultSet::ShowNull | DisplayResultSet::SplitLines
                          : DisplayResultSet::ShowNull,
                     reader.pagerOutput);
@@ -384,16 +375,11 @@ int Interact::execute(const char* command, FILE* file) {
             }
             if (runOn->getMoreResults(CloseCurrentResult)) {
                 Kelvo::ResultSet* next = runOn->getResultSet();
-                if (next != resultSet) {
-                    if (resultSet)
-                        resultSet->release();
-                    resultSet = next;
-                }
+                if (next != resultSet.get())
+                    resultSet = RefPtr<Kelvo::ResultSet>::adopt(next);
                 continue;
             }
-            if (resultSet)
-                resultSet->release();
-            resultSet = nullptr;
+            resultSet.reset();
             if (runOn->getUpdateCount() < 0)
                 break;
         }
@@ -414,10 +400,8 @@ int Interact::execute(const char* command, FILE* file) {
             printError(error);
         // The settings block belongs to this statement only.
         printSettingsAfter = false;
-        releaseAll(resultSet, prepared);
         return SessionFailed;
     }
-    releaseAll(resultSet, prepared);
     return SessionOk;
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -57,24 +58,23 @@ ssize_t writeFiltered(void* cookie, const char* bytes, size_t size) {
 }
 
 int closeFiltered(void* cookie) {
-    auto* filter = static_cast<Filter*>(cookie);
+    std::unique_ptr<Filter> filter(static_cast<Filter*>(cookie));
     if (filter->leadHeld)
         std::fputc(Utf8C1Lead, filter->terminal);
-    const int result = std::fflush(filter->terminal);
-    delete filter;
-    return result;
+    return std::fflush(filter->terminal);
 }
 
 }  // namespace
 
 FILE* openVisibleControls(FILE* terminal, bool utf8) {
-    auto* filter = new Filter{terminal, utf8};
+    auto filter = std::make_unique<Filter>(Filter{terminal, utf8});
     cookie_io_functions_t functions{};
     functions.write = writeFiltered;
     functions.close = closeFiltered;
-    FILE* stream = fopencookie(filter, "w", functions);
-    if (!stream)
-        delete filter;
+    FILE* stream = fopencookie(filter.get(), "w", functions);
+    // The stream owns the filter from here; closing it deletes it.
+    if (stream)
+        filter.release();
     return stream;
 }
 
