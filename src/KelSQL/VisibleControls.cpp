@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -82,18 +83,25 @@ bool localeIsUtf8() {
     return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
-void showControlsOnTerminals() {
+ControlsShownOnTerminals::ControlsShownOnTerminals() {
     const bool utf8 = localeIsUtf8();
     // The C library lets a program replace its standard streams; only those
     // that reach a terminal are replaced, so files and pipes get every byte.
     if (isatty(fileno(stdout)) == 1)
         if (FILE* shown = openVisibleControls(stdout, utf8)) {
             setvbuf(shown, nullptr, _IOLBF, BUFSIZ);
-            stdout = shown;
+            originalOut = std::exchange(stdout, shown);
         }
     if (isatty(fileno(stderr)) == 1)
         if (FILE* shown = openVisibleControls(stderr, utf8)) {
             setvbuf(shown, nullptr, _IONBF, 0);
-            stderr = shown;
+            originalErr = std::exchange(stderr, shown);
         }
+}
+
+ControlsShownOnTerminals::~ControlsShownOnTerminals() {
+    if (originalOut)
+        std::fclose(std::exchange(stdout, originalOut));
+    if (originalErr)
+        std::fclose(std::exchange(stderr, originalErr));
 }

@@ -15,7 +15,18 @@ FILE* openVisibleControls(FILE* terminal, bool utf8);
 // The locale's character set (LC_CTYPE) is UTF-8.
 bool localeIsUtf8();
 
-// Replaces standard output and standard error, each where it is a terminal,
-// by such a stream. Whatever must reach the terminal itself (the line
-// editor) takes the streams before this is called.
-void showControlsOnTerminals();
+// While it lives, standard output and standard error, each where it is a
+// terminal, are such streams; when it goes they are flushed, closed and the
+// originals put back. Whatever must reach the terminal itself (the line
+// editor) takes the streams before one is made.
+class ControlsShownOnTerminals {
+public:
+    ControlsShownOnTerminals();
+    ~ControlsShownOnTerminals();
+    ControlsShownOnTerminals(const ControlsShownOnTerminals&) = delete;
+    ControlsShownOnTerminals& operator=(const ControlsShownOnTerminals&) = delete;
+
+private:
+    FILE* originalOut = nullptr;  // standard output before; null when not replaced
+    FILE* originalErr = nullptr;  // standard error before; null when not replaced
+};

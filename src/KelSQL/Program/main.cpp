@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
     std::setlocale(LC_CTYPE, "");
     Thread::getThread(KelSQL::ThreadName);
     SystemConsole console;
-    showControlsOnTerminals();
+    // Declared before the application, so it outlives everything it prints.
+    ControlsShownOnTerminals shown;
     KelSQL app(console, KelSQL::userFolder());
     return app.run(argc - 1, argv + 1);
 }
