@@ -10,8 +10,8 @@
     X(MissingValue, "missing value for switch \"%s\"\n") \
     X(UnknownArgument, "unknown argument \"%s\"\n") \
     X(CannotOpenFile, "can't open configuration file \"%s\"") \
-    X(FileTooLarge, "Failed to read config file %s: file too large") \
-    X(ReadFailed, "Read from %s failed: %s") \
+    X(FileTooLarge, "Failed to read config file %s: file too large\n") \
+    X(ReadFailed, "Read from %s failed: %s\n") \
     X(UndefinedFileOption, "Undefined option \"%s\" in configuration file \"%s\"") \
     X(SwitchWithValue, "value given for switch \"%s\" in configuration file \"%s\"") \
     X(NoValueForSwitch, "no value given for switch \"%s\" in configuration file \"%s\"") \

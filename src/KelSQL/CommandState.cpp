@@ -1,5 +1,6 @@
 #include "KelSQL/CommandState.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,8 +13,8 @@
 
 namespace {
 
-constexpr int LinePieceSize = 10240;
-constexpr int ParameterBufferSize = 200;
+// A parameter value of this many characters or more is refused.
+constexpr size_t ParameterValueLimit = 199;
 constexpr int MaxWordLength = 99;
 
 const char* const noTerminatorWords[] = {"HELP", "SHOW",    "SET",       "USE",  "EXIT",
@@ -25,10 +26,25 @@ bool isBlank(char c) {
 
 // A file line that holds nothing but spaces and tabs, or starts (after them)
 // with '#' or "--".
-bool isCommentPiece(const char* piece) {
-    while (*piece == ' ' || *piece == '\t')
-        ++piece;
-    return *piece == 0 || *piece == '#' || (piece[0] == '-' && piece[1] == '-');
+bool isCommentLine(const char* line, size_t length) {
+    size_t i = 0;
+    while (i < length && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
+    return i == length || line[i] == '#' ||
+           (i + 1 < length && line[i] == '-' && line[i + 1] == '-');
+}
+
+// Reads one line up to and including its line feed (or the end of the file)
+// into line, keeping every byte. False when nothing was read.
+bool readWholeLine(FILE* file, CharBuffer& line) {
+    line.setLength(0);
+    int c;
+    while ((c = getc(file)) != EOF) {
+        line.append(static_cast<char>(c));
+        if (c == '\n')
+            break;
+    }
+    return line.length() > 0;
 }
 
 }  // namespace
@@ -39,17 +55,16 @@ CommandState::CommandState(Readline* editor, bool semicolonRequired, bool vertic
     : semicolonRequired(semicolonRequired),
       delimiter(";"),
       verticalOutput(verticalOutput),
-      parser(new SQLParse),
+      parser(std::make_unique<SQLParse>()),
       statementText(512),
       typedText(512),
+      lineText(512),
       lineEditor(editor),
       prompt(prompt ? prompt : ""),
       continuationPrompt(continuationPrompt ? continuationPrompt : ""),
       parameterValues(512) {}
 
-CommandState::~CommandState() {
-    delete parser;
-}
+CommandState::~CommandState() = default;
 
 void CommandState::reset() {
     parseTree = nullptr;
@@ -57,6 +72,9 @@ void CommandState::reset() {
     typedText.setLength(0);
     parameterValues.setLength(0);
     inQuote = false;
+    commentDepth = 0;
+    firstNonBlankAt = NoNonBlank;
+    refusedLine = 0;
     lineCount = 0;
     parameterCount = 0;
 }
@@ -74,10 +92,21 @@ const char* CommandState::firstNonBlank() {
 }
 
 bool CommandState::hasNonBlank() const {
-    for (size_t i = 0; i < statementText.length(); ++i)
-        if (!isBlank(statementText.data()[i]))
-            return true;
-    return false;
+    return firstNonBlankAt != NoNonBlank;
+}
+
+const char* CommandState::textFromFirstNonBlank() {
+    return hasNonBlank() ? statement() + firstNonBlankAt : "";
+}
+
+void CommandState::appendText(const char* bytes, size_t length) {
+    if (!hasNonBlank())
+        for (size_t i = 0; i < length; ++i)
+            if (!isBlank(bytes[i])) {
+                firstNonBlankAt = statementText.length() + i;
+                break;
+            }
+    statementText.append(bytes, length);
 }
 
 String CommandState::typed() const {
@@ -140,16 +169,47 @@ bool CommandState::isProcedureDefinition(const char* text) {
     return second.equals("PROCEDURE") || second.equals("TRIGGER");
 }
 
-bool CommandState::findDelimiter(char* line, size_t length, bool& quoted) const {
+bool CommandState::findDelimiter(char* line, size_t length) {
     const size_t delimiterLength = delimiter.length();
     const char* delim = delimiter.getString();
     ptrdiff_t match = -1;
+    // A double-quoted or backquoted name hides comment marks (not the
+    // delimiter); it does not span lines here.
+    char nameQuote = 0;
     for (size_t i = 0; i < length; ++i) {
-        if (line[i] == '\'') {
-            quoted = !quoted;
+        const char c = line[i];
+        const char next = i + 1 < length ? line[i + 1] : 0;
+        // Comments as the scanner reads them: "--" to the end of the line,
+        // "/* */" nested, both outside quoted text.
+        if (commentDepth > 0) {
+            if (c == '/' && next == '*') {
+                ++commentDepth;
+                ++i;
+            } else if (c == '*' && next == '/') {
+                --commentDepth;
+                ++i;
+            }
             continue;
         }
-        if (!quoted && delimiterLength > 0 && i + delimiterLength <= length &&
+        if (nameQuote) {
+            if (c == nameQuote)
+                nameQuote = 0;
+        } else if (!inQuote) {
+            if (c == '-' && next == '-')
+                break;
+            if (c == '/' && next == '*') {
+                commentDepth = 1;
+                ++i;
+                continue;
+            }
+            if (c == '"' || c == '`')
+                nameQuote = c;
+        }
+        if (c == '\'' && !nameQuote) {
+            inQuote = !inQuote;
+            continue;
+        }
+        if (!inQuote && delimiterLength > 0 && i + delimiterLength <= length &&
             std::memcmp(line + i, delim, delimiterLength) == 0)
             match = static_cast<ptrdiff_t>(i);
     }
@@ -163,46 +223,41 @@ bool CommandState::findDelimiter(char* line, size_t length, bool& quoted) const 
     return true;
 }
 
-bool CommandState::readFileLine(FILE* file, CharBuffer& line, bool skipComments) {
-    char piece[LinePieceSize];
+bool CommandState::readFileLine(FILE* file, bool skipComments) {
     for (;;) {
-        if (!std::fgets(piece, sizeof piece, file)) {
+        if (!readWholeLine(file, lineText)) {
             endOfInput = true;
-            return line.length() > 0;
+            return false;
         }
-        const size_t n = std::strlen(piece);
-        if (line.length() == 0 && skipComments && !inQuote && isCommentPiece(piece)) {
-            // Drop the whole comment line, however long, and read the next.
-            bool ended = n > 0 && piece[n - 1] == '\n';
-            while (!ended && std::fgets(piece, sizeof piece, file)) {
-                const size_t m = std::strlen(piece);
-                ended = m > 0 && piece[m - 1] == '\n';
-            }
-            if (!ended) {
-                endOfInput = true;
+        ++inputLineNumber;
+        const size_t n = lineText.length();
+        const bool ended = lineText.data()[n - 1] == '\n';
+        if (!ended)
+            endOfInput = true;
+        if (skipComments && !inQuote && commentDepth == 0 && isCommentLine(lineText.data(), n)) {
+            if (!ended)
                 return false;
-            }
             continue;
         }
-        line.append(piece, n);
-        if (n > 0 && piece[n - 1] == '\n')
-            return true;
-        if (std::feof(file)) {
-            endOfInput = true;
-            return true;
+        // The statement is C text from here on: a NUL byte would cut it. The
+        // statement is read to its end and refused whole.
+        if (std::memchr(lineText.data(), 0, n)) {
+            if (refusedLine == 0)
+                refusedLine = inputLineNumber;
+            std::replace(lineText.data(), lineText.data() + n, '\0', ' ');
         }
+        return true;
     }
 }
 
 bool CommandState::readLine(FILE* file) {
     const char* shown = lineCount < 1 ? prompt.getString() : continuationPrompt.getString();
-    if (lineCount > 0 && lineCount % 3 == 0 && !isProcedureDefinition(statement()))
+    if (lineCount > 0 && lineCount % 3 == 0 && !isProcedureDefinition(textFromFirstNonBlank()))
         shown = "missing semicolon?\n   >";
 
-    CharBuffer line(LinePieceSize);
     bool editorLine = false;
     if (file) {
-        if (!readFileLine(file, line, true))
+        if (!readFileLine(file, true))
             return false;
     } else if (lineEditor) {
         // The editor draws a one-line prompt; earlier lines of it go first.
@@ -211,44 +266,46 @@ bool CommandState::readLine(FILE* file) {
             std::fflush(stdout);
             shown = lastFeed + 1;
         }
+        // The editor writes to the terminal itself: what we wrote goes first.
+        std::fflush(stdout);
         char* text = editorReadLine(lineEditor, shown);
         if (!text) {
             endOfInput = true;
             return false;
         }
-        line.append(text);
+        lineText.set(text, std::strlen(text));
         std::free(text);
         editorLine = true;
     } else {
         std::printf("%s", shown);
         std::fflush(stdout);
-        if (!readFileLine(terminalInput, line, false))
+        if (!readFileLine(terminalInput, false))
             return false;
     }
-    line.data()[line.length()] = 0;
-    return appendLine(line.data(), line.length(), editorLine);
+    lineText.data()[lineText.length()] = 0;
+    return appendLine(lineText.data(), lineText.length(), editorLine);
 }
 
 bool CommandState::appendLine(char* line, size_t length, bool editorLine) {
     if (lineCount > 0 && !inQuote) {
         const char separator = editorLine ? '\n' : ' ';
-        statementText.append(separator);
+        appendText(&separator, 1);
         typedText.append(separator);
     }
     typedText.append(line, length);
     if (isDelimiterCommand(line)) {
-        statementText.append(line, length);
+        appendText(line, length);
         if (editorLine) {
-            statementText.append('\n');
+            appendText("\n", 1);
             typedText.append('\n');
         }
         return true;
     }
-    const bool found = findDelimiter(line, length, inQuote);
-    statementText.append(line, length);
-    const bool complete = found || !needsTerminator(statement());
+    const bool found = findDelimiter(line, length);
+    appendText(line, length);
+    const bool complete = found || !needsTerminator(textFromFirstNonBlank());
     if (complete && editorLine) {
-        statementText.append('\n');
+        appendText("\n", 1);
         typedText.append('\n');
     }
     return complete;
@@ -268,7 +325,7 @@ bool CommandState::readStatement(FILE* file) {
     }
     if (endOfInput && statementText.length() > 0 &&
         statementText.data()[statementText.length() - 1] != '\n')
-        statementText.append('\n');
+        appendText("\n", 1);
     return true;
 }
 
@@ -285,7 +342,8 @@ bool CommandState::nextStatement(FILE* file) {
                 if (hasNonBlank())
                     return false;
                 statementText.setLength(0);
-                statementText.append("quit\n");
+                firstNonBlankAt = NoNonBlank;
+                appendText("quit\n", 5);
                 return true;
             }
         }
@@ -317,10 +375,17 @@ void CommandState::collectParameters(FILE* file) {
 }
 
 void CommandState::bindParameters(Syntax* node, FILE* file) {
+    bool overflowed = false;
+    bindParameterNodes(node, file, overflowed);
+    if (overflowed)
+        throw SQLEngine::SQLError(SqlCode::SyntaxError, "Error: Overflowed the parameter buffer");
+}
+
+void CommandState::bindParameterNodes(Syntax* node, FILE* file, bool& overflowed) {
     if (node->getType() != SyntaxType::Parameter169) {
         for (int i = 0; i < node->getCount(); ++i)
             if (Syntax* child = childAt(node, i))
-                bindParameters(child, file);
+                bindParameterNodes(child, file, overflowed);
         return;
     }
     Syntax* nameNode = childAt(node, 0);
@@ -329,18 +394,21 @@ void CommandState::bindParameters(Syntax* node, FILE* file) {
     if (file || !lineEditor) {
         std::printf("%s\n", shown.getString());
         std::fflush(stdout);
-        char value[ParameterBufferSize];
-        if (!std::fgets(value, sizeof value, file ? file : terminalInput))
+        // The whole line is the value's: an over-long one is read to its end
+        // and refused, so none of it can become a statement. The values of
+        // the further parameters are still read.
+        if (!readWholeLine(file ? file : terminalInput, lineText))
             throw SQLEngine::SQLError(SqlCode::SyntaxError,
                                       "Error: input ended before a value for %s", name.getString());
-        char* end = std::strchr(value, '\n');
-        if (end)
-            *end = 0;
-        else if (std::strlen(value) >= ParameterBufferSize - 1)
-            throw SQLEngine::SQLError(SqlCode::SyntaxError,
-                                      "Error: Overflowed the parameter buffer");
-        parameterValues.append(value, std::strlen(value));
+        size_t length = lineText.length();
+        if (lineText.data()[length - 1] == '\n')
+            --length;
+        if (length >= ParameterValueLimit)
+            overflowed = true;
+        lineText.data()[length] = 0;
+        parameterValues.append(lineText.data());
     } else {
+        std::fflush(stdout);
         char* text = editorReadLine(lineEditor, shown.getString());
         if (text) {
             parameterValues.append(text);

@@ -5,7 +5,9 @@
 // command that needs no terminator), parses the complete text once and
 // prompts for the values of its '?' parameters.
 
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "Foundation/CharBuffer.h"
 #include "Foundation/StringClass.h"
@@ -60,8 +62,9 @@ public:
     bool needsTerminator(const char* text) const;
     bool isDelimiterCommand(const char* line) const;
     static bool isProcedureDefinition(const char* text);
-    // Finds the delimiter outside quotes; rewrites a custom one to ';'.
-    bool findDelimiter(char* line, size_t length, bool& quoted) const;
+    // Finds the delimiter outside quotes and comments; rewrites a custom one
+    // to ';'. Carries inQuote and the comment depth from line to line.
+    bool findDelimiter(char* line, size_t length);
 
     // Settings the session reads and changes.
     bool semicolonRequired;       // a statement needs the delimiter
@@ -73,21 +76,36 @@ public:
     bool interactive = false;     // the statement came from the terminal
     bool inQuote = false;         // the text so far ends inside single quotes
     int parameterCount = 0;       // parameter values read for the statement
+    int commentDepth = 0;         // the text so far ends inside this many /* comments
+    // Lines read from the current file (the session keeps one count per file).
+    int64_t inputLineNumber = 0;
+    // The first line of the statement that held a NUL byte, or 0; such a
+    // statement is read to its end but never run.
+    int64_t refusedLine = 0;
     // Where terminal lines come from (standard input; tests replace it).
     FILE* terminalInput = stdin;
 
 private:
     bool readStatement(FILE* file);
     bool readLine(FILE* file);
-    // Reads one line of a file or the terminal into line; false at the end.
-    bool readFileLine(FILE* file, CharBuffer& line, bool skipComments);
+    // Reads one line of a file or the terminal into lineText; false at the end.
+    bool readFileLine(FILE* file, bool skipComments);
     bool appendLine(char* line, size_t length, bool editorLine);
     void bindParameters(Syntax* node, FILE* file);
+    void bindParameterNodes(Syntax* node, FILE* file, bool& overflowed);
     bool hasNonBlank() const;
+    // The statement from its first non-blank character (empty without one).
+    const char* textFromFirstNonBlank();
+    // Appends to statementText, keeping firstNonBlankAt.
+    void appendText(const char* bytes, size_t length);
 
-    SQLParse* parser;          // owns every node of the last parse
-    CharBuffer statementText;  // lines joined, the delimiter replaced
-    CharBuffer typedText;      // the same lines as typed
+    static constexpr size_t NoNonBlank = static_cast<size_t>(-1);
+
+    std::unique_ptr<SQLParse> parser;     // owns every node of the last parse
+    CharBuffer statementText;             // lines joined, the delimiter replaced
+    CharBuffer typedText;                 // the same lines as typed
+    CharBuffer lineText;                  // the line being read, reused from line to line
+    size_t firstNonBlankAt = NoNonBlank;  // in statementText; NoNonBlank while all blank
     Syntax* parseTree = nullptr;
     int lineCount = 0;           // lines read while the text held a non-blank
     Readline* lineEditor;        // not owned; may be null

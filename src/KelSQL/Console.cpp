@@ -160,5 +160,5 @@ bool SystemConsole::isTerminal(FILE* stream) {
 }
 
 std::unique_ptr<Readline> SystemConsole::createLineEditor() {
-    return std::make_unique<LibeditReadline>(stdin, stdout, stderr);
+    return std::make_unique<LibeditReadline>(stdin, terminalOut, terminalErr);
 }

@@ -63,4 +63,10 @@ class SystemConsole : public Console {
 public:
     bool isTerminal(FILE* stream) override;
     std::unique_ptr<Readline> createLineEditor() override;
+
+private:
+    // The standard streams as they were when the console was made: the line
+    // editor drives the terminal itself.
+    FILE* terminalOut = stdout;
+    FILE* terminalErr = stderr;
 };

@@ -103,7 +103,13 @@ void DisplayResultSet::addLine(Cell& cell, int column, String text, bool continu
 void DisplayResultSet::fetchBatch() {
     rows.clear();
     rowsInBatch = 0;
-    std::vector<String> pending(static_cast<size_t>(columnCount));
+    // Per column the cell text still to split and where its next line
+    // starts: lines are cut off in place, so a long text is walked once.
+    struct Pending {
+        String text;
+        size_t at = 0;
+    };
+    std::vector<Pending> pending(static_cast<size_t>(columnCount));
     while (batchSize == 0 || rowsInBatch < batchSize) {
         if (!resultSet->next()) {
             atEnd = true;
@@ -120,9 +126,10 @@ void DisplayResultSet::fetchBatch() {
             if (showNull && resultSet->wasNull()) {
                 text = NullText;
             } else if (splitLines) {
-                if (const char* feed = std::strchr(text.getString(), '\n')) {
-                    const size_t at = static_cast<size_t>(feed - text.getString());
-                    pending[c] = String(feed + 1);
+                if (const void* feed = std::memchr(text.getString(), '\n', text.length())) {
+                    const size_t at =
+                        static_cast<size_t>(static_cast<const char*>(feed) - text.getString());
+                    pending[c] = Pending{text, at + 1};
                     text = String(at, text.getString());
                     continued = true;
                     anyContinued = true;
@@ -134,13 +141,19 @@ void DisplayResultSet::fetchBatch() {
         while (anyContinued) {
             anyContinued = false;
             for (int c = 0; c < columnCount; ++c) {
-                String& rest = pending[c];
-                const char* feed = std::strchr(rest.getString(), '\n');
-                String line =
-                    feed ? String(static_cast<size_t>(feed - rest.getString()), rest.getString())
-                         : rest;
+                Pending& rest = pending[c];
+                const char* start = rest.text.getString() + rest.at;
+                const size_t left = rest.text.length() - rest.at;
+                const void* feed = left > 0 ? std::memchr(start, '\n', left) : nullptr;
+                const size_t lineLength =
+                    feed ? static_cast<size_t>(static_cast<const char*>(feed) - start) : left;
+                String line(lineLength, start);
                 const bool continued = feed != nullptr;
-                rest = feed ? String(feed + 1) : String();
+                if (continued) {
+                    rest.at += lineLength + 1;
+                } else {
+                    rest = Pending{};
+                }
                 anyContinued |= continued;
                 const int width = displayWidth(line.getString(), line.length());
                 addLine(row[c], c, std::move(line), continued, width);

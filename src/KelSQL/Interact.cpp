@@ -1,5 +1,8 @@
 #include "KelSQL/Interact.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -36,14 +39,13 @@ Interact::Interact(Kelvo::Connection* connection, Readline* lineEditor, bool sem
       prompt(prompt ? prompt : "") {
     setConnection(connection);
     setTiming(timerText);
-    traceSettings = new TraceSettings;
     if (connection) {
         const auto version = static_cast<uint32_t>(connection->getEffectiveVersion());
         platformMajor = static_cast<uint16_t>(version >> 16);
         platformMinor = static_cast<uint16_t>(version & 0xffff);
     }
-    statementReader = new CommandState(lineEditor, semicolonRequired, verticalOutput, pager, prompt,
-                                       continuationPrompt);
+    statementReader = std::make_unique<CommandState>(lineEditor, semicolonRequired, verticalOutput,
+                                                     pager, prompt, continuationPrompt);
     Log::debug(LogCategory::Sql,
                "** autoCommit=%s echoCommand=%s writeToHistory=%s includePromptOnFile=%s "
                "usingReadline=%s\n",
@@ -51,10 +53,7 @@ Interact::Interact(Kelvo::Connection* connection, Readline* lineEditor, bool sem
                trueFalse(includePromptOnFile), trueFalse(lineEditor != nullptr));
 }
 
-Interact::~Interact() {
-    delete statementReader;
-    delete traceSettings;
-}
+Interact::~Interact() = default;
 
 void Interact::print(const char* format, ...) {
     va_list args;
@@ -73,13 +72,11 @@ void Interact::setConnection(Kelvo::Connection* newConnection) {
     if (!connection)
         return;
     connection->setAutoCommit(autoCommit);
-    statement = connection->createStatement();
+    statement = RefPtr<Kelvo::Statement>::adopt(connection->createStatement());
 }
 
 void Interact::disconnect() {
-    if (statement)
-        statement->release();
-    statement = nullptr;
+    statement.reset();
 }
 
 bool Interact::isConnected() {
@@ -104,9 +101,12 @@ bool Interact::expandHistory(String& command) {
     const char* text = nullptr;
     String message;
     if (tree->getType() == SyntaxType::Replay) {
-        const int n = static_cast<int>(tree->getChild(0)->getLong());
-        text = editorGetEvent(lineEditor, n);
-        message.format("Event !%d not found\n", n);
+        const int64_t n = tree->getChild(0)->getLong();
+        // Event numbers are ints: a larger number names no event, and must
+        // not wrap round to one.
+        if (n >= 0 && n <= INT32_MAX)
+            text = editorGetEvent(lineEditor, static_cast<int>(n));
+        message.format("Event !%lld not found\n", static_cast<long long>(n));
     } else if (tree->getType() == SyntaxType::ReplayLast) {
         text = editorGetEvent(lineEditor, editorLastEventNumber(lineEditor));
         message = "Event !! not found\n";
@@ -141,6 +141,12 @@ int Interact::processInput(FILE* file, bool isInitFile) {
         const bool complete = reader.nextStatement(file);
         const char* cmd = reader.statement();
         Log::debug(LogCategory::Sql, "** cmd=\"%s\"\n", cmd);
+
+        if (reader.refusedLine > 0) {
+            print("Error: line %lld holds a NUL byte; the statement is not run\n",
+                  static_cast<long long>(reader.refusedLine));
+            continue;
+        }
 
         if (cmd[0] == '@') {
             saveCommand(reader.typed());
@@ -196,30 +202,53 @@ int Interact::processInput(FILE* file, bool isInitFile) {
     return SessionOk;
 }
 
-int Interact::runInitFile(const char* path, bool optional) {
+namespace {
+
+// Opens an input file for reading; a folder is refused as fopen would refuse
+// a missing file (errno EISDIR). Null on failure.
+FILE* openInputFile(const char* path) {
     FILE* file = path && *path ? std::fopen(path, "r") : nullptr;
+    struct stat status {};
+    if (file && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+        std::fclose(file);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return file;
+}
+
+}  // namespace
+
+int Interact::runFile(FILE* file, bool isInitFile) {
+    // Line numbers in messages count from the start of this file.
+    const int64_t outerLine = statementReader->inputLineNumber;
+    statementReader->inputLineNumber = 0;
+    const int result = processInput(file, isInitFile);
+    std::fclose(file);
+    statementReader->inputLineNumber = outerLine;
+    statementReader->endOfInput = false;
+    return result;
+}
+
+int Interact::runInitFile(const char* path, bool optional) {
+    FILE* file = openInputFile(path);
     if (!file) {
         if (optional)
             return SessionOk;
         std::perror(path ? path : "");
         return SessionFileMissing;
     }
-    int result = processInput(file, true);
-    std::fclose(file);
-    statementReader->endOfInput = false;
+    const int result = runFile(file, true);
     return result == SessionIncomplete ? SessionOk : result;
 }
 
 int Interact::runCommandFile(const char* path) {
-    FILE* file = std::fopen(path, "r");
+    FILE* file = openInputFile(path);
     if (!file) {
         std::perror(path);
         return SessionFileMissing;
     }
-    const int result = processInput(file, false);
-    std::fclose(file);
-    statementReader->endOfInput = false;
-    return result;
+    return runFile(file, false);
 }
 
 int Interact::includeFile(char* line) {

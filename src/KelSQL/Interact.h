@@ -7,16 +7,18 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
+#include "Foundation/RefPtr.h"
 #include "Foundation/StringClass.h"
+#include "KelSQL/CommandState.h"
+#include "Kelvo/Statement.h"
 
 namespace Kelvo {
 class Connection;
-class Statement;
 class SQLException;
 }  // namespace Kelvo
 
-class CommandState;
 class Readline;
 class Syntax;
 
@@ -99,16 +101,18 @@ public:
 
 private:
     void printEnvironment();
+    // Runs an open input file to its end and closes it.
+    int runFile(FILE* file, bool isInitFile);
     void executeOnServer(const char* command, bool full);
 
     Kelvo::Connection* connection = nullptr;  // not owned
-    CommandState* statementReader = nullptr;  // owned
-    Readline* lineEditor;                     // not owned; may be null
+    std::unique_ptr<CommandState> statementReader;
+    Readline* lineEditor;  // not owned; may be null
     String databaseName;
     String prompt;
-    Kelvo::Statement* statement = nullptr;   // the session's plain statement
-    TraceSettings* traceSettings = nullptr;  // owned
-    int includeDepth = 0;                    // '@' files being run now
+    RefPtr<Kelvo::Statement> statement;  // the session's plain statement
+    TraceSettings traceSettings;         // what SET TRACE last recorded
+    int includeDepth = 0;                // '@' files being run now
 };
 
 // The timer's name: "OFF", "ON" or "FULL".

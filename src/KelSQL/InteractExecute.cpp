@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "Encoding/ProtocolVersions.h"
 #include "Foundation/Log.h"
+#include "Foundation/RefPtr.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/Util.h"
 #include "KelSQL/CommandState.h"
@@ -69,16 +71,6 @@ QualifiedName resolveTableName(Syntax* node) {
 }
 QualifiedName resolveProcedureName(Syntax* node) {
     return resolveQualifiedName(node, "stored procedure", false);
-}
-
-// Releases a result set and a statement that are no longer wanted.
-void releaseAll(Kelvo::ResultSet*& resultSet, Kelvo::Statement*& prepared) {
-    if (resultSet)
-        resultSet->release();
-    if (prepared)
-        prepared->release();
-    resultSet = nullptr;
-    prepared = nullptr;
 }
 
 }  // namespace
@@ -165,15 +157,18 @@ void Interact::setTrace(TraceSettings& settings, Syntax* node) {
             }
             case SyntaxType::Procedures: {
                 Syntax* names = childAt(parameter, 0);
-                String joined;
+                // Joined in one growing buffer: a String append copies the
+                // whole text each time.
+                std::string joined;
                 for (int k = 0; names && k < names->getCount(); ++k) {
                     QualifiedName procedure = resolveProcedureName(childAt(names, k));
-                    if (!joined.isEmpty())
+                    if (!joined.empty())
                         joined += ", ";
-                    joined.appendFormat("%s.%s", procedure.schema.getString(),
-                                        procedure.name.getString());
+                    joined.append(procedure.schema.getString(), procedure.schema.length());
+                    joined += '.';
+                    joined.append(procedure.name.getString(), procedure.name.length());
                 }
-                next.procedures = joined;
+                next.procedures = String(joined.size(), joined.data());
                 break;
             }
             default:
@@ -198,7 +193,7 @@ void Interact::printSettings() {
           reader.pagerText.isEmpty() ? "(not set)" : reader.pagerText.getString());
     print("        statement analyze set to %s\n", onOff(statementAnalyze));
     print("        timer is set to %s\n", timerName(timer));
-    printTrace(*traceSettings, connection ? connection->getSchema() : "");
+    printTrace(traceSettings, connection ? connection->getSchema() : "");
     printSettingsAfter = false;
 }
 
@@ -215,7 +210,7 @@ void Interact::printEnvironment() {
     print("\tpager: %s\n", reader.pagerText.isEmpty() ? "(not set)" : reader.pagerText.getString());
     print("\tstatement analyze set to %s\n", onOff(statementAnalyze));
     print("\ttimer is set to %s\n", timerName(timer));
-    printTrace(*traceSettings, schema ? schema : "");
+    printTrace(traceSettings, schema ? schema : "");
     showQueryTimeout(connection);
     showIsolationLevel(connection);
     print("\n");
@@ -228,13 +223,13 @@ void Interact::queryPlatformVersion(Syntax*) {
     if (!show || !CommandState::isShowQuery(show))
         return;
     if (platformMajor == 0 && platformMinor == 0 && connection) {
-        Kelvo::ResultSet* resultSet = nullptr;
         try {
             // The old statement is released before it is replaced.
-            Kelvo::Statement* fresh = connection->createStatement();
+            auto fresh = RefPtr<Kelvo::Statement>::adopt(connection->createStatement());
             disconnect();
-            statement = fresh;
-            resultSet = statement->executeQuery("select getEffectivePlatformVersion() from dual");
+            statement = std::move(fresh);
+            auto resultSet = RefPtr<Kelvo::ResultSet>::adopt(
+                statement->executeQuery("select getEffectivePlatformVersion() from dual"));
             if (resultSet->next()) {
                 const auto version = static_cast<uint32_t>(resultSet->getInt(1));
                 platformMajor = static_cast<uint16_t>(version >> 16);
@@ -243,8 +238,6 @@ void Interact::queryPlatformVersion(Syntax*) {
         } catch (const Kelvo::SQLException&) {
             Log::warn(LogCategory::Net, "** Getting effectivePlatformVersion failed");
         }
-        if (resultSet)
-            resultSet->release();
     }
     if (show->getType() == SyntaxType::ShowName && !childAt(show, 0))
         printSettingsAfter = true;
@@ -269,11 +262,11 @@ int Interact::clientCommand(const char* command, bool& handled) {
             setAutoCommit(tree->getType() == SyntaxType::AutocommitOn);
             break;
         case SyntaxType::SetCollectionTraceOn:
-            setTrace(*traceSettings, tree);
+            setTrace(traceSettings, tree);
             handled = false;
             break;
         case SyntaxType::SetCollectionTraceOff:
-            traceSettings->on = false;
+            traceSettings.on = false;
             handled = false;
             break;
         case SyntaxType::ShowCurrentEnvironment:
@@ -349,25 +342,27 @@ int Interact::execute(const char* command, FILE* file) {
         print("database is not connected\n");
         return SessionNotConnected;
     }
-    Kelvo::ResultSet* resultSet = nullptr;
-    Kelvo::Statement* prepared = nullptr;
+    // The result set goes before the statement it came from.
+    RefPtr<Kelvo::Statement> prepared;
+    RefPtr<Kelvo::ResultSet> resultSet;
     try {
         CommandState& reader = *statementReader;
         reader.collectParameters(file);
         const int64_t start = Util::getMicroseconds();
-        Kelvo::Statement* runOn = statement;
+        Kelvo::Statement* runOn = statement.get();
         if (!statementAnalyze && reader.parameterCount == 0) {
             statement->execute(command);
         } else {
-            prepared = executePrepared(connection, command, reader);
-            runOn = prepared;
+            prepared =
+                RefPtr<Kelvo::Statement>::adopt(executePrepared(connection, command, reader));
+            runOn = prepared.get();
         }
-        resultSet = runOn->getResultSet();
+        resultSet = RefPtr<Kelvo::ResultSet>::adopt(runOn->getResultSet());
         const bool full = reader.wantsFullLayout();
         for (;;) {
             if (resultSet) {
                 DisplayResultSet display(
-                    resultSet, DisplayBatchSize,
+                    resultSet.get(), DisplayBatchSize,
                     full ? DisplayResultSet::ShowNull | DisplayResultSet::SplitLines
                          : DisplayResultSet::ShowNull,
                     reader.pagerOutput);
@@ -378,16 +373,11 @@ int Interact::execute(const char* command, FILE* file) {
             }
             if (runOn->getMoreResults(CloseCurrentResult)) {
                 Kelvo::ResultSet* next = runOn->getResultSet();
-                if (next != resultSet) {
-                    if (resultSet)
-                        resultSet->release();
-                    resultSet = next;
-                }
+                if (next != resultSet.get())
+                    resultSet = RefPtr<Kelvo::ResultSet>::adopt(next);
                 continue;
             }
-            if (resultSet)
-                resultSet->release();
-            resultSet = nullptr;
+            resultSet.reset();
             if (runOn->getUpdateCount() < 0)
                 break;
         }
@@ -408,10 +398,8 @@ int Interact::execute(const char* command, FILE* file) {
             printError(error);
         // The settings block belongs to this statement only.
         printSettingsAfter = false;
-        releaseAll(resultSet, prepared);
         return SessionFailed;
     }
-    releaseAll(resultSet, prepared);
     return SessionOk;
 }
 

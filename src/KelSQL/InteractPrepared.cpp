@@ -1,7 +1,7 @@
 #include "KelSQL/InteractPrepared.h"
 
+#include "Foundation/RefPtr.h"
 #include "KelSQL/CommandState.h"
-#include "KelSQL/Released.h"
 #include "Kelvo/Blob.h"
 #include "Kelvo/Connection.h"
 #include "Kelvo/PreparedStatement.h"
@@ -19,17 +19,17 @@ String quoteIdentifier(const char* name) {
 
 Kelvo::Statement* executePrepared(Kelvo::Connection* connection, const char* command,
                                   CommandState& reader) {
-    Released<Kelvo::PreparedStatement> prepared(connection->prepareStatement(command));
+    auto prepared = RefPtr<Kelvo::PreparedStatement>::adopt(connection->prepareStatement(command));
     for (int i = 0; i < reader.parameterCount; ++i)
         prepared->setString(i + 1, reader.parameterValue(i));
     prepared->execute();
-    return prepared.release();
+    return prepared.detach();
 }
 
 void executeWithBlob(Kelvo::Connection* connection, const char* sql, const char* bytes,
                      int32_t length) {
-    Released<Kelvo::PreparedStatement> prepared(connection->prepareStatement(sql));
-    Released<Kelvo::Blob> blob(connection->createBlob());
+    auto prepared = RefPtr<Kelvo::PreparedStatement>::adopt(connection->prepareStatement(sql));
+    auto blob = RefPtr<Kelvo::Blob>::adopt(connection->createBlob());
     blob->setBytes(length, bytes);
     prepared->setBlob(1, blob.get());
     prepared->execute();

@@ -5,23 +5,11 @@
 #include "Foundation/Exception.h"
 #include "Foundation/Log.h"
 #include "Foundation/ProcessIds.h"
+#include "Foundation/RefPtr.h"
 #include "Foundation/SQLError.h"
 #include "KelSQL/ExitCodes.h"
 #include "KelSQL/SessionEntry.h"
 #include "Kelvo/Connection.h"
-
-namespace {
-
-// Gives the property set back however connecting ends.
-struct PropertiesHolder {
-    Kelvo::Properties* properties;
-    ~PropertiesHolder() {
-        if (properties)
-            properties->release();
-    }
-};
-
-}  // namespace
 
 KelSQL::KelSQL(Console& console, const char* settingsFolder)
     : console(console), settingsFolder(settingsFolder), processId(getCurrentProcessId()) {}
@@ -84,36 +72,31 @@ int KelSQL::run(int argc, char** argv) {
 }
 
 Kelvo::Connection* KelSQL::createConnection(bool utf8) {
-    connection = utf8 ? Kelvo::Connection::createUtf8() : Kelvo::Connection::create();
-    return connection;
+    connection.reset(utf8 ? Kelvo::Connection::createUtf8() : Kelvo::Connection::create());
+    return connection.get();
 }
 
 void KelSQL::closeConnection() {
-    if (!connection)
-        return;
     // close() also drops the reference the factory gave us.
-    Kelvo::Connection* closing = connection;
-    connection = nullptr;
-    closing->close();
+    connection.reset();
 }
 
 bool KelSQL::connect(const char* schema) {
     try {
         if (configuration.databaseName.isEmpty())
             throw SQLEngine::SQLError(SqlCode::ConfigurationError, "No database name specified");
-        PropertiesHolder holder{connection->allocProperties()};
+        auto properties = RefPtr<Kelvo::Properties>::adopt(connection->allocProperties());
         if (configuration.user.isEmpty())
             throw SQLEngine::SQLError(SqlCode::ConfigurationError, "No database user specified");
         if (configuration.password.isEmpty())
             throw SQLEngine::SQLError(SqlCode::ConfigurationError,
                                       "No database password specified");
-        Kelvo::Properties* properties = holder.properties;
         properties->putValue("user", configuration.user);
         properties->putValue("password", configuration.password);
         properties->putValue("schema", schema ? schema : configuration.schema.getString());
         for (const auto& [name, value] : configuration.connectionProperties)
             properties->putValue(name, value);
-        connection->openDatabase(configuration.databaseName, properties);
+        connection->openDatabase(configuration.databaseName, properties.get());
         return true;
     } catch (const Kelvo::SQLException& e) {
         fprintf(stderr, "Connection failed: %s\n", e.getText());

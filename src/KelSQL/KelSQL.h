@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Foundation/LogMessage.h"
+#include "Foundation/RefPtr.h"
 #include "Foundation/StringClass.h"
 #include "KelSQL/ClientConfiguration.h"
 #include "KelSQL/Console.h"
@@ -61,8 +62,8 @@ public:
     // The path of a file in the settings folder; empty without a folder.
     String settingsFile(const char* name) const;
 
-    // The open (or opening) connection; owned.
-    Kelvo::Connection* connection = nullptr;
+    // The open (or opening) connection; closed when dropped.
+    ClosePtr<Kelvo::Connection> connection;
     // The options.
     ClientConfiguration configuration;
     // --log, once logging is set up; null means standard output.

@@ -23,7 +23,7 @@ bool reconnect(KelSQL& app, Interact& session) {
         if (!app.connect(nullptr))
             return false;
         try {
-            session.setConnection(app.connection);
+            session.setConnection(app.connection.get());
             return true;
         } catch (const Kelvo::SQLException&) {
             std::printf("Lost connection during reconnect\n");
@@ -70,8 +70,8 @@ int runSession(KelSQL& app) {
     std::unique_ptr<Interact> session;
     try {
         session = std::make_unique<Interact>(
-            app.connection, app.lineEditor.get(), options.semicolonRequired, options.verticalOutput,
-            options.pager, options.databaseName, showPrompt,
+            app.connection.get(), app.lineEditor.get(), options.semicolonRequired,
+            options.verticalOutput, options.pager, options.databaseName, showPrompt,
             app.interactive || showPrompt ? app.primaryPrompt.getString() : "",
             app.interactive ? KelSQL::ContinuationPrompt : "", options.timer);
     } catch (const Kelvo::SQLException& error) {

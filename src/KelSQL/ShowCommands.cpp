@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Foundation/RefPtr.h"
 #include "Foundation/StringClass.h"
 #include "KelSQL/HelpTopics.h"
 #include "KelSQL/ShowQuery.h"
@@ -16,97 +17,124 @@ namespace {
 
 // The catalogue queries; the runs of blanks are part of the texts.
 const char* const queryTables =
-    "select tableName,viewDefinition,extends,type,schema     from system.Tables where schema=?     "
-    "order by tableName";
+    "select tableName,viewDefinition,extends,type,schema"
+    "     from system.Tables where schema=?"
+    "     order by tableName";
 const char* const queryTablesAndTemporary =
-    "select tableName,viewDefinition,extends,type,schema     from system.Tables where schema=? "
-    "union "
-    "all     (select tableName,viewDefinition,extends,type,schema     from system.temptables     "
-    "order by tableName)";
+    "select tableName,viewDefinition,extends,type,schema"
+    "     from system.Tables where schema=? union all"
+    "     (select tableName,viewDefinition,extends,type,schema"
+    "     from system.temptables"
+    "     order by tableName)";
 const char* const queryFunctions =
-    "select distinct functionName     from system.Functions where schema=?     order by "
-    "functionName";
+    "select distinct functionName"
+    "     from system.Functions where schema=?"
+    "     order by functionName";
 const char* const queryProcedures =
-    "select procedureName     from system.Procedures where schema=?     order by procedureName";
+    "select procedureName"
+    "     from system.Procedures where schema=?"
+    "     order by procedureName";
 const char* const querySchemasWithTables =
-    "select distinct(schema) from system.tables     order by schema";
+    "select distinct(schema) from system.tables"
+    "     order by schema";
 const char* const querySchemasWithDomains =
-    "select distinct(d.schema) from system.domains d     where not exists (select t.schema from "
-    "system.tables t     where t.schema = d.schema)     order by d.schema";
+    "select distinct(d.schema) from system.domains d"
+    "     where not exists (select t.schema from system.tables t"
+    "     where t.schema = d.schema)"
+    "     order by d.schema";
 const char* const querySchemasWithSequences =
-    "select distinct(s.schema) from system.sequences s     where not exists (select t.schema from "
-    "system.tables t     where t.schema = s.schema) and     not exists (select d.schema from "
-    "system.domains d     where d.schema = s.schema)     order by s.schema";
+    "select distinct(s.schema) from system.sequences s"
+    "     where not exists (select t.schema from system.tables t"
+    "     where t.schema = s.schema) and"
+    "     not exists (select d.schema from system.domains d"
+    "     where d.schema = s.schema)"
+    "     order by s.schema";
 const char* const queryTableSchemas =
-    "select t.schema from system.tables t     where t.tableName = ? order by t.schema";
+    "select t.schema from system.tables t"
+    "     where t.tableName = ? order by t.schema";
 const char* const queryTable =
-    "select t.tableName, t.viewDefinition from system.tables t     where t.schema = ? and "
-    "t.tableName = ?";
+    "select t.tableName, t.viewDefinition from system.tables t"
+    "     where t.schema = ? and t.tableName = ?";
 const char* const queryTemporaryTable =
-    "select t.tableName, t.viewDefinition from system.temptables t     where t.tableName = ?";
+    "select t.tableName, t.viewDefinition from system.temptables t"
+    "     where t.tableName = ?";
 const char* const queryTablesLikeInSchema =
-    "select t.tableName, t.viewDefinition from system.tables t     where t.schema=? and "
-    "t.tableName like "
-    "?     order by t.tableName";
+    "select t.tableName, t.viewDefinition from system.tables t"
+    "     where t.schema=? and t.tableName like ?"
+    "     order by t.tableName";
 const char* const queryTablesLike =
-    "select t.schema, t.tableName, t.viewDefinition from system.tables t     where t.tableName "
-    "like ?     "
-    "order by t.schema, t.tableName";
+    "select t.schema, t.tableName, t.viewDefinition from system.tables t"
+    "     where t.tableName like ?"
+    "     order by t.schema, t.tableName";
 const char* const queryFields =
-    "select f.field, f.domainName, f.domainSchema,     f.datatype, d.name, f.length, f.scale, "
-    "f.precision,     f.flags, f.defaultValue, f.generator_sequence,     f.display_size from "
-    "system.fields f     join system.datatypes d on (d.id = f.datatype)     where f.schema = ? and "
-    "f.tableName = ?     order by f.fieldPosition";
+    "select f.field, f.domainName, f.domainSchema,"
+    "     f.datatype, d.name, f.length, f.scale, f.precision,"
+    "     f.flags, f.defaultValue, f.generator_sequence,"
+    "     f.display_size from system.fields f"
+    "     join system.datatypes d on (d.id = f.datatype)"
+    "     where f.schema = ? and f.tableName = ?"
+    "     order by f.fieldPosition";
 const char* const queryTemporaryFields =
-    "select f.field, f.domainName, f.domainSchema,     f.datatype, d.name, f.length, f.scale, "
-    "f.precision,     f.flags, f.defaultValue, f.generator_sequence,     f.display_size from "
-    "system.tempfields f     join system.datatypes d on (d.id = f.datatype)     where tableName = "
-    "?";
+    "select f.field, f.domainName, f.domainSchema,"
+    "     f.datatype, d.name, f.length, f.scale, f.precision,"
+    "     f.flags, f.defaultValue, f.generator_sequence,"
+    "     f.display_size from system.tempfields f"
+    "     join system.datatypes d on (d.id = f.datatype)"
+    "     where tableName = ?";
 const char* const queryIndexes =
-    "select indexName from system.indexes     where schema = ? and tableName =?";
+    "select indexName from system.indexes"
+    "     where schema = ? and tableName =?";
 const char* const queryTemporaryIndexes =
-    "select indexName from system.tempindexes     where tableName =?";
+    "select indexName from system.tempindexes"
+    "     where tableName =?";
 const char* const queryIndexFields =
-    "select field from system.indexFields     where schema = ? and tableName = ? and indexName = ? "
-    "    "
-    "order by position";
+    "select field from system.indexFields"
+    "     where schema = ? and tableName = ? and indexName = ?"
+    "     order by position";
 const char* const queryTemporaryIndexFields =
-    "select field from system.tempIndexFields     where tableName = ? and indexName = ?     order "
-    "by "
-    "position";
+    "select field from system.tempIndexFields"
+    "     where tableName = ? and indexName = ?"
+    "     order by position";
 const char* const queryDomainsInSchema =
-    "select dom.domainName, dat.name from system.domains dom     join system.datatypes dat on "
-    "(dat.id "
-    "= dom.datatype)     where dom.schema = ? order by dom.domainName";
+    "select dom.domainName, dat.name from system.domains dom"
+    "     join system.datatypes dat on (dat.id = dom.datatype)"
+    "     where dom.schema = ? order by dom.domainName";
 const char* const queryAllDomains =
-    "select schema, domainName from system.domains     order by schema, domainName";
+    "select schema, domainName from system.domains"
+    "     order by schema, domainName";
 const char* const queryDomainInSchema =
-    "select dom.domainName, dat.name from system.domains dom     join system.datatypes dat on "
-    "(dat.id "
-    "= dom.datatype)     where dom.schema = ? and dom.domainName = ? order by dom.domainName";
+    "select dom.domainName, dat.name from system.domains dom"
+    "     join system.datatypes dat on (dat.id = dom.datatype)"
+    "     where dom.schema = ? and dom.domainName = ? order by dom.domainName";
 const char* const queryDomainAnywhere =
-    "select dom.schema, dom.domainName, dat.name     from system.domains dom     join "
-    "system.datatypes dat on (dat.id = dom.datatype)     where dom.domainName = ? order by "
-    "dom.domainName";
+    "select dom.schema, dom.domainName, dat.name"
+    "     from system.domains dom"
+    "     join system.datatypes dat on (dat.id = dom.datatype)"
+    "     where dom.domainName = ? order by dom.domainName";
 const char* const querySequenceInSchema =
-    "select s.sequenceName, s.schema     from system.sequences s     where s.sequenceName = ? and "
-    "s.schema = ?";
+    "select s.sequenceName, s.schema"
+    "     from system.sequences s"
+    "     where s.sequenceName = ? and s.schema = ?";
 const char* const querySequencesInSchema =
-    "select s.sequenceName, s.schema     from system.sequences s     where s.schema = ?     order "
-    "by "
-    "s.sequenceName";
+    "select s.sequenceName, s.schema"
+    "     from system.sequences s"
+    "     where s.schema = ?"
+    "     order by s.sequenceName";
 const char* const querySequenceAnywhere =
-    "select s.sequenceName, s.schema     from system.sequences s     where s.sequenceName = ?     "
-    "order by s.schema";
+    "select s.sequenceName, s.schema"
+    "     from system.sequences s"
+    "     where s.sequenceName = ?"
+    "     order by s.schema";
 const char* const queryAllSequences =
-    "select s.sequenceName, s.schema     from system.sequences s     order by s.schema, "
-    "s.sequenceName";
+    "select s.sequenceName, s.schema"
+    "     from system.sequences s"
+    "     order by s.schema, s.sequenceName";
 const char* const querySystemProperties = "select property,value from system.properties";
 const char* const queryQueryTimeout = "select querytimeout from system.localquerytimeouts";
 const char* const queryIsolationLevel = "select gettransactionisolationlevel() from dual";
 const char* const queryColumnConstraint =
-    "select constrainttext from system.tableconstraints     where tablename = ? and schema = ? and "
-    "constraintname = ?";
+    "select constrainttext from system.tableconstraints"
+    "     where tablename = ? and schema = ? and constraintname = ?";
 const char* const queryReleaseVersion = "select getreleaseversion() from dual";
 const char* const probeTemporaryTables = "select 1 from system.temptables;";
 
@@ -150,6 +178,23 @@ NameParts nameParts(Syntax* node, bool nameAllowed) {
     return result;
 }
 
+// The shape of most SHOW printers: the header before the first row of the
+// query, each row through printRow, the not-found text when there is none.
+// True when there was a row.
+template <typename PrintRow>
+bool listRows(ShowQuery& query, const String& header, const String& none, PrintRow printRow) {
+    bool found = false;
+    while (query.next()) {
+        if (!found)
+            std::fputs(header.getString(), stdout);
+        found = true;
+        printRow();
+    }
+    if (!found)
+        std::fputs(none.getString(), stdout);
+    return found;
+}
+
 void expected(const char* message) {
     std::fprintf(stderr, "%s", message);
     std::fflush(stderr);
@@ -163,16 +208,9 @@ bool showDomainInSchema(Kelvo::Connection* connection, const char* schema, const
     if (!connected(connection))
         return false;
     ShowQuery query(connection, queryDomainInSchema, {schema, name});
-    bool found = false;
-    while (query.next()) {
-        if (!found)
-            std::printf("\n\tFound domain %s in schema %s\n\n", name, schema);
-        found = true;
-        std::printf("\t\tdomain %s is %s\n", query.text(1), query.text(2));
-    }
-    if (!found)
-        std::printf("\n\tDomain %s not found anywhere!\n", name);
-    return found;
+    return listRows(query, String::fromFormat("\n\tFound domain %s in schema %s\n\n", name, schema),
+                    String::fromFormat("\n\tDomain %s not found anywhere!\n", name),
+                    [&] { std::printf("\t\tdomain %s is %s\n", query.text(1), query.text(2)); });
 }
 
 bool showDomain(Kelvo::Connection* connection, const char* name) {
@@ -181,33 +219,20 @@ bool showDomain(Kelvo::Connection* connection, const char* name) {
     if (showDomainInSchema(connection, currentSchema(connection), name))
         return true;
     ShowQuery query(connection, queryDomainAnywhere, {name});
-    bool found = false;
-    while (query.next()) {
-        if (!found)
-            std::printf("\n\tFound domain %s\n\n", name);
-        found = true;
-        std::printf("\t\tin schema %s domain %s is %s\n", query.text(1), query.text(2),
-                    query.text(3));
-    }
-    if (!found)
-        std::printf("\n\tDomain %s not found anywhere!\n", name);
-    return found;
+    return listRows(query, String::fromFormat("\n\tFound domain %s\n\n", name),
+                    String::fromFormat("\n\tDomain %s not found anywhere!\n", name), [&] {
+                        std::printf("\t\tin schema %s domain %s is %s\n", query.text(1),
+                                    query.text(2), query.text(3));
+                    });
 }
 
 bool showDomainsInSchema(Kelvo::Connection* connection, const char* schema) {
     if (!connected(connection))
         return false;
     ShowQuery query(connection, queryDomainsInSchema, {schema});
-    bool found = false;
-    while (query.next()) {
-        if (!found)
-            std::printf("\n\tDomains in schema %s\n\n", schema);
-        found = true;
-        std::printf("\t\t%s %s\n", query.text(1), query.text(2));
-    }
-    if (!found)
-        std::printf("\n\tNo domains found in schema %s\n", schema);
-    return found;
+    return listRows(query, String::fromFormat("\n\tDomains in schema %s\n\n", schema),
+                    String::fromFormat("\n\tNo domains found in schema %s\n", schema),
+                    [&] { std::printf("\t\t%s %s\n", query.text(1), query.text(2)); });
 }
 
 bool showAllDomains(Kelvo::Connection* connection, bool all) {
@@ -218,16 +243,9 @@ bool showAllDomains(Kelvo::Connection* connection, bool all) {
     if (!all)
         return false;
     ShowQuery query(connection, queryAllDomains);
-    bool found = false;
-    while (query.next()) {
-        if (!found)
-            std::printf("\n\tDomains in all schemas\n\n");
-        found = true;
-        std::printf("\t\t%s.%s\n", query.text(1), query.text(2));
-    }
-    if (!found)
-        std::printf("\n\tAbsolutely no domains found anywhere\n");
-    return found;
+    return listRows(query, "\n\tDomains in all schemas\n\n",
+                    "\n\tAbsolutely no domains found anywhere\n",
+                    [&] { std::printf("\t\t%s.%s\n", query.text(1), query.text(2)); });
 }
 
 // Functions and procedures, through the connection's metadata.
@@ -259,15 +277,6 @@ const RoutineKind procedureKind = {"\nProcedures found in schema %s\n\n",
                                     "\t\t[TABLE]  %s %s\n", "\t\t[OUT]    %s %s\n", nullptr},
                                    false};
 
-// Releases (and so closes) a metadata result set when it goes.
-struct OwnedResult {
-    Kelvo::ResultSet* resultSet;
-    ~OwnedResult() {
-        if (resultSet)
-            resultSet->release();
-    }
-};
-
 const char* orEmpty(const char* text) {
     return text ? text : "";
 }
@@ -278,26 +287,27 @@ bool showRoutineInSchema(Kelvo::Connection* connection, const RoutineKind& kind,
         return false;
     std::printf(kind.header, schema);
     Kelvo::DatabaseMetaData* metaData = connection->getMetaData();
-    OwnedResult routines{kind.functions ? metaData->getFunctions("", schema, name)
-                                        : metaData->getProcedures("", schema, name)};
+    // Released (and so closed) when they go.
+    auto routines =
+        RefPtr<Kelvo::ResultSet>::adopt(kind.functions ? metaData->getFunctions("", schema, name)
+                                                       : metaData->getProcedures("", schema, name));
     bool found = false;
-    while (routines.resultSet->next()) {
+    while (routines->next()) {
         found = true;
-        const String routine(orEmpty(routines.resultSet->getString(kind.nameColumn)));
-        const String routineSchema(orEmpty(routines.resultSet->getString(kind.schemaColumn)));
+        const String routine(orEmpty(routines->getString(kind.nameColumn)));
+        const String routineSchema(orEmpty(routines->getString(kind.schemaColumn)));
         std::printf(kind.title, routine.getString());
-        OwnedResult columns{kind.functions
-                                ? metaData->getFunctionColumns("", routineSchema, routine, "")
-                                : metaData->getProcedureColumns("", routineSchema, routine, "")};
+        auto columns = RefPtr<Kelvo::ResultSet>::adopt(
+            kind.functions ? metaData->getFunctionColumns("", routineSchema, routine, "")
+                           : metaData->getProcedureColumns("", routineSchema, routine, ""));
         bool any = false;
-        while (columns.resultSet->next()) {
+        while (columns->next()) {
             any = true;
-            const int type = columns.resultSet->getInt("COLUMN_TYPE");
+            const int type = columns->getInt("COLUMN_TYPE");
             const char* format = type >= 0 && type <= 5 ? kind.columnFormats[type] : nullptr;
             if (format) {
-                const String column(orEmpty(columns.resultSet->getString("COLUMN_NAME")));
-                std::printf(format, column.getString(),
-                            orEmpty(columns.resultSet->getString("TYPE_NAME")));
+                const String column(orEmpty(columns->getString("COLUMN_NAME")));
+                std::printf(format, column.getString(), orEmpty(columns->getString("TYPE_NAME")));
             }
         }
         if (!any)
@@ -311,17 +321,8 @@ bool showRoutinesInSchema(Kelvo::Connection* connection, const char* sql, const 
     if (!connected(connection))
         return false;
     ShowQuery query(connection, sql, {schema});
-    bool found = false;
-    while (query.next()) {
-        if (!found)
-            std::printf(header, schema);
-        found = true;
-        std::printf("\t\t%s", query.text(1));
-        std::printf("\n");
-    }
-    if (!found)
-        std::printf(none, schema);
-    return found;
+    return listRows(query, String::fromFormat(header, schema), String::fromFormat(none, schema),
+                    [&] { std::printf("\t\t%s\n", query.text(1)); });
 }
 
 }  // namespace
@@ -395,14 +396,10 @@ bool showSequenceInSchema(Kelvo::Connection* connection, const char* schema, con
     if (!connected(connection))
         return false;
     ShowQuery query(connection, querySequenceInSchema, {name, schema});
-    bool found = false;
-    while (query.next()) {
-        found = true;
-        std::printf("\n\tFound sequence %s in schema %s\n\n", query.text(1), query.text(2));
-    }
-    if (!found)
-        std::printf("\n\tSequence %s not found anywhere!\n", name);
-    return found;
+    return listRows(
+        query, "", String::fromFormat("\n\tSequence %s not found anywhere!\n", name), [&] {
+            std::printf("\n\tFound sequence %s in schema %s\n\n", query.text(1), query.text(2));
+        });
 }
 
 bool showSequence(Kelvo::Connection* connection, const char* name) {
@@ -411,30 +408,18 @@ bool showSequence(Kelvo::Connection* connection, const char* name) {
     if (showSequenceInSchema(connection, currentSchema(connection), name))
         return true;
     ShowQuery query(connection, querySequenceAnywhere, {name});
-    bool found = false;
-    while (query.next()) {
-        found = true;
-        std::printf("\n\tFound sequence %s in %s\n\n", query.text(1), query.text(2));
-    }
-    if (!found)
-        std::printf("\n\tSequence %s not found anywhere!\n", name);
-    return found;
+    return listRows(
+        query, "", String::fromFormat("\n\tSequence %s not found anywhere!\n", name),
+        [&] { std::printf("\n\tFound sequence %s in %s\n\n", query.text(1), query.text(2)); });
 }
 
 bool showSequencesInSchema(Kelvo::Connection* connection, const char* schema) {
     if (!connected(connection))
         return false;
     ShowQuery query(connection, querySequencesInSchema, {schema});
-    bool found = false;
-    while (query.next()) {
-        if (!found)
-            std::printf("\n\tSequences in schema %s\n\n", schema);
-        found = true;
-        std::printf("\t\t%s\n", query.text(1));
-    }
-    if (!found)
-        std::printf("\n\tNo sequences found in schema %s\n", schema);
-    return found;
+    return listRows(query, String::fromFormat("\n\tSequences in schema %s\n\n", schema),
+                    String::fromFormat("\n\tNo sequences found in schema %s\n", schema),
+                    [&] { std::printf("\t\t%s\n", query.text(1)); });
 }
 
 bool showAllSequences(Kelvo::Connection* connection, bool all) {
@@ -445,16 +430,9 @@ bool showAllSequences(Kelvo::Connection* connection, bool all) {
     if (!all)
         return false;
     ShowQuery query(connection, queryAllSequences);
-    bool found = false;
-    while (query.next()) {
-        if (!found)
-            std::printf("\n\tSequences in all schemas\n\n");
-        found = true;
-        std::printf("\t\t%s.%s\n", query.text(2), query.text(1));
-    }
-    if (!found)
-        std::printf("\n\tAbsolutely no sequences found anywhere\n");
-    return found;
+    return listRows(query, "\n\tSequences in all schemas\n\n",
+                    "\n\tAbsolutely no sequences found anywhere\n",
+                    [&] { std::printf("\t\t%s.%s\n", query.text(2), query.text(1)); });
 }
 
 // Tables.
@@ -667,23 +645,17 @@ bool showTablesInSchema(Kelvo::Connection* connection, const char* schema) {
         // A server without temporary tables.
     }
     ShowQuery query(connection, temporaryTables ? queryTablesAndTemporary : queryTables, {schema});
-    bool found = false;
-    while (query.next()) {
-        if (!found)
-            std::printf("\n\tTables in schema %s\n\n", schema);
-        found = true;
-        std::printf("\t\t%s", query.text(1));
-        if (!query.isNull(2))
-            std::printf(" is a view");
-        if (!query.isNull(3))
-            std::printf(" extends %s", query.text(3));
-        if (std::strcmp(query.text(4), "LOCAL TEMP TABLE") == 0)
-            std::printf(" (temporary)");
-        std::printf("\n");
-    }
-    if (!found)
-        std::printf("\n\tNo tables found in schema %s\n", schema);
-    return found;
+    return listRows(query, String::fromFormat("\n\tTables in schema %s\n\n", schema),
+                    String::fromFormat("\n\tNo tables found in schema %s\n", schema), [&] {
+                        std::printf("\t\t%s", query.text(1));
+                        if (!query.isNull(2))
+                            std::printf(" is a view");
+                        if (!query.isNull(3))
+                            std::printf(" extends %s", query.text(3));
+                        if (std::strcmp(query.text(4), "LOCAL TEMP TABLE") == 0)
+                            std::printf(" (temporary)");
+                        std::printf("\n");
+                    });
 }
 
 bool showCurrentSchemaTables(Kelvo::Connection* connection) {
@@ -772,6 +744,124 @@ void showSystemProperties(Kelvo::Connection* connection) {
 
 // Dispatch.
 
+namespace {
+
+// What a SHOW command's handler is given.
+struct ShowCall {
+    Syntax* node;   // the SHOW node
+    Syntax* child;  // its first child, or null
+    Kelvo::Connection* connection;
+};
+
+// SHOW <kind> name: a name of one or two parts, or ALL where listing is
+// allowed. Without a name the missing text is printed (when there is one).
+void showNamed(const ShowCall& call, const char* missing, bool nameAllowed,
+               bool (*all)(Kelvo::Connection*), bool (*one)(Kelvo::Connection*, const char*),
+               bool (*two)(Kelvo::Connection*, const char*, const char*)) {
+    if (!call.child && missing) {
+        expected(missing);
+        return;
+    }
+    NameParts n = nameParts(call.child, nameAllowed);
+    if (all && call.child && call.child->getType() == SyntaxType::All)
+        all(call.connection);
+    else if (n.parts == 1)
+        one(call.connection, n.name);
+    else if (n.parts == 2)
+        two(call.connection, n.schema, n.name);
+}
+
+// SHOW <kinds> [schema]: the schema's objects, or those of the default.
+void showListed(const ShowCall& call, bool (*inSchema)(Kelvo::Connection*, const char*),
+                bool (*byDefault)(Kelvo::Connection*)) {
+    if (call.child)
+        inSchema(call.connection, textOf(call.child));
+    else
+        byDefault(call.connection);
+}
+
+bool showEveryDomain(Kelvo::Connection* connection) {
+    return showAllDomains(connection, true);
+}
+bool showEverySequence(Kelvo::Connection* connection) {
+    return showAllSequences(connection, true);
+}
+bool showTableNamed(Kelvo::Connection* connection, const char* name) {
+    return showTable(connection, name) != 0;
+}
+bool showTableNamedInSchema(Kelvo::Connection* connection, const char* schema, const char* name) {
+    return showTableInSchema(connection, schema, name) != 0;
+}
+
+void showSchemaContents(const ShowCall& call) {
+    if (call.child) {
+        showTablesInSchema(call.connection, textOf(call.child));
+        showDomainsInSchema(call.connection, textOf(call.child));
+        showSequencesInSchema(call.connection, textOf(call.child));
+    } else {
+        showCurrentSchemaTables(call.connection);
+        showAllDomains(call.connection, false);
+        showAllSequences(call.connection, false);
+    }
+}
+
+void showWhatever(const ShowCall& call) {
+    if (!call.child)
+        return;
+    if (call.child->getType() == SyntaxType::AllColumns)
+        showCurrentSchemaTables(call.connection);
+    if (call.child->getType() != SyntaxType::Identifier) {
+        std::printf("\n\texpected name of database object\n");
+        return;
+    }
+    NameParts n = nameParts(call.child, false);
+    if (n.parts == 1)
+        showObject(call.connection, n.name);
+    else if (n.parts == 2)
+        showObjectInSchema(call.connection, n.schema, n.name);
+}
+
+// The client's SHOW commands (and HELP), one row each.
+struct ShowRow {
+    SyntaxType kind;
+    void (*run)(const ShowCall& call);
+};
+
+// clang-format off
+const ShowRow showRows[] = {
+    {SyntaxType::ShowDomain, [](const ShowCall& c) {
+        showNamed(c, nullptr, true, nullptr, showDomain, showDomainInSchema); }},
+    {SyntaxType::ShowDomains, [](const ShowCall& c) {
+        showListed(c, showDomainsInSchema, showEveryDomain); }},
+    {SyntaxType::ShowFunction, [](const ShowCall& c) {
+        showNamed(c, "expected function name or qualified function name\n", false,
+                  showCurrentSchemaFunctions, showFunction, showFunctionInSchema); }},
+    {SyntaxType::ShowFunctions, [](const ShowCall& c) {
+        showListed(c, showFunctionsInSchema, showCurrentSchemaFunctions); }},
+    {SyntaxType::ShowProcedure, [](const ShowCall& c) {
+        showNamed(c, "expected procedure name or qualified procedure name\n", false,
+                  showCurrentSchemaProcedures, showProcedure, showProcedureInSchema); }},
+    {SyntaxType::ShowProcedures, [](const ShowCall& c) {
+        showListed(c, showProceduresInSchema, showCurrentSchemaProcedures); }},
+    {SyntaxType::ShowSchema, showSchemaContents},
+    {SyntaxType::ShowSchemas, [](const ShowCall& c) { showSchemas(c.connection); }},
+    {SyntaxType::ShowSequence, [](const ShowCall& c) {
+        showNamed(c, "expected sequence name or qualified sequence name\n", true, nullptr,
+                  showSequence, showSequenceInSchema); }},
+    {SyntaxType::ShowSequences, [](const ShowCall& c) {
+        showListed(c, showSequencesInSchema, showEverySequence); }},
+    {SyntaxType::ShowTable, [](const ShowCall& c) {
+        showNamed(c, "expected table name or qualified table name\n", false,
+                  showCurrentSchemaTables, showTableNamed, showTableNamedInSchema); }},
+    {SyntaxType::ShowTables, [](const ShowCall& c) {
+        showListed(c, showTablesInSchema, showCurrentSchemaTables); }},
+    {SyntaxType::ShowWhatever, showWhatever},
+    {SyntaxType::Help, [](const ShowCall& c) { printHelp(c.node); }},
+};
+// clang-format on
+
+}  // namespace
+
 bool showCommand(Syntax* node, Kelvo::Connection* connection, bool autoCommit) {
     const SyntaxType kind = node->getType();
     const int k = static_cast<int>(kind);
@@ -780,141 +870,15 @@ bool showCommand(Syntax* node, Kelvo::Connection* connection, bool autoCommit) {
          kind == SyntaxType::ShowCurrentEnvironment) &&
         !autoCommit) {
         std::printf(
-            "Warning: Autocommit is OFF and SHOW commands are relative to the current "
-            "transaction.\n");
+            "Warning: Autocommit is OFF and SHOW commands are relative to the current transaction.\n");
         std::fflush(stdout);
     }
-    Syntax* child = childAt(node, 0);
-    const bool isAll = child && child->getType() == SyntaxType::All;
-    switch (kind) {
-    case SyntaxType::ShowDomain: {
-        NameParts n = nameParts(child, true);
-        if (n.parts == 1)
-            showDomain(connection, n.name);
-        else if (n.parts == 2)
-            showDomainInSchema(connection, n.schema, n.name);
-        break;
+    for (const ShowRow& row : showRows) {
+        if (row.kind != kind)
+            continue;
+        row.run(ShowCall{node, childAt(node, 0), connection});
+        std::fflush(stdout);
+        return true;
     }
-    case SyntaxType::ShowDomains:
-        if (child)
-            showDomainsInSchema(connection, textOf(child));
-        else
-            showAllDomains(connection, true);
-        break;
-    case SyntaxType::ShowFunction: {
-        if (!child) {
-            expected("expected function name or qualified function name\n");
-            break;
-        }
-        NameParts n = nameParts(child, false);
-        if (isAll)
-            showCurrentSchemaFunctions(connection);
-        else if (n.parts == 1)
-            showFunction(connection, n.name);
-        else if (n.parts == 2)
-            showFunctionInSchema(connection, n.schema, n.name);
-        break;
-    }
-    case SyntaxType::ShowFunctions:
-        if (child)
-            showFunctionsInSchema(connection, textOf(child));
-        else
-            showCurrentSchemaFunctions(connection);
-        break;
-    case SyntaxType::ShowProcedure: {
-        if (!child) {
-            expected("expected procedure name or qualified procedure name\n");
-            break;
-        }
-        NameParts n = nameParts(child, false);
-        if (isAll)
-            showCurrentSchemaProcedures(connection);
-        else if (n.parts == 1)
-            showProcedure(connection, n.name);
-        else if (n.parts == 2)
-            showProcedureInSchema(connection, n.schema, n.name);
-        break;
-    }
-    case SyntaxType::ShowProcedures:
-        if (child)
-            showProceduresInSchema(connection, textOf(child));
-        else
-            showCurrentSchemaProcedures(connection);
-        break;
-    case SyntaxType::ShowSchema:
-        if (child) {
-            showTablesInSchema(connection, textOf(child));
-            showDomainsInSchema(connection, textOf(child));
-            showSequencesInSchema(connection, textOf(child));
-        } else {
-            showCurrentSchemaTables(connection);
-            showAllDomains(connection, false);
-            showAllSequences(connection, false);
-        }
-        break;
-    case SyntaxType::ShowSchemas:
-        showSchemas(connection);
-        break;
-    case SyntaxType::ShowSequence: {
-        if (!child) {
-            expected("expected sequence name or qualified sequence name\n");
-            break;
-        }
-        NameParts n = nameParts(child, true);
-        if (n.parts == 1)
-            showSequence(connection, n.name);
-        else if (n.parts == 2)
-            showSequenceInSchema(connection, n.schema, n.name);
-        break;
-    }
-    case SyntaxType::ShowSequences:
-        if (child)
-            showSequencesInSchema(connection, textOf(child));
-        else
-            showAllSequences(connection, true);
-        break;
-    case SyntaxType::ShowTable: {
-        if (!child) {
-            expected("expected table name or qualified table name\n");
-            break;
-        }
-        NameParts n = nameParts(child, false);
-        if (isAll)
-            showCurrentSchemaTables(connection);
-        else if (n.parts == 1)
-            showTable(connection, n.name);
-        else if (n.parts == 2)
-            showTableInSchema(connection, n.schema, n.name);
-        break;
-    }
-    case SyntaxType::ShowTables:
-        if (child)
-            showTablesInSchema(connection, textOf(child));
-        else
-            showCurrentSchemaTables(connection);
-        break;
-    case SyntaxType::ShowWhatever: {
-        if (!child)
-            break;
-        if (child->getType() == SyntaxType::AllColumns)
-            showCurrentSchemaTables(connection);
-        if (child->getType() != SyntaxType::Identifier) {
-            std::printf("\n\texpected name of database object\n");
-            break;
-        }
-        NameParts n = nameParts(child, false);
-        if (n.parts == 1)
-            showObject(connection, n.name);
-        else if (n.parts == 2)
-            showObjectInSchema(connection, n.schema, n.name);
-        break;
-    }
-    case SyntaxType::Help:
-        printHelp(node);
-        break;
-    default:
-        return false;
-    }
-    std::fflush(stdout);
-    return true;
+    return false;
 }

@@ -1,26 +1,19 @@
 #include "KelSQL/ShowQuery.h"
 
-#include "KelSQL/Released.h"
 #include "Kelvo/Connection.h"
 #include "Kelvo/PreparedStatement.h"
 #include "Kelvo/ResultSet.h"
 
 ShowQuery::ShowQuery(Kelvo::Connection* connection, const char* sql,
                      std::initializer_list<const char*> parameters) {
-    Released<Kelvo::PreparedStatement> prepared(connection->prepareStatement(sql));
+    statement = RefPtr<Kelvo::PreparedStatement>::adopt(connection->prepareStatement(sql));
     int index = 1;
     for (const char* parameter : parameters)
-        prepared->setString(index++, parameter);
-    resultSet = prepared->executeQuery();
-    statement = prepared.release();
+        statement->setString(index++, parameter);
+    resultSet = RefPtr<Kelvo::ResultSet>::adopt(statement->executeQuery());
 }
 
-// The last release closes each object on the server as well.
-ShowQuery::~ShowQuery() {
-    if (resultSet)
-        resultSet->release();
-    statement->release();
-}
+ShowQuery::~ShowQuery() = default;
 
 bool ShowQuery::next() {
     return resultSet->next();

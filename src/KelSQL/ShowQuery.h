@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "Foundation/RefPtr.h"
+#include "Kelvo/PreparedStatement.h"
+#include "Kelvo/ResultSet.h"
+
 namespace Kelvo {
 class Connection;
-class PreparedStatement;
-class ResultSet;
 }  // namespace Kelvo
 
 class ShowQuery {
@@ -28,6 +30,8 @@ public:
     int64_t getLong(int column);
 
 private:
-    Kelvo::PreparedStatement* statement = nullptr;
-    Kelvo::ResultSet* resultSet = nullptr;
+    // The last release closes each object on the server as well; the result
+    // set goes first.
+    RefPtr<Kelvo::PreparedStatement> statement;
+    RefPtr<Kelvo::ResultSet> resultSet;
 };

@@ -87,7 +87,7 @@ TEST(ConfigurationFileTest, SizeLimitIsExact) {
     tooLarge.parseText(text);
     EXPECT_EQ(tooLarge.text(R::User), "");
     EXPECT_EQ(tooLarge.errors,
-              std::vector<std::string>{"Failed to read config file test.config: file too large"});
+              std::vector<std::string>{"Failed to read config file test.config: file too large\n"});
 }
 
 TEST(ConfigurationFileTest, ReadFileReportsOpenAndReadFailures) {
@@ -99,7 +99,7 @@ TEST(ConfigurationFileTest, ReadFileReportsOpenAndReadFailures) {
     config.readFile(dir.path.c_str());
     EXPECT_EQ(config.errors,
               (std::vector<std::string>{"can't open configuration file \"" + missing + "\"",
-                                        "Read from " + dir.path + " failed: Is a directory"}));
+                                        "Read from " + dir.path + " failed: Is a directory\n"}));
 }
 
 TEST(ConfigurationFileTest, NestedFilesApplyWhereNamed) {

@@ -349,6 +349,20 @@ class LoaderTest(unittest.TestCase):
         with open(target, "rb") as data:
             self.assertEqual(data.read(), b'1,"abc\x00defgh",x\n')
 
+    def test_closed_standard_streams_stay_out_of_the_session(self):
+        self.run_loader("--to", self.insert(), stdin=b"1,a,\n2,b,\n")
+        query = "SELECT id, name FROM %s ORDER BY id" % self.table
+        command = [KELLOADER, self.peer.database, "--user", "scott", "--password", "tiger"]
+        # The rows are written to nowhere, not into the session; a closed
+        # standard input reads as empty instead of reading the socket.
+        for closing, arguments in ((">&-", ["--export", query]),
+                                   ("<&-", ["--to", self.insert()])):
+            with self.subTest(closing):
+                run = subprocess.run(["sh", "-c", 'exec "$@" ' + closing, "sh"] + command + arguments,
+                                     capture_output=True, timeout=60, cwd=self.work, env=ENVIRONMENT)
+                self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(self.rows(), [(1, "a", None), (2, "b", None)])
+
     def test_export_to_a_full_disk_fails(self):
         self.run_loader("--to", self.insert(), stdin=csv_text(sample_records(10)).encode())
         code, out, err = self.run_loader("--export", "SELECT id FROM %s" % self.table, "--to", "/dev/full")

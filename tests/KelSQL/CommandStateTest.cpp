@@ -86,6 +86,21 @@ TEST(CommandStateTest, StatementBoundariesFromFiles) {
          {{true, "select 1\n"}, {true, "select 2\n"}},
          false},
         {"blank lines only", "\n\n", {}},
+        {"a quotation mark in a comment after the terminator",
+         "select 1; -- it's here\nselect 2;\n",
+         {{true, "select 1; -- it's here\n"}, {true, "select 2;\n"}}},
+        {"a terminator inside a block comment",
+         "select 1 /* a;\nb */ from t;\nselect 2;\n",
+         {{true, "select 1 /* a;\n b */ from t;\n"}, {true, "select 2;\n"}}},
+        {"nested block comments",
+         "select /* a /* b */ ; */ 1;\n",
+         {{true, "select /* a /* b */ ; */ 1;\n"}}},
+        {"comment marks inside quoted names",
+         "select 1 as \"a--b\", 2 as `c/*d`;\nselect 3;\n",
+         {{true, "select 1 as \"a--b\", 2 as `c/*d`;\n"}, {true, "select 3;\n"}}},
+        {"comment marks inside quoted text",
+         "select '/*', '--';\n",
+         {{true, "select '/*', '--';\n"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,6 +111,22 @@ TEST(CommandStateTest, StatementBoundariesFromFiles) {
             EXPECT_EQ(got[i].text, c.expected[i].text) << i;
         }
     }
+}
+
+TEST(CommandStateTest, NulByteRefusesItsStatementOnly) {
+    using namespace std::string_literals;
+    InputFile file("select 1;\n-- skipped\nselect 2\0 garbage;\nselect 3;\n"s);
+    CommandState reader(nullptr, true, false, nullptr, "", "");
+    reader.reset();
+    ASSERT_TRUE(reader.nextStatement(file.get()));
+    EXPECT_EQ(reader.refusedLine, 0);
+    reader.reset();
+    ASSERT_TRUE(reader.nextStatement(file.get()));
+    EXPECT_EQ(reader.refusedLine, 3);
+    reader.reset();
+    ASSERT_TRUE(reader.nextStatement(file.get()));
+    EXPECT_EQ(reader.refusedLine, 0);
+    EXPECT_STREQ(reader.statement(), "select 3;\n");
 }
 
 TEST(CommandStateTest, NoTerminatorWordsAndDelimiterCommands) {
@@ -220,6 +251,18 @@ TEST(CommandStateTest, ParameterPrompts) {
         ADD_FAILURE() << "no overflow";
     }
     testing::internal::GetCapturedStdout();
+
+    // The rest of an over-long line, and the lines of the further values,
+    // are read as values: none of them is left for the statement reader.
+    InputFile longLine(std::string(20000, 'x') + "; delete from victim;\nsecond\nselect 4;\n");
+    reader.reset();
+    reader.parse("select ?, ? from dual");
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(catchSqlError([&] { reader.collectParameters(longLine.get()); }));
+    testing::internal::GetCapturedStdout();
+    reader.reset();
+    ASSERT_TRUE(reader.nextStatement(longLine.get()));
+    EXPECT_STREQ(reader.statement(), "select 4;\n");
 }
 
 }  // namespace

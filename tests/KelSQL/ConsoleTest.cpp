@@ -3,6 +3,7 @@
 #include "KelSQL/Console.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -91,13 +92,25 @@ TEST(ConsoleTest, RedirectedInputIsNoTerminal) {
 }
 
 TEST(ConsoleTest, EchoOnAFileChangesNothing) {
-    // Standard input of a test run is no terminal: disable and restore do nothing.
+    // Standard input of a test run is no terminal: disable and restore leave
+    // the signal dispositions as they were (no handler is put in while there
+    // is no terminal mode to restore).
     if (isatty(0))
         GTEST_SKIP() << "standard input is a terminal";
+    const auto handlerOf = [](int signal) {
+        struct sigaction action {};
+        sigaction(signal, nullptr, &action);
+        return action.sa_handler;
+    };
+    const auto before = handlerOf(SIGINT);
+    const auto beforeStop = handlerOf(SIGTSTP);
     ConsoleEcho echo;
     echo.disable();
+    EXPECT_EQ(handlerOf(SIGINT), before);
+    EXPECT_EQ(handlerOf(SIGTSTP), beforeStop);
     echo.restore();
     echo.restore();
+    EXPECT_EQ(handlerOf(SIGINT), before);
 }
 
 TEST(ConsoleTest, LibeditHistoryIsNumberedFromOne) {

@@ -159,4 +159,76 @@ TEST_F(SessionProgramTest, ShowQueriesGoToTheServerAsText) {
     EXPECT_FALSE(peer.transcript({"\"request\"", "show tables"}).empty());
 }
 
+TEST_F(SessionProgramTest, ValueLinesNeverBecomeStatements) {
+    PeerProcess peer;
+    const std::string longValue = std::string(199, 'N') + " delete from victim;\n";
+    ProgramRun run =
+        kelsql(peer,
+               "create table victim (v integer);\ninsert into victim values (1);\n"
+               "select ? as p, ? as q from dual;\n" +
+                   longValue + "delete from victim;\nselect count(*) as n from victim;\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Error 42000: Error: Overflowed the parameter buffer\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_TRUE(peer.transcript({"\"request\"", "delete from victim"}).empty());
+    EXPECT_NE(run.out.find("\n n  \n -- \n\n 1  \n"), std::string::npos) << run.out;
+}
+
+TEST_F(SessionProgramTest, NulByteRefusesItsStatementNamingTheLine) {
+    PeerProcess peer;
+    using namespace std::string_literals;
+    ProgramRun run = kelsql(peer, "select 1 as a from dual;\0garbage\nselect 2 as b from dual;\n"s);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Error: line 1 holds a NUL byte; the statement is not run\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_TRUE(peer.transcript({"\"request\"", "select 1 as a"}).empty());
+    EXPECT_FALSE(peer.transcript({"\"request\"", "select 2 as b from dual"}).empty());
+}
+
+TEST_F(SessionProgramTest, CommentsNeverSwallowTheScript) {
+    PeerProcess peer;
+    ProgramRun run = kelsql(peer,
+                            "select 1 as a from dual; -- it's here\n"
+                            "/* first; \n  second */\n"
+                            "select 3 as c from dual;\nselect 4 as d from dual;\n");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    // The text is sent as typed, its comments included.
+    EXPECT_FALSE(peer.transcript({"\"request\"", "select 1 as a from dual; -- it's here"}).empty());
+    EXPECT_FALSE(peer.transcript({"\"request\"", "/* first; ", "select 3 as c"}).empty());
+    EXPECT_FALSE(peer.transcript({"\"request\"", "select 4 as d"}).empty());
+}
+
+TEST_F(SessionProgramTest, FoldersAreNotInputFiles) {
+    PeerProcess peer;
+    const std::string folder = peer.directory;
+    ProgramRun file = kelsql(peer, "", {"--file", folder});
+    EXPECT_EQ(file.exitCode, 5);
+    EXPECT_NE(file.err.find(folder + ": Is a directory\n"), std::string::npos) << file.err;
+    ProgramRun init = kelsql(peer, "select 1 from dual;\n", {"--init", folder});
+    EXPECT_EQ(init.exitCode, 5);
+    EXPECT_NE(init.err.find(folder + ": Is a directory\n"), std::string::npos) << init.err;
+    ProgramRun include = kelsql(peer, "@" + folder + "\nselect 2 as b from dual;\n");
+    EXPECT_EQ(include.exitCode, 0);
+    EXPECT_NE(include.err.find(folder + ": Is a directory\n"), std::string::npos) << include.err;
+    EXPECT_FALSE(peer.transcript({"\"request\"", "select 2 as b"}).empty());
+}
+
+TEST_F(SessionProgramTest, ClosedStandardStreamsStayOutOfTheSession) {
+    PeerProcess peer;
+    const std::string command = std::string("exec ") + KELSQL_PROGRAM + " " + peer.connectString() +
+                                " --user scott --password tiger ";
+    const std::vector<EnvironmentChange> environment{{"HOME", peer.directory.c_str()}};
+    // The echo and the rows go nowhere instead of into the session.
+    ProgramRun closedOut =
+        runProgram("sh", {"-c", command + ">&-"}, "select 1 from dual;\nselect 2 as b from dual;\n",
+                   environment, 60);
+    EXPECT_EQ(closedOut.exitCode, 0) << closedOut.err;
+    EXPECT_FALSE(peer.transcript({"\"request\"", "select 2 as b"}).empty());
+    // A closed standard input is empty input, not the socket.
+    ProgramRun closedIn = runProgram("sh", {"-c", command + "<&-"}, "", environment, 60);
+    EXPECT_EQ(closedIn.exitCode, 0) << closedIn.err;
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -16,9 +17,10 @@ namespace {
 // separator.
 
 // kelsql in a tmux pane; its exit code is shown as "EXIT=<code>" after it ends.
-std::string kelsqlCommand(const PeerProcess& peer) {
+std::string kelsqlCommand(const PeerProcess& peer, const std::string& extra = "") {
     return "env HOME=" + peer.directory + " LANG=C.UTF-8 " + KELSQL_PROGRAM + " " +
-           peer.connectString() + " --user scott --password tiger; echo EXIT=$?; sleep 60";
+           peer.connectString() + " --user scott --password tiger" + extra +
+           "; echo EXIT=$?; sleep 60";
 }
 
 // How often the text appears on the screen.
@@ -96,6 +98,9 @@ TEST(SessionTerminalTest, LineEditingAndHistory) {
     tmux.sendKeys({"Up", "Enter"});
     EXPECT_TRUE(tmux.waitFor("SQL> select 40 + 1 as x from dual;\n\n x\n --\n\n 41\n\nSQL>"))
         << tmux.screen();
+    // An event number past the int range names no event (it used to wrap).
+    tmux.sendKeys({"!99999999999", "Enter"});
+    EXPECT_TRUE(tmux.waitFor("Event !99999999999 not found")) << tmux.screen();
     tmux.sendKeys({"quit", "Enter"});
     EXPECT_TRUE(tmux.waitFor("EXIT=0")) << tmux.screen();
 }
@@ -117,6 +122,34 @@ TEST(SessionTerminalTest, ReconnectAtTheTerminal) {
     tmux.sendKeys({"reconnect\\;", "Enter"});
     ASSERT_TRUE(tmux.waitFor("EXIT=1")) << tmux.screen();
     EXPECT_NE(tmux.screen().find("Connection failed: "), std::string::npos) << tmux.screen();
+}
+
+// Stored text and names reach a terminal with their control characters
+// shown, not obeyed; a pipe gets them byte for byte.
+TEST(SessionTerminalTest, ControlsAreShownAtTheTerminalOnly) {
+    PeerProcess peer;
+    const std::string script = peer.directory + "/controls.sql";
+    std::ofstream(script) << "select 'A' || char(27) || '[2JB' || char(13) || 'C' || char(155) || "
+                             "'D' || char(127) as \"L\x1b]0;T\x07\" from dual;\n"
+                             "select * from \"no\x1b[6ntable\";\n";
+    TmuxSession tmux(kelsqlCommand(peer, " --file " + script));
+    ASSERT_TRUE(tmux.waitFor("EXIT=0")) << tmux.screen();
+    const std::string screen = tmux.screen();
+    EXPECT_NE(screen.find(" L\\x1b]0;T\\x07"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(" A\\x1b[2JB\\x0dC\\x9bD\\x7f"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Error 42000: no such table: no\\x1b[6ntable"), std::string::npos)
+        << screen;
+
+    ProgramRun piped = runProgram(
+        KELSQL_PROGRAM,
+        {peer.connectString(), "--user", "scott", "--password", "tiger", "--file", script}, "",
+        {{"HOME", peer.directory.c_str()}, {"LANG", "C.UTF-8"}});
+    EXPECT_EQ(piped.exitCode, 0);
+    EXPECT_NE(piped.out.find(" A\x1b[2JB\rC\xc2\x9b"
+                             "D\x7f"),
+              std::string::npos)
+        << piped.out;
+    EXPECT_NE(piped.out.find("no such table: no\x1b[6ntable\n"), std::string::npos) << piped.out;
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 // kelsql: the interactive SQL client.
 #include <clocale>
 
+#include "Foundation/StandardDescriptors.h"
 #include "Foundation/Thread.h"
 #include "KelSQL/Console.h"
 #include "KelSQL/KelSQL.h"
+#include "KelSQL/VisibleControls.h"
 
 int main(int argc, char** argv) {
+    openClosedStandardDescriptors();
     // The local character encoding (LANG, LC_*) is what results convert to.
     std::setlocale(LC_CTYPE, "");
     Thread::getThread(KelSQL::ThreadName);
     SystemConsole console;
+    // Declared before the application, so it outlives everything it prints.
+    ControlsShownOnTerminals shown;
     KelSQL app(console, KelSQL::userFolder());
     return app.run(argc - 1, argv + 1);
 }
