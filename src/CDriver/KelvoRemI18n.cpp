@@ -1,3 +1,4 @@
+// The C library's character converter: UTF-8 pass-through or locale codeset conversion.
 #include "CDriver/KelvoRemI18n.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The C library's request and reply handle over the C++ library's message.
 #include "CDriver/KelvoRemMessage.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The ordering of connection-property names, letters compared upper-cased.
 #include "Configuration/PropertyNames.h"
 
 #include "Foundation/AsciiCase.h"

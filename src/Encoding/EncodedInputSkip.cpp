@@ -1,3 +1,4 @@
+// EncodedInputStream: skipping whole wire items, peeking at texts and printing items.
 #include "Encoding/EncodedInputStream.h"
 
 #include "Encoding/WireCodes.h"

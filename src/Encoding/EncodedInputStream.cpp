@@ -1,3 +1,4 @@
+// EncodedInputStream: decoding wire items one at a time from a received payload.
 #include "Encoding/EncodedInputStream.h"
 
 #include <bit>

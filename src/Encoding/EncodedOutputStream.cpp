@@ -1,3 +1,4 @@
+// EncodedOutputStream: writing values in the wire encoding.
 #include "Encoding/EncodedOutputStream.h"
 
 #include <bit>

@@ -1,3 +1,4 @@
+// The names of the wire item kinds (EsType).
 #include "Encoding/EsType.h"
 
 const char* esTypeName(EsType type) noexcept {

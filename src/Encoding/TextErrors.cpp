@@ -1,3 +1,4 @@
+// Checked size conversions and the raisers of the value parsers' text errors.
 #include "Encoding/TextErrors.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The table of the 256 wire code bytes: each code's kind and the bytes after it.
 #include "Encoding/WireCodes.h"
 
 namespace WireCodes {

@@ -1,3 +1,4 @@
+// AutoResetEvent: an event that releases exactly one wait per set.
 #include "Foundation/AutoResetEvent.h"
 
 #include <chrono>

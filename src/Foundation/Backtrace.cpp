@@ -1,3 +1,4 @@
+// Backtrace: capturing the stack's return addresses and printing them with symbols.
 #include "Foundation/Backtrace.h"
 
 #include <execinfo.h>

@@ -1,3 +1,4 @@
+// The RFC 4648 base64 encoder and decoder.
 #include "Foundation/Base64.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// CharBuffer: a growable character buffer.
 #include "Foundation/CharBuffer.h"
 
 #include <cctype>

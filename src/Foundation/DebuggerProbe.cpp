@@ -1,3 +1,4 @@
+// Whether a debugger (any tracer) is attached to this process.
 #include "Foundation/DebuggerProbe.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Internal consistency checks, fatal reports and the exit that ends them.
 #include "Foundation/Error.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// ErrorContextFrame: the per-thread chain of error contexts that fatal reports print.
 #include "Foundation/ErrorContextFrame.h"
 
 #include "Foundation/Thread.h"

@@ -1,3 +1,4 @@
+// The platform exception classes: PlatformException and its file, timeout, shutdown and XML kinds.
 #include "Foundation/Exception.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// FSDirScanner: the entries of one directory that match a wildcard pattern.
 #include "Foundation/FSDirScanner.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// File: one open descriptor, and the path helpers, every call retried and probed.
 #include "Foundation/File.h"
 
 #include <fcntl.h>

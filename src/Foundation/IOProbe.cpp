@@ -1,3 +1,4 @@
+// IOProbe: a scoped watch around one blocking I/O call that reports it when slow.
 #include "Foundation/IOProbe.h"
 
 #include <mutex>

@@ -1,3 +1,4 @@
+// InputStream: one stackable character source of the lexers.
 #include "Foundation/InputStream.h"
 
 #include <cstring>

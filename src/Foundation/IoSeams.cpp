@@ -1,3 +1,4 @@
+// The seams through which the I/O layer reaches the log, the clocks and the threads.
 #include "Foundation/IoSeams.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// The fatal reports of lock misuse.
 #include "Foundation/LockFailure.h"
 
 #include <cstdarg>

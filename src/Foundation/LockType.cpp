@@ -1,3 +1,4 @@
+// The names of the lock modes, for lock traces.
 #include "Foundation/LockType.h"
 
 const char* lockTypeName(LockType type) {

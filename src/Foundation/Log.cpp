@@ -1,3 +1,4 @@
+// Log: listener registration, delivery of messages by mask and the standard-error fallback.
 #include "Foundation/Log.h"
 
 #include <cctype>

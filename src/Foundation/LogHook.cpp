@@ -1,3 +1,4 @@
+// LogHook: the seam through which the foundation core reaches the Log.
 #include "Foundation/LogHook.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// The three MurmurHash3 variants (x86_32, x86_128, x64_128).
 #include "Foundation/MurmurHash3.h"
 
 #include <cstring>

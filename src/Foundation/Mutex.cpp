@@ -1,3 +1,4 @@
+// Mutex: an exclusive, recursive lock for places that need neither sharing nor timeouts.
 #include "Foundation/Mutex.h"
 
 #include "Foundation/LockFailure.h"

@@ -1,3 +1,4 @@
+// Bounded printf that accepts the I64, I and I32 length prefixes.
 #include "Foundation/PrintfFormat.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// ProcessEnvironment: where the product lives and keeps its files, its port and process id.
 #include "Foundation/ProcessEnvironment.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// The operating-system ids of the calling process and thread, cached per thread.
 #include "Foundation/ProcessIds.h"
 
 #include <pthread.h>

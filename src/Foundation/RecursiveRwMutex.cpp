@@ -1,3 +1,4 @@
+// The recursive reader/writer lock behind SyncObject, its state in one atomic word.
 #include "Foundation/RecursiveRwMutex.h"
 
 #include <system_error>

@@ -1,3 +1,4 @@
+// SQLEngine::SQLError, and the maps from error codes and platform kinds to SQL codes and SQLSTATEs.
 #include "Foundation/SQLError.h"
 #include "Foundation/ScopeGuard.h"
 

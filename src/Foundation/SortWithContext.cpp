@@ -1,3 +1,4 @@
+// An in-place quicksort whose comparison takes a context argument.
 #include "Foundation/SortWithContext.h"
 
 #include <cstdint>

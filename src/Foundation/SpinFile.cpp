@@ -1,3 +1,4 @@
+// Spin points: a process waits at a named point while a marker file for it exists.
 #include "Foundation/SpinFile.h"
 
 #include <atomic>

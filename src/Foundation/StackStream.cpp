@@ -1,3 +1,4 @@
+// StackStream: a Stream whose first 1024 bytes live inside the object.
 #include "Foundation/StackStream.h"
 
 #include "Foundation/Error.h"

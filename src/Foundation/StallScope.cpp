@@ -1,3 +1,4 @@
+// StallScope: times a stall outside a guard's own wait and charges it like a lock wait.
 #include "Foundation/StallScope.h"
 
 #include <limits>

@@ -1,3 +1,4 @@
+// Stats: the table of named process counters, and snapshots of their differences.
 #include "Foundation/Stats.h"
 
 #include <sys/resource.h>

@@ -1,3 +1,4 @@
+// Stream: the growable segmented byte and text buffer.
 #include "Foundation/Stream.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// HeapStreamBuffer: the growing chain of segments behind a Stream.
 #include "Foundation/StreamBuffer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// String: the reference-counted, copy-on-write text.
 #include "Foundation/StringClass.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// Names of code addresses for stack reports, from the dynamic then the full symbol table.
 #include "Foundation/SymbolLookup.h"
 
 #include <cxxabi.h>

@@ -1,3 +1,4 @@
+// Sync: the lock guard that names its site, chains to its thread's guards and traces.
 #include "Foundation/Sync.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// SyncObject: the system's recursive reader/writer lock, taken through Sync guards.
 #include "Foundation/SyncObject.h"
 
 #include "Foundation/Exception.h"

@@ -1,3 +1,4 @@
+// Per-lock-site statistics: counts, stalls and their dump.
 #include "Foundation/SyncStats.h"
 
 #include <algorithm>

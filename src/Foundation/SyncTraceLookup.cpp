@@ -1,3 +1,4 @@
+// Lock-site names by value and values by name.
 #include <algorithm>
 #include <array>
 #include <cstring>

@@ -1,3 +1,4 @@
+// TestActions: hooks a test harness attaches to lock sites.
 #include "Foundation/TestActions.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Thread: the library's record of one operating-system thread, and its start and end.
 #include "Foundation/Thread.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// ThreadExitHooks: callbacks run when a thread finishes a batch of tasks.
 #include "Foundation/ThreadExitHooks.h"
 
 #include <cstdlib>

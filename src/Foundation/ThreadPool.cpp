@@ -1,3 +1,4 @@
+// ThreadPool: runs client tasks on threads it creates and reuses.
 #include "Foundation/ThreadPool.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// TraceLog: a fixed ring of recent trace events, dumped as text.
 #include "Foundation/TraceLog.h"
 
 #include <cstdint>

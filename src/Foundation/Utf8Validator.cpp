@@ -1,3 +1,4 @@
+// Utf8Validator: strict UTF-8 validation over text that arrives in pieces.
 #include "Foundation/Utf8Validator.h"
 
 #include <cstring>

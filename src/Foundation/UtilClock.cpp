@@ -1,3 +1,4 @@
+// Util's clocks: wall time, local time and the monotonic high-resolution counter.
 #include <time.h>
 
 #include "Foundation/Util.h"

@@ -1,3 +1,4 @@
+// Uuid: generating, hashing, printing and parsing 16-byte identifiers.
 #include "Foundation/Uuid.h"
 
 #include <sys/random.h>

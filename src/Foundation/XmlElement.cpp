@@ -1,3 +1,4 @@
+// XmlElement: building the in-memory XML of broker requests and replies.
 #include "Foundation/XmlElement.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// XmlLex: the table-driven tokenizer over stacked InputStream sources.
 #include "Foundation/XmlLex.h"
 
 #include <cstring>

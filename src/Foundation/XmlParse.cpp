@@ -1,3 +1,4 @@
+// XmlParse: XML text to an XmlElement tree.
 #include "Foundation/XmlParse.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// Loader: kelloader's application object; connects and runs each import and export.
 #include "KelLoader/Loader.h"
 
 #include <cerrno>

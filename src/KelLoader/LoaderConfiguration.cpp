@@ -1,3 +1,4 @@
+// LoaderConfiguration: kelloader's options and its queue of operations.
 #include "KelLoader/LoaderConfiguration.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// ClientConfiguration: kelsql's options from the configuration file and the command line.
 #include "KelSQL/ClientConfiguration.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// CommandState: kelsql's statement reader, joining input lines into statements.
 #include "KelSQL/CommandState.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// kelsql's console: terminal checks, echo control and hidden-input readers.
 #include "KelSQL/Console.h"
 
 #include <signal.h>

@@ -1,3 +1,4 @@
+// DisplayResultSet: prints a result set as an aligned table or one block per row.
 #include "KelSQL/DisplayResultSet.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// HELP: the compiled-in table of statement topics and its printer.
 #include "KelSQL/HelpTopics.h"
 
 #include <cstdio>

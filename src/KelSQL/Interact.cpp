@@ -1,3 +1,4 @@
+// Interact: kelsql's session loop between the statement reader and the connection.
 #include "KelSQL/Interact.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// The session's prepared-statement paths and the upload of a local class file.
 #include "KelSQL/InteractPrepared.h"
 
 #include "Foundation/RefPtr.h"

@@ -1,3 +1,4 @@
+// KelSQL: kelsql's application object and start-up.
 #include "KelSQL/KelSQL.h"
 
 #include <cstdlib>

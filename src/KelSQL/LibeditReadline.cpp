@@ -1,3 +1,4 @@
+// LibeditReadline: line editing and numbered history on libedit.
 #include "KelSQL/LibeditReadline.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The session's line-editor operations as free functions over the editor interface.
 #include "KelSQL/LineEditorCalls.h"
 
 #include "KelSQL/Readline.h"

@@ -1,3 +1,4 @@
+// runSession: from start-up into the session, its init file, inputs and reconnects.
 #include "KelSQL/SessionEntry.h"
 
 #include <cstdio>

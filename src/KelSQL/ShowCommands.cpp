@@ -1,3 +1,4 @@
+// kelsql's SHOW forms: catalogue descriptions, the environment report and HELP.
 #include "KelSQL/ShowCommands.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// ShowQuery: one prepared catalogue query of the SHOW commands and its rows.
 #include "KelSQL/ShowQuery.h"
 
 #include "Kelvo/Connection.h"

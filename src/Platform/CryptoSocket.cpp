@@ -1,3 +1,4 @@
+// CryptoSocket: every connection's socket, over TLS or plain TCP, with stream ciphers.
 #include "Platform/CryptoSocket.h"
 
 #include <cstring>

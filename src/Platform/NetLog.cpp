@@ -1,3 +1,4 @@
+// NetLog: log lines of the "net" category.
 #include "Platform/NetLog.h"
 
 #include <cstdarg>

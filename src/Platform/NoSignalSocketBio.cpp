@@ -1,3 +1,4 @@
+// A socket BIO that sends with MSG_NOSIGNAL, so a reset peer raises no SIGPIPE.
 #include "Platform/NoSignalSocketBio.h"
 
 #include <sys/socket.h>

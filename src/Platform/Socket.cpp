@@ -1,3 +1,4 @@
+// Socket: whole length-prefixed messages over a transport.
 #include "Platform/Socket.h"
 
 #include <sys/socket.h>

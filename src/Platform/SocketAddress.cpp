@@ -1,3 +1,4 @@
+// SocketAddress: resolving, printing and matching IPv4 addresses.
 #include "Platform/SocketAddress.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// Socket error texts and raisers, and the making of a TCP socket.
 #include "Platform/SocketErrors.h"
 
 #include <netinet/in.h>

@@ -1,3 +1,4 @@
+// SocketTransform: a socket's incoming bytes as a transform source.
 #include "Platform/SocketTransform.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// StreamTransform: a stream's bytes as a transform source.
 #include "Platform/StreamTransform.h"
 
 #include <algorithm>

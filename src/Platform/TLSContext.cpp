@@ -1,3 +1,4 @@
+// TLSContext: whether TLS and SRP may be used, and which certificates are trusted.
 #include "Platform/TLSContext.h"
 
 #include <openssl/err.h>

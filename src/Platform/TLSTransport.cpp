@@ -1,3 +1,4 @@
+// TLSTransport: a TCP connection with a verified TLS session over it.
 #include "Platform/TLSTransport.h"
 
 #include <arpa/inet.h>

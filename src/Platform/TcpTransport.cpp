@@ -1,3 +1,4 @@
+// TcpTransport: a plain TCP connection.
 #include "Platform/TcpTransport.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// TcpTransportServer: a listening TCP endpoint for test peers.
 #include "Platform/TcpTransportServer.h"
 
 #include <sys/socket.h>

@@ -1,3 +1,4 @@
+// The process-wide list of open transports and listening endpoints.
 #include "Platform/TransportRegistry.h"
 
 #include <algorithm>

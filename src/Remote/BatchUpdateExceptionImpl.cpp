@@ -1,3 +1,4 @@
+// BatchUpdateExceptionImpl: a batch's update counts and per-row errors, owned by the exception.
 #include "Remote/BatchUpdateExceptionImpl.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// ConnectRequest: the "Connect" element sent to a broker and then to the engine.
 #include "Remote/ConnectRequest.h"
 
 #include <cstring>

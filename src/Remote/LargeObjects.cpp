@@ -1,3 +1,4 @@
+// BlobImpl and ClobImpl: large objects held wholly in client memory.
 #include "Remote/BlobImpl.h"
 #include "Remote/ClobImpl.h"
 

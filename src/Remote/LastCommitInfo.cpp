@@ -1,3 +1,4 @@
+// LastCommitInfo: the last commit learned from one engine node.
 #include "Remote/LastCommitInfo.h"
 
 #include "Encoding/EncodedOutputStream.h"

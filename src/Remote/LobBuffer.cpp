@@ -1,3 +1,4 @@
+// LobBuffer: the content of a client-side large object.
 #include "Remote/LobBuffer.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The values both sides of the login agree on.
 #include "Remote/LoginSettings.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// ProcessConnection: the process-wide last-commit table of each database.
 #include "Remote/ProcessConnection.h"
 
 #include "Encoding/EncodedOutputStream.h"

@@ -1,3 +1,4 @@
+// PropertiesImpl: connection properties, names compared without letter case.
 #include "Remote/PropertiesImpl.h"
 
 #include <iterator>

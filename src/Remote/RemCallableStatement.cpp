@@ -1,3 +1,4 @@
+// RemCallableStatement: a prepared procedure call and its output parameters.
 #include "Remote/RemCallableStatement.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// RemConnection: the library's connection to one database.
 #include "Remote/RemConnection.h"
 
 #include "Foundation/Exception.h"

@@ -1,3 +1,4 @@
+// RemDatabaseMetaData: the connection's description of the database and its catalogue requests.
 #include "Remote/RemDatabaseMetaData.h"
 
 #include <cstring>

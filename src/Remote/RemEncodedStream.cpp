@@ -1,3 +1,4 @@
+// RemEncodedStream: temporal values and decimals in the form of the engine's protocol version.
 #include "Remote/RemEncodedStream.h"
 
 #include "Encoding/ProtocolVersions.h"

@@ -1,3 +1,4 @@
+// RemI18n: a connection's character converter over ICU.
 #include "Remote/RemI18n.h"
 
 #include <langinfo.h>

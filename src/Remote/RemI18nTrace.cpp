@@ -1,3 +1,4 @@
+// The "i81n" category's conversion traces.
 #include "Remote/RemI18nTrace.h"
 
 #include <cstdarg>

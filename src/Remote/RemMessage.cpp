@@ -1,3 +1,4 @@
+// RemMessage: one request to an engine and, after the exchange, its reply.
 #include "Remote/RemMessage.h"
 
 #include <cstdlib>

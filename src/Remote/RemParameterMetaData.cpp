@@ -1,3 +1,4 @@
+// RemParameterMetaData: a prepared statement's parameter descriptions.
 #include "Remote/RemParameterMetaData.h"
 
 #include "Foundation/SQLError.h"

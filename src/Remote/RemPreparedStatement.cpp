@@ -1,3 +1,4 @@
+// RemPreparedStatement: parameters, executions and batches of a prepared statement.
 #include "Remote/RemPreparedStatement.h"
 
 #include <cstdlib>

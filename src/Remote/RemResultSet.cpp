@@ -1,3 +1,4 @@
+// RemResultSet: a forward-only cursor over a result set the engine holds open.
 #include "Remote/RemResultSet.h"
 
 #include <algorithm>

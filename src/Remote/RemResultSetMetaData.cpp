@@ -1,3 +1,4 @@
+// RemResultSetMetaData: a result set's column descriptions.
 #include "Remote/RemResultSetMetaData.h"
 
 #include "Foundation/Exception.h"

@@ -1,3 +1,4 @@
+// RemStatement: SQL text run on the engine, its update counts, result sets and keys.
 #include "Remote/RemStatement.h"
 
 #include "Foundation/Error.h"

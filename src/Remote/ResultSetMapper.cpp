@@ -1,3 +1,4 @@
+// ResultSetMapper: a view over a result set with per-column mappers and a row filter.
 #include "Kelvo/ResultSetMapper.h"
 
 #include <cstdlib>

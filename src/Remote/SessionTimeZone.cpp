@@ -1,3 +1,4 @@
+// The time-zone names of a connection's session.
 #include "Remote/SessionTimeZone.h"
 
 #include <unicode/timezone.h>

@@ -1,3 +1,4 @@
+// The SRP login steps both client libraries share: keying the socket, the open reply's tail.
 #include "Remote/SrpLogin.h"
 
 #include "Encoding/ProtocolVersions.h"

@@ -1,3 +1,4 @@
+// The dates, times and timestamps a result set hands out.
 #include "Remote/TemporalImpl.h"
 
 namespace {

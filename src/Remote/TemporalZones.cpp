@@ -1,3 +1,4 @@
+// Broken-down times and instants through a per-thread calendar set to a zone.
 #include "Remote/TemporalZones.h"
 
 #include <memory>

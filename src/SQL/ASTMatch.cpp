@@ -1,3 +1,4 @@
+// Composable matchers over syntax trees.
 #include "SQL/ASTMatch.h"
 
 #include "Foundation/Error.h"

@@ -1,3 +1,4 @@
+// Tree queries over the fixed library of syntax-tree patterns.
 #include "SQL/ASTQueries.h"
 
 #include <atomic>

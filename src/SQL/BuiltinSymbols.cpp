@@ -1,3 +1,4 @@
+// The 163 built-in name Symbols, made once from the one list of their texts.
 #include "SQL/BuiltinSymbols.h"
 
 #include <cstring>

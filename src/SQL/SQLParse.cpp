@@ -1,3 +1,4 @@
+// SQLParse: the parse driver that turns SQL text into a syntax tree it owns.
 #include "SQL/SQLParse.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Scanner: the SQL scanner's input, errors and token hand-off around the flex rules.
 #include "SQL/Scanner.h"
 
 #include <algorithm>

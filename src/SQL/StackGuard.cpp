@@ -1,3 +1,4 @@
+// Stack-depth checks that stop a parse or tree search before the stack runs out.
 #include "SQL/StackGuard.h"
 
 #include <pthread.h>

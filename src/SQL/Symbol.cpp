@@ -1,3 +1,4 @@
+// Symbol: an interned SQL name with its collation and hashes.
 #include "SQL/Symbol.h"
 
 #include <cstring>

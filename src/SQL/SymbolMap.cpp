@@ -1,3 +1,4 @@
+// SymbolMap: per-parse interning of names.
 #include "SQL/SymbolMap.h"
 
 RefPtr<Symbol>& SymbolMap::intern(const char* text, size_t length, int32_t collation) {

@@ -1,3 +1,4 @@
+// Syntax: the syntax-tree node, its children, ranges, copies and printing.
 #include "SQL/Syntax.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The names and categories of the syntax-tree node kinds.
 #include "SQL/SyntaxType.h"
 
 namespace {

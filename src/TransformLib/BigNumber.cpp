@@ -1,3 +1,4 @@
+// BigNumber: a non-negative arbitrary-precision integer that yields its bytes.
 #include "TransformLib/BigNumber.h"
 
 #include <algorithm>

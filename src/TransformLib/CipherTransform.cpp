@@ -1,3 +1,4 @@
+// CipherTransform: a stream cipher applied to a source's bytes.
 #include "TransformLib/CipherTransform.h"
 
 uint64_t CipherTransform::getLength() {

@@ -1,3 +1,4 @@
+// The connection ciphers by name.
 #include "TransformLib/Ciphers.h"
 
 #include <openssl/crypto.h>

@@ -1,3 +1,4 @@
+// ConcatTransform: the bytes of its sources one after another.
 #include "TransformLib/ConcatTransform.h"
 
 ConcatTransform::ConcatTransform(Transform* first, Transform* second) {

@@ -1,3 +1,4 @@
+// EVPTransform: a cipher of OpenSSL's table by name.
 #include "TransformLib/EVPTransform.h"
 
 #include <openssl/err.h>

@@ -1,3 +1,4 @@
+// Bytes to lower-case hex digits and back.
 #include "TransformLib/HexDigits.h"
 
 #include "Foundation/Exception.h"

@@ -1,3 +1,4 @@
+// HexTransform: hex-encodes or decodes its source.
 #include "TransformLib/HexTransform.h"
 
 #include <vector>

@@ -1,3 +1,4 @@
+// MDTransform: the MD5, SHA-1 or SHA-256 digest of its source.
 #include "TransformLib/MDTransform.h"
 
 #include <openssl/err.h>

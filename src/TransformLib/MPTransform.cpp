@@ -1,3 +1,4 @@
+// MPTransform: an integer's minimal big-endian bytes.
 #include "TransformLib/MPTransform.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// PadTransform: its source after leading zero bytes, to a fixed length.
 #include "TransformLib/PadTransform.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// RC4Transform: the RC4 stream cipher.
 #include "TransformLib/RC4Transform.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// RandomTransform: random bytes from OpenSSL's generator.
 #include "TransformLib/RandomTransform.h"
 
 #include <openssl/rand.h>

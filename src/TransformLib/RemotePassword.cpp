@@ -1,3 +1,4 @@
+// RemotePassword: one SRP-6a exchange.
 #include "TransformLib/RemotePassword.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SecretKeySource: cipher keys from the SRP shared secret.
 #include "TransformLib/SecretKeySource.h"
 
 #include <cstring>

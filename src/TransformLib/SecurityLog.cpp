@@ -1,3 +1,4 @@
+// SecurityLog: log lines of the "security" category.
 #include "TransformLib/SecurityLog.h"
 
 #include <cstdarg>

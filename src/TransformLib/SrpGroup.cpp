@@ -1,3 +1,4 @@
+// SrpGroup: the 1024-bit SRP group and its multiplier.
 #include "TransformLib/SrpGroup.h"
 
 #include "TransformLib/ConcatTransform.h"

@@ -1,3 +1,4 @@
+// StringTransform: the bytes of a text.
 #include "TransformLib/StringTransform.h"
 
 #include <algorithm>

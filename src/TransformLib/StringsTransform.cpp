@@ -1,3 +1,4 @@
+// StringsTransform: the characters of several C strings one after another.
 #include "TransformLib/StringsTransform.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// TLSException: an OpenSSL failure with the error queue's text.
 #include "TransformLib/TLSException.h"
 
 #include <openssl/bio.h>

@@ -1,3 +1,4 @@
+// The pull-style byte source every transform is, and reading one to its end.
 #include "TransformLib/Transform.h"
 
 uint64_t readFully(Transform& source, uint64_t n, uint8_t* buffer) {

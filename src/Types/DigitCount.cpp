@@ -1,3 +1,4 @@
+// Decimal digit facts about a GMP integer.
 #include "Types/DigitCount.h"
 
 #include <atomic>

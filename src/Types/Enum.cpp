@@ -1,3 +1,4 @@
+// Enum: a named enumeration of small integers.
 #include "Types/Enum.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The printed fraction of a time or timestamp.
 #include "Types/FractionText.h"
 
 void formatFractionText(int64_t fraction, int32_t scale, char* buffer) {

@@ -1,3 +1,4 @@
+// Whether integer arithmetic would leave its type's range.
 #include "Types/IntegerOverflow.h"
 
 namespace {

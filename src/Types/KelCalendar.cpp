@@ -1,3 +1,4 @@
+// KelCalendar: the sessions' non-lenient Gregorian calendar from 0001-01-01 on.
 #include "Types/KelCalendar.h"
 
 #include "Foundation/SQLError.h"

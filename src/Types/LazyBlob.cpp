@@ -1,3 +1,4 @@
+// LazyAsciiBlob and LazyBinaryBlob: large objects loaded on first use.
 #include "Types/SQLBlob.h"
 
 void LazyAsciiBlob::ensureLoaded(uint64_t offset, uint64_t count, void* buffer) {

@@ -1,3 +1,4 @@
+// MathException: the value model's internal 64-bit overflow signal.
 #include "Types/MathException.h"
 
 MathException::MathException() noexcept {

@@ -1,3 +1,4 @@
+// Powers of ten and exact scaling arithmetic for the decimals.
 #include "Types/PowersOfTen.h"
 
 namespace PowersOfTen {

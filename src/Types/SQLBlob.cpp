@@ -1,3 +1,4 @@
+// The client's large objects: the character and binary families.
 #include "Types/SQLBlob.h"
 
 #include "Foundation/Exception.h"

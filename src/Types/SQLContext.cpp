@@ -1,3 +1,4 @@
+// SQLContext: a session's zone, calendars and date format.
 #include "Types/SQLContext.h"
 
 #include <cstring>

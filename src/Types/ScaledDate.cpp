@@ -1,3 +1,4 @@
+// ScaledDate: dates as the instant their day begins in the session zone.
 #include "Types/ScaledDate.h"
 
 #include <cstring>

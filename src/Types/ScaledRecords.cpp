@@ -1,3 +1,4 @@
+// Scaled integer records built the way the Value setters store them.
 #include "Types/ScaledRecords.h"
 
 #include <climits>

@@ -1,3 +1,4 @@
+// ScaledTime: times of day as instants of 1970-01-01 in the session zone.
 #include "Types/ScaledTime.h"
 
 #include <cstring>

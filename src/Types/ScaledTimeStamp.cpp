@@ -1,3 +1,4 @@
+// ScaledTimeStamp: timestamps as scaled instants.
 #include "Types/ScaledTimeStamp.h"
 
 #include <cstring>

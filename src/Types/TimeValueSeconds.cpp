@@ -1,3 +1,4 @@
+// TimeValue::addSeconds: moving an instant by seconds, refusing overflow.
 #include "Foundation/SQLError.h"
 #include "Foundation/Util.h"
 #include "Types/TimeValue.h"

@@ -1,3 +1,4 @@
+// TypeDescriptor: the type of a column or parameter.
 #include "Types/TypeDescriptor.h"
 
 #include "Types/Enum.h"

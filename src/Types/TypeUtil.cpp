@@ -1,3 +1,4 @@
+// TypeUtil: questions about a Type answered from the fixed type table.
 #include "Types/TypeUtil.h"
 
 #include <sys/types.h>

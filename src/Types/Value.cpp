@@ -1,3 +1,4 @@
+// Value: construction, setters, copies and release of the one SQL value representation.
 #include "Types/Value.h"
 
 #include <climits>

@@ -1,3 +1,4 @@
+// ValueArray: the counted array of Values an Array value holds.
 #include "Types/ValueArray.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// The unbounded text of a Value, as Value::toBuffer writes it.
 #include "Types/ValueBufferText.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The raisers of the fixed conversion failure texts.
 #include "Types/ValueErrors.h"
 
 #include "Foundation/SQLError.h"

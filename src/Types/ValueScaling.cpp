@@ -1,3 +1,4 @@
+// Scale work shared by the value conversions and arithmetic.
 #include "Types/ValueScaling.h"
 
 #include "Foundation/Util.h"

@@ -1,3 +1,4 @@
+// CSVFile: delimited text read record by record and written field by field.
 #include "Remote/DataTransfer/CSVFile.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// DataTransfer: rows between a prepared statement and a data file, in batches.
 #include "Remote/DataTransfer/DataTransfer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The raisers of the fixed data-file and transfer failure texts.
 #include "Remote/DataTransfer/DataTransferErrors.h"
 
 #include <cinttypes>

@@ -1,3 +1,4 @@
+// Helpers the grammar actions share: node builders, ranges, names and checks.
 #include "SQL/grammar/ActionHelpers.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// Node builders of the ALTER TABLE rules.
 #include "SQL/grammar/AlterTableActions.h"
 
 #include "SQL/SQLParse.h"

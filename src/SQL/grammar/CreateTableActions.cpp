@@ -1,3 +1,4 @@
+// Node builders of the CREATE TABLE rules.
 #include "SQL/grammar/CreateTableActions.h"
 
 #include "SQL/SQLParse.h"

@@ -1,3 +1,4 @@
+// Node builders and checks of the data-type rules.
 #include "SQL/grammar/DataTypeActions.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// Node builders of the transaction, DROP and other schema-statement rules.
 #include "SQL/grammar/DdlActions.h"
 
 #include "SQL/SQLParse.h"

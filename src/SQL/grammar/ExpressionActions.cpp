@@ -1,3 +1,4 @@
+// Node builders of the expression, literal and name rules.
 #include "SQL/grammar/ExpressionActions.h"
 
 #include <cstdio>

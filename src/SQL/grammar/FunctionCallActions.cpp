@@ -1,3 +1,4 @@
+// Node builders of the function-call rules and the JDBC date and time escapes.
 #include "SQL/grammar/FunctionCallActions.h"
 
 #include "SQL/SQLParse.h"

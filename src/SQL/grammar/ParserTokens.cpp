@@ -1,3 +1,4 @@
+// The parser's token source (the scanner) and its empty-list node.
 #include "SQL/SQLParse.h"
 #include "SQL/Syntax.h"
 #include "SQL/grammar/ParserGlue.h"

@@ -1,3 +1,4 @@
+// Node builders of GRANT and REVOKE of a role.
 #include "SQL/grammar/PrivilegeActions.h"
 
 #include "SQL/SQLParse.h"

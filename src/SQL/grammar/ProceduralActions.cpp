@@ -1,3 +1,4 @@
+// Node builders of the trigger rules and the procedural statements.
 #include "SQL/grammar/ProceduralActions.h"
 
 #include "SQL/SQLParse.h"

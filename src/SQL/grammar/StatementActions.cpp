@@ -1,3 +1,4 @@
+// Node builders the statement, query and session-command actions share.
 #include "SQL/grammar/StatementActions.h"
 
 #include "SQL/SQLParse.h"

@@ -1,3 +1,4 @@
+// The wording of syntax errors.
 #include "SQL/grammar/SyntaxErrorText.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Node builders of the view statements.
 #include "SQL/grammar/ViewActions.h"
 
 #include <string>
