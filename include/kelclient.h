@@ -249,9 +249,13 @@ struct Kelvo_Statement {
 /* ----------------------------------------------------------- result sets */
 
 /* Columns are numbered from 1. next returns 0 on a row, 1 after the last
- * row, and a failure status otherwise. Texts returned stay valid until the
- * next call of next; large objects and temporals handed out are the
- * caller's (Kelvo_Lob_free, Kelvo_Temporal_free). */
+ * row, and a negative failure status otherwise. The getters read the current
+ * row: before the first next, and after a next that returned anything but 0,
+ * there is none and every getter fails with -5, SQLSTATE 24000, "no current
+ * row in the result set". Texts returned end at the next call of next,
+ * whatever it returns, and at Kelvo_ResultSet_free; large objects and
+ * temporals handed out are the caller's and outlive both (Kelvo_Lob_free,
+ * Kelvo_Temporal_free). */
 struct Kelvo_ResultSet {
     void* state;
     int32_t (*getLob)(Kelvo_ResultSet* self, int32_t column, int32_t kind, Kelvo_Lob** lob);

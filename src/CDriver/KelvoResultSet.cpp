@@ -56,7 +56,8 @@ struct ResultSetState {
     int32_t useCount = 1;
     bool valueWasNull = false;
     bool eof = false;
-    std::unique_ptr<Value[]> values;             // the current row
+    bool onRow = false;                          // the last next returned 0: values is a row
+    std::unique_ptr<Value[]> values;             // the current row; point into pendingRecords
     std::vector<CachedText> cachedStrings;       // texts made for the current row
     Kelvo_RemMessage* pendingRecords = nullptr;  // the reply whose rows are being read
     Kelvo_ResultSetMetaData* metaData = nullptr;
@@ -66,15 +67,24 @@ struct ResultSetState {
     ResultSetState(Kelvo_Connection* c, int32_t h) : connection(c), handle(h) {}
     ~ResultSetState() {
         forgetRow();
-        _Kelvo_RemMessage_release(pendingRecords);
+        releaseRows();
         _Kelvo_ResultSetMetaData_free(metaData);
     }
+    // No row is current any more: its texts go, its large objects stay the caller's.
     void forgetRow() noexcept {
+        onRow = false;
         for (CachedText& cached : cachedStrings) {
             Kelvo_free(cached.text);
             cached = CachedText{};
         }
         lobs.clear();
+    }
+    // The values point into the reply: they are cleared before it goes.
+    void releaseRows() noexcept {
+        for (int32_t i = 0; i < numberColumns; ++i)
+            values[i].clear();
+        _Kelvo_RemMessage_release(pendingRecords);
+        pendingRecords = nullptr;
     }
 };
 
@@ -97,6 +107,10 @@ int32_t invalid(ResultSetState* state, const char* format, ...) {
 Value* locate(ResultSetState* state, int32_t column) {
     if (column < 1 || column > state->numberColumns) {
         invalid(state, "invalid column index number '%d'", column);
+        return nullptr;
+    }
+    if (!state->onRow) {
+        CDriver::record(CDriverErrors::Id::NoCurrentRow, Blame{state->connection, nullptr});
         return nullptr;
     }
     Value* value = &state->values[column - 1];
@@ -374,8 +388,7 @@ int32_t next(Kelvo_ResultSet* self) {
     int32_t status = CDriver::guardStatus(blame, [&] {
         Thread::getThread("_Kelvo_ResultSet_next");
         while (!state->pendingRecords || state->pendingRecords->atEnd(state->pendingRecords)) {
-            _Kelvo_RemMessage_release(state->pendingRecords);
-            state->pendingRecords = nullptr;
+            state->releaseRows();
             Kelvo_RemMessage* request = _Kelvo_RemMessage_create(state->connection, Protocol::Next);
             state->pendingRecords = request;
             request->putInt(request, state->handle);
@@ -392,13 +405,13 @@ int32_t next(Kelvo_ResultSet* self) {
         RemMessage& reply = _Kelvo_RemMessage_remMessage(rows);
         for (int32_t i = 0; i < state->numberColumns; ++i)
             state->values[i].readFromStream(&reply);
+        state->onRow = true;
         return 0;
     });
     if (status == 0 || status == 1)
         return status;
     // The reply cannot be trusted any further: the next call asks again.
-    _Kelvo_RemMessage_release(state->pendingRecords);
-    state->pendingRecords = nullptr;
+    state->releaseRows();
     return asFailure(status);
 }
 
@@ -593,14 +606,13 @@ int32_t getDisplaySize(Kelvo_ResultSetMetaData* self, int32_t column) {
     if (!meta)
         return -1;
     int32_t size = meta->columns->getColumnDisplaySize(column);
+    // Without a current row only the declared size is known.
     ResultSetState* owner = stateOf(meta->resultSet);
-    if (!owner || owner->handle == 0)
+    if (!owner || owner->handle == 0 || !owner->onRow || column > owner->numberColumns)
         return size;
-    Value* value = locate(owner, column);
-    if (!value)
-        return -1;
-    if (TypeUtil::isVariableLength(value->getType())) {
-        uint64_t length = value->getStringLength();
+    const Value& value = owner->values[column - 1];
+    if (TypeUtil::isVariableLength(value.getType())) {
+        uint64_t length = value.getStringLength();
         if (length >= static_cast<uint64_t>(size))
             size = static_cast<int32_t>(length > INT32_MAX ? INT32_MAX : length);
     }

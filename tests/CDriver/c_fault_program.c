@@ -1,0 +1,188 @@
+/* The C library against a peer that misbehaves, one case a run:
+ *
+ *     c_fault_program CASE CONNECT-STRING
+ *
+ * c_faults_test.py starts the peer with the faults each case needs and a
+ * table t (id INTEGER, name VARCHAR(20)) holding the rows 1 "one" to 7
+ * "seven". Prints "OK" when every check holds, else a line per failed check. */
+#define _POSIX_C_SOURCE 200809L
+
+#include <kelclient.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+static int failures = 0;
+
+static void check(int holds, const char* what) {
+    if (!holds) {
+        Kelvo_Error* error = Kelvo_Error_getLastErrorInfo();
+        const char* message = error->getMessage(error);
+        ++failures;
+        printf("FAIL %s (last error %d: %s)\n", what, error->getCode(error),
+               message ? message : "");
+    }
+}
+
+static int lastCode(void) {
+    Kelvo_Error* error = Kelvo_Error_getLastErrorInfo();
+    return error->getCode(error);
+}
+
+static int lastIs(int code, const char* sqlState, const char* message) {
+    Kelvo_Error* error = Kelvo_Error_getLastErrorInfo();
+    const char* state = error->getSqlState(error);
+    const char* text = error->getMessage(error);
+    return error->getCode(error) == code && (!sqlState || (state && strcmp(state, sqlState) == 0)) &&
+           (!message || (text && strcmp(text, message) == 0));
+}
+
+static Kelvo_Connection* openUtf8(const char* where) {
+    Kelvo_Connection* c = Kelvo_Connection_createUtf8();
+    if (c->openDatabase(c, where, "scott", "tiger", NULL) != 0) {
+        check(0, "open");
+        Kelvo_Connection_free(c);
+        exit(1);
+    }
+    return c;
+}
+
+static Kelvo_ResultSet* query(Kelvo_Statement* s, const char* sql) {
+    Kelvo_ResultSet* r = NULL;
+    check(s->execute(s, sql, KELVO_EXECUTEQUERY) == 0, sql);
+    r = s->getResultSet(s);
+    check(r != NULL, "result set");
+    return r;
+}
+
+/* ------------------------------------------------------------ no current row */
+
+#define NO_ROW_TEXT "no current row in the result set"
+
+/* Every getter, by number and by name, fails with the no-row error and
+ * leaves its out-pointer cleared where it clears one. */
+static void gettersRefuse(Kelvo_ResultSet* r, const char* when) {
+    char what[128];
+    Kelvo_Lob* lob = (Kelvo_Lob*)&lob;
+    Kelvo_Temporal* temporal = (Kelvo_Temporal*)&temporal;
+    kelvo_bool_t flag = 0;
+    const char* text = "x";
+    int64_t length = 5, i64 = 0;
+    int16_t i16 = 0;
+    char ch = 0;
+    double dbl = 0;
+    int32_t i32 = 0;
+    struct {
+        const char* name;
+        int32_t status;
+    } rows[20];
+    int n = 0, i;
+#define GETTER(call) (rows[n].name = #call, rows[n++].status = (call))
+    GETTER(r->getLob(r, 1, KELVO_LOB_BINARY, &lob));
+    GETTER(r->getTemporal(r, 1, KELVO_TEMPORAL_DATE, &temporal));
+    GETTER(r->getBoolean(r, 1, &flag));
+    GETTER(r->getString(r, 2, &text));
+    GETTER(r->getStringWithLength(r, 2, &length, &text));
+    GETTER(r->getShort(r, 1, &i16));
+    GETTER(r->getChar(r, 1, &ch));
+    GETTER(r->getDouble(r, 1, &dbl));
+    GETTER(r->getLong(r, 1, &i64));
+    GETTER(r->getInt(r, 1, &i32));
+    GETTER(r->getLobByName(r, "name", KELVO_LOB_CHARACTER, &lob));
+    GETTER(r->getTemporalByName(r, "id", KELVO_TEMPORAL_TIME, &temporal));
+    GETTER(r->getBooleanByName(r, "id", &flag));
+    GETTER(r->getStringByName(r, "NAME", &text));
+    GETTER(r->getStringWithLengthByName(r, "name", &length, &text));
+    GETTER(r->getShortByName(r, "id", &i16));
+    GETTER(r->getCharByName(r, "id", &ch));
+    GETTER(r->getDoubleByName(r, "id", &dbl));
+    GETTER(r->getLongByName(r, "id", &i64));
+    GETTER(r->getIntByName(r, "ID", &i32));
+#undef GETTER
+    for (i = 0; i < n; ++i) {
+        snprintf(what, sizeof what, "%s: %s", when, rows[i].name);
+        check(rows[i].status == -5, what);
+    }
+    /* The last one recorded its failure like every one before it. */
+    snprintf(what, sizeof what, "%s: the no-row record", when);
+    check(lastIs(-5, "24000", NO_ROW_TEXT), what);
+    check(lob == NULL && temporal == NULL && text == NULL && length == 0, "out-pointers cleared");
+}
+
+/* Before the first row, after the last, and after a fetch the link broke:
+ * the getters refuse, and what the handle still answers stays right. */
+static void noCurrentRow(const char* where) {
+    Kelvo_Connection* c = openUtf8(where);
+    Kelvo_Statement* s1 = Kelvo_Statement_create(c);
+    Kelvo_Statement* s2 = Kelvo_Statement_create(c);
+    Kelvo_ResultSet* r;
+    int32_t id = 0, rows = 0;
+    const char* sql = "SELECT id, name FROM t WHERE id <= 4 ORDER BY id";
+
+    r = query(s1, sql); /* requests 1 and 2: rows 1 to 3 */
+    gettersRefuse(r, "before the first row");
+    while (r->next(r) == 0) /* request 3: row 4 and the end */
+        check(r->getInt(r, 1, &id) == 0 && id == ++rows, "rows in order");
+    check(rows == 4, "four rows");
+    gettersRefuse(r, "after the last row");
+    check(r->getColumnCount(r) == 2 && r->isOpen(r), "the handle still answers");
+
+    r = query(s2, sql); /* requests 4 and 5 */
+    for (rows = 0; rows < 3; ++rows)
+        check(r->next(r) == 0, "rows of the first reply");
+    check(r->next(r) == -7 && lastCode() == -7, "the fetch whose link drops"); /* request 6 */
+    gettersRefuse(r, "after a failed fetch");
+    check(r->next(r) == -7, "a later fetch on the dropped link");
+    Kelvo_Statement_free(s1);
+    Kelvo_Statement_free(s2);
+    Kelvo_Connection_free(c);
+}
+
+/* A fetch whose reply is not wire data fails with a negative status; the
+ * following fetch asks again and its row is readable. */
+static void fetchMalformed(const char* where) {
+    Kelvo_Connection* c = openUtf8(where);
+    Kelvo_Statement* s = Kelvo_Statement_create(c);
+    Kelvo_ResultSet* r = query(s, "SELECT id, name FROM t ORDER BY id");
+    int32_t id = 0, status, rows;
+    const char* text = NULL;
+    int64_t length = 0;
+    for (rows = 0; rows < 3; ++rows)
+        check(r->next(r) == 0, "rows of the first reply");
+    status = r->next(r); /* request 3: rows 4 to 6, spoilt */
+    check(status < 0, "malformed fetch: negative status");
+    gettersRefuse(r, "after a malformed fetch");
+    check(r->next(r) == 0, "the next fetch"); /* request 4: row 7 */
+    check(r->getInt(r, 1, &id) == 0 && id == 7, "its row is readable");
+    check(r->getStringWithLength(r, 2, &length, &text) == 0 && length == 5 &&
+              strcmp(text, "seven") == 0,
+          "its text is readable");
+    check(r->next(r) == 1, "then the end");
+    Kelvo_ResultSet_free(r);
+    Kelvo_Statement_free(s);
+    Kelvo_Connection_free(c);
+}
+
+int main(int argc, char** argv) {
+    static const struct {
+        const char* name;
+        void (*run)(const char* where);
+    } cases[] = {
+        {"no-current-row", noCurrentRow},
+        {"fetch-malformed", fetchMalformed},
+    };
+    size_t i;
+    if (argc != 3) {
+        printf("FAIL usage: c_fault_program CASE CONNECT-STRING\n");
+        return 2;
+    }
+    for (i = 0; i < sizeof cases / sizeof cases[0]; ++i)
+        if (strcmp(cases[i].name, argv[1]) == 0) {
+            cases[i].run(argv[2]);
+            if (failures == 0)
+                printf("OK\n");
+            return failures == 0 ? 0 : 1;
+        }
+    printf("FAIL unknown case %s\n", argv[1]);
+    return 2;
+}
