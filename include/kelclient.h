@@ -8,8 +8,10 @@
  *     if (c->openDatabase(c, "test@localhost", "scott", "tiger", NULL) != 0)
  *         puts(Kelvo_Error_getLastErrorInfo()->getMessage(Kelvo_Error_getLastErrorInfo()));
  *
- * Operations return 0 on success and a negative SQL error code on failure (a
- * failure of the socket layer gives a small positive number instead); every
+ * Operations return 0 on success and a negative SQL error code on failure; a
+ * broken link or a reply that does not decode is always negative (-7, -36),
+ * while a failure of the platform layer outside a request (a conversion,
+ * say) gives that failure's small positive kind instead. Every
  * failure is also written to the calling thread's last-error record and shown
  * to the registered error callback. Getters that return a pointer return null
  * on failure.

@@ -13,6 +13,8 @@
 #include "CDriver/CDriverErrors.h"
 #include "kelclient.h"
 
+class PlatformException;
+
 namespace CDriver {
 
 // Whom a failure belongs to, as the thread's record names it.
@@ -32,9 +34,13 @@ inline int32_t codeOf(CDriverErrors::Id id) noexcept {
 void recordText(int32_t code, Blame blame, const char* sqlState, const char* text) noexcept;
 
 // Called inside a catch block: records the exception in flight and returns
-// its status: an SQLError its code, a PlatformException its kind, anything
-// else `otherCode`.
+// its status: an SQLError its code, a PlatformException its kind (wire data
+// that does not decode: its SQL error, as recordAsSqlError), anything else
+// `otherCode`.
 int32_t recordCurrentException(Blame blame, int32_t otherCode = SqlCode::InvalidValue) noexcept;
+// Records a PlatformException as the SQL error its kind maps to, with that
+// code's SQLSTATE, and returns the (negative) code.
+int32_t recordAsSqlError(const PlatformException& exception, Blame blame) noexcept;
 
 // The one guard of every C entry point that returns a status.
 template <typename Body>

@@ -209,8 +209,14 @@ int32_t recordCurrentException(Blame blame, int32_t otherCode) noexcept {
         recordText(error.getSqlcode(), blame, error.getSQLState(), error.getText());
         return error.getSqlcode();
     } catch (const PlatformException& exception) {
-        recordText(exception.getKind(), blame, nullptr, exception.getMessage());
-        return exception.getKind();
+        // A reply that does not decode is the engine's data at fault, not
+        // the platform: a positive kind would read as success to a caller
+        // testing for a negative status.
+        int kind = exception.getKind();
+        if (kind == PlatformKind::MalformedData || kind == PlatformKind::BufferOverrun)
+            return recordAsSqlError(exception, blame);
+        recordText(kind, blame, nullptr, exception.getMessage());
+        return kind;
     } catch (const Exception& exception) {
         recordText(otherCode, blame, nullptr, exception.getMessage());
         return otherCode;
@@ -224,6 +230,12 @@ int32_t recordCurrentException(Blame blame, int32_t otherCode) noexcept {
         record(CDriverErrors::Id::UnknownException, blame);
         return codeOf(CDriverErrors::Id::UnknownException);
     }
+}
+
+int32_t recordAsSqlError(const PlatformException& exception, Blame blame) noexcept {
+    int32_t code = SQLEngine::mapPlatformErrorCode(exception);
+    recordText(code, blame, SQLEngine::sqlStateForCode(code), exception.getMessage());
+    return code;
 }
 
 void* allocate(size_t size) {

@@ -435,6 +435,12 @@ int32_t _Kelvo_Connection_sendAndReceive(Kelvo_Connection* connection, Kelvo_Sta
         failed();
         CDriver::recordText(status, blame, sqlState.get(), text.get());
         return status;
+    } catch (const PlatformException& exception) {
+        // As the C++ exchange: a broken link or a reply that does not decode
+        // is its SQL error, never a positive kind a caller could take for
+        // success.
+        failed();
+        return CDriver::recordAsSqlError(exception, blame);
     } catch (...) {
         failed();
         return CDriver::recordCurrentException(blame);
@@ -454,6 +460,8 @@ int32_t _Kelvo_Connection_sendAsync(Kelvo_Connection* connection,
             return CDriver::record(Id::NotConnectedAsync, blame);
         message->send(message, state->socket, nullptr);
         return 0;
+    } catch (const PlatformException& exception) {
+        return CDriver::recordAsSqlError(exception, blame);
     } catch (...) {
         return CDriver::recordCurrentException(blame);
     }

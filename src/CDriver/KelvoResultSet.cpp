@@ -664,12 +664,8 @@ Kelvo_ResultSet* _Kelvo_ResultSet_create(Kelvo_Connection* connection, int32_t h
     {
         OnUnwind destroy([state] { CDriver::destroyState(state); });
         if (reply) {
-            int32_t count = reply->getInt(reply);
-            if (count < 0 ||
-                static_cast<uint64_t>(count) > _Kelvo_RemMessage_remMessage(reply).remaining())
-                throw PlatformException(PlatformKind::MalformedData,
-                                        "Invalid data stream: %d columns in a result set reply",
-                                        count);
+            // Every column has at least a one-byte name.
+            int32_t count = _Kelvo_RemMessage_remMessage(reply).getCount(1, "columns");
             for (int32_t i = 0; i < count; ++i) {
                 const char* name = nullptr;
                 int32_t length = reply->getString(reply, &name);

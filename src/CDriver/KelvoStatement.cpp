@@ -15,11 +15,13 @@
 #include "CDriver/KelvoResultSet.h"
 #include "Encoding/EncodedOutputStream.h"
 #include "Foundation/SQLError.h"
+#include "Foundation/StackStream.h"
 #include "Foundation/StringClass.h"
 #include "Foundation/Sync.h"
 #include "Foundation/SyncObject.h"
 #include "Foundation/Thread.h"
 #include "Remote/Protocol.h"
+#include "Remote/RemEncodedStream.h"
 #include "Remote/RemMessage.h"
 #include "Types/TimeValue.h"
 #include "Types/Value.h"
@@ -154,12 +156,11 @@ void startOver(Kelvo_Statement* self) {
 
 // The parameters of a request: their count, then each value in the
 // engine's encoding; in local mode texts are converted first.
-void putParameters(StatementState& state, Kelvo_RemMessage* message) {
-    message->putInt(message, state.parameterCount);
+void putParameters(StatementState& state, EncodedOutputStream* out) {
+    out->encodeInt(state.parameterCount, 0);
     Kelvo_Connection* connection = state.connection;
     bool newDecimal = connection->getProtocolVersion(connection) > 19;
     SQLContext* context = _Kelvo_Connection_getSQLContext(connection);
-    EncodedOutputStream* out = message->getOutputStream(message);
     Kelvo_RemI18n* converter = _Kelvo_Connection_getConverter(connection);
     bool local = converter && !converter->isUtf8(converter);
     for (int32_t i = 0; i < state.parameterCount; ++i) {
@@ -252,11 +253,7 @@ int32_t prepare(Kelvo_Statement* self, const char* sql, int32_t flags) {
             return status;
         Kelvo_RemMessage* request = reply.get();
         state.handle = request->getInt(request);
-        int32_t count = request->getInt(request);
-        if (count < 0 || static_cast<uint64_t>(count) >
-                             _Kelvo_RemMessage_remMessage(request).remaining() + 65536)
-            throw PlatformException(PlatformKind::MalformedData,
-                                    "Invalid data stream: %d parameters in a prepare reply", count);
+        int32_t count = _Kelvo_RemMessage_remMessage(request).getParameterCount(sql);
         state.parameterCount = count;
         if (count > 0)
             state.parameters = std::make_unique<Value[]>(static_cast<size_t>(count));
@@ -281,7 +278,7 @@ int32_t executePrepared(Kelvo_Statement* self) {
             _Kelvo_Connection_request(connection, self, executionRequest(connection, code), reply,
                                       [&](Kelvo_RemMessage* request) {
                                           request->putInt(request, state.handle);
-                                          putParameters(state, request);
+                                          putParameters(state, request->getOutputStream(request));
                                           if (code == Protocol::ExecutePreparedQuery)
                                               request->putInt(request, 0);
                                       });
@@ -403,14 +400,20 @@ int32_t clearParameters(Kelvo_Statement* self) {
 
 // ------------------------------------------------------------ batches
 
+// The row is staged first and appended whole: a value that cannot be
+// written (text that does not convert, say) leaves the batch as it was.
 int32_t addBatch(Kelvo_Statement* self) {
     return onStatement(self, [&](StatementState& state) {
+        StackStream staged;
+        RemEncodedStream row(&staged);
+        row.protocolVersion = state.connection->getProtocolVersion(state.connection);
+        putParameters(state, &row);
         if (!state.batchMessage) {
             OwnedMessage message(executionRequest(state.connection, Protocol::ExecuteBatch));
             message->putInt(message.get(), state.handle);
             state.batchMessage = message.release();
         }
-        putParameters(state, state.batchMessage);
+        _Kelvo_RemMessage_remMessage(state.batchMessage).getBufferStream().putStream(&staged, true);
         ++state.batchCount;
         return 0;
     });

@@ -150,7 +150,7 @@ static void fetchMalformed(const char* where) {
     for (rows = 0; rows < 3; ++rows)
         check(r->next(r) == 0, "rows of the first reply");
     status = r->next(r); /* request 3: rows 4 to 6, spoilt */
-    check(status < 0, "malformed fetch: negative status");
+    check(status == -36 && lastIs(-36, "58000", NULL), "malformed fetch: -36, recorded");
     gettersRefuse(r, "after a malformed fetch");
     check(r->next(r) == 0, "the next fetch"); /* request 4: row 7 */
     check(r->getInt(r, 1, &id) == 0 && id == 7, "its row is readable");
@@ -163,6 +163,85 @@ static void fetchMalformed(const char* where) {
     Kelvo_Connection_free(c);
 }
 
+/* ------------------------------------------------------- malformed replies */
+
+/* The peer's fault hits the reply to request 1 (prepare) or 2 (the query
+ * after its statement was made), or request 3 (the query's metadata). */
+static void prepareCountTooLarge(const char* where) {
+    Kelvo_Connection* c = openUtf8(where);
+    Kelvo_Statement* s = Kelvo_Statement_create(c);
+    check(s->prepare(s, "SELECT ? FROM t", 0) == -36 && lastIs(-36, "58000", NULL),
+          "65000 parameters for one '?': -36");
+    Kelvo_Statement_free(s);
+    Kelvo_Connection_free(c);
+}
+
+static void prepareTruncated(const char* where) {
+    Kelvo_Connection* c = openUtf8(where);
+    Kelvo_Statement* s = Kelvo_Statement_create(c);
+    check(s->prepare(s, "SELECT id FROM t WHERE id = ?", 0) == -36 && lastCode() == -36,
+          "a prepare reply cut short: -36");
+    Kelvo_Statement_free(s);
+    Kelvo_Connection_free(c);
+}
+
+static void queryColumnCountTooLarge(const char* where) {
+    Kelvo_Connection* c = openUtf8(where);
+    Kelvo_Statement* s = Kelvo_Statement_create(c);
+    check(s->execute(s, "SELECT id, name FROM t", KELVO_EXECUTEQUERY) == -36 && lastCode() == -36,
+          "a column count the reply cannot hold: -36");
+    check(s->getResultSet(s) == NULL, "no result set");
+    Kelvo_Statement_free(s);
+    Kelvo_Connection_free(c);
+}
+
+static void metaDataTruncated(const char* where) {
+    Kelvo_Connection* c = openUtf8(where);
+    Kelvo_Statement* s = Kelvo_Statement_create(c);
+    Kelvo_ResultSet* r = query(s, "SELECT id, name FROM t");
+    Kelvo_Error_clearLastErrorInfo();
+    check(r->getMetaData(r) == NULL && lastCode() == -36, "metadata reply cut short: -36");
+    Kelvo_ResultSet_free(r);
+    Kelvo_Statement_free(s);
+    Kelvo_Connection_free(c);
+}
+
+/* ----------------------------------------------------------------- batches */
+
+/* Run in an EUC-JP locale: a row whose text does not convert is refused
+ * whole, and the rows around it are stored. */
+static void batchRowFails(const char* where) {
+    Kelvo_Connection* c = Kelvo_Connection_create();
+    Kelvo_Statement* s;
+    Kelvo_ResultSet* r;
+    Kelvo_BatchResult* rows = NULL;
+    int32_t count = -1, stored = 0;
+    check(!c->isUtf8(c), "local mode");
+    check(c->openDatabase(c, where, "scott", "tiger", NULL) == 0, "open in EUC-JP");
+    s = Kelvo_Statement_create(c);
+    check(s->prepare(s, "INSERT INTO t VALUES (?, ?)", KELVO_EXECUTEUPDATE) == 0, "prepare");
+    s->setInt(s, 1, 10);
+    s->setString(s, 2, "ten");
+    check(s->addBatch(s) == 0, "row 10");
+    s->setInt(s, 1, 11);
+    s->setString(s, 2, "\xff\xfe");
+    check(s->addBatch(s) == -47 && lastCode() == -47, "row 11 does not convert");
+    s->setInt(s, 1, 12);
+    s->setString(s, 2, "twelve");
+    check(s->addBatch(s) == 0, "row 12");
+    check(s->executeBatch(s, &rows, &count) == 0 && count == 2, "two rows sent");
+    check(rows && rows[0].code == 1 && rows[1].code == 1, "both stored");
+    r = query(s, "SELECT id FROM t WHERE id >= 10 ORDER BY id");
+    while (r->next(r) == 0) {
+        int32_t id = 0;
+        r->getInt(r, 1, &id);
+        check(id == (stored++ == 0 ? 10 : 12), "rows 10 and 12");
+    }
+    check(stored == 2, "two rows stored");
+    Kelvo_Statement_free(s);
+    Kelvo_Connection_free(c);
+}
+
 int main(int argc, char** argv) {
     static const struct {
         const char* name;
@@ -170,6 +249,11 @@ int main(int argc, char** argv) {
     } cases[] = {
         {"no-current-row", noCurrentRow},
         {"fetch-malformed", fetchMalformed},
+        {"prepare-count-too-large", prepareCountTooLarge},
+        {"prepare-truncated", prepareTruncated},
+        {"query-column-count-too-large", queryColumnCountTooLarge},
+        {"metadata-truncated", metaDataTruncated},
+        {"batch-row-fails", batchRowFails},
     };
     size_t i;
     if (argc != 3) {

@@ -19,11 +19,17 @@ from peerproc import PeerProcess  # noqa: E402
 
 NAMES = ["one", "two", "three", "four", "five", "six", "seven"]
 
-# (case, peer arguments). Request numbers count from the first request
-# after the login.
+# (case, peer arguments[, locale]). Request numbers count from the first
+# request after the login; a case with a locale runs in that locale (built
+# with localedef into a temporary LOCPATH).
 CASES = [
     ("no-current-row", ["--fault", "drop:6"]),
     ("fetch-malformed", ["--fault", "malformed:3"]),
+    ("prepare-count-too-large", ["--fault", "bad-count:1:65000"]),
+    ("prepare-truncated", ["--fault", "truncated:1"]),
+    ("query-column-count-too-large", ["--fault", "bad-count:2:100000000"]),
+    ("metadata-truncated", ["--fault", "truncated:3"]),
+    ("batch-row-fails", [], "C.EUC-JP"),
 ]
 
 
@@ -35,16 +41,22 @@ def seed(directory):
     db.close()
 
 
-def run_case(program, name, arguments):
+def run_case(program, name, arguments, locale=None):
     work = tempfile.mkdtemp(prefix="kelclient-faults-")
     peer = None
+    env = dict(os.environ)
     try:
+        if locale:
+            source, _, charmap = locale.partition(".")
+            subprocess.run(["localedef", "-i", source, "-f", charmap, os.path.join(work, locale)],
+                           check=True, capture_output=True)
+            env.update(LOCPATH=work, LC_ALL=locale)
         seed(work)
         peer = PeerProcess(*arguments, db_dir=work, rows_per_reply=3)
         where = "test@127.0.0.1:%d" % peer.broker_port
         wrapper = shlex.split(os.environ.get("KELVO_C_WRAPPER", ""))
         result = subprocess.run(wrapper + [program, name, where], capture_output=True, text=True,
-                                timeout=300)
+                                timeout=300, env=env)
         out = result.stdout + result.stderr
         ok = result.returncode == 0 and "OK" in result.stdout
         print("%s %s" % ("ok  " if ok else "FAIL", name))
@@ -60,8 +72,8 @@ def run_case(program, name, arguments):
 def main():
     program = sys.argv[1]
     wanted = set(sys.argv[2:])
-    failed = [name for name, arguments in CASES
-              if (not wanted or name in wanted) and not run_case(program, name, arguments)]
+    failed = [case[0] for case in CASES
+              if (not wanted or case[0] in wanted) and not run_case(program, *case)]
     if failed:
         print("failed: " + " ".join(failed))
     return 1 if failed else 0
