@@ -3,6 +3,7 @@
 // of the calling thread, the one guard that keeps exceptions inside the
 // library, and allocation of handles and private state through Kelvo_alloc.
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -32,6 +33,13 @@ inline int32_t codeOf(CDriverErrors::Id id) noexcept {
 }
 // Records a failure with its own code, SQLSTATE (or null) and text.
 void recordText(int32_t code, Blame blame, const char* sqlState, const char* text) noexcept;
+// Records a failure whose message is formatted straight into the record
+// (cut only at the record's own size); returns what recordText's recording
+// returns.
+int32_t recordFormat(int32_t code, Blame blame, const char* sqlState, const char* format, ...) noexcept
+    __attribute__((format(printf, 4, 5)));
+int32_t recordFormatV(int32_t code, Blame blame, const char* sqlState, const char* format,
+                      va_list arguments) noexcept;
 
 // Called inside a catch block: records the exception in flight and returns
 // its status: an SQLError its code, a PlatformException its kind (wire data

@@ -12,6 +12,7 @@
 #include "CDriver/CDriver.h"
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
+#include "Foundation/ScopeGuard.h"
 
 namespace {
 
@@ -195,6 +196,19 @@ int32_t record(CDriverErrors::Id id, Blame blame, ...) noexcept {
     int32_t result = recordv(fixed.code, blame, nullptr, fixed.sqlState, fixed.format, arguments);
     va_end(arguments);
     return result;
+}
+
+int32_t recordFormat(int32_t code, Blame blame, const char* sqlState, const char* format,
+                     ...) noexcept {
+    va_list arguments;
+    va_start(arguments, format);
+    ScopeExit end([&] { va_end(arguments); });
+    return recordv(code, blame, nullptr, sqlState, format, arguments);
+}
+
+int32_t recordFormatV(int32_t code, Blame blame, const char* sqlState, const char* format,
+                      va_list arguments) noexcept {
+    return recordv(code, blame, nullptr, sqlState, format, arguments);
 }
 
 void recordText(int32_t code, Blame blame, const char* sqlState, const char* text) noexcept {

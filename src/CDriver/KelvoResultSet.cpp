@@ -6,7 +6,6 @@
 
 #include <climits>
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "CDriver/KelvoLob.h"
 #include "CDriver/KelvoRemI18n.h"
 #include "CDriver/KelvoRemMessage.h"
+#include "CDriver/KelvoStatement.h"
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/ScopeGuard.h"
@@ -54,6 +54,8 @@ struct ResultSetState {
     Kelvo_Connection* connection;
     int32_t handle;  // 0 once closed, or for an empty result set
     int32_t useCount = 1;
+    bool handedOut = false;               // the use it was made with went to a caller
+    Kelvo_Statement* statement = nullptr;  // keeps it as its last result; told when it goes
     bool valueWasNull = false;
     bool eof = false;
     bool onRow = false;                          // the last next returned 0: values is a row
@@ -92,14 +94,14 @@ ResultSetState* stateOf(Kelvo_ResultSet* self) {
     return self ? static_cast<ResultSetState*>(self->state) : nullptr;
 }
 
-int32_t invalid(ResultSetState* state, const char* format, ...) {
-    char text[512];
+__attribute__((format(printf, 2, 3))) int32_t invalid(ResultSetState* state, const char* format,
+                                                       ...) {
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    CDriver::recordText(SqlCode::InvalidValue, Blame{state ? state->connection : nullptr, nullptr},
-                        nullptr, text);
+    ScopeExit end([&] { va_end(arguments); });
+    CDriver::recordFormatV(SqlCode::InvalidValue,
+                           Blame{state ? state->connection : nullptr, nullptr}, nullptr, format,
+                           arguments);
     return SqlCode::InvalidValue;
 }
 
@@ -501,6 +503,8 @@ void closeOnEngine(ResultSetState* state) noexcept {
 }
 
 void destroy(Kelvo_ResultSet* self) noexcept {
+    if (ResultSetState* state = stateOf(self); state && state->statement)
+        _Kelvo_Statement_forgetResultSet(state->statement, self);
     CDriver::destroyState(stateOf(self));
     Kelvo_free(self);
 }
@@ -527,9 +531,8 @@ MetaState* metaColumn(Kelvo_ResultSetMetaData* self, int32_t column) {
     if (!meta)
         return nullptr;
     if (column < 1 || column > meta->columns->getColumnCount()) {
-        char text[64];
-        std::snprintf(text, sizeof text, "invalid column index '%d'", column);
-        CDriver::recordText(SqlCode::InvalidValue, Blame{meta->connection, nullptr}, nullptr, text);
+        CDriver::recordFormat(SqlCode::InvalidValue, Blame{meta->connection, nullptr}, nullptr,
+                              "invalid column index '%d'", column);
         return nullptr;
     }
     return meta;
@@ -706,6 +709,21 @@ Kelvo_ResultSet* _Kelvo_ResultSet_create(Kelvo_Connection* connection, int32_t h
                                  getMetaData,
                                  setFetchSize};
     return resultSet.release();
+}
+
+void _Kelvo_ResultSet_setStatement(Kelvo_ResultSet* resultSet,
+                                   Kelvo_Statement* statement) noexcept {
+    if (ResultSetState* state = stateOf(resultSet))
+        state->statement = statement;
+}
+
+Kelvo_ResultSet* _Kelvo_ResultSet_handOut(Kelvo_ResultSet* resultSet) noexcept {
+    if (ResultSetState* state = stateOf(resultSet)) {
+        if (state->handedOut)
+            ++state->useCount;
+        state->handedOut = true;
+    }
+    return resultSet;
 }
 
 void _Kelvo_ResultSet_closeAndDestroy(Kelvo_ResultSet* resultSet) noexcept {

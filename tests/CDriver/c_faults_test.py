@@ -1,6 +1,5 @@
 """Runs c_fault_program, a C program of the C library, once per case against
-a peer started with the faults that case needs. Each peer serves a table t
-(id INTEGER, name VARCHAR(20)) holding 1 "one" to 7 "seven".
+a peer started with the faults that case needs, over the tables below.
 
 Usage: c_faults_test.py PROGRAM [CASE ...]; KELVO_C_WRAPPER (for instance
 "valgrind --error-exitcode=99") runs the program under a tool."""
@@ -18,6 +17,8 @@ sys.path.insert(0, os.path.join(SOURCE, "tests", "peer"))
 from peerproc import PeerProcess  # noqa: E402
 
 NAMES = ["one", "two", "three", "four", "five", "six", "seven"]
+# Also a table c (v INTEGER) whose check constraint, named by 800 letters,
+# refuses values below 1.
 
 # (case, peer arguments[, locale]). Request numbers count from the first
 # request after the login; a case with a locale runs in that locale (built
@@ -30,6 +31,8 @@ CASES = [
     ("query-column-count-too-large", ["--fault", "bad-count:2:100000000"]),
     ("metadata-truncated", ["--fault", "truncated:3"]),
     ("batch-row-fails", [], "C.EUC-JP"),
+    ("handles-after-free", []),
+    ("long-texts", []),
 ]
 
 
@@ -37,6 +40,7 @@ def seed(directory):
     db = sqlite3.connect(os.path.join(directory, "db.sqlite"))
     db.execute("CREATE TABLE t (id INTEGER, name VARCHAR(20))")
     db.executemany("INSERT INTO t VALUES (?, ?)", [(i + 1, n) for i, n in enumerate(NAMES)])
+    db.execute("CREATE TABLE c (v INTEGER CONSTRAINT %s CHECK (v > 0))" % ("k" * 800))
     db.commit()
     db.close()
 
