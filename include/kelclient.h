@@ -213,8 +213,12 @@ struct Kelvo_BatchResult {
     const char* sqlState; /* NULL for rows that succeeded */
 };
 
-/* Parameters are numbered from 1. Result sets handed out stay valid until
- * freed with Kelvo_ResultSet_free or until the connection is freed. */
+/* Parameters are numbered from 1. Each result set that getResultSet or
+ * getGeneratedKeys returns is the caller's to free once with
+ * Kelvo_ResultSet_free, also when two calls return the same handle (each call
+ * adds a use; the last free closes it); it stays valid until then, or until
+ * the connection is freed. A freed result set is not handed out again:
+ * getResultSet then returns NULL, getGeneratedKeys an empty result set. */
 struct Kelvo_Statement {
     void* state;
     int32_t (*execute)(Kelvo_Statement* self, const char* sql, int32_t flags);
@@ -265,7 +269,8 @@ struct Kelvo_ResultSet {
                            Kelvo_Temporal** temporal);
     int32_t (*getBoolean)(Kelvo_ResultSet* self, int32_t column, kelvo_bool_t* value);
     int32_t (*getString)(Kelvo_ResultSet* self, int32_t column, const char** text);
-    /* length: bytes of the text, without the closing NUL. */
+    /* length: bytes of the text (a NUL inside the value counts), without the
+     * closing NUL; in local code-page mode, UTF-16 units of a character value. */
     int32_t (*getStringWithLength)(Kelvo_ResultSet* self, int32_t column, int64_t* length,
                                    const char** text);
     int32_t (*getShort)(Kelvo_ResultSet* self, int32_t column, int16_t* value);

@@ -46,6 +46,9 @@ int32_t recordFormatV(int32_t code, Blame blame, const char* sqlState, const cha
 // that does not decode: its SQL error, as recordAsSqlError), anything else
 // `otherCode`.
 int32_t recordCurrentException(Blame blame, int32_t otherCode = SqlCode::InvalidValue) noexcept;
+// Called inside a catch block: records the exception in flight with `code`
+// and the exception's text; returns code.
+int32_t recordCurrentExceptionAs(int32_t code, Blame blame) noexcept;
 // Records a PlatformException as the SQL error its kind maps to, with that
 // code's SQLSTATE, and returns the (negative) code.
 int32_t recordAsSqlError(const PlatformException& exception, Blame blame) noexcept;

@@ -246,6 +246,22 @@ int32_t recordCurrentException(Blame blame, int32_t otherCode) noexcept {
     }
 }
 
+int32_t recordCurrentExceptionAs(int32_t code, Blame blame) noexcept {
+    try {
+        throw;
+    } catch (const Exception& exception) {
+        recordText(code, blame, nullptr, exception.getMessage());
+    } catch (const std::bad_alloc&) {
+        recordText(code, blame, nullptr, CDriverErrors::entry(CDriverErrors::Id::OutOfMemory).format);
+    } catch (const std::exception& exception) {
+        recordText(code, blame, nullptr, exception.what());
+    } catch (...) {
+        recordText(code, blame, nullptr,
+                   CDriverErrors::entry(CDriverErrors::Id::UnknownException).format);
+    }
+    return code;
+}
+
 int32_t recordAsSqlError(const PlatformException& exception, Blame blame) noexcept {
     int32_t code = SQLEngine::mapPlatformErrorCode(exception);
     recordText(code, blame, SQLEngine::sqlStateForCode(code), exception.getMessage());

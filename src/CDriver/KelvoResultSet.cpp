@@ -264,7 +264,8 @@ int32_t getStringWithLength(Kelvo_ResultSet* self, int32_t column, int64_t* leng
                                                false);
             else
                 made = value->getString(&out, contextOf(state), false);
-            size_t size = made ? std::strlen(made) : 0;
+            // The text's own length: a NUL inside a value is part of it.
+            size_t size = !made ? 0 : made == out.getString() ? out.length() : std::strlen(made);
             if (size > INT32_MAX)
                 throw PlatformException(PlatformKind::Conversion,
                                         "Overflow while converting size_t to int32");

@@ -321,10 +321,13 @@ int32_t setParameter(Kelvo_Statement* self, int32_t number, Set&& set) {
 int32_t setStringWithLength(Kelvo_Statement* self, int32_t number, const char* text,
                             int32_t length) {
     return setParameter(self, number, [&](Value& v) {
-        if (text && length >= 0)
-            v.setStringInPlace(static_cast<uint64_t>(length), text);
-        else
-            v.clear();
+        if (!text)
+            return v.clear();
+        if (length < 0)
+            throw SQLEngine::SQLError(SqlCode::InvalidValue,
+                                      "invalid string length (%d) for parameter %d", length,
+                                      number);
+        v.setStringInPlace(static_cast<uint64_t>(length), text);
     });
 }
 

@@ -241,6 +241,29 @@ static void longTexts(const char* where) {
     Kelvo_Connection_free(c);
 }
 
+/* A text with a NUL inside keeps its whole byte length both ways; a negative
+ * length is refused as the C++ setter refuses it. */
+static void nulInside(const char* where) {
+    Kelvo_Connection* c = openUtf8(where);
+    Kelvo_Statement* s = Kelvo_Statement_create(c);
+    Kelvo_ResultSet* r;
+    const char* text = NULL;
+    int64_t length = 0;
+    check(s->prepare(s, "INSERT INTO t VALUES (?, ?)", KELVO_EXECUTEUPDATE) == 0, "prepare");
+    s->setInt(s, 1, 30);
+    check(s->setStringWithLength(s, 2, "abc", -1) == -5 &&
+              lastIs(-5, NULL, "invalid string length (-1) for parameter 2"),
+          "a negative length");
+    check(s->setStringWithLength(s, 2, "abc\0defgh", 9) == 0 && s->executePrepared(s) == 0,
+          "insert nine bytes");
+    r = query(s, "SELECT name FROM t WHERE id = 30");
+    check(r->next(r) == 0 && r->getStringWithLength(r, 1, &length, &text) == 0, "read back");
+    check(length == 9 && text && memcmp(text, "abc\0defgh", 10) == 0, "nine bytes and a NUL");
+    Kelvo_ResultSet_free(r);
+    Kelvo_Statement_free(s);
+    Kelvo_Connection_free(c);
+}
+
 /* ------------------------------------------------------------ handed out */
 
 static int rowsOf(Kelvo_ResultSet* r) {
@@ -333,6 +356,7 @@ int main(int argc, char** argv) {
         {"batch-row-fails", batchRowFails},
         {"handles-after-free", handlesAfterFree},
         {"long-texts", longTexts},
+        {"nul-inside", nulInside},
     };
     size_t i;
     if (argc != 3) {

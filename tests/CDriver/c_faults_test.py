@@ -33,6 +33,7 @@ CASES = [
     ("batch-row-fails", [], "C.EUC-JP"),
     ("handles-after-free", []),
     ("long-texts", []),
+    ("nul-inside", []),
 ]
 
 
@@ -55,6 +56,12 @@ def run_case(program, name, arguments, locale=None):
             subprocess.run(["localedef", "-i", source, "-f", charmap, os.path.join(work, locale)],
                            check=True, capture_output=True)
             env.update(LOCPATH=work, LC_ALL=locale)
+            # glibc keeps a few bytes of a locale loaded from LOCPATH for good.
+            suppressions = os.path.join(work, "lsan.supp")
+            with open(suppressions, "w") as f:
+                f.write("leak:__argz_add_sep\n")
+            env["LSAN_OPTIONS"] = ":".join(filter(None, [env.get("LSAN_OPTIONS"),
+                                                          "suppressions=" + suppressions]))
         seed(work)
         peer = PeerProcess(*arguments, db_dir=work, rows_per_reply=3)
         where = "test@127.0.0.1:%d" % peer.broker_port
