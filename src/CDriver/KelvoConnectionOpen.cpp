@@ -135,8 +135,12 @@ int32_t OpenAttempt::run(const char* piece) {
         state.dropSocket();
         try {
             throw;
-        } catch (const PlatformException&) {
-            return CDriver::recordCurrentException(Blame{connection, nullptr});
+        } catch (const PlatformException& exception) {
+            // As the C++ open: a link that fails, or a reply that does not
+            // decode, is -7, and the next broker is tried.
+            CDriver::recordText(SqlCode::NotConnected, Blame{connection, nullptr}, nullptr,
+                                exception.getMessage());
+            return SqlCode::NotConnected;
         } catch (const SQLEngine::SQLError&) {
             if (state.authenticating)
                 return fail(Id::AuthenticationFailedAfter);
@@ -198,13 +202,18 @@ int32_t OpenAttempt::attempt(const char* piece) {
     std::unique_ptr<XmlElement> reply;
     try {
         reply.reset(ConnectRequest::readReplyAndClose(broker));
-    } catch (const XmlException&) {
-        // Not XML: no usable answer.
+    } catch (const XmlException& exception) {
+        // A broker that answers with something other than XML is no usable
+        // broker: -7 as in the C++ open, and the next one is tried.
+        state.dropSocket();
+        CDriver::recordText(SqlCode::NotConnected, Blame{connection, nullptr}, nullptr,
+                            exception.getMessage());
+        return SqlCode::NotConnected;
     }
-    String address(reply ? reply->getAttribute("Address", "") : "");
-    int enginePort = reply ? ConnectRequest::replyPort(*reply) : 0;
-    String engineCiphers(reply ? reply->getAttribute("Ciphers", ciphers.getString()) : "");
-    if (!reply || enginePort == 0 || address.length() == 0)
+    String address(reply->getAttribute("Address", ""));
+    int enginePort = ConnectRequest::replyPort(*reply);
+    String engineCiphers(reply->getAttribute("Ciphers", ciphers.getString()));
+    if (enginePort == 0 || address.length() == 0)
         return fail(Id::NoEngine, piece);
 
     try {
@@ -241,7 +250,8 @@ int32_t OpenAttempt::attempt(const char* piece) {
     int32_t status = _Kelvo_Connection_sendAndReceive(connection, nullptr, open.get(), false);
     if (status != 0) {
         state.dropSocket();
-        Kelvo_Error_setSqlState("58000");
+        // A refused open request reports the login's SQLSTATE, whatever the reply carried.
+        Kelvo_Error_setSqlState(SQLEngine::sqlStateForCode(SqlCode::AuthenticationFailed));
         return status;
     }
     RemMessage& reply3 = _Kelvo_RemMessage_remMessage(open.get());

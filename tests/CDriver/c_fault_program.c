@@ -264,6 +264,23 @@ static void nulInside(const char* where) {
     Kelvo_Connection_free(c);
 }
 
+/* ---------------------------------------------------------------- fail-over */
+
+/* CONNECT-STRING names two brokers of one peer; the first misbehaves. Alone
+ * it fails with -7; with the second after it, the open goes on to that one. */
+static void failOver(const char* where) {
+    Kelvo_Connection* c = Kelvo_Connection_createUtf8();
+    char first[256];
+    size_t length = strcspn(where, ",");
+    snprintf(first, sizeof first, "%.*s", (int)length, where);
+    check(c->openDatabase(c, first, "scott", "tiger", NULL) == -7 && lastCode() == -7,
+          "the first broker alone: -7");
+    check(!c->isConnected(c), "unopened");
+    check(c->openDatabase(c, where, "scott", "tiger", NULL) == 0, "fail-over to the second");
+    check(c->isConnected(c) && c->ping(c) == 0, "open on the second");
+    Kelvo_Connection_free(c);
+}
+
 /* ------------------------------------------------------------ handed out */
 
 static int rowsOf(Kelvo_ResultSet* r) {
@@ -357,6 +374,7 @@ int main(int argc, char** argv) {
         {"handles-after-free", handlesAfterFree},
         {"long-texts", longTexts},
         {"nul-inside", nulInside},
+        {"fail-over", failOver},
     };
     size_t i;
     if (argc != 3) {

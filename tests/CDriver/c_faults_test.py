@@ -34,7 +34,8 @@ CASES = [
     ("handles-after-free", []),
     ("long-texts", []),
     ("nul-inside", []),
-]
+] + [("fail-over", ["--broker-port", "0", "--broker-port", "0", "--fault", fault + ":0"])
+     for fault in ("hangup-broker", "oversized-broker", "malformed-broker")]
 
 
 def seed(directory):
@@ -64,13 +65,14 @@ def run_case(program, name, arguments, locale=None):
                                                           "suppressions=" + suppressions]))
         seed(work)
         peer = PeerProcess(*arguments, db_dir=work, rows_per_reply=3)
-        where = "test@127.0.0.1:%d" % peer.broker_port
+        # Every broker of the peer, in order.
+        where = ",".join("test@127.0.0.1:%d" % port for port in peer.info["broker_ports"])
         wrapper = shlex.split(os.environ.get("KELVO_C_WRAPPER", ""))
         result = subprocess.run(wrapper + [program, name, where], capture_output=True, text=True,
                                 timeout=300, env=env)
         out = result.stdout + result.stderr
         ok = result.returncode == 0 and "OK" in result.stdout
-        print("%s %s" % ("ok  " if ok else "FAIL", name))
+        print("%s %s %s" % ("ok  " if ok else "FAIL", name, " ".join(arguments)))
         if not ok or wrapper:
             sys.stdout.write(out)
         return ok
