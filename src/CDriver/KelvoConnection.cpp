@@ -13,6 +13,7 @@
 #include "Foundation/Error.h"
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
+#include "Foundation/ScopeGuard.h"
 #include "Foundation/Sync.h"
 #include "Foundation/Thread.h"
 #include "Platform/CryptoSocket.h"
@@ -328,11 +329,15 @@ Kelvo_DatabaseMetaData* getMetaData(Kelvo_Connection* self) {
 int32_t closeConnection(Kelvo_Connection* self, Kelvo_ConnectionState& state) {
     Thread::getThread("_Kelvo_Connection_close");
     std::vector<Kelvo_ResultSet*> resultSets;
-    resultSets.swap(state.resultSets);
+    std::vector<Kelvo_Statement*> statements;
+    {
+        Sync sync(&state.lock, SyncTrace::ConnectionClearResultSets);
+        sync.lock(Exclusive);
+        resultSets.swap(state.resultSets);
+        statements.swap(state.statements);
+    }
     for (Kelvo_ResultSet* resultSet : resultSets)
         _Kelvo_ResultSet_closeAndDestroy(resultSet);
-    std::vector<Kelvo_Statement*> statements;
-    statements.swap(state.statements);
     for (Kelvo_Statement* statement : statements)
         _Kelvo_Statement_closeAndDestroy(statement);
     if (!state.socket)
@@ -495,43 +500,71 @@ int32_t _Kelvo_Connection_encodeCommitInfo(Kelvo_Connection* connection,
 
 // ---------------------------------------------------------------- tracking
 
-Kelvo_ResultSet* _Kelvo_Connection_makeResultSet(Kelvo_Connection* connection,
-                                                 Kelvo_RemMessage* reply) {
-    Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection);
-    int32_t handle = reply->getInt(reply);
-    if (handle < 0)
-        return nullptr;
-    state->resultSets.reserve(state->resultSets.size() + 1);
-    Kelvo_ResultSet* resultSet = _Kelvo_ResultSet_create(connection, handle, reply);
-    state->resultSets.push_back(resultSet);
+namespace {
+
+// The lists are shared by every thread with a statement on the connection:
+// each edit holds the connection's lock (recursive, so also inside an open).
+template <typename Edit>
+void editLists(Kelvo_ConnectionState* state, SyncTrace::TraceType site, Edit&& edit) {
+    Thread::getThread("_Kelvo_Connection_trackObjects");
+    Sync sync(&state->lock, site);
+    sync.lock(Exclusive);
+    edit();
+}
+
+// A new result set joins the list; one that cannot is destroyed again.
+Kelvo_ResultSet* track(Kelvo_ConnectionState* state, Kelvo_ResultSet* resultSet) {
+    OnUnwind destroy([resultSet] { _Kelvo_ResultSet_closeAndDestroy(resultSet); });
+    editLists(state, SyncTrace::ConnectionAddResultSet,
+              [&] { state->resultSets.push_back(resultSet); });
     return resultSet;
 }
 
+}  // namespace
+
+Kelvo_ResultSet* _Kelvo_Connection_makeResultSet(Kelvo_Connection* connection,
+                                                 Kelvo_RemMessage* reply) {
+    int32_t handle = reply->getInt(reply);
+    if (handle < 0)
+        return nullptr;
+    return track(_Kelvo_Connection_state(connection),
+                 _Kelvo_ResultSet_create(connection, handle, reply));
+}
+
 Kelvo_ResultSet* _Kelvo_Connection_emptyResultSet(Kelvo_Connection* connection) {
-    Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection);
-    state->resultSets.reserve(state->resultSets.size() + 1);
-    Kelvo_ResultSet* resultSet = _Kelvo_ResultSet_create(connection, 0, nullptr);
-    state->resultSets.push_back(resultSet);
-    return resultSet;
+    return track(_Kelvo_Connection_state(connection),
+                 _Kelvo_ResultSet_create(connection, 0, nullptr));
 }
 
 void _Kelvo_Connection_forgetResultSet(Kelvo_Connection* connection,
                                        Kelvo_ResultSet* resultSet) noexcept {
-    if (Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection))
-        std::erase(state->resultSets, resultSet);
+    Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection);
+    if (!state)
+        return;
+    CDriver::guardVoid(Blame{connection, nullptr}, [&] {
+        editLists(state, SyncTrace::ConnectionDeleteResultSet,
+                  [&] { std::erase(state->resultSets, resultSet); });
+    });
 }
 
 void _Kelvo_Connection_addStatement(Kelvo_Connection* connection, Kelvo_Statement* statement) {
     Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection);
-    if (std::find(state->statements.begin(), state->statements.end(), statement) ==
-        state->statements.end())
-        state->statements.push_back(statement);
+    editLists(state, SyncTrace::ConnectionAddStatement, [&] {
+        if (std::find(state->statements.begin(), state->statements.end(), statement) ==
+            state->statements.end())
+            state->statements.push_back(statement);
+    });
 }
 
 void _Kelvo_Connection_forgetStatement(Kelvo_Connection* connection,
                                        Kelvo_Statement* statement) noexcept {
-    if (Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection))
-        std::erase(state->statements, statement);
+    Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection);
+    if (!state)
+        return;
+    CDriver::guardVoid(Blame{connection, nullptr}, [&] {
+        editLists(state, SyncTrace::ConnectionDeleteStatement,
+                  [&] { std::erase(state->statements, statement); });
+    });
 }
 
 // ---------------------------------------------------------------- exports

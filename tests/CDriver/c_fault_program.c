@@ -8,6 +8,7 @@
 #define _POSIX_C_SOURCE 200809L
 
 #include <kelclient.h>
+#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -281,6 +282,53 @@ static void failOver(const char* where) {
     Kelvo_Connection_free(c);
 }
 
+/* ------------------------------------------------------------------ threads */
+
+#define THREADS 4
+
+static Kelvo_Connection* shared;
+static int threadFailures[THREADS];
+
+/* One statement of its own on the shared connection: queries read whole,
+ * result sets and prepared inserts made and freed, again and again. */
+static void* ownStatement(void* argument) {
+    int index = (int)(size_t)argument, round;
+    for (round = 0; round < 5; ++round) {
+        Kelvo_Statement* s = Kelvo_Statement_create(shared);
+        Kelvo_ResultSet* r;
+        int rows = 0;
+        if (s->execute(s, "SELECT id, name FROM t WHERE id <= 7", KELVO_EXECUTEQUERY) != 0 ||
+            (r = s->getResultSet(s)) == NULL) {
+            ++threadFailures[index];
+            Kelvo_Statement_free(s);
+            continue;
+        }
+        while (r->next(r) == 0)
+            ++rows;
+        threadFailures[index] += rows != 7;
+        Kelvo_ResultSet_free(r);
+        threadFailures[index] += s->prepare(s, "INSERT INTO t VALUES (?, ?)", 0) != 0;
+        s->setInt(s, 1, 100 + index * 10 + round);
+        s->setString(s, 2, "thread");
+        threadFailures[index] += s->executePrepared(s) != 0;
+        Kelvo_Statement_free(s);
+    }
+    return NULL;
+}
+
+static void sharedConnectionThreads(const char* where) {
+    pthread_t threads[THREADS];
+    int i;
+    shared = openUtf8(where);
+    for (i = 0; i < THREADS; ++i)
+        pthread_create(&threads[i], NULL, ownStatement, (void*)(size_t)i);
+    for (i = 0; i < THREADS; ++i) {
+        pthread_join(threads[i], NULL);
+        check(threadFailures[i] == 0, "every round of a thread");
+    }
+    Kelvo_Connection_free(shared);
+}
+
 /* ------------------------------------------------------------ handed out */
 
 static int rowsOf(Kelvo_ResultSet* r) {
@@ -375,6 +423,7 @@ int main(int argc, char** argv) {
         {"long-texts", longTexts},
         {"nul-inside", nulInside},
         {"fail-over", failOver},
+        {"shared-connection-threads", sharedConnectionThreads},
     };
     size_t i;
     if (argc != 3) {

@@ -34,6 +34,7 @@ CASES = [
     ("handles-after-free", []),
     ("long-texts", []),
     ("nul-inside", []),
+    ("shared-connection-threads", []),
 ] + [("fail-over", ["--broker-port", "0", "--broker-port", "0", "--fault", fault + ":0"])
      for fault in ("hangup-broker", "oversized-broker", "malformed-broker")]
 
