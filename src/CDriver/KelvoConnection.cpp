@@ -293,13 +293,6 @@ int32_t minorVersion(Kelvo_DatabaseMetaData*) {
     return 6;
 }
 
-void freeMetaData(Kelvo_DatabaseMetaData* metaData) noexcept {
-    if (!metaData)
-        return;
-    CDriver::destroyState(metaStateOf(metaData));
-    Kelvo_free(metaData);
-}
-
 // One handle per connection: handing out a new one on every call would leave
 // the earlier ones for nobody to free.
 Kelvo_DatabaseMetaData* getMetaData(Kelvo_Connection* self) {
@@ -307,7 +300,7 @@ Kelvo_DatabaseMetaData* getMetaData(Kelvo_Connection* self) {
     if (!state)
         return nullptr;
     if (state->metaData)
-        return state->metaData;
+        return state->metaData.get();
     return CDriver::guardValue<Kelvo_DatabaseMetaData*>(nullptr, Blame{self, nullptr}, [&] {
         CDriver::OwnedBlock<Kelvo_DatabaseMetaData> handle(
             CDriver::allocateHandle<Kelvo_DatabaseMetaData>());
@@ -317,8 +310,8 @@ Kelvo_DatabaseMetaData* getMetaData(Kelvo_Connection* self) {
                                          productVersion,
                                          majorVersion,
                                          minorVersion};
-        state->metaData = handle.release();
-        return state->metaData;
+        state->metaData.reset(handle.release());
+        return state->metaData.get();
     });
 }
 
@@ -357,12 +350,11 @@ int32_t closeConnection(Kelvo_Connection* self, Kelvo_ConnectionState& state) {
         result = CDriver::codeOf(Id::CloseSocket);
     }
     try {
-        state.socket->destroy();
+        state.socket.release()->destroy();
     } catch (...) {
         CDriver::record(Id::CloseSocket, Blame{self, nullptr});
         result = CDriver::codeOf(Id::CloseSocket);
     }
-    state.socket = nullptr;
     return result;
 }
 
@@ -375,23 +367,27 @@ Kelvo_ConnectionState::Kelvo_ConnectionState()
 
 Kelvo_ConnectionState::~Kelvo_ConnectionState() {
     dropSocket();
-    freeMetaData(metaData);
-    _Kelvo_RemI18n_free(converter);
-    Kelvo_Options_free(options);
 }
 
 void Kelvo_ConnectionState::dropSocket() noexcept {
-    if (!socket)
+    CryptoSocket* closing = socket.release();
+    if (!closing)
         return;
     try {
-        socket->close();
+        closing->close();
     } catch (...) {
     }
     try {
-        socket->destroy();
+        closing->destroy();
     } catch (...) {
     }
-    socket = nullptr;
+}
+
+void _Kelvo_DatabaseMetaData_free(Kelvo_DatabaseMetaData* metaData) noexcept {
+    if (!metaData)
+        return;
+    CDriver::destroyState(static_cast<MetaDataState*>(metaData->state));
+    Kelvo_free(metaData);
 }
 
 Kelvo_ConnectionState* _Kelvo_Connection_state(Kelvo_Connection* connection) noexcept {
@@ -400,7 +396,7 @@ Kelvo_ConnectionState* _Kelvo_Connection_state(Kelvo_Connection* connection) noe
 
 Kelvo_RemI18n* _Kelvo_Connection_getConverter(Kelvo_Connection* connection) noexcept {
     Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection);
-    return state ? state->converter : nullptr;
+    return state ? state->converter.get() : nullptr;
 }
 
 SQLContext* _Kelvo_Connection_getSQLContext(Kelvo_Connection* connection) noexcept {
@@ -428,8 +424,8 @@ int32_t _Kelvo_Connection_sendAndReceive(Kelvo_Connection* connection, Kelvo_Sta
             failed();
             return CDriver::record(Id::NotConnected, blame);
         }
-        message->send(message, state->socket, nullptr);
-        message->receive(message, state->socket);
+        message->send(message, state->socket.get(), nullptr);
+        message->receive(message, state->socket.get());
         int32_t status = _Kelvo_RemMessage_remMessage(message).getStatus();
         if (status == 0)
             return 0;
@@ -463,7 +459,7 @@ int32_t _Kelvo_Connection_sendAsync(Kelvo_Connection* connection,
         sync.lock(Exclusive);
         if (!state->socket)
             return CDriver::record(Id::NotConnectedAsync, blame);
-        message->send(message, state->socket, nullptr);
+        message->send(message, state->socket.get(), nullptr);
         return 0;
     } catch (const PlatformException& exception) {
         return CDriver::recordAsSqlError(exception, blame);
@@ -575,7 +571,7 @@ Kelvo_Connection* createConnection(bool utf8Mode) {
     return CDriver::guardValue<Kelvo_Connection*>(nullptr, Blame{}, [&]() -> Kelvo_Connection* {
         CDriver::OwnedBlock<Kelvo_Connection> handle(CDriver::allocateHandle<Kelvo_Connection>());
         Kelvo_ConnectionState* state = CDriver::createState<Kelvo_ConnectionState>();
-        state->converter = _Kelvo_RemI18n_create(utf8Mode);
+        state->converter.reset(_Kelvo_RemI18n_create(utf8Mode));
         if (!state->converter) {
             // The converter's failure is recorded; a connection without one
             // could not send a single text.

@@ -103,7 +103,7 @@ public:
           state(state),
           given(given),
           password(password),
-          wire(state.converter) {}
+          wire(state.converter.get()) {}
 
     int32_t run(const char* piece);
 
@@ -152,12 +152,11 @@ int32_t OpenAttempt::run(const char* piece) {
 }
 
 int32_t OpenAttempt::attempt(const char* piece) {
-    state.socket = new CryptoSocket(state.tlsContext.get());
+    state.socket.reset(new CryptoSocket(state.tlsContext.get()));
 
     OptionsHolder copy = newOptions();
     copy->copyFrom(copy.get(), given);
-    Kelvo_Options_free(state.options);
-    state.options = copy.release();
+    state.options = std::move(copy);
 
     if (const char* zone = given->get(given, "TimeZone")) {
         state.sqlContext->setTimeZone(zone);
@@ -165,7 +164,7 @@ int32_t OpenAttempt::attempt(const char* piece) {
         String zoneId;
         DateUtils::getDefaultTimeZoneId(zoneId);
         state.sqlContext->setTimeZone(zoneId.getString());
-        state.options->set(state.options, "TimeZone", zoneId.getString());
+        state.options->set(state.options.get(), "TimeZone", zoneId.getString());
     }
 
     ConnectRequest request(state.tlsContext.get(), "SQL2");
@@ -174,7 +173,7 @@ int32_t OpenAttempt::attempt(const char* piece) {
     bool ciphersGiven = false;
     int brokerPort = 0;
     // The reserved names match without regard to case, as the list itself does.
-    for (const Kelvo_OptionsEntry* entry : entriesOf(state.options)) {
+    for (const Kelvo_OptionsEntry* entry : entriesOf(state.options.get())) {
         const char* value = entry->value ? entry->value : "";
         if (strcasecmp(entry->name, "user") == 0) {
             user = value;
@@ -219,7 +218,7 @@ int32_t OpenAttempt::attempt(const char* piece) {
     try {
         state.socket->connect(address.getString(), enginePort);
         request.format();
-        request.send(state.socket);
+        request.send(state.socket.get());
     } catch (const PlatformException& exception) {
         state.dropSocket();
         CDriver::recordText(SqlCode::NotConnected, Blame{connection, nullptr}, nullptr,
@@ -232,7 +231,7 @@ int32_t OpenAttempt::attempt(const char* piece) {
         _Kelvo_RemMessage_hold(_Kelvo_RemMessage_create(connection, Protocol::OpenDatabase));
     open->putInt(open.get(), Protocol::ClientProtocolVersion);
     open->putString(open.get(), piece);
-    std::vector<const Kelvo_OptionsEntry*> pairs = entriesOf(state.options);
+    std::vector<const Kelvo_OptionsEntry*> pairs = entriesOf(state.options.get());
     open->putInt(open.get(), static_cast<int32_t>(pairs.size()) + 1 + (ciphersGiven ? 0 : 1));
     for (const Kelvo_OptionsEntry* entry : pairs) {
         open->putString(open.get(), entry->name);

@@ -102,17 +102,9 @@ int32_t conflictingFlags(Kelvo_Statement* self, int32_t flags) {
     return 0;
 }
 
-// Deleter for a request that is not handed on yet.
-struct MessageRelease {
-    void operator()(Kelvo_RemMessage* message) const noexcept {
-        _Kelvo_RemMessage_release(message);
-    }
-};
-using OwnedMessage = std::unique_ptr<Kelvo_RemMessage, MessageRelease>;
-
 // Execution requests begin with the last-commit table from protocol version 17 on.
 Kelvo_RemMessage* executionRequest(Kelvo_Connection* connection, int32_t code) {
-    OwnedMessage message(_Kelvo_RemMessage_create(connection, code));
+    MessageHolder message = _Kelvo_RemMessage_hold(_Kelvo_RemMessage_create(connection, code));
     if (connection->getProtocolVersion(connection) >= 17)
         _Kelvo_Connection_encodeCommitInfo(connection, message.get());
     return message.release();
@@ -421,7 +413,8 @@ int32_t addBatch(Kelvo_Statement* self) {
         row.protocolVersion = state.connection->getProtocolVersion(state.connection);
         putParameters(state, &row);
         if (!state.batchMessage) {
-            OwnedMessage message(executionRequest(state.connection, Protocol::ExecuteBatch));
+            MessageHolder message =
+                _Kelvo_RemMessage_hold(executionRequest(state.connection, Protocol::ExecuteBatch));
             message->putInt(message.get(), state.handle);
             state.batchMessage = message.release();
         }
