@@ -133,7 +133,32 @@ static void noCurrentRow(const char* where) {
         check(r->next(r) == 0, "rows of the first reply");
     check(r->next(r) == -7 && lastCode() == -7, "the fetch whose link drops"); /* request 6 */
     gettersRefuse(r, "after a failed fetch");
-    check(r->next(r) == -7, "a later fetch on the dropped link");
+    check(r->getColumnCount(r) == 2 && r->isOpen(r), "the failed handle still answers");
+    {
+        /* Every operation that needs the engine fails with -7 on the dropped link. */
+        int64_t result = 0;
+        kelvo_bool_t flag = 0;
+        int32_t level = 0;
+        struct {
+            const char* name;
+            int32_t status;
+        } rows[10];
+        int n = 0, i;
+#define OPERATION(call) (rows[n].name = #call, rows[n++].status = (call))
+        OPERATION(r->next(r));
+        OPERATION(r->setFetchSize(r, 10));
+        OPERATION(s2->execute(s2, "SELECT id FROM t", KELVO_EXECUTEQUERY));
+        OPERATION(s1->prepare(s1, "SELECT id FROM t WHERE id = ?", 0));
+        OPERATION(c->commit(c));
+        OPERATION(c->rollback(c));
+        OPERATION(c->ping(c));
+        OPERATION(c->getAutoCommit(c, &flag));
+        OPERATION(c->getTransactionIsolation(c, &level));
+        OPERATION(c->sendStringCommand(c, "a", "b", &result));
+#undef OPERATION
+        for (i = 0; i < n; ++i)
+            check(rows[i].status == -7, rows[i].name);
+    }
     Kelvo_Statement_free(s1);
     Kelvo_Statement_free(s2);
     Kelvo_Connection_free(c);
