@@ -8,8 +8,10 @@
  *     if (c->openDatabase(c, "test@localhost", "scott", "tiger", NULL) != 0)
  *         puts(Kelvo_Error_getLastErrorInfo()->getMessage(Kelvo_Error_getLastErrorInfo()));
  *
- * Operations return 0 on success and a negative SQL error code on failure (a
- * failure of the socket layer gives a small positive number instead); every
+ * Operations return 0 on success and a negative SQL error code on failure; a
+ * broken link or a reply that does not decode is always negative (-7, -36),
+ * while a failure of the platform layer outside a request (a conversion,
+ * say) gives that failure's small positive kind instead. Every
  * failure is also written to the calling thread's last-error record and shown
  * to the registered error callback. Getters that return a pointer return null
  * on failure.
@@ -211,8 +213,12 @@ struct Kelvo_BatchResult {
     const char* sqlState; /* NULL for rows that succeeded */
 };
 
-/* Parameters are numbered from 1. Result sets handed out stay valid until
- * freed with Kelvo_ResultSet_free or until the connection is freed. */
+/* Parameters are numbered from 1. Each result set that getResultSet or
+ * getGeneratedKeys returns is the caller's to free once with
+ * Kelvo_ResultSet_free, also when two calls return the same handle (each call
+ * adds a use; the last free closes it); it stays valid until then, or until
+ * the connection is freed. A freed result set is not handed out again:
+ * getResultSet then returns NULL, getGeneratedKeys an empty result set. */
 struct Kelvo_Statement {
     void* state;
     int32_t (*execute)(Kelvo_Statement* self, const char* sql, int32_t flags);
@@ -249,9 +255,13 @@ struct Kelvo_Statement {
 /* ----------------------------------------------------------- result sets */
 
 /* Columns are numbered from 1. next returns 0 on a row, 1 after the last
- * row, and a failure status otherwise. Texts returned stay valid until the
- * next call of next; large objects and temporals handed out are the
- * caller's (Kelvo_Lob_free, Kelvo_Temporal_free). */
+ * row, and a negative failure status otherwise. The getters read the current
+ * row: before the first next, and after a next that returned anything but 0,
+ * there is none and every getter fails with -5, SQLSTATE 24000, "no current
+ * row in the result set". Texts returned end at the next call of next,
+ * whatever it returns, and at Kelvo_ResultSet_free; large objects and
+ * temporals handed out are the caller's and outlive both (Kelvo_Lob_free,
+ * Kelvo_Temporal_free). */
 struct Kelvo_ResultSet {
     void* state;
     int32_t (*getLob)(Kelvo_ResultSet* self, int32_t column, int32_t kind, Kelvo_Lob** lob);
@@ -259,7 +269,8 @@ struct Kelvo_ResultSet {
                            Kelvo_Temporal** temporal);
     int32_t (*getBoolean)(Kelvo_ResultSet* self, int32_t column, kelvo_bool_t* value);
     int32_t (*getString)(Kelvo_ResultSet* self, int32_t column, const char** text);
-    /* length: bytes of the text, without the closing NUL. */
+    /* length: bytes of the text (a NUL inside the value counts), without the
+     * closing NUL; in local code-page mode, UTF-16 units of a character value. */
     int32_t (*getStringWithLength)(Kelvo_ResultSet* self, int32_t column, int64_t* length,
                                    const char** text);
     int32_t (*getShort)(Kelvo_ResultSet* self, int32_t column, int16_t* value);

@@ -36,6 +36,12 @@ if ! "${tsan_probe[@]}" >/dev/null 2>&1; then
 fi
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   "${tsan_prefix[@]}" ctest --output-on-failure -j "$jobs" --timeout 600 -L foundation)
+# And the C library's one threaded case: threads with statements of their own
+# on one shared connection, against the test peer.
+cmake --build build-tsan -j "$jobs" --target c_fault_program
+(cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" KELVO_SOURCE_DIR="$root" \
+  "${tsan_prefix[@]}" python3 "$root/tests/CDriver/c_faults_test.py" tests/CDriver/c_fault_program \
+  shared-connection-threads)
 
 # Bounded runs of the libFuzzer targets (fuzz/fuzz_*.cpp), built with clang.
 cmake -S "$root" -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

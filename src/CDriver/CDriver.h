@@ -3,6 +3,7 @@
 // of the calling thread, the one guard that keeps exceptions inside the
 // library, and allocation of handles and private state through Kelvo_alloc.
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -12,6 +13,8 @@
 
 #include "CDriver/CDriverErrors.h"
 #include "kelclient.h"
+
+class PlatformException;
 
 namespace CDriver {
 
@@ -30,11 +33,25 @@ inline int32_t codeOf(CDriverErrors::Id id) noexcept {
 }
 // Records a failure with its own code, SQLSTATE (or null) and text.
 void recordText(int32_t code, Blame blame, const char* sqlState, const char* text) noexcept;
+// Records a failure whose message is formatted straight into the record
+// (cut only at the record's own size); returns what recordText's recording
+// returns.
+int32_t recordFormat(int32_t code, Blame blame, const char* sqlState, const char* format, ...) noexcept
+    __attribute__((format(printf, 4, 5)));
+int32_t recordFormatV(int32_t code, Blame blame, const char* sqlState, const char* format,
+                      va_list arguments) noexcept;
 
 // Called inside a catch block: records the exception in flight and returns
-// its status: an SQLError its code, a PlatformException its kind, anything
-// else `otherCode`.
+// its status: an SQLError its code, a PlatformException its kind (wire data
+// that does not decode: its SQL error, as recordAsSqlError), anything else
+// `otherCode`.
 int32_t recordCurrentException(Blame blame, int32_t otherCode = SqlCode::InvalidValue) noexcept;
+// Called inside a catch block: records the exception in flight with `code`
+// and the exception's text; returns code.
+int32_t recordCurrentExceptionAs(int32_t code, Blame blame) noexcept;
+// Records a PlatformException as the SQL error its kind maps to, with that
+// code's SQLSTATE, and returns the (negative) code.
+int32_t recordAsSqlError(const PlatformException& exception, Blame blame) noexcept;
 
 // The one guard of every C entry point that returns a status.
 template <typename Body>

@@ -16,6 +16,7 @@
       "Invalid isolationLevel pointer in getTransactionIsolation")                                              \
     X(NullOutputPointer, SqlCode::InvalidValue, nullptr, "Invalid null pointer passed to %s")                   \
     X(NullHandle, SqlCode::InternalError, nullptr, "%s called on a handle without connection")                  \
+    X(NoCurrentRow, SqlCode::InvalidValue, "24000", "no current row in the result set")                         \
     X(OutOfMemory, SqlCode::InvalidValue, nullptr, "Out of memory")                                             \
     X(UnknownException, SqlCode::InvalidValue, nullptr, "Unknown exception")                                    \
     X(NotImplemented, SqlCode::NotImplemented, nullptr, "%s Not Implemented")                                   \

@@ -12,6 +12,7 @@
 #include "CDriver/CDriver.h"
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
+#include "Foundation/ScopeGuard.h"
 
 namespace {
 
@@ -197,6 +198,19 @@ int32_t record(CDriverErrors::Id id, Blame blame, ...) noexcept {
     return result;
 }
 
+int32_t recordFormat(int32_t code, Blame blame, const char* sqlState, const char* format,
+                     ...) noexcept {
+    va_list arguments;
+    va_start(arguments, format);
+    ScopeExit end([&] { va_end(arguments); });
+    return recordv(code, blame, nullptr, sqlState, format, arguments);
+}
+
+int32_t recordFormatV(int32_t code, Blame blame, const char* sqlState, const char* format,
+                      va_list arguments) noexcept {
+    return recordv(code, blame, nullptr, sqlState, format, arguments);
+}
+
 void recordText(int32_t code, Blame blame, const char* sqlState, const char* text) noexcept {
     Kelvo_setLastErrorInfo(code, blame.connection, blame.statement, nullptr, sqlState, "%s",
                            text ? text : "");
@@ -209,8 +223,14 @@ int32_t recordCurrentException(Blame blame, int32_t otherCode) noexcept {
         recordText(error.getSqlcode(), blame, error.getSQLState(), error.getText());
         return error.getSqlcode();
     } catch (const PlatformException& exception) {
-        recordText(exception.getKind(), blame, nullptr, exception.getMessage());
-        return exception.getKind();
+        // A reply that does not decode is the engine's data at fault, not
+        // the platform: a positive kind would read as success to a caller
+        // testing for a negative status.
+        int kind = exception.getKind();
+        if (kind == PlatformKind::MalformedData || kind == PlatformKind::BufferOverrun)
+            return recordAsSqlError(exception, blame);
+        recordText(kind, blame, nullptr, exception.getMessage());
+        return kind;
     } catch (const Exception& exception) {
         recordText(otherCode, blame, nullptr, exception.getMessage());
         return otherCode;
@@ -224,6 +244,28 @@ int32_t recordCurrentException(Blame blame, int32_t otherCode) noexcept {
         record(CDriverErrors::Id::UnknownException, blame);
         return codeOf(CDriverErrors::Id::UnknownException);
     }
+}
+
+int32_t recordCurrentExceptionAs(int32_t code, Blame blame) noexcept {
+    try {
+        throw;
+    } catch (const Exception& exception) {
+        recordText(code, blame, nullptr, exception.getMessage());
+    } catch (const std::bad_alloc&) {
+        recordText(code, blame, nullptr, CDriverErrors::entry(CDriverErrors::Id::OutOfMemory).format);
+    } catch (const std::exception& exception) {
+        recordText(code, blame, nullptr, exception.what());
+    } catch (...) {
+        recordText(code, blame, nullptr,
+                   CDriverErrors::entry(CDriverErrors::Id::UnknownException).format);
+    }
+    return code;
+}
+
+int32_t recordAsSqlError(const PlatformException& exception, Blame blame) noexcept {
+    int32_t code = SQLEngine::mapPlatformErrorCode(exception);
+    recordText(code, blame, SQLEngine::sqlStateForCode(code), exception.getMessage());
+    return code;
 }
 
 void* allocate(size_t size) {

@@ -13,6 +13,7 @@
 #include "Foundation/Error.h"
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
+#include "Foundation/ScopeGuard.h"
 #include "Foundation/Sync.h"
 #include "Foundation/Thread.h"
 #include "Platform/CryptoSocket.h"
@@ -292,13 +293,6 @@ int32_t minorVersion(Kelvo_DatabaseMetaData*) {
     return 6;
 }
 
-void freeMetaData(Kelvo_DatabaseMetaData* metaData) noexcept {
-    if (!metaData)
-        return;
-    CDriver::destroyState(metaStateOf(metaData));
-    Kelvo_free(metaData);
-}
-
 // One handle per connection: handing out a new one on every call would leave
 // the earlier ones for nobody to free.
 Kelvo_DatabaseMetaData* getMetaData(Kelvo_Connection* self) {
@@ -306,7 +300,7 @@ Kelvo_DatabaseMetaData* getMetaData(Kelvo_Connection* self) {
     if (!state)
         return nullptr;
     if (state->metaData)
-        return state->metaData;
+        return state->metaData.get();
     return CDriver::guardValue<Kelvo_DatabaseMetaData*>(nullptr, Blame{self, nullptr}, [&] {
         CDriver::OwnedBlock<Kelvo_DatabaseMetaData> handle(
             CDriver::allocateHandle<Kelvo_DatabaseMetaData>());
@@ -316,8 +310,8 @@ Kelvo_DatabaseMetaData* getMetaData(Kelvo_Connection* self) {
                                          productVersion,
                                          majorVersion,
                                          minorVersion};
-        state->metaData = handle.release();
-        return state->metaData;
+        state->metaData.reset(handle.release());
+        return state->metaData.get();
     });
 }
 
@@ -328,11 +322,15 @@ Kelvo_DatabaseMetaData* getMetaData(Kelvo_Connection* self) {
 int32_t closeConnection(Kelvo_Connection* self, Kelvo_ConnectionState& state) {
     Thread::getThread("_Kelvo_Connection_close");
     std::vector<Kelvo_ResultSet*> resultSets;
-    resultSets.swap(state.resultSets);
+    std::vector<Kelvo_Statement*> statements;
+    {
+        Sync sync(&state.lock, SyncTrace::ConnectionClearResultSets);
+        sync.lock(Exclusive);
+        resultSets.swap(state.resultSets);
+        statements.swap(state.statements);
+    }
     for (Kelvo_ResultSet* resultSet : resultSets)
         _Kelvo_ResultSet_closeAndDestroy(resultSet);
-    std::vector<Kelvo_Statement*> statements;
-    statements.swap(state.statements);
     for (Kelvo_Statement* statement : statements)
         _Kelvo_Statement_closeAndDestroy(statement);
     if (!state.socket)
@@ -352,12 +350,11 @@ int32_t closeConnection(Kelvo_Connection* self, Kelvo_ConnectionState& state) {
         result = CDriver::codeOf(Id::CloseSocket);
     }
     try {
-        state.socket->destroy();
+        state.socket.release()->destroy();
     } catch (...) {
         CDriver::record(Id::CloseSocket, Blame{self, nullptr});
         result = CDriver::codeOf(Id::CloseSocket);
     }
-    state.socket = nullptr;
     return result;
 }
 
@@ -370,23 +367,27 @@ Kelvo_ConnectionState::Kelvo_ConnectionState()
 
 Kelvo_ConnectionState::~Kelvo_ConnectionState() {
     dropSocket();
-    freeMetaData(metaData);
-    _Kelvo_RemI18n_free(converter);
-    Kelvo_Options_free(options);
 }
 
 void Kelvo_ConnectionState::dropSocket() noexcept {
-    if (!socket)
+    CryptoSocket* closing = socket.release();
+    if (!closing)
         return;
     try {
-        socket->close();
+        closing->close();
     } catch (...) {
     }
     try {
-        socket->destroy();
+        closing->destroy();
     } catch (...) {
     }
-    socket = nullptr;
+}
+
+void _Kelvo_DatabaseMetaData_free(Kelvo_DatabaseMetaData* metaData) noexcept {
+    if (!metaData)
+        return;
+    CDriver::destroyState(static_cast<MetaDataState*>(metaData->state));
+    Kelvo_free(metaData);
 }
 
 Kelvo_ConnectionState* _Kelvo_Connection_state(Kelvo_Connection* connection) noexcept {
@@ -395,7 +396,7 @@ Kelvo_ConnectionState* _Kelvo_Connection_state(Kelvo_Connection* connection) noe
 
 Kelvo_RemI18n* _Kelvo_Connection_getConverter(Kelvo_Connection* connection) noexcept {
     Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection);
-    return state ? state->converter : nullptr;
+    return state ? state->converter.get() : nullptr;
 }
 
 SQLContext* _Kelvo_Connection_getSQLContext(Kelvo_Connection* connection) noexcept {
@@ -423,8 +424,8 @@ int32_t _Kelvo_Connection_sendAndReceive(Kelvo_Connection* connection, Kelvo_Sta
             failed();
             return CDriver::record(Id::NotConnected, blame);
         }
-        message->send(message, state->socket, nullptr);
-        message->receive(message, state->socket);
+        message->send(message, state->socket.get(), nullptr);
+        message->receive(message, state->socket.get());
         int32_t status = _Kelvo_RemMessage_remMessage(message).getStatus();
         if (status == 0)
             return 0;
@@ -435,6 +436,12 @@ int32_t _Kelvo_Connection_sendAndReceive(Kelvo_Connection* connection, Kelvo_Sta
         failed();
         CDriver::recordText(status, blame, sqlState.get(), text.get());
         return status;
+    } catch (const PlatformException& exception) {
+        // As the C++ exchange: a broken link or a reply that does not decode
+        // is its SQL error, never a positive kind a caller could take for
+        // success.
+        failed();
+        return CDriver::recordAsSqlError(exception, blame);
     } catch (...) {
         failed();
         return CDriver::recordCurrentException(blame);
@@ -452,8 +459,10 @@ int32_t _Kelvo_Connection_sendAsync(Kelvo_Connection* connection,
         sync.lock(Exclusive);
         if (!state->socket)
             return CDriver::record(Id::NotConnectedAsync, blame);
-        message->send(message, state->socket, nullptr);
+        message->send(message, state->socket.get(), nullptr);
         return 0;
+    } catch (const PlatformException& exception) {
+        return CDriver::recordAsSqlError(exception, blame);
     } catch (...) {
         return CDriver::recordCurrentException(blame);
     }
@@ -487,43 +496,71 @@ int32_t _Kelvo_Connection_encodeCommitInfo(Kelvo_Connection* connection,
 
 // ---------------------------------------------------------------- tracking
 
-Kelvo_ResultSet* _Kelvo_Connection_makeResultSet(Kelvo_Connection* connection,
-                                                 Kelvo_RemMessage* reply) {
-    Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection);
-    int32_t handle = reply->getInt(reply);
-    if (handle < 0)
-        return nullptr;
-    state->resultSets.reserve(state->resultSets.size() + 1);
-    Kelvo_ResultSet* resultSet = _Kelvo_ResultSet_create(connection, handle, reply);
-    state->resultSets.push_back(resultSet);
+namespace {
+
+// The lists are shared by every thread with a statement on the connection:
+// each edit holds the connection's lock (recursive, so also inside an open).
+template <typename Edit>
+void editLists(Kelvo_ConnectionState* state, SyncTrace::TraceType site, Edit&& edit) {
+    Thread::getThread("_Kelvo_Connection_trackObjects");
+    Sync sync(&state->lock, site);
+    sync.lock(Exclusive);
+    edit();
+}
+
+// A new result set joins the list; one that cannot is destroyed again.
+Kelvo_ResultSet* track(Kelvo_ConnectionState* state, Kelvo_ResultSet* resultSet) {
+    OnUnwind destroy([resultSet] { _Kelvo_ResultSet_closeAndDestroy(resultSet); });
+    editLists(state, SyncTrace::ConnectionAddResultSet,
+              [&] { state->resultSets.push_back(resultSet); });
     return resultSet;
 }
 
+}  // namespace
+
+Kelvo_ResultSet* _Kelvo_Connection_makeResultSet(Kelvo_Connection* connection,
+                                                 Kelvo_RemMessage* reply) {
+    int32_t handle = reply->getInt(reply);
+    if (handle < 0)
+        return nullptr;
+    return track(_Kelvo_Connection_state(connection),
+                 _Kelvo_ResultSet_create(connection, handle, reply));
+}
+
 Kelvo_ResultSet* _Kelvo_Connection_emptyResultSet(Kelvo_Connection* connection) {
-    Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection);
-    state->resultSets.reserve(state->resultSets.size() + 1);
-    Kelvo_ResultSet* resultSet = _Kelvo_ResultSet_create(connection, 0, nullptr);
-    state->resultSets.push_back(resultSet);
-    return resultSet;
+    return track(_Kelvo_Connection_state(connection),
+                 _Kelvo_ResultSet_create(connection, 0, nullptr));
 }
 
 void _Kelvo_Connection_forgetResultSet(Kelvo_Connection* connection,
                                        Kelvo_ResultSet* resultSet) noexcept {
-    if (Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection))
-        std::erase(state->resultSets, resultSet);
+    Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection);
+    if (!state)
+        return;
+    CDriver::guardVoid(Blame{connection, nullptr}, [&] {
+        editLists(state, SyncTrace::ConnectionDeleteResultSet,
+                  [&] { std::erase(state->resultSets, resultSet); });
+    });
 }
 
 void _Kelvo_Connection_addStatement(Kelvo_Connection* connection, Kelvo_Statement* statement) {
     Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection);
-    if (std::find(state->statements.begin(), state->statements.end(), statement) ==
-        state->statements.end())
-        state->statements.push_back(statement);
+    editLists(state, SyncTrace::ConnectionAddStatement, [&] {
+        if (std::find(state->statements.begin(), state->statements.end(), statement) ==
+            state->statements.end())
+            state->statements.push_back(statement);
+    });
 }
 
 void _Kelvo_Connection_forgetStatement(Kelvo_Connection* connection,
                                        Kelvo_Statement* statement) noexcept {
-    if (Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection))
-        std::erase(state->statements, statement);
+    Kelvo_ConnectionState* state = _Kelvo_Connection_state(connection);
+    if (!state)
+        return;
+    CDriver::guardVoid(Blame{connection, nullptr}, [&] {
+        editLists(state, SyncTrace::ConnectionDeleteStatement,
+                  [&] { std::erase(state->statements, statement); });
+    });
 }
 
 // ---------------------------------------------------------------- exports
@@ -534,7 +571,7 @@ Kelvo_Connection* createConnection(bool utf8Mode) {
     return CDriver::guardValue<Kelvo_Connection*>(nullptr, Blame{}, [&]() -> Kelvo_Connection* {
         CDriver::OwnedBlock<Kelvo_Connection> handle(CDriver::allocateHandle<Kelvo_Connection>());
         Kelvo_ConnectionState* state = CDriver::createState<Kelvo_ConnectionState>();
-        state->converter = _Kelvo_RemI18n_create(utf8Mode);
+        state->converter.reset(_Kelvo_RemI18n_create(utf8Mode));
         if (!state->converter) {
             // The converter's failure is recorded; a connection without one
             // could not send a single text.

@@ -7,10 +7,12 @@
 #include <memory>
 #include <vector>
 
+#include "CDriver/KelvoRemI18n.h"
 #include "CDriver/KelvoRemMessage.h"
 #include "Foundation/StringClass.h"
 #include "Foundation/SyncObject.h"
 #include "Foundation/Uuid.h"
+#include "Platform/Socket.h"
 #include "kelclient.h"
 
 class CryptoSocket;
@@ -20,21 +22,26 @@ class TLSContext;
 struct Kelvo_RemI18n;
 struct Kelvo_RemMessage;
 
+// Frees a database-metadata handle of the connection (null: nothing).
+void _Kelvo_DatabaseMetaData_free(Kelvo_DatabaseMetaData* metaData) noexcept;
+
 struct Kelvo_ConnectionState {
     int32_t protocolVersion = 0;             // the engine's, from the open reply; 0 until then
     std::unique_ptr<TLSContext> tlsContext;  // client context; never switched on, so logins use SRP
-    CryptoSocket* socket = nullptr;          // the engine socket; null while unopened
+    std::unique_ptr<CryptoSocket, SocketCloser> socket;  // the engine socket; null while unopened
     String connectString;                    // the piece of the last open attempt; null before
     SyncObject lock;                         // serialises an open attempt and every exchange
-    Kelvo_Options* options = nullptr;        // the last attempt's options, without any password
-    Kelvo_DatabaseMetaData* metaData =
-        nullptr;  // made by the first getMetaData; freed with the connection
+    std::unique_ptr<Kelvo_Options, decltype(&Kelvo_Options_free)> options{
+        nullptr, &Kelvo_Options_free};  // the last attempt's options, without any password
+    std::unique_ptr<Kelvo_DatabaseMetaData, decltype(&_Kelvo_DatabaseMetaData_free)> metaData{
+        nullptr, &_Kelvo_DatabaseMetaData_free};  // made by the first getMetaData
     ProcessConnection* lastCommits =
         nullptr;                             // the process-wide table of the database, after login
     String user;                             // the "user" option of the last attempt
     int32_t serverValue15 = 0;               // open reply, version 15 on; kept, not used
     int32_t effectiveVersion = 0;            // open reply, version 16 on; kept, not used
-    Kelvo_RemI18n* converter = nullptr;      // owned; UTF-8 or locale mode
+    std::unique_ptr<Kelvo_RemI18n, decltype(&_Kelvo_RemI18n_free)> converter{
+        nullptr, &_Kelvo_RemI18n_free};  // UTF-8 or locale mode
     bool authenticating = false;             // set just before the login proof request
     std::unique_ptr<SQLContext> sqlContext;  // the session's time zone for dates and times
     int32_t serverValue17 = -1;              // open reply, version 17 on; kept, not used
@@ -44,7 +51,7 @@ struct Kelvo_ConnectionState {
 
     Kelvo_ConnectionState();
     ~Kelvo_ConnectionState();
-    // Closes and destroys the engine socket, if any.
+    // Closes and destroys the engine socket, if any, whatever closing throws.
     void dropSocket() noexcept;
 };
 

@@ -103,7 +103,7 @@ public:
           state(state),
           given(given),
           password(password),
-          wire(state.converter) {}
+          wire(state.converter.get()) {}
 
     int32_t run(const char* piece);
 
@@ -135,8 +135,12 @@ int32_t OpenAttempt::run(const char* piece) {
         state.dropSocket();
         try {
             throw;
-        } catch (const PlatformException&) {
-            return CDriver::recordCurrentException(Blame{connection, nullptr});
+        } catch (const PlatformException& exception) {
+            // As the C++ open: a link that fails, or a reply that does not
+            // decode, is -7, and the next broker is tried.
+            CDriver::recordText(SqlCode::NotConnected, Blame{connection, nullptr}, nullptr,
+                                exception.getMessage());
+            return SqlCode::NotConnected;
         } catch (const SQLEngine::SQLError&) {
             if (state.authenticating)
                 return fail(Id::AuthenticationFailedAfter);
@@ -148,12 +152,11 @@ int32_t OpenAttempt::run(const char* piece) {
 }
 
 int32_t OpenAttempt::attempt(const char* piece) {
-    state.socket = new CryptoSocket(state.tlsContext.get());
+    state.socket.reset(new CryptoSocket(state.tlsContext.get()));
 
     OptionsHolder copy = newOptions();
     copy->copyFrom(copy.get(), given);
-    Kelvo_Options_free(state.options);
-    state.options = copy.release();
+    state.options = std::move(copy);
 
     if (const char* zone = given->get(given, "TimeZone")) {
         state.sqlContext->setTimeZone(zone);
@@ -161,7 +164,7 @@ int32_t OpenAttempt::attempt(const char* piece) {
         String zoneId;
         DateUtils::getDefaultTimeZoneId(zoneId);
         state.sqlContext->setTimeZone(zoneId.getString());
-        state.options->set(state.options, "TimeZone", zoneId.getString());
+        state.options->set(state.options.get(), "TimeZone", zoneId.getString());
     }
 
     ConnectRequest request(state.tlsContext.get(), "SQL2");
@@ -170,7 +173,7 @@ int32_t OpenAttempt::attempt(const char* piece) {
     bool ciphersGiven = false;
     int brokerPort = 0;
     // The reserved names match without regard to case, as the list itself does.
-    for (const Kelvo_OptionsEntry* entry : entriesOf(state.options)) {
+    for (const Kelvo_OptionsEntry* entry : entriesOf(state.options.get())) {
         const char* value = entry->value ? entry->value : "";
         if (AsciiCase::equal(entry->name, "user")) {
             user = value;
@@ -198,19 +201,24 @@ int32_t OpenAttempt::attempt(const char* piece) {
     std::unique_ptr<XmlElement> reply;
     try {
         reply.reset(ConnectRequest::readReplyAndClose(broker));
-    } catch (const XmlException&) {
-        // Not XML: no usable answer.
+    } catch (const XmlException& exception) {
+        // A broker that answers with something other than XML is no usable
+        // broker: -7 as in the C++ open, and the next one is tried.
+        state.dropSocket();
+        CDriver::recordText(SqlCode::NotConnected, Blame{connection, nullptr}, nullptr,
+                            exception.getMessage());
+        return SqlCode::NotConnected;
     }
-    String address(reply ? reply->getAttribute("Address", "") : "");
-    int enginePort = reply ? ConnectRequest::replyPort(*reply) : 0;
-    String engineCiphers(reply ? reply->getAttribute("Ciphers", ciphers.getString()) : "");
-    if (!reply || enginePort == 0 || address.length() == 0)
+    String address(reply->getAttribute("Address", ""));
+    int enginePort = ConnectRequest::replyPort(*reply);
+    String engineCiphers(reply->getAttribute("Ciphers", ciphers.getString()));
+    if (enginePort == 0 || address.length() == 0)
         return fail(Id::NoEngine, piece);
 
     try {
         state.socket->connect(address.getString(), enginePort);
         request.format();
-        request.send(state.socket);
+        request.send(state.socket.get());
     } catch (const PlatformException& exception) {
         state.dropSocket();
         CDriver::recordText(SqlCode::NotConnected, Blame{connection, nullptr}, nullptr,
@@ -223,7 +231,7 @@ int32_t OpenAttempt::attempt(const char* piece) {
         _Kelvo_RemMessage_hold(_Kelvo_RemMessage_create(connection, Protocol::OpenDatabase));
     open->putInt(open.get(), Protocol::ClientProtocolVersion);
     open->putString(open.get(), piece);
-    std::vector<const Kelvo_OptionsEntry*> pairs = entriesOf(state.options);
+    std::vector<const Kelvo_OptionsEntry*> pairs = entriesOf(state.options.get());
     open->putInt(open.get(), static_cast<int32_t>(pairs.size()) + 1 + (ciphersGiven ? 0 : 1));
     for (const Kelvo_OptionsEntry* entry : pairs) {
         open->putString(open.get(), entry->name);
@@ -241,7 +249,8 @@ int32_t OpenAttempt::attempt(const char* piece) {
     int32_t status = _Kelvo_Connection_sendAndReceive(connection, nullptr, open.get(), false);
     if (status != 0) {
         state.dropSocket();
-        Kelvo_Error_setSqlState("58000");
+        // A refused open request reports the login's SQLSTATE, whatever the reply carried.
+        Kelvo_Error_setSqlState(SQLEngine::sqlStateForCode(SqlCode::AuthenticationFailed));
         return status;
     }
     RemMessage& reply3 = _Kelvo_RemMessage_remMessage(open.get());

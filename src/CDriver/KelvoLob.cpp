@@ -6,6 +6,7 @@
 
 #include "CDriver/CDriver.h"
 #include "Foundation/Exception.h"
+#include "Foundation/SQLError.h"
 #include "Foundation/StringClass.h"
 #include "Foundation/SyncObject.h"
 #include "Types/Value.h"
@@ -99,9 +100,12 @@ int32_t _Kelvo_Lob_fillFromValue(Kelvo_Lob* lob, const Value& value, SQLContext*
             length = value.getBinary(&bytes);
         replaceData(state, bytes, length);
         return 0;
+    } catch (const SQLEngine::SQLError&) {
+        return CDriver::recordCurrentException(Blame{state->connection, nullptr});
     } catch (...) {
-        return CDriver::recordCurrentException(Blame{state->connection, nullptr},
-                                               SqlCode::InternalError);
+        // Whatever else went wrong (the platform, memory) is -17 with its text.
+        return CDriver::recordCurrentExceptionAs(SqlCode::InternalError,
+                                                 Blame{state->connection, nullptr});
     }
 }
 

@@ -6,7 +6,6 @@
 
 #include <climits>
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "CDriver/KelvoLob.h"
 #include "CDriver/KelvoRemI18n.h"
 #include "CDriver/KelvoRemMessage.h"
+#include "CDriver/KelvoStatement.h"
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/ScopeGuard.h"
@@ -54,9 +54,12 @@ struct ResultSetState {
     Kelvo_Connection* connection;
     int32_t handle;  // 0 once closed, or for an empty result set
     int32_t useCount = 1;
+    bool handedOut = false;               // the use it was made with went to a caller
+    Kelvo_Statement* statement = nullptr;  // keeps it as its last result; told when it goes
     bool valueWasNull = false;
     bool eof = false;
-    std::unique_ptr<Value[]> values;             // the current row
+    bool onRow = false;                          // the last next returned 0: values is a row
+    std::unique_ptr<Value[]> values;             // the current row; point into pendingRecords
     std::vector<CachedText> cachedStrings;       // texts made for the current row
     Kelvo_RemMessage* pendingRecords = nullptr;  // the reply whose rows are being read
     Kelvo_ResultSetMetaData* metaData = nullptr;
@@ -66,15 +69,24 @@ struct ResultSetState {
     ResultSetState(Kelvo_Connection* c, int32_t h) : connection(c), handle(h) {}
     ~ResultSetState() {
         forgetRow();
-        _Kelvo_RemMessage_release(pendingRecords);
+        releaseRows();
         _Kelvo_ResultSetMetaData_free(metaData);
     }
+    // No row is current any more: its texts go, its large objects stay the caller's.
     void forgetRow() noexcept {
+        onRow = false;
         for (CachedText& cached : cachedStrings) {
             Kelvo_free(cached.text);
             cached = CachedText{};
         }
         lobs.clear();
+    }
+    // The values point into the reply: they are cleared before it goes.
+    void releaseRows() noexcept {
+        for (int32_t i = 0; i < numberColumns; ++i)
+            values[i].clear();
+        _Kelvo_RemMessage_release(pendingRecords);
+        pendingRecords = nullptr;
     }
 };
 
@@ -82,14 +94,14 @@ ResultSetState* stateOf(Kelvo_ResultSet* self) {
     return self ? static_cast<ResultSetState*>(self->state) : nullptr;
 }
 
-int32_t invalid(ResultSetState* state, const char* format, ...) {
-    char text[512];
+__attribute__((format(printf, 2, 3))) int32_t invalid(ResultSetState* state, const char* format,
+                                                       ...) {
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    CDriver::recordText(SqlCode::InvalidValue, Blame{state ? state->connection : nullptr, nullptr},
-                        nullptr, text);
+    ScopeExit end([&] { va_end(arguments); });
+    CDriver::recordFormatV(SqlCode::InvalidValue,
+                           Blame{state ? state->connection : nullptr, nullptr}, nullptr, format,
+                           arguments);
     return SqlCode::InvalidValue;
 }
 
@@ -97,6 +109,10 @@ int32_t invalid(ResultSetState* state, const char* format, ...) {
 Value* locate(ResultSetState* state, int32_t column) {
     if (column < 1 || column > state->numberColumns) {
         invalid(state, "invalid column index number '%d'", column);
+        return nullptr;
+    }
+    if (!state->onRow) {
+        CDriver::record(CDriverErrors::Id::NoCurrentRow, Blame{state->connection, nullptr});
         return nullptr;
     }
     Value* value = &state->values[column - 1];
@@ -248,7 +264,8 @@ int32_t getStringWithLength(Kelvo_ResultSet* self, int32_t column, int64_t* leng
                                                false);
             else
                 made = value->getString(&out, contextOf(state), false);
-            size_t size = made ? std::strlen(made) : 0;
+            // The text's own length: a NUL inside a value is part of it.
+            size_t size = !made ? 0 : made == out.getString() ? out.length() : std::strlen(made);
             if (size > INT32_MAX)
                 throw PlatformException(PlatformKind::Conversion,
                                         "Overflow while converting size_t to int32");
@@ -374,8 +391,7 @@ int32_t next(Kelvo_ResultSet* self) {
     int32_t status = CDriver::guardStatus(blame, [&] {
         Thread::getThread("_Kelvo_ResultSet_next");
         while (!state->pendingRecords || state->pendingRecords->atEnd(state->pendingRecords)) {
-            _Kelvo_RemMessage_release(state->pendingRecords);
-            state->pendingRecords = nullptr;
+            state->releaseRows();
             Kelvo_RemMessage* request = _Kelvo_RemMessage_create(state->connection, Protocol::Next);
             state->pendingRecords = request;
             request->putInt(request, state->handle);
@@ -392,13 +408,13 @@ int32_t next(Kelvo_ResultSet* self) {
         RemMessage& reply = _Kelvo_RemMessage_remMessage(rows);
         for (int32_t i = 0; i < state->numberColumns; ++i)
             state->values[i].readFromStream(&reply);
+        state->onRow = true;
         return 0;
     });
     if (status == 0 || status == 1)
         return status;
     // The reply cannot be trusted any further: the next call asks again.
-    _Kelvo_RemMessage_release(state->pendingRecords);
-    state->pendingRecords = nullptr;
+    state->releaseRows();
     return asFailure(status);
 }
 
@@ -488,6 +504,8 @@ void closeOnEngine(ResultSetState* state) noexcept {
 }
 
 void destroy(Kelvo_ResultSet* self) noexcept {
+    if (ResultSetState* state = stateOf(self); state && state->statement)
+        _Kelvo_Statement_forgetResultSet(state->statement, self);
     CDriver::destroyState(stateOf(self));
     Kelvo_free(self);
 }
@@ -514,9 +532,8 @@ MetaState* metaColumn(Kelvo_ResultSetMetaData* self, int32_t column) {
     if (!meta)
         return nullptr;
     if (column < 1 || column > meta->columns->getColumnCount()) {
-        char text[64];
-        std::snprintf(text, sizeof text, "invalid column index '%d'", column);
-        CDriver::recordText(SqlCode::InvalidValue, Blame{meta->connection, nullptr}, nullptr, text);
+        CDriver::recordFormat(SqlCode::InvalidValue, Blame{meta->connection, nullptr}, nullptr,
+                              "invalid column index '%d'", column);
         return nullptr;
     }
     return meta;
@@ -593,14 +610,13 @@ int32_t getDisplaySize(Kelvo_ResultSetMetaData* self, int32_t column) {
     if (!meta)
         return -1;
     int32_t size = meta->columns->getColumnDisplaySize(column);
+    // Without a current row only the declared size is known.
     ResultSetState* owner = stateOf(meta->resultSet);
-    if (!owner || owner->handle == 0)
+    if (!owner || owner->handle == 0 || !owner->onRow || column > owner->numberColumns)
         return size;
-    Value* value = locate(owner, column);
-    if (!value)
-        return -1;
-    if (TypeUtil::isVariableLength(value->getType())) {
-        uint64_t length = value->getStringLength();
+    const Value& value = owner->values[column - 1];
+    if (TypeUtil::isVariableLength(value.getType())) {
+        uint64_t length = value.getStringLength();
         if (length >= static_cast<uint64_t>(size))
             size = static_cast<int32_t>(length > INT32_MAX ? INT32_MAX : length);
     }
@@ -652,12 +668,8 @@ Kelvo_ResultSet* _Kelvo_ResultSet_create(Kelvo_Connection* connection, int32_t h
     {
         OnUnwind destroy([state] { CDriver::destroyState(state); });
         if (reply) {
-            int32_t count = reply->getInt(reply);
-            if (count < 0 ||
-                static_cast<uint64_t>(count) > _Kelvo_RemMessage_remMessage(reply).remaining())
-                throw PlatformException(PlatformKind::MalformedData,
-                                        "Invalid data stream: %d columns in a result set reply",
-                                        count);
+            // Every column has at least a one-byte name.
+            int32_t count = _Kelvo_RemMessage_remMessage(reply).getCount(1, "columns");
             for (int32_t i = 0; i < count; ++i) {
                 const char* name = nullptr;
                 int32_t length = reply->getString(reply, &name);
@@ -698,6 +710,21 @@ Kelvo_ResultSet* _Kelvo_ResultSet_create(Kelvo_Connection* connection, int32_t h
                                  getMetaData,
                                  setFetchSize};
     return resultSet.release();
+}
+
+void _Kelvo_ResultSet_setStatement(Kelvo_ResultSet* resultSet,
+                                   Kelvo_Statement* statement) noexcept {
+    if (ResultSetState* state = stateOf(resultSet))
+        state->statement = statement;
+}
+
+Kelvo_ResultSet* _Kelvo_ResultSet_handOut(Kelvo_ResultSet* resultSet) noexcept {
+    if (ResultSetState* state = stateOf(resultSet)) {
+        if (state->handedOut)
+            ++state->useCount;
+        state->handedOut = true;
+    }
+    return resultSet;
 }
 
 void _Kelvo_ResultSet_closeAndDestroy(Kelvo_ResultSet* resultSet) noexcept {

@@ -1,6 +1,5 @@
 // The prepare operations of the connection: each sends the SQL text and
 // makes the prepared (or callable) statement from the reply.
-#include <cstring>
 #include <memory>
 
 #include "Foundation/SQLError.h"
@@ -13,23 +12,6 @@
 #include "Remote/RemResultSetMetaData.h"
 
 using SQLEngine::SQLError;
-
-namespace {
-
-// The parameter count of a prepare reply. Each marker is a character of the
-// text, so a count above the text's length is refused before one Value is
-// allocated for it.
-int32_t readParameterCount(RemMessage& reply, const char* sql) {
-    int64_t count = reply.getLong();
-    size_t textLength = sql ? std::strlen(sql) : 0;
-    if (count < 0 || static_cast<uint64_t>(count) > textLength)
-        throw SQLError(SqlCode::PlatformError,
-                       "Invalid data stream: %lld parameters for a statement of %zu characters",
-                       static_cast<long long>(count), textLength);
-    return static_cast<int32_t>(count);
-}
-
-}  // namespace
 
 Kelvo::PreparedStatement* RemConnection::prepareStatement(const char* sql) try {
     RemMessage message(this, Protocol::PrepareStatement);
@@ -85,7 +67,7 @@ RemPreparedStatement* RemConnection::prepareFrom(RemMessage& message, const char
                                                  bool generatedKeys) {
     sendAndReceive(message);
     int32_t handle = message.getInt();
-    int32_t parameterCount = readParameterCount(message, sql);
+    int32_t parameterCount = message.getParameterCount(sql);
     std::unique_ptr<RemResultSetMetaData> description;
     if (serverProtocolVersion >= Protocol::Since::PrepareDescribesResult && message.getBoolean())
         description = std::make_unique<RemResultSetMetaData>(nullptr, message);

@@ -138,6 +138,17 @@ bool RemMessage::getBoolean() {
     return booleanValue;
 }
 
+int32_t RemMessage::getParameterCount(const char* sql) {
+    int64_t count = getLong();
+    size_t textLength = sql ? std::strlen(sql) : 0;
+    if (count < 0 || static_cast<uint64_t>(count) > textLength)
+        throw SQLEngine::SQLError(
+            SqlCode::PlatformError,
+            "Invalid data stream: %lld parameters for a statement of %zu characters",
+            static_cast<long long>(count), textLength);
+    return static_cast<int32_t>(count);
+}
+
 int32_t RemMessage::getCount(uint64_t bytesPerItem, const char* what) {
     // Read at full width, so that no wide count passes as a small one.
     int64_t count = getLong();

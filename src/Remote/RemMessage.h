@@ -52,6 +52,10 @@ public:
     // count the rest of the reply cannot hold is SQL error -36, raised before
     // the caller allocates anything for it.
     int32_t getCount(uint64_t bytesPerItem, const char* what);
+    // The parameter count of a prepare reply: every parameter is a '?' of the
+    // SQL text, so a count above the text's length is SQL error -36, raised
+    // before one value is allocated for it.
+    int32_t getParameterCount(const char* sql);
 
     int addRef() noexcept { return ++referenceCount; }
     int release();

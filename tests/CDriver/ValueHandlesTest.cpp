@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "CDriver/CDriver.h"
 #include "CDriver/KelvoLob.h"
 #include "CDriver/KelvoOptions.h"
 #include "Types/Value.h"
@@ -160,6 +161,15 @@ TEST(LobTest, FilledFromValues) {
     EXPECT_EQ(_Kelvo_Lob_fillFromValue(blob, bytes, nullptr), 0);
     EXPECT_EQ(blob->getLength(blob), 3);
     EXPECT_EQ(std::memcmp(blob->getData(blob), "a\0b", 3), 0);
+
+    // A failure that is no SQL error (here: no memory for the copy) is -17 with its text.
+    CDriverTesting::failAllocation(1);
+    EXPECT_EQ(_Kelvo_Lob_fillFromValue(blob, bytes, nullptr), -17);
+    CDriverTesting::failAllocation(0);
+    Kelvo_Error* e = Kelvo_Error_getLastErrorInfo();
+    EXPECT_EQ(e->getCode(e), -17);
+    EXPECT_STREQ(e->getMessage(e), "Out of memory");
+    EXPECT_EQ(blob->getLength(blob), 3);  // the earlier contents stay
     Kelvo_Lob_free(blob);
 }
 

@@ -32,15 +32,6 @@ HOMES = {
     "release and rethrow": set(),
 }
 
-# --- Owner exemptions while other branches land: the lead removes these
-# entries when merging the branches that rewrite their owners.
-OWNER_EXEMPT_PREFIXES = (
-    "src/KelSQL/",
-    "src/CDriver/",
-    "src/KelLoader/Loader.cpp",
-    "src/Remote/DataTransfer/DataTransfer.cpp",
-)
-# --- end of the exemptions
 
 COMPARE = r"(?:<=|>=|==|!=|<|>)"
 NUMBER = r"[1-9][0-9]*"  # 0 is "not yet known", never a feature
@@ -221,8 +212,6 @@ def main():
             text = source.read()
         for number, rule in findings(text):
             if relative in HOMES[rule]:
-                continue
-            if rule in ("holder type", "release and rethrow") and relative.startswith(OWNER_EXEMPT_PREFIXES):
                 continue
             bad.append(f"{relative}:{number}: {rule}")
     for line in bad:

@@ -14,8 +14,10 @@ OLDEST_VERSION = 1
 NEWEST_VERSION = 24
 
 FAULT_KINDS = ("close-mid-frame", "malformed", "truncated", "oversized", "drop", "delay", "bad-count",
-               "fail-srp", "refuse-broker", "hangup-broker", "no-engine-broker")
-BROKER_FAULTS = ("refuse-broker", "hangup-broker", "no-engine-broker")
+               "fail-srp", "refuse-broker", "hangup-broker", "no-engine-broker", "oversized-broker",
+               "malformed-broker")
+BROKER_FAULTS = ("refuse-broker", "hangup-broker", "no-engine-broker", "oversized-broker",
+                 "malformed-broker")
 
 
 class Fault:
@@ -67,6 +69,8 @@ def parser():
   refuse-broker:I     broker I (from 0) refuses connections.
   hangup-broker:I     broker I closes without answering.
   no-engine-broker:I  broker I answers without an engine address.
+  oversized-broker:I  broker I answers with a frame length of 0xFFFFFFF0.
+  malformed-broker:I  broker I answers with text that is not XML.
 
 Once listening, one JSON line goes to standard output (and to --port-file):
   {"event": "ready", "host": ..., "broker_port": P, "broker_ports": [...],

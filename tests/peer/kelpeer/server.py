@@ -192,6 +192,14 @@ class Peer:
         except (PeerClosed, FrameTooLong, OSError):
             return
         self.transcript.write({"dir": "broker-request", "broker": index, "xml": text})
+        if fault == "oversized-broker":
+            ch.write_raw(b"\xff\xff\xff\xf0<Redirect/>")
+            ch.close()
+            return
+        if fault == "malformed-broker":
+            ch.write_frame(b"<Redirect Address=")
+            ch.close()
+            return
         try:
             root = ET.fromstring(text)
         except ET.ParseError:
