@@ -45,7 +45,9 @@ class PeerProcess:
         cmd += list(args)
         # Standard error goes to a file: a pipe nobody reads could fill and stop the peer.
         self._stderr = open(os.path.join(self.dir, "peer.stderr"), "w+b")
-        self.proc = subprocess.Popen(cmd, cwd=HERE, stdout=subprocess.PIPE, stderr=self._stderr)
+        env = dict(os.environ)
+        env.pop("PYTHONDONTWRITEBYTECODE", None)    # the cache is outside the source tree
+        self.proc = subprocess.Popen(cmd, cwd=HERE, stdout=subprocess.PIPE, stderr=self._stderr, env=env)
         ready, _, _ = select.select([self.proc.stdout], [], [], 60)
         line = self.proc.stdout.readline() if ready else b""
         if not line:

@@ -80,7 +80,8 @@ public:
         transcriptPath =
             directory + "/transcript-" + std::to_string(++instanceCounter()) + ".jsonl";
         // -S: the peer needs the standard library only, not the site packages'
-        // start-up hooks.
+        // start-up hooks; compiling its modules at each start would cost more
+        // than its start-up otherwise does.
         std::vector<std::string> command{KELVO_PYTHON,
                                          "-S",
                                          "-X",
@@ -210,6 +211,7 @@ private:
             dup2(pipeEnds[1], 1);
             ::close(pipeEnds[0]);
             ::close(pipeEnds[1]);
+            unsetenv("PYTHONDONTWRITEBYTECODE");  // the cache is outside the source tree
             std::vector<char*> argv;
             for (const auto& part : command)
                 argv.push_back(const_cast<char*>(part.c_str()));

@@ -131,6 +131,7 @@ class Peer:
         import sqlite3
         db = sqlite3.connect(self.config.db_path)
         try:
+            db.execute("PRAGMA synchronous = OFF")
             db.execute("PRAGMA journal_mode = WAL")
         finally:
             db.close()
