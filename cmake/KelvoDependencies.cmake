@@ -23,6 +23,13 @@ if(KELVO_BUILD_TESTS)
 endif()
 find_package(Python3 QUIET COMPONENTS Interpreter)
 kelvo_require(python3 "Python 3 (the test peer and generated test tables run on it)" Python3_Interpreter_FOUND)
+# The interpreter itself: a version manager's wrapper script in its place
+# costs seconds at each of the test peer's starts on a loaded machine.
+execute_process(COMMAND ${Python3_EXECUTABLE} -c "import sys; print(sys.executable)"
+  OUTPUT_VARIABLE KELVO_PYTHON OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE kelvo_python_result)
+if(NOT kelvo_python_result EQUAL 0 OR NOT EXISTS "${KELVO_PYTHON}")
+  set(KELVO_PYTHON ${Python3_EXECUTABLE})
+endif()
 find_package(BISON 3.8 QUIET)
 kelvo_require(bison "bison 3.8 or later" BISON_FOUND)
 find_package(FLEX 2.6 QUIET)

@@ -58,7 +58,8 @@ function(kelvo_test)
   target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_options(${ARG_NAME} PRIVATE -rdynamic)
   target_compile_definitions(${ARG_NAME} PRIVATE
-    KELVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KELVO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    KELVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KELVO_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    KELVO_PYTHON="${KELVO_PYTHON}")
   gtest_discover_tests(${ARG_NAME}
     PROPERTIES LABELS ${ARG_LABEL}
     DISCOVERY_TIMEOUT 60)
@@ -68,7 +69,7 @@ endfunction()
 function(kelvo_python_test)
   cmake_parse_arguments(ARG "" "NAME;LABEL;SCRIPT" "ARGS" ${ARGN})
   add_test(NAME ${ARG_NAME}
-    COMMAND ${Python3_EXECUTABLE} ${ARG_SCRIPT} ${ARG_ARGS}
+    COMMAND ${KELVO_PYTHON} ${ARG_SCRIPT} ${ARG_ARGS}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   set_tests_properties(${ARG_NAME} PROPERTIES LABELS ${ARG_LABEL}
     ENVIRONMENT "KELVO_BINARY_DIR=${PROJECT_BINARY_DIR};KELVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")

@@ -23,24 +23,27 @@ fi
 state=$(mktemp -d)
 ready="$state/ready.json"
 cd "$root/tests/peer"
-python3 -m kelpeer --database "$database" --db-path "$db_file" \
+# PYTHON: the interpreter to run the peer with (python3 from PATH by default).
+"${PYTHON:-python3}" -m kelpeer --database "$database" --db-path "$db_file" \
   --user "$user:$password" --port-file "$ready" "$@" >/dev/null &
 peer=$!
 trap 'kill -TERM "$peer" 2>/dev/null || true' INT TERM
 trap 'rm -rf "$state"' EXIT
 
-for _ in $(seq 1 100); do
-  [ -s "$ready" ] && break
+# The ready file appears once the peer listens (it is replaced atomically);
+# a loaded machine may take a while, a peer that fails ends the wait.
+until [ -s "$ready" ]; do
   if ! kill -0 "$peer" 2>/dev/null; then
     echo "the peer did not start" >&2
     wait "$peer" || true
     exit 1
   fi
-  sleep 0.1
+  sleep 0.05
 done
-[ -s "$ready" ] || { echo "the peer did not report its ports" >&2; kill -TERM "$peer"; exit 1; }
 
-read -r broker engine < <(python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); print(d["broker_port"], d["engine_port"])' "$ready")
+line=$(cat "$ready")
+broker=$(sed -n 's/.*"broker_port": \([0-9]*\).*/\1/p' <<<"$line")
+engine=$(sed -n 's/.*"engine_port": \([0-9]*\).*/\1/p' <<<"$line")
 cat <<EOF
 Test peer running (pid $peer) on SQLite file $db_file
   connect string: $database@127.0.0.1:$broker

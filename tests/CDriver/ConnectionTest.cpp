@@ -44,7 +44,7 @@ TEST(CConnectionTest, TransactionRequestsOverAnSrpSession) {
         EXPECT_TRUE(c->isConnected(c.c));
         EXPECT_EQ(c->getProtocolVersion(c.c), 24);
         EXPECT_EQ(std::string(c->getConnectString(c.c)), peer.connectString());
-        EXPECT_EQ(peer.waitFor({"logged-in", "\"tls\": false"}).size(), 1u);
+        EXPECT_EQ(peer.transcript({"logged-in", "\"tls\": false"}).size(), 1u);
 
         EXPECT_EQ(c->setAutoCommit(c.c, 0), 0);
         kelvo_bool_t autoCommit = 1;
@@ -77,7 +77,7 @@ TEST(CConnectionTest, TransactionRequestsOverAnSrpSession) {
         EXPECT_EQ(message(), "database already open");
     }
     // Freeing an open connection closes it on the engine first.
-    EXPECT_EQ(peer.waitFor({"\"dir\": \"request\"", "CloseConnection"}).size(), 1u);
+    EXPECT_EQ(peer.transcript({"\"dir\": \"request\"", "CloseConnection"}).size(), 1u);
 }
 
 TEST(CConnectionTest, LoginFailuresGiveTheirStatusAndText) {
@@ -159,7 +159,7 @@ TEST(CConnectionTest, NextBrokerAfterOneThatIsDown) {
     EXPECT_EQ(std::string(c->getConnectString(c.c)), peer.connectString());
     EXPECT_EQ(c->getProtocolVersion(c.c), 22);
     // Before version 23 the engine does not choose: the stream cipher is RC4.
-    EXPECT_EQ(peer.waitFor({"logged-in", "\"cipher\": \"RC4\""}).size(), 1u);
+    EXPECT_EQ(peer.transcript({"logged-in", "\"cipher\": \"RC4\""}).size(), 1u);
     EXPECT_EQ(c->commit(c.c), 0);
 }
 

@@ -349,7 +349,7 @@ TEST(CStatementTest, FreeingTheConnectionClosesItsStatementsAndResultSets) {
     ASSERT_EQ(r->next(r), 0);
     EXPECT_NE(s->getGeneratedKeys(s), nullptr);  // an empty result set, tracked too
     Kelvo_Connection_free(c);
-    auto closes = peer.waitFor({"\"dir\": \"request\"", "CloseConnection"});
+    auto closes = peer.transcript({"\"dir\": \"request\"", "CloseConnection"});
     ASSERT_EQ(closes.size(), 1u);
     auto requests = peer.transcript({"\"dir\": \"request\""});
     std::vector<std::string> names;

@@ -7,7 +7,6 @@ Usage: c_faults_test.py PROGRAM [CASE ...]; KELVO_C_WRAPPER (for instance
 import os
 import shlex
 import shutil
-import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -39,13 +38,11 @@ CASES = [
      for fault in ("hangup-broker", "oversized-broker", "malformed-broker")]
 
 
-def seed(directory):
-    db = sqlite3.connect(os.path.join(directory, "db.sqlite"))
-    db.execute("CREATE TABLE t (id INTEGER, name VARCHAR(20))")
-    db.executemany("INSERT INTO t VALUES (?, ?)", [(i + 1, n) for i, n in enumerate(NAMES)])
-    db.execute("CREATE TABLE c (v INTEGER CONSTRAINT %s CHECK (v > 0))" % ("k" * 800))
-    db.commit()
-    db.close()
+def seed(peer):
+    peer.sql("CREATE TABLE t (id INTEGER, name VARCHAR(20))")
+    for i, n in enumerate(NAMES):
+        peer.sql("INSERT INTO t VALUES (?, ?)", i + 1, n)
+    peer.sql("CREATE TABLE c (v INTEGER CONSTRAINT %s CHECK (v > 0))" % ("k" * 800))
 
 
 def run_case(program, name, arguments, locale=None):
@@ -64,8 +61,8 @@ def run_case(program, name, arguments, locale=None):
                 f.write("leak:__argz_add_sep\n")
             env["LSAN_OPTIONS"] = ":".join(filter(None, [env.get("LSAN_OPTIONS"),
                                                           "suppressions=" + suppressions]))
-        seed(work)
         peer = PeerProcess(*arguments, db_dir=work, rows_per_reply=3)
+        seed(peer)
         # Every broker of the peer, in order.
         where = ",".join("test@127.0.0.1:%d" % port for port in peer.info["broker_ports"])
         wrapper = shlex.split(os.environ.get("KELVO_C_WRAPPER", ""))

@@ -72,7 +72,7 @@ def main():
             return 1
         if not peer.records(dir="request", name="Commit") or not peer.records(dir="request", name="Rollback"):
             return fail("the peer saw no commit or rollback")
-        if not peer.wait_for(dir="request", name="CloseConnection"):
+        if not peer.records(dir="request", name="CloseConnection"):
             return fail("the peer saw no close")
         return 0
     finally:

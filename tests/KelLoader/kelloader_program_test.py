@@ -7,59 +7,31 @@ Usage: kelloader_program_test.py PATH_TO_kelloader
 
 import csv
 import io
-import json
 import os
 import re
 import shutil
-import signal
-import sqlite3
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 KELLOADER = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else "kelloader"
 # Files are in UTF-8, and the loader reads them in the locale's character set.
 ENVIRONMENT = dict(os.environ, LC_ALL="C.UTF-8")
-PEER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "peer", "peer.py")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "peer"))
+from peerproc import PeerProcess  # noqa: E402
 TABLE = "CREATE TABLE %s (id INTEGER PRIMARY KEY, name VARCHAR(40), note VARCHAR(80))"
 
 
-class Peer:
+class Peer(PeerProcess):
     """The test peer on free loopback ports with its own SQLite file."""
 
     def __init__(self, *arguments):
-        self.directory = tempfile.mkdtemp(prefix="kelloader-test-")
-        self.db_path = os.path.join(self.directory, "db.sqlite")
-        self.transcript = os.path.join(self.directory, "transcript.jsonl")
-        port_file = os.path.join(self.directory, "peer.json")
-        self.process = subprocess.Popen(
-            [sys.executable, PEER, "--database", "test", "--db-path", self.db_path, "--user", "scott:tiger",
-             "--port-file", port_file, "--transcript", self.transcript] + list(arguments),
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + 30
-        while not os.path.exists(port_file):
-            if time.time() > deadline or self.process.poll() is not None:
-                raise RuntimeError("the test peer did not start")
-            time.sleep(0.05)
-        with open(port_file) as ready:
-            self.database = "test@127.0.0.1:%d" % json.load(ready)["broker_port"]
-
-    def stop(self):
-        self.process.send_signal(signal.SIGTERM)
-        self.process.wait(timeout=30)
-        shutil.rmtree(self.directory, ignore_errors=True)
-
-    def sql(self, statement, *parameters):
-        with sqlite3.connect(self.db_path) as db:
-            rows = db.execute(statement, parameters).fetchall()
-        return rows
+        super().__init__(*arguments, rows_per_reply=100)
 
     def requests(self, name=None):
         """The names of the requests received, or the values of those named name."""
-        with open(self.transcript) as lines:
-            entries = [entry for entry in map(json.loads, lines) if entry.get("dir") == "request"]
+        entries = self.records(dir="request")
         if name is None:
             return [entry["name"] for entry in entries]
         return [[value["value"] for value in entry["values"]] for entry in entries if entry["name"] == name]

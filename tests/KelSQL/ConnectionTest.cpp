@@ -35,7 +35,7 @@ protected:
         return runProgram(KELSQL_PROGRAM, arguments, "", {{"HOME", home.path.c_str()}});
     }
     std::string brokerRequest() {
-        const auto lines = peer.waitFor({"\"broker-request\""});
+        const auto lines = peer.transcript({"\"broker-request\""});
         return lines.empty() ? "" : lines.back();
     }
 
@@ -69,7 +69,7 @@ TEST_F(ConnectionTest, OptionsAndPropertiesReachTheServer) {
     const std::string logText = fileText(log);
     EXPECT_NE(logText.find("] ** Active Encoding: \""), std::string::npos) << logText;
     EXPECT_NE(logText.find("encryption"), std::string::npos) << logText;
-    for (const std::string& text : {logText, run.out, run.err, fileText(peer.transcriptPath)})
+    for (const std::string& text : {logText, run.out, run.err, peer.transcriptText()})
         EXPECT_EQ(text.find("tiger"), std::string::npos);
 }
 
@@ -99,7 +99,7 @@ TEST(ConnectionTlsTest, PasswordSentOverTlsReachesNoLog) {
     EXPECT_FALSE(peer.transcript({"\"logged-in\"", "\"tls\": true"}).empty());
     const std::string logText = fileText(log);
     EXPECT_NE(logText.find("Converting string"), std::string::npos) << logText;
-    for (const std::string& text : {logText, run.out, run.err, fileText(peer.transcriptPath)})
+    for (const std::string& text : {logText, run.out, run.err, peer.transcriptText()})
         EXPECT_EQ(text.find("tiger"), std::string::npos);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// A logged-in connection to a fresh test peer, the transcript's view of the
-// requests sent, and the check of an expected SQL error.
+// A logged-in connection to a fresh test peer, the transcript's text of
+// request values, and the check of an expected SQL error.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,12 +14,6 @@
 inline RemConnection* login(const PeerProcess& peer) {
     return static_cast<RemConnection*>(Kelvo::Connection::create(
         peer.connectString().c_str(), "scott", "tiger", 1, "schema", "APP"));
-}
-
-// Requests of one name recorded so far (waits for the first when asked).
-inline size_t requestCount(const PeerProcess& peer, const char* name) {
-    return peer.transcript({"\"dir\": \"request\"", std::string("\"name\": \"") + name + "\""})
-        .size();
 }
 
 // The transcript's text of consecutive integer items, and of a text item.

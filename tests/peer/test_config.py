@@ -8,6 +8,7 @@ import os
 import select
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -97,8 +98,9 @@ class StartScript(unittest.TestCase):
         root = os.environ.get("KELVO_SOURCE_DIR") or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
         with tempfile.TemporaryDirectory() as tmp:
             proc = subprocess.Popen(["bash", os.path.join(root, "scripts", "start-peer.sh"),
-                                     os.path.join(tmp, "db.sqlite"), "scott", "tiger", "shop"],
-                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                                     os.path.join(tmp, "shop.sqlite"), "scott", "tiger", "shop"],
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                    env=dict(os.environ, PYTHON=sys.executable))
             # Read the pipe itself: readline() would buffer lines past the
             # first, which select() then no longer reports, and the ready line
             # would sit unread until the deadline.

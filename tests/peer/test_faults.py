@@ -164,7 +164,7 @@ class LoginFaults(unittest.TestCase):
             with self.assertRaises(ServerError) as ctx:
                 login(peer)
             self.assertEqual(ctx.exception.code, -13)
-            self.assertTrue(peer.wait_for(dir="event", event="login-failed"))
+            self.assertTrue(peer.records(dir="event", event="login-failed"))
         finally:
             self.assertEqual(peer.stop(), 0)
 
@@ -182,7 +182,7 @@ class LoginFaults(unittest.TestCase):
                 login(peer, no_engine)
             self.assertEqual(ctx.exception.code, -7)
             login(peer, good).close()
-            self.assertEqual([r["broker"] for r in peer.wait_for(dir="event", event="broker-hangup")], [1])
+            self.assertEqual([r["broker"] for r in peer.records(dir="event", event="broker-hangup")], [1])
             replies = [r["xml"] for r in peer.records(dir="broker-reply")]
             self.assertEqual(replies[0], "<Redirect/>")
             self.assertIn('Port="%d"' % peer.engine_port, replies[1])

@@ -78,8 +78,7 @@ class SrpLogin(unittest.TestCase):
         self.assertTrue(self.peer.records(dir="request", name="Ping"))
         self.assertTrue(self.peer.records(dir="reply", name="Authenticate"))
         self.assertTrue(self.peer.records(dir="broker-request"))
-        with open(self.peer.transcript, encoding="utf-8") as f:
-            self.assertNotIn("tiger", f.read())
+        self.assertNotIn("tiger", self.peer.transcript_text())
 
 
 class ProtocolVersions(unittest.TestCase):

@@ -104,7 +104,7 @@ class TlsOnlyAndFallback(unittest.TestCase):
             self.assertFalse(c.tls)
             self.assertEqual(c.cipher, "AES-256-CTR")
             c.close()
-            self.assertTrue(os.path.exists(peer.transcript))
+            self.assertTrue(peer.records(dir="request", name="OpenDatabase"))
         finally:
             self.assertEqual(peer.stop(), 0)
             shutil.rmtree(certs, ignore_errors=True)

@@ -28,8 +28,7 @@ std::string values(const std::string& line) {
 }
 
 std::string requestValues(const PeerProcess& peer, const char* name, size_t index = 0) {
-    auto lines =
-        peer.transcript({"\"dir\": \"request\"", std::string("\"name\": \"") + name + "\""});
+    auto lines = peer.requests(name);
     return index < lines.size() ? values(lines[index]) : "<missing>";
 }
 
@@ -99,7 +98,7 @@ TEST(ConnectionOperations, CloseLeavesHoldersSafeAndFailsTheirRequests) {
         }
     }
     EXPECT_EQ(0, connection->release());
-    EXPECT_EQ(1u, peer.waitFor({"\"name\": \"CloseConnection\"", "\"dir\": \"request\""}).size());
+    EXPECT_EQ(1u, peer.requestCount("CloseConnection"));
 
     // An engine that went away: close neither throws nor leaks.
     RemConnection* orphan = login(peer);

@@ -6,12 +6,24 @@
 //
 //   PeerProcess peer({"--protocol-version", "20"});
 //   std::string db = peer.connectString();        // "test@127.0.0.1:<broker>"
-//   auto lines = peer.transcript("\"dir\": \"request\"");
+//   ... the client works ...
+//   EXPECT_EQ(1u, peer.requestCount("CloseResultSet"));
+//   auto lines = peer.transcript({"\"dir\": \"reply\"", "\"name\": \"Ping\""});
+//
+// Every read of what the peer received (transcript, requests, requestCount,
+// transcriptText) first waits until the peer has read and logged every byte
+// its clients have sent so far: requests that get no reply, the closing of a
+// connection and the requests of a program that has exited included. No ping
+// or polling is needed before them, and a test reads the transcript only
+// through them.
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,10 +31,22 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+// The interpreter itself (CMake resolves wrapper scripts that cost seconds a start).
+#ifndef KELVO_PYTHON
+#define KELVO_PYTHON "python3"
+#endif
+// The peer's compiled modules, shared by every peer of the tree.
+#ifdef KELVO_BINARY_DIR
+#define KELVO_PEER_PYCACHE KELVO_BINARY_DIR "/kelpeer-pycache"
+#else
+#define KELVO_PEER_PYCACHE "/tmp/kelpeer-pycache"
+#endif
 
 class PeerProcess {
 public:
@@ -55,10 +79,18 @@ public:
         }
         transcriptPath =
             directory + "/transcript-" + std::to_string(++instanceCounter()) + ".jsonl";
-        std::vector<std::string> command{
-            "python3",    std::string(KELVO_SOURCE_DIR) + "/tests/peer/peer.py",
-            "--database", options.database,
-            "--db-path",  directory + "/db.sqlite"};
+        // -S: the peer needs the standard library only, not the site packages'
+        // start-up hooks; compiling its modules at each start would cost more
+        // than its start-up otherwise does.
+        std::vector<std::string> command{KELVO_PYTHON,
+                                         "-S",
+                                         "-X",
+                                         "pycache_prefix=" KELVO_PEER_PYCACHE,
+                                         std::string(KELVO_SOURCE_DIR) + "/tests/peer/peer.py",
+                                         "--database",
+                                         options.database,
+                                         "--db-path",
+                                         directory + "/db.sqlite"};
         if (options.transcript) {
             command.push_back("--transcript");
             command.push_back(transcriptPath);
@@ -84,10 +116,32 @@ public:
         return database + "@127.0.0.1:" + std::to_string(brokerPorts.at(index));
     }
 
+    // Returns once the peer has read and logged everything its clients have
+    // sent so far; throws when it stays busy.
+    void settle() const {
+        int control = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (control < 0)
+            throw std::runtime_error("socket failed");
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(controlPort));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        std::string answer;
+        if (::connect(control, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::send(control, "settle\n", 7, MSG_NOSIGNAL) == 7) {
+            char c;
+            while (::recv(control, &c, 1, 0) == 1 && c != '\n')
+                answer += c;
+        }
+        ::close(control);
+        if (answer != "settled")
+            throw std::runtime_error("the test peer did not settle: " + answer);
+    }
+
     // Transcript lines (JSON text) that contain every one of the fragments.
     std::vector<std::string> transcript(std::initializer_list<std::string> fragments = {}) const {
         std::vector<std::string> out;
-        std::ifstream in(transcriptPath);
+        std::istringstream in(transcriptText());
         std::string line;
         while (std::getline(in, line)) {
             bool all = true;
@@ -99,15 +153,20 @@ public:
         return out;
     }
 
-    // Waits (bounded) until a line with the fragments is written.
-    std::vector<std::string> waitFor(std::initializer_list<std::string> fragments,
-                                     int milliseconds = 5000) const {
-        for (int waited = 0;; waited += 20) {
-            auto found = transcript(fragments);
-            if (!found.empty() || waited >= milliseconds)
-                return found;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+    // The lines of the requests received with that name (every request when empty).
+    std::vector<std::string> requests(const std::string& name = "") const {
+        if (name.empty())
+            return transcript({"\"dir\": \"request\""});
+        return transcript({"\"dir\": \"request\"", "\"name\": \"" + name + "\""});
+    }
+
+    size_t requestCount(const std::string& name = "") const { return requests(name).size(); }
+
+    // The whole transcript as written.
+    std::string transcriptText() const {
+        settle();
+        std::ifstream in(transcriptPath);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     void stop() {
@@ -129,13 +188,15 @@ public:
 
     std::string database;          // the database the peer serves
     std::string directory;         // holds db.sqlite and the transcript
-    std::string transcriptPath;    // JSON lines of every request and reply
     std::string readyLine;         // the peer's ready line as printed
     std::vector<int> brokerPorts;  // one per broker
     int enginePort = 0;
-    std::string caFile;  // certificate of --tls-selfsigned, or empty
+    int controlPort = 0;  // answers "settle" (see settle())
+    std::string caFile;   // certificate of --tls-selfsigned, or empty
 
 private:
+    std::string transcriptPath;  // JSON lines of every request and reply, read through settle()
+
     static int& instanceCounter() {
         static int counter = 0;
         return counter;
@@ -150,7 +211,7 @@ private:
             dup2(pipeEnds[1], 1);
             ::close(pipeEnds[0]);
             ::close(pipeEnds[1]);
-            setenv("PYTHONDONTWRITEBYTECODE", "1", 1);
+            unsetenv("PYTHONDONTWRITEBYTECODE");  // the cache is outside the source tree
             std::vector<char*> argv;
             for (const auto& part : command)
                 argv.push_back(const_cast<char*>(part.c_str()));
@@ -160,12 +221,13 @@ private:
         }
         ::close(pipeEnds[1]);
         output = pipeEnds[0];
-        readyLine = readLine(20000);
+        readyLine = readLine(60000);
         if (readyLine.find("\"ready\"") == std::string::npos) {
             stop();
             throw std::runtime_error("the test peer did not start: " + readyLine);
         }
         enginePort = intField("engine_port");
+        controlPort = intField("control_port");
         caFile = stringField("ca_file");
         size_t list = readyLine.find("\"broker_ports\": [");
         if (list != std::string::npos) {

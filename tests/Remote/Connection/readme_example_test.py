@@ -5,7 +5,6 @@ wrong password."""
 
 import os
 import re
-import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -53,10 +52,8 @@ def run(executable, environment, password="tiger"):
         result = subprocess.run(["env", "-i", *variables, executable, "test@127.0.0.1:%d" % peer.broker_port,
                                  "scott", password], capture_output=True, timeout=60)
         names = []
-        database = os.path.join(peer.dir, "db.sqlite")
-        with sqlite3.connect(database) as db:
-            if db.execute("SELECT 1 FROM sqlite_master WHERE lower(name) = 'people'").fetchone():
-                names = [row[0] for row in db.execute("SELECT name FROM people")]
+        if peer.sql("SELECT 1 FROM sqlite_master WHERE lower(name) = 'people'"):
+            names = [row[0] for row in peer.sql("SELECT name FROM people")]
         return result, names
     finally:
         peer.stop()

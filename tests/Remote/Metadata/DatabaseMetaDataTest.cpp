@@ -23,8 +23,7 @@ using Call = std::function<void(Kelvo::DatabaseMetaData*)>;
 // The arguments of the last request of that name, after its code, as the
 // peer decoded them: texts quoted, null as null, integers as digits.
 std::string lastArguments(const PeerProcess& peer, const char* name) {
-    auto lines =
-        peer.transcript({"\"dir\": \"request\"", std::string("\"name\": \"") + name + "\""});
+    auto lines = peer.requests(name);
     if (lines.empty())
         return "<not sent>";
     static const std::regex item(R"re(\{"type": "(\w+)", "value": ("(?:[^"\\]|\\.)*"|[^,}]+)\})re");
@@ -56,10 +55,6 @@ std::vector<std::string> rowsOf(Kelvo::ResultSet* rows, const std::vector<const 
     return out;
 }
 
-size_t requestsSent(const PeerProcess& peer) {
-    return peer.transcript({"\"dir\": \"request\""}).size();
-}
-
 struct MetaDataTest : ::testing::Test {
     PeerProcess peer;
     RemConnection* connection = login(peer);
@@ -69,7 +64,7 @@ struct MetaDataTest : ::testing::Test {
 };
 
 TEST_F(MetaDataTest, FixedAnswersSendNothing) {
-    size_t before = requestsSent(peer);
+    size_t before = peer.requestCount();
     EXPECT_EQ(meta, connection->getMetaData());
     EXPECT_STREQ(" ", meta->getIdentifierQuoteString());
     EXPECT_STREQ("`", meta->getSearchStringEscape());
@@ -113,7 +108,7 @@ TEST_F(MetaDataTest, FixedAnswersSendNothing) {
                  meta->supportsLikeEscapeClause());
     // The engine speaks protocol 24: data definition does not commit.
     EXPECT_FALSE(meta->dataDefinitionCausesTransactionCommit());
-    EXPECT_EQ(before, requestsSent(peer));
+    EXPECT_EQ(before, peer.requestCount());
 }
 
 TEST_F(MetaDataTest, OperationsNotOfferedRefuseAndSendNothing) {
@@ -146,13 +141,13 @@ TEST_F(MetaDataTest, OperationsNotOfferedRefuseAndSendNothing) {
         {"getUsers", [](auto* m) { m->getUsers("%"); }},
         {"supportsStatementMetaData", [](auto* m) { m->supportsStatementMetaData(); }},
     };
-    size_t before = requestsSent(peer);
+    size_t before = peer.requestCount();
     for (const auto& [name, call] : cases) {
         SCOPED_TRACE(name);
         EXPECT_SQL_ERROR(call(meta), -2,
                          std::string("DatabaseMetaData::") + name + " is not implemented");
     }
-    EXPECT_EQ(before, requestsSent(peer));
+    EXPECT_EQ(before, peer.requestCount());
 }
 
 TEST_F(MetaDataTest, ProductDescriptionIsAskedForOnce) {
@@ -161,7 +156,7 @@ TEST_F(MetaDataTest, ProductDescriptionIsAskedForOnce) {
     EXPECT_STREQ("1.0-peer", meta->getDatabaseProductVersion());
     EXPECT_EQ(0, meta->getDatabaseMinorVersion());
     EXPECT_EQ(8, meta->getDefaultTransactionIsolation());
-    EXPECT_EQ(1u, requestCount(peer, "GetDatabaseMetaData"));
+    EXPECT_EQ(1u, peer.requestCount("GetDatabaseMetaData"));
     EXPECT_EQ("", lastArguments(peer, "GetDatabaseMetaData"));
 }
 
@@ -169,10 +164,10 @@ TEST_F(MetaDataTest, OneIntegerRequestsAreAskedEveryTime) {
     EXPECT_FALSE(meta->isReadOnly());
     connection->setReadOnly(true);
     EXPECT_TRUE(meta->isReadOnly());
-    EXPECT_EQ(2u, requestCount(peer, "IsReadOnly"));
+    EXPECT_EQ(2u, peer.requestCount("IsReadOnly"));
     EXPECT_TRUE(meta->supportsTransactionIsolationLevel(8));
     EXPECT_FALSE(meta->supportsTransactionIsolationLevel(3));
-    EXPECT_EQ(2u, requestCount(peer, "SupportsTransactionIsolationLevel"));
+    EXPECT_EQ(2u, peer.requestCount("SupportsTransactionIsolationLevel"));
     EXPECT_EQ("3", lastArguments(peer, "SupportsTransactionIsolationLevel"));
 }
 
@@ -199,7 +194,7 @@ TEST(MetaDataProduct, TaggedItemsAsTheEngineSendsThem) {
         EXPECT_STREQ(c.version, meta->getDatabaseProductVersion());
         EXPECT_EQ(c.minor, meta->getDatabaseMinorVersion());
         EXPECT_EQ(c.isolation, meta->getDefaultTransactionIsolation());
-        EXPECT_EQ(1u, requestCount(peer, "GetDatabaseMetaData"));
+        EXPECT_EQ(1u, peer.requestCount("GetDatabaseMetaData"));
         connection->close();
     }
 }
@@ -226,7 +221,7 @@ TEST(MetaDataProduct, BadRepliesAreSqlErrorsAndAskedAgain) {
         EXPECT_EQ(c.message, caught->message);
         EXPECT_EQ(-36, caught->code);
         catchSqlError([&] { meta->getDatabaseMajorVersion(); });
-        EXPECT_EQ(2u, requestCount(peer, "GetDatabaseMetaData"));
+        EXPECT_EQ(2u, peer.requestCount("GetDatabaseMetaData"));
         connection->close();
     }
 }
@@ -362,7 +357,7 @@ TEST_F(CatalogTest, RequestsTheirArgumentsAndColumns) {
 }
 
 TEST_F(CatalogTest, CatalogsAreEmptyWithoutARequest) {
-    size_t before = requestsSent(peer);
+    size_t before = peer.requestCount();
     Kelvo::ResultSet* catalogs = meta->getCatalogs();
     Kelvo::ResultSet* again = meta->getCatalogs();
     ASSERT_NE(nullptr, catalogs);
@@ -372,7 +367,7 @@ TEST_F(CatalogTest, CatalogsAreEmptyWithoutARequest) {
     catalogs->release();
     EXPECT_FALSE(again->next());
     again->release();
-    EXPECT_EQ(before, requestsSent(peer));
+    EXPECT_EQ(before, peer.requestCount());
 }
 
 TEST_F(CatalogTest, ResultSetsOfTheCatalogueAreOrdinaryResultSets) {
@@ -385,8 +380,7 @@ TEST_F(CatalogTest, ResultSetsOfTheCatalogueAreOrdinaryResultSets) {
     EXPECT_STREQ("id", columns->getString("column_name"));
     tables->release();
     columns->release();
-    meta->isReadOnly();  // answered after the close requests, which have no reply
-    EXPECT_EQ(2u, requestCount(peer, "CloseResultSet"));
+    EXPECT_EQ(2u, peer.requestCount("CloseResultSet"));
 }
 
 TEST_F(CatalogTest, ErrorRepliesAndBadArgumentsMakeNoResultSet) {
@@ -447,17 +441,14 @@ TEST(MetaDataVersions, RequestsNewerThanTheEngineAreNotSent) {
             if (c.version != version)
                 continue;
             SCOPED_TRACE(std::to_string(version) + " " + c.request);
-            // The closes of earlier result sets go without a reply; once a ping
-            // is answered the peer has logged them.
-            connection->ping();
-            size_t before = requestsSent(peer);
+            size_t before = peer.requestCount();
             if (c.refusal) {
                 EXPECT_SQL_ERROR(c.call(meta), -2, c.refusal);
-                EXPECT_EQ(before, requestsSent(peer));
+                EXPECT_EQ(before, peer.requestCount());
             } else {
                 c.call(meta);
                 if (*c.request) {
-                    EXPECT_EQ(1u, requestCount(peer, c.request));
+                    EXPECT_EQ(1u, peer.requestCount(c.request));
                 }
             }
         }

@@ -259,7 +259,7 @@ TEST_F(MapperTest, ClosingTheViewClosesTheBase) {
     EXPECT_FALSE(base->next());
     EXPECT_FALSE(view->next());
     view->release();
-    EXPECT_EQ(1u, peer.waitFor({"\"dir\": \"request\"", "\"name\": \"CloseResultSet\""}).size());
+    EXPECT_EQ(1u, peer.requestCount("CloseResultSet"));
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST(CallableStatement, OutParametersComeBack) {
 
     // executeQuery asks for the result set after the call.
     EXPECT_EQ(nullptr, call->executeQuery());
-    EXPECT_EQ(1u, requestCount(peer, "GetResultSet"));
+    EXPECT_EQ(1u, peer.requestCount("GetResultSet"));
     call->close();
 
     // An IN/OUT parameter: the OUT value replaces the parameter's value and is
@@ -95,6 +95,6 @@ TEST(CallableStatement, NeedsProtocolTwelve) {
     RemConnection* connection = login(peer);
     expectSqlError(-2, "Server protocol 11 doesn't support prepareCall",
                    [&] { connection->prepareCall("call add_ints(?, ?, ?)"); });
-    EXPECT_EQ(0u, requestCount(peer, "PrepareCall"));
+    EXPECT_EQ(0u, peer.requestCount("PrepareCall"));
     connection->close();
 }

@@ -280,9 +280,9 @@ TEST_F(PreparedStatementTest, GeneratedKeysOfEachPrepareForm) {
     EXPECT_FALSE(keys->next());
     keys->close();
     batch->close();
-    EXPECT_EQ(3u, requestCount(peer, "PrepareStatementKeysFlag"));
-    EXPECT_EQ(1u, requestCount(peer, "PrepareStatementKeyNames"));
-    EXPECT_EQ(1u, requestCount(peer, "PrepareStatementKeyColumns"));
+    EXPECT_EQ(3u, peer.requestCount("PrepareStatementKeysFlag"));
+    EXPECT_EQ(1u, peer.requestCount("PrepareStatementKeyNames"));
+    EXPECT_EQ(1u, peer.requestCount("PrepareStatementKeyColumns"));
 }
 
 TEST_F(PreparedStatementTest, QueriesCacheTheColumnNames) {
@@ -313,7 +313,7 @@ TEST_F(PreparedStatementTest, QueriesCacheTheColumnNames) {
     EXPECT_TRUE(parameters->isSigned(7));
     expectSqlError(-5, "invalid parameter number (2) for ParameterMetaData",
                    [&] { parameters->getScale(2); });
-    EXPECT_EQ(1u, requestCount(peer, "GetParameterMetaData"));
+    EXPECT_EQ(1u, peer.requestCount("GetParameterMetaData"));
     query->close();
 
     // A statement without result columns has no description.
@@ -383,13 +383,13 @@ TEST_F(PreparedStatementTest, BatchReportsOnlyTheFailedRow) {
     EXPECT_EQ(rows, insert->getBatchCount());
     connection->commit();
     EXPECT_EQ(rows, rowCount());
-    EXPECT_EQ(1u, requestCount(peer, "ExecuteBatch"));
+    EXPECT_EQ(1u, peer.requestCount("ExecuteBatch"));
 
     // Nothing pending: nothing is sent, and the entries are defined.
     int* counts = insert->executeBatch();
     ASSERT_NE(nullptr, counts);
     EXPECT_EQ(0, counts[0]);
-    EXPECT_EQ(1u, requestCount(peer, "ExecuteBatch"));
+    EXPECT_EQ(1u, peer.requestCount("ExecuteBatch"));
     insert->close();
 }
 

@@ -47,7 +47,7 @@ TEST(ResultSetFetch, RowsOverSeveralRepliesAreReadToTheEndWithOneFetchPerReply) 
     EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), seen);
     // 3 rows came with the query; 3, 3 and the last one with its end mark
     // came with one fetch each.
-    EXPECT_EQ(3u, requestCount(peer, "Next"));
+    EXPECT_EQ(3u, peer.requestCount("Next"));
     // The values keep the last row after the end.
     EXPECT_EQ(10, rows->getInt(1));
 
@@ -56,7 +56,7 @@ TEST(ResultSetFetch, RowsOverSeveralRepliesAreReadToTheEndWithOneFetchPerReply) 
     ASSERT_TRUE(few->next());
     ASSERT_TRUE(few->next());
     EXPECT_FALSE(few->next());
-    EXPECT_EQ(3u, requestCount(peer, "Next"));
+    EXPECT_EQ(3u, peer.requestCount("Next"));
     few->close();
 
     // close sends its request once; next and the getters then answer locally.
@@ -66,9 +66,8 @@ TEST(ResultSetFetch, RowsOverSeveralRepliesAreReadToTheEndWithOneFetchPerReply) 
     EXPECT_FALSE(rows->next());
     EXPECT_EQ(10, rows->getInt(1));
     EXPECT_EQ(0, rows->release());
-    connection->ping();
-    EXPECT_EQ(2u, requestCount(peer, "CloseResultSet"));
-    EXPECT_EQ(3u, requestCount(peer, "Next"));
+    EXPECT_EQ(2u, peer.requestCount("CloseResultSet"));
+    EXPECT_EQ(3u, peer.requestCount("Next"));
 
     statement->close();
     connection->close();
@@ -101,8 +100,8 @@ TEST(ResultSetFetch, TheLastRowStaysReadableAfterCloseAndAfterTheConnectionClose
     EXPECT_EQ(-5, errorCode([&] { rows->getString(2); }, &text));
     EXPECT_EQ("invalid column number (2) for ResultSetMetaData", text);
     EXPECT_EQ(0, rows->release());
-    EXPECT_EQ(1u, requestCount(peer, "CloseResultSet"));
-    EXPECT_EQ(0u, requestCount(peer, "GetResultSetMetaData"));
+    EXPECT_EQ(1u, peer.requestCount("CloseResultSet"));
+    EXPECT_EQ(0u, peer.requestCount("GetResultSetMetaData"));
 }
 
 // Names are found with ASCII letters folded and every other byte exact; the
@@ -155,10 +154,9 @@ TEST(ResultSetColumns, AResultSetWithoutAReplyIsEmpty) {
     EXPECT_EQ(0, rows->getMetaData()->getColumnCount());
     EXPECT_EQ(-5, errorCode([&] { rows->getInt(1); }));
     rows->close();
-    connection->ping();
-    EXPECT_EQ(0u, requestCount(peer, "GetResultSetMetaData"));
-    EXPECT_EQ(0u, requestCount(peer, "Next"));
-    EXPECT_EQ(0u, requestCount(peer, "CloseResultSet"));
+    EXPECT_EQ(0u, peer.requestCount("GetResultSetMetaData"));
+    EXPECT_EQ(0u, peer.requestCount("Next"));
+    EXPECT_EQ(0u, peer.requestCount("CloseResultSet"));
     connection->close();
 }
 
@@ -318,7 +316,7 @@ TEST_F(ResultSetTypes, DescriptionsAsTheEngineDeclaresThem) {
         EXPECT_EQ("invalid column number (" + std::to_string(column) + ") for ResultSetMetaData",
                   text);
     }
-    EXPECT_EQ(1u, requestCount(peer, "GetResultSetMetaData"));
+    EXPECT_EQ(1u, peer.requestCount("GetResultSetMetaData"));
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST_F(StatementTest, UpdateCountsOfTheExecuteFamily) {
 
     // A statement without rows gives no result set to executeQuery.
     EXPECT_EQ(nullptr, statement->executeQuery("update t set name = 'x' where id = 1"));
-    EXPECT_EQ(1u, requestCount(peer, "ExecuteQuery"));
+    EXPECT_EQ(1u, peer.requestCount("ExecuteQuery"));
 }
 
 TEST_F(StatementTest, GeneratedKeys) {
@@ -92,11 +92,8 @@ TEST_F(StatementTest, GeneratedKeys) {
     EXPECT_EQ(4, keys->getInt(1));
     keys->close();
 
-    // Bad flags fail before anything is sent. The close of the keys has no
-    // reply, so a round trip comes before each count: the engine has then
-    // recorded everything sent before it.
-    connection->ping();
-    size_t sent = peer.transcript({"\"dir\": \"request\""}).size();
+    // Bad flags fail before anything is sent.
+    size_t sent = peer.requestCount();
     for (int flag : {0, 3, -1}) {
         std::string text = "Unsupported auto generated key value: " + std::to_string(flag);
         expectSqlError(
@@ -104,8 +101,7 @@ TEST_F(StatementTest, GeneratedKeys) {
         expectSqlError(-5, text,
                        [&] { statement->execute("insert into t (name) values ('x')", flag); });
     }
-    connection->ping();
-    EXPECT_EQ(sent + 1, peer.transcript({"\"dir\": \"request\""}).size()) << "only the second ping";
+    EXPECT_EQ(sent, peer.requestCount());
 }
 
 TEST_F(StatementTest, CloseSendsItsRequestOnceAndLeavesAClosedStatement) {
@@ -121,8 +117,7 @@ TEST_F(StatementTest, CloseSendsItsRequestOnceAndLeavesAClosedStatement) {
     expectSqlError(-17, "statement is closed", [&] { statement->analyze(1); });
     EXPECT_EQ(0, statement->release());
     statement = nullptr;
-    connection->ping();  // the close went out before this exchange
-    EXPECT_EQ(1u, requestCount(peer, "CloseStatement"));
+    EXPECT_EQ(1u, peer.requestCount("CloseStatement"));
 }
 
 TEST_F(StatementTest, TimeoutsNotImplementedOperationsAndEngineErrors) {
@@ -130,7 +125,7 @@ TEST_F(StatementTest, TimeoutsNotImplementedOperationsAndEngineErrors) {
     EXPECT_EQ(3600, statement->getQueryTimeout());
     EXPECT_EQ(3600000000LL, statement->getQueryTimeoutMicros());
     statement->setQueryTimeoutMicros(3600000000LL);  // unchanged: nothing sent
-    EXPECT_EQ(1u, requestCount(peer, "SetQueryTimeout"));
+    EXPECT_EQ(1u, peer.requestCount("SetQueryTimeout"));
 
     expectSqlError(-2, "Statement::getMaxRows is not implemented",
                    [&] { statement->getMaxRows(); });
@@ -143,7 +138,7 @@ TEST_F(StatementTest, TimeoutsNotImplementedOperationsAndEngineErrors) {
     Kelvo::Statement* fresh = connection->createStatement();
     fresh->setQueryTimeoutMicros(0);
     fresh->setQueryTimeoutMicros(-1);
-    EXPECT_EQ(1u, requestCount(peer, "SetQueryTimeout"));
+    EXPECT_EQ(1u, peer.requestCount("SetQueryTimeout"));
     statement->setQueryTimeoutMicros(-5);
     EXPECT_EQ(-5, statement->getQueryTimeoutMicros());
     auto sent = peer.transcript({"\"dir\": \"request\"", "\"name\": \"SetQueryTimeout\""});
@@ -168,7 +163,7 @@ TEST_F(StatementTest, CursorNameMoreResultsAndAnalysis) {
     Kelvo::ResultSet* rows = fresh->executeQuery("select id, name from t");
     rows->close();
     EXPECT_STRNE("", fresh->analyze(1));
-    EXPECT_EQ(2u, requestCount(peer, "Analyze"));
+    EXPECT_EQ(2u, peer.requestCount("Analyze"));
     fresh->close();
 }
 
@@ -233,7 +228,7 @@ TEST(StatementConnectionGone, CloseAfterTheLinkIsLostSendsNothing) {
     EXPECT_FALSE(connection->hasStatement(statement));
     EXPECT_EQ(nullptr, statement->getConnection());
     EXPECT_EQ(0, statement->release());
-    EXPECT_EQ(0u, requestCount(peer, "CloseStatement"));
+    EXPECT_EQ(0u, peer.requestCount("CloseStatement"));
     connection->close();
 }
 

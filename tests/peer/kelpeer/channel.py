@@ -19,6 +19,7 @@ class Channel:
         self.max_frame = max_frame
         self.encryptor = None    # outgoing cipher, or None for clear payloads
         self.decryptor = None    # incoming cipher
+        self.wait_for_input = None   # called before each frame is read
 
     def _read_exact(self, n):
         parts, got = [], 0
@@ -31,6 +32,8 @@ class Channel:
         return b"".join(parts)
 
     def read_frame(self):
+        if self.wait_for_input is not None:
+            self.wait_for_input()
         (length,) = struct.unpack(">I", self._read_exact(4))
         if length > self.max_frame:
             raise FrameTooLong("frame of %d bytes exceeds the limit of %d" % (length, self.max_frame))

@@ -2,7 +2,6 @@
 libcrypto (ctypes), and the rule that turns the SRP secret into keys."""
 
 import ctypes
-import ctypes.util
 import hashlib
 import os
 
@@ -40,8 +39,12 @@ _lib = None
 def _libcrypto():
     global _lib
     if _lib is None:
-        name = ctypes.util.find_library("crypto") or "libcrypto.so.3"
-        lib = ctypes.CDLL(name)
+        try:
+            lib = ctypes.CDLL("libcrypto.so.3")
+        except OSError:
+            # find_library runs ldconfig or a compiler: only when the usual name fails.
+            from ctypes import util
+            lib = ctypes.CDLL(util.find_library("crypto") or "libcrypto.so.3")
         lib.EVP_CIPHER_CTX_new.restype = ctypes.c_void_p
         lib.EVP_CIPHER_CTX_free.argtypes = [ctypes.c_void_p]
         lib.EVP_get_cipherbyname.restype = ctypes.c_void_p

@@ -74,7 +74,9 @@ def parser():
 
 Once listening, one JSON line goes to standard output (and to --port-file):
   {"event": "ready", "host": ..., "broker_port": P, "broker_ports": [...],
-   "engine_port": E, "database": ..., "pid": ..., "ca_file": ...}
+   "engine_port": E, "control_port": C, "database": ..., "pid": ..., "ca_file": ...}
+A line "settle" sent to the control port is answered "settled" once
+everything the clients have sent so far is read and logged.
 SIGTERM or SIGINT ends the peer with exit code 0.""")
     p.add_argument("--config", help="settings file read before the command line")
     p.add_argument("--database", help="database name that clients ask for")

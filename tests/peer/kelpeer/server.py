@@ -1,9 +1,11 @@
 """The peer process: broker and engine listeners on a loopback address, one
 thread per connection, TLS told apart from plain frames by the first byte,
-a transcript, and a clean exit on SIGTERM."""
+a transcript, a control port that answers once everything received has been
+logged, and a clean exit on SIGTERM."""
 
 import json
 import os
+import select
 import signal
 import socket
 import sys
@@ -48,6 +50,51 @@ class Transcript:
             self._file.close()
 
 
+class Link:
+    """One accepted connection as the settle check sees it: idle while its
+    handler waits at a frame boundary for the client's next bytes."""
+
+    def __init__(self, sock):
+        self.sock = sock       # the TLS socket once wrapped
+        self.idle = False
+        # The client's end of the connection is (its port, our port) in /proc/net/tcp.
+        try:
+            self.ports = (sock.getpeername()[1], sock.getsockname()[1])
+        except OSError:     # already reset by the client: nothing more will come
+            self.ports = None
+
+
+def _readable(sock):
+    """Whether bytes, an end of stream or an error wait on the socket."""
+    poller = select.poll()
+    poller.register(sock.fileno(), select.POLLIN)
+    return bool(poller.poll(0))
+
+
+def _tls_pending(sock):
+    return sock.pending() if hasattr(sock, "pending") else 0
+
+
+def unacknowledged_bytes():
+    """{(local port, remote port): bytes sent and not yet acknowledged} of
+    every TCP socket of the machine that has some; a client whose bytes the
+    peer's kernel has acknowledged has them in the peer's socket."""
+    queues = {}
+    for name in ("/proc/net/tcp", "/proc/net/tcp6"):
+        try:
+            with open(name, encoding="ascii") as table:
+                next(table)
+                for line in table:
+                    fields = line.split()
+                    sent = int(fields[4].split(":")[0], 16)
+                    if sent:
+                        key = (int(fields[1].rsplit(":", 1)[1], 16), int(fields[2].rsplit(":", 1)[1], 16))
+                        queues[key] = sent
+        except OSError:
+            continue
+    return queues
+
+
 class Peer:
     def __init__(self, cfg):
         self.config = cfg
@@ -56,7 +103,7 @@ class Peer:
         self.stopping = threading.Event()
         self._lock = threading.Lock()
         self._conn_count = 0
-        self._open = set()
+        self._links = set()
         self._salts = {}
         self.tls_context = None
         self.cert_file = cfg.tls_cert
@@ -74,6 +121,8 @@ class Peer:
         self._prepare_database()
         self.brokers = [self._listen(p, i not in refused) for i, p in enumerate(cfg.broker_port)]
         self.engine = self._listen(cfg.engine_port)
+        self.control = self._listen(0)
+        self._listening = [b for i, b in enumerate(self.brokers) if i not in refused] + [self.engine]
 
     def _prepare_database(self):
         """Creates the SQLite file if needed, in write-ahead-log mode so that
@@ -82,6 +131,7 @@ class Peer:
         import sqlite3
         db = sqlite3.connect(self.config.db_path)
         try:
+            db.execute("PRAGMA synchronous = OFF")
             db.execute("PRAGMA journal_mode = WAL")
         finally:
             db.close()
@@ -119,6 +169,7 @@ class Peer:
             "broker_port": self.brokers[0].getsockname()[1],
             "broker_ports": [b.getsockname()[1] for b in self.brokers],
             "engine_port": self.engine.getsockname()[1],
+            "control_port": self.control.getsockname()[1],
             "database": self.config.database, "protocol_version": self.config.protocol_version,
             "tls": self.config.tls,
         }
@@ -134,33 +185,109 @@ class Peer:
                 continue
             threading.Thread(target=self._accept_loop, args=(b, self._broker, index), daemon=True).start()
         threading.Thread(target=self._accept_loop, args=(self.engine, self._engine, None), daemon=True).start()
+        threading.Thread(target=self._control_loop, daemon=True).start()
 
     def _accept_loop(self, listener, handler, index):
+        # A connection leaves the listener's queue and joins the links under
+        # one lock, so that the settle check sees it in one place or the other.
+        listener.setblocking(False)
+        poller = select.poll()
+        poller.register(listener.fileno(), select.POLLIN)
         while not self.stopping.is_set():
-            try:
-                sock, _ = listener.accept()
-            except OSError:
-                return
+            if not poller.poll(200):
+                continue
             with self._lock:
-                self._open.add(sock)
-            threading.Thread(target=self._run, args=(handler, sock, index), daemon=True).start()
+                try:
+                    sock, _ = listener.accept()
+                except BlockingIOError:
+                    continue
+                except OSError:
+                    return
+                sock.setblocking(True)
+                link = Link(sock)
+                self._links.add(link)
+            threading.Thread(target=self._run, args=(handler, link, index), daemon=True).start()
 
-    def _run(self, handler, sock, index):
+    def _run(self, handler, link, index):
         try:
-            handler(sock, index)
+            handler(link, index)
         except Exception as exc:   # a broken connection must not end the peer
             self.transcript.write({"dir": "event", "event": "handler-error", "error": repr(exc)})
         finally:
-            with self._lock:
-                self._open.discard(sock)
             try:
-                sock.close()
+                link.sock.close()
             except OSError:
                 pass
+            with self._lock:
+                self._links.discard(link)
 
-    def _secure(self, sock):
-        """(socket, tls) after looking at the first byte; None to drop."""
+    # ----------------------------------------------------------- settling
+
+    def wait_for_input(self, link):
+        """Blocks until the client's next bytes (or its end) arrive; the
+        link counts as idle meanwhile."""
+        with self._lock:
+            link.idle = True
         try:
+            if not _tls_pending(link.sock):
+                poller = select.poll()
+                poller.register(link.sock.fileno(), select.POLLIN)
+                poller.poll()
+        finally:
+            with self._lock:
+                link.idle = False
+
+    def _quiet(self, unacknowledged=None):
+        """Whether every listener queue is empty and every connection waits
+        for more with nothing unread; with the clients' unacknowledged bytes,
+        also whether nothing a client sent is still on its way."""
+        with self._lock:
+            if any(_readable(s) for s in self._listening):
+                return False
+            for link in self._links:
+                if not link.idle or _tls_pending(link.sock) or _readable(link.sock):
+                    return False
+                if unacknowledged is not None and unacknowledged.get(link.ports):
+                    # Bytes read but not yet acknowledged are acknowledged now.
+                    try:
+                        link.sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_QUICKACK, 1)
+                    except OSError:
+                        pass
+                    return False
+        return True
+
+    def settled(self):
+        """Whether everything the clients have sent so far has been read,
+        answered where it gets an answer, and logged."""
+        return self._quiet() and self._quiet(unacknowledged_bytes())
+
+    def _control_loop(self):
+        while not self.stopping.is_set():
+            try:
+                sock, _ = self.control.accept()
+            except OSError:
+                return
+            threading.Thread(target=self._control, args=(sock,), daemon=True).start()
+
+    def _control(self, sock):
+        """Answers "settle" lines with "settled" once settled() holds, or
+        with "busy" after a long wait."""
+        with sock, sock.makefile("rw", encoding="ascii", newline="\n") as stream:
+            for line in stream:
+                if line.strip() != "settle":
+                    stream.write("unknown command\n")
+                else:
+                    deadline = time.monotonic() + 60
+                    while not self.settled() and time.monotonic() < deadline:
+                        time.sleep(0.001)
+                    stream.write("settled\n" if self.settled() else "busy\n")
+                stream.flush()
+
+    def _secure(self, link):
+        """(socket, tls) after looking at the first byte; None to drop."""
+        sock = link.sock
+        try:
+            self.wait_for_input(link)
             first = sock.recv(1, socket.MSG_PEEK)
         except OSError:
             return None
@@ -170,23 +297,31 @@ class Peer:
             if self.tls_context is None:
                 return None    # a TLS client then falls back to a plain connection, if it may
             try:
-                return self.tls_context.wrap_socket(sock, server_side=True), True
+                wrapped = self.tls_context.wrap_socket(sock, server_side=True)
             except OSError as exc:     # ssl.SSLError is an OSError
                 self.transcript.write({"dir": "event", "event": "tls-failed", "error": str(exc)})
                 return None
+            with self._lock:
+                link.sock = wrapped
+            return wrapped, True
         if self.config.tls == "only":
             return None
         return sock, False
 
-    def _broker(self, sock, index):
+    def _channel(self, link, sock):
+        ch = Channel(sock, self.config.max_frame)
+        ch.wait_for_input = lambda: self.wait_for_input(link)
+        return ch
+
+    def _broker(self, link, index):
         fault = self._broker_fault(index)
         if fault == "hangup-broker":
             self.transcript.write({"dir": "event", "event": "broker-hangup", "broker": index})
             return
-        secured = self._secure(sock)
+        secured = self._secure(link)
         if secured is None:
             return
-        ch = Channel(secured[0], self.config.max_frame)
+        ch = self._channel(link, secured[0])
         try:
             text = ch.read_frame().rstrip(b"\0").decode("utf-8", "replace")
         except (PeerClosed, FrameTooLong, OSError):
@@ -216,27 +351,27 @@ class Peer:
         ch.write_frame(reply.encode("utf-8"))
         ch.close()
 
-    def _engine(self, sock, _):
-        secured = self._secure(sock)
+    def _engine(self, link, _):
+        secured = self._secure(link)
         if secured is None:
             return
         with self._lock:
             self._conn_count += 1
             conn_id = self._conn_count
         self.transcript.write({"dir": "event", "event": "connected", "conn": conn_id, "tls": secured[1]})
-        EngineConnection(self, Channel(secured[0], self.config.max_frame), conn_id, secured[1]).run()
+        EngineConnection(self, self._channel(link, secured[0]), conn_id, secured[1]).run()
 
     # ------------------------------------------------------------ stopping
 
     def stop(self):
         self.stopping.set()
-        for s in self.brokers + [self.engine]:
+        for s in self.brokers + [self.engine, self.control]:
             try:
                 s.close()
             except OSError:
                 pass
         with self._lock:
-            open_socks = list(self._open)
+            open_socks = [link.sock for link in self._links]
         for s in open_socks:
             try:
                 s.shutdown(socket.SHUT_RDWR)

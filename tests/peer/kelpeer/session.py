@@ -82,6 +82,8 @@ class Session:
     def __init__(self, path, commits, database, schema, tz_name, read_timeout=5.0):
         self.db = sqlite3.connect(path, isolation_level=None, timeout=read_timeout, check_same_thread=False)
         self.db.execute("PRAGMA foreign_keys = ON")
+        # A test database outlives no machine crash: commits skip the disk flush.
+        self.db.execute("PRAGMA synchronous = OFF")
         self.commits = commits
         self.database = database
         self.schema = schema
