@@ -7,7 +7,7 @@
 
 #include "Foundation/Log.h"
 #include "Foundation/SQLError.h"
-#include "KelSQL/LineEditorCalls.h"
+#include "KelSQL/Readline.h"
 #include "KelSQL/SyntaxAccess.h"
 #include "SQL/SQLParse.h"
 #include "SQL/Syntax.h"
@@ -269,7 +269,7 @@ bool CommandState::readLine(FILE* file) {
         }
         // The editor writes to the terminal itself: what we wrote goes first.
         std::fflush(stdout);
-        char* text = editorReadLine(lineEditor, shown);
+        char* text = lineEditor->readLine(shown);
         if (!text) {
             endOfInput = true;
             return false;
@@ -410,7 +410,7 @@ void CommandState::bindParameterNodes(Syntax* node, FILE* file, bool& overflowed
         parameterValues.append(lineText.data());
     } else {
         std::fflush(stdout);
-        char* text = editorReadLine(lineEditor, shown.getString());
+        char* text = lineEditor->readLine(shown.getString());
         if (text) {
             parameterValues.append(text);
             std::free(text);

@@ -12,7 +12,7 @@
 #include "Foundation/SQLError.h"
 #include "Foundation/Util.h"
 #include "KelSQL/CommandState.h"
-#include "KelSQL/LineEditorCalls.h"
+#include "KelSQL/Readline.h"
 #include "Kelvo/Connection.h"
 #include "Kelvo/Statement.h"
 #include "SQL/Syntax.h"
@@ -92,7 +92,7 @@ void Interact::saveCommand(const String& line) {
     size_t length = line.length();
     while (length > 0 && line.getString()[length - 1] == '\n')
         --length;
-    editorAddHistory(lineEditor, String(length, line.getString()));
+    lineEditor->addHistory(String(length, line.getString()));
 }
 
 bool Interact::expandHistory(String& command) {
@@ -106,10 +106,10 @@ bool Interact::expandHistory(String& command) {
         // Event numbers are ints: a larger number names no event, and must
         // not wrap round to one.
         if (n >= 0 && n <= INT32_MAX)
-            text = editorGetEvent(lineEditor, static_cast<int>(n));
+            text = lineEditor->getEvent(static_cast<int>(n));
         message.format("Event !%lld not found\n", static_cast<long long>(n));
     } else if (tree->getType() == SyntaxType::ReplayLast) {
-        text = editorGetEvent(lineEditor, editorLastEventNumber(lineEditor));
+        text = lineEditor->getEvent(lineEditor->lastEventNumber());
         message = "Event !! not found\n";
     } else {
         return true;
@@ -133,7 +133,7 @@ bool Interact::expandHistoryInPlace(char* buffer, int size) {
     return result;
 }
 
-int Interact::processInput(FILE* file, bool isInitFile) {
+SessionResult Interact::processInput(FILE* file, bool isInitFile) {
     echoCommand = file != nullptr && !isInitFile;
     writeToHistory = file == nullptr || file == stdin;
     CommandState& reader = *statementReader;
@@ -167,11 +167,11 @@ int Interact::processInput(FILE* file, bool isInitFile) {
         if (reader.endOfInput && !complete) {
             if (*reader.firstNonBlank() != 0) {
                 print("Warning: incomplete command at end of input: \"%s\"\n", cmd);
-                return SessionIncomplete;
+                return SessionResult::Incomplete;
             }
             if (!isInitFile)
                 print("\n");
-            return SessionOk;
+            return SessionResult::Ok;
         }
         try {
             String command(cmd);
@@ -179,8 +179,8 @@ int Interact::processInput(FILE* file, bool isInitFile) {
             if (expandHistory(command)) {
                 if (writeToHistory)
                     saveCommand(command.equals(cmd) ? typed : command);
-                if (execute(command.getString(), file) == SessionReconnect)
-                    return SessionReconnect;
+                if (execute(command.getString(), file) == CommandResult::Reconnect)
+                    return SessionResult::Reconnect;
             }
         } catch (const Kelvo::SQLException& error) {
             printError(error);
@@ -192,15 +192,15 @@ int Interact::processInput(FILE* file, bool isInitFile) {
         if (isConnected())
             continue;
         if (quitEntered)
-            return SessionOk;
+            return SessionResult::Ok;
         if (reader.interactive) {
             print("Connection lost.  Use RECONNECT command to continue.\n");
             continue;
         }
         print("Connection lost.\n");
-        return SessionFailed;
+        return SessionResult::ConnectionLost;
     }
-    return SessionOk;
+    return SessionResult::Ok;
 }
 
 namespace {
@@ -220,39 +220,39 @@ FILE* openInputFile(const char* path) {
 
 }  // namespace
 
-int Interact::runFile(FILE* file, bool isInitFile) {
+SessionResult Interact::runFile(FILE* file, bool isInitFile) {
     // Line numbers in messages count from the start of this file.
     const int64_t outerLine = statementReader->inputLineNumber;
     statementReader->inputLineNumber = 0;
-    const int result = processInput(file, isInitFile);
+    const SessionResult result = processInput(file, isInitFile);
     std::fclose(file);
     statementReader->inputLineNumber = outerLine;
     statementReader->endOfInput = false;
     return result;
 }
 
-int Interact::runInitFile(const char* path, bool optional) {
+SessionResult Interact::runInitFile(const char* path, bool optional) {
     FILE* file = openInputFile(path);
     if (!file) {
         if (optional)
-            return SessionOk;
+            return SessionResult::Ok;
         std::perror(path ? path : "");
-        return SessionFileMissing;
+        return SessionResult::FileMissing;
     }
-    const int result = runFile(file, true);
-    return result == SessionIncomplete ? SessionOk : result;
+    const SessionResult result = runFile(file, true);
+    return result == SessionResult::Incomplete ? SessionResult::Ok : result;
 }
 
-int Interact::runCommandFile(const char* path) {
+SessionResult Interact::runCommandFile(const char* path) {
     FILE* file = openInputFile(path);
     if (!file) {
         std::perror(path);
-        return SessionFileMissing;
+        return SessionResult::FileMissing;
     }
     return runFile(file, false);
 }
 
-int Interact::includeFile(char* line) {
+void Interact::includeFile(char* line) {
     char* name = line + 1;
     name[std::strcspn(name, " \r\n")] = 0;
     // Files that include each other would otherwise recurse until the stack
@@ -260,14 +260,13 @@ int Interact::includeFile(char* line) {
     if (includeDepth >= MaxIncludeDepth) {
         print("Error: include files nested deeper than %d: \"%s\" not run\n", MaxIncludeDepth,
               name);
-        return SessionFailed;
+        return;
     }
     // The included file reads its own statements; the including input goes
     // on afterwards where it stopped.
     const bool savedEnd = statementReader->endOfInput;
     ++includeDepth;
-    const int result = runCommandFile(name);
+    runCommandFile(name);
     --includeDepth;
     statementReader->endOfInput = savedEnd;
-    return result;
 }

@@ -3,7 +3,8 @@
 // statement reader and the connection. It runs init files, command files,
 // piped input and the terminal; runs '@' includes and history references;
 // executes client commands locally and sends everything else to the server.
-// Its integer results are the program's exit codes.
+// How a command and an input ended are two results of their own; the
+// application turns the session's into the process exit code.
 
 #include <cstdint>
 #include <cstdio>
@@ -22,14 +23,23 @@ class SQLException;
 class Readline;
 class Syntax;
 
-// Results of processInput, runInitFile, runCommandFile and execute.
-enum SessionResult : int {
-    SessionOk = 0,
-    SessionFailed = 2,  // a printed failure (execute) / connection lost (input)
-    SessionNotConnected = 3,
-    SessionFileMissing = 5,
-    SessionIncomplete = 6,  // the input ended inside a command
-    SessionReconnect = 7,
+// How one command ended (execute, clientCommand and the commands they run).
+enum class CommandResult {
+    Ok,
+    Failed,        // the failure was printed; the input goes on
+    NotConnected,  // there is no connection to send it on
+    Reconnect,     // RECONNECT: the caller replaces the connection
+};
+
+// How an input ended (processInput, runInitFile, runCommandFile), and with
+// ConnectionFailed the whole session; KelSQL maps it to the exit code.
+enum class SessionResult {
+    Ok,
+    ConnectionFailed,  // opening the database failed (at start-up or a reconnect)
+    ConnectionLost,    // the connection went away outside a terminal session
+    FileMissing,       // an init or command file cannot be opened
+    Incomplete,        // the input ended inside a command
+    Reconnect,         // RECONNECT outside a terminal session
 };
 
 // The connection-trace settings SET TRACE records on the client.
@@ -56,10 +66,11 @@ public:
     Interact& operator=(const Interact&) = delete;
 
     // The session loop: file null reads the terminal through the reader.
-    int processInput(FILE* file, bool isInitFile);
-    int runInitFile(const char* path, bool optional);
-    int runCommandFile(const char* path);
-    int includeFile(char* line);
+    SessionResult processInput(FILE* file, bool isInitFile);
+    SessionResult runInitFile(const char* path, bool optional);
+    SessionResult runCommandFile(const char* path);
+    // Runs the file an '@' line names; the including input goes on after it.
+    void includeFile(char* line);
     bool expandHistory(String& command);
     void saveCommand(const String& line);
     bool expandHistoryInPlace(char* buffer, int size);
@@ -69,15 +80,15 @@ public:
     bool isConnected();
 
     // One complete statement: a client command or a statement for the server.
-    int execute(const char* command, FILE* file);
-    int clientCommand(const char* command, bool& handled);
+    CommandResult execute(const char* command, FILE* file);
+    CommandResult clientCommand(const char* command, bool& handled);
     void printError(const Kelvo::SQLException& exception);
     void setAutoCommit(bool on);
     void setAnalyze(bool on) { statementAnalyze = on; }
     void setTiming(const char* name);
     void printSettings();
     void queryPlatformVersion(Syntax* statement);
-    int uploadJavaClass(const char* className, const char* path, bool ifNotExists);
+    CommandResult uploadJavaClass(const char* className, const char* path, bool ifNotExists);
     void setTrace(TraceSettings& settings, Syntax* statement);
     void printTrace(const TraceSettings& settings, const char* defaultSchema);
 
@@ -102,7 +113,7 @@ public:
 private:
     void printEnvironment();
     // Runs an open input file to its end and closes it.
-    int runFile(FILE* file, bool isInitFile);
+    SessionResult runFile(FILE* file, bool isInitFile);
     void executeOnServer(const char* command, bool full);
 
     Kelvo::Connection* connection = nullptr;  // not owned

@@ -16,7 +16,7 @@
 #include "KelSQL/DisplayResultSet.h"
 #include "KelSQL/Interact.h"
 #include "KelSQL/InteractPrepared.h"
-#include "KelSQL/LineEditorCalls.h"
+#include "KelSQL/Readline.h"
 #include "KelSQL/ShowCommands.h"
 #include "KelSQL/SyntaxAccess.h"
 #include "Kelvo/Connection.h"
@@ -243,14 +243,14 @@ void Interact::queryPlatformVersion(Syntax*) {
         printSettingsAfter = true;
 }
 
-int Interact::clientCommand(const char* command, bool& handled) {
+CommandResult Interact::clientCommand(const char* command, bool& handled) {
     handled = true;
     try {
         Syntax* tree = statementReader->parse(command);
         queryPlatformVersion(tree);
         if (!tree) {
             handled = false;
-            return SessionOk;
+            return CommandResult::Ok;
         }
         CommandState& reader = *statementReader;
         switch (tree->getType()) {
@@ -285,7 +285,7 @@ int Interact::clientCommand(const char* command, bool& handled) {
             break;
         case SyntaxType::History:
             if (lineEditor)
-                editorPrintHistory(lineEditor, stdout);
+                lineEditor->printHistory(stdout);
             break;
         case SyntaxType::SemicolonOn:
         case SyntaxType::SemicolonOff:
@@ -307,7 +307,7 @@ int Interact::clientCommand(const char* command, bool& handled) {
             print("No pager support on this platform.\n");
             break;
         case SyntaxType::Reconnect:
-            return SessionReconnect;
+            return CommandResult::Reconnect;
         case SyntaxType::AnalyzeOn:
         case SyntaxType::AnalyzeOff:
             setAnalyze(tree->getType() == SyntaxType::AnalyzeOn);
@@ -325,22 +325,22 @@ int Interact::clientCommand(const char* command, bool& handled) {
             handled = showCommand(tree, connection, autoCommit);
             break;
         }
-        return SessionOk;
+        return CommandResult::Ok;
     } catch (const Kelvo::SQLException& error) {
         printError(error);
         handled = true;
-        return SessionFailed;
+        return CommandResult::Failed;
     }
 }
 
-int Interact::execute(const char* command, FILE* file) {
+CommandResult Interact::execute(const char* command, FILE* file) {
     bool handled = false;
-    const int result = clientCommand(command, handled);
+    const CommandResult result = clientCommand(command, handled);
     if (handled)
         return result;
     if (!connection) {
         print("database is not connected\n");
-        return SessionNotConnected;
+        return CommandResult::NotConnected;
     }
     // The result set goes before the statement it came from.
     RefPtr<Kelvo::Statement> prepared;
@@ -398,16 +398,16 @@ int Interact::execute(const char* command, FILE* file) {
             printError(error);
         // The settings block belongs to this statement only.
         printSettingsAfter = false;
-        return SessionFailed;
+        return CommandResult::Failed;
     }
-    return SessionOk;
+    return CommandResult::Ok;
 }
 
-int Interact::uploadJavaClass(const char* className, const char* path, bool ifNotExists) {
+CommandResult Interact::uploadJavaClass(const char* className, const char* path, bool ifNotExists) {
     FILE* file = std::fopen(path, "rb");
     if (!file) {
         print("Error opening \"%s\": %s\n", path, std::strerror(errno));
-        return SessionFailed;
+        return CommandResult::Failed;
     }
     // Sizes are 64-bit; the blob carries at most a 32-bit length.
     int64_t size = -1;
@@ -421,7 +421,7 @@ int Interact::uploadJavaClass(const char* className, const char* path, bool ifNo
         else
             print("Error: \"%s\" is %" PRId64 " bytes, more than a class upload can carry (%d)\n",
                   path, size, INT32_MAX);
-        return SessionFailed;
+        return CommandResult::Failed;
     }
     std::unique_ptr<char[]> bytes(new char[static_cast<size_t>(size) + 1]);
     const size_t read = std::fread(bytes.get(), 1, static_cast<size_t>(size), file);
@@ -431,5 +431,5 @@ int Interact::uploadJavaClass(const char* className, const char* path, bool ifNo
         String::fromFormat("CREATE JAVACLASS %s %s FROM ?", quoteIdentifier(className).getString(),
                            ifNotExists ? "IF NOT EXISTS" : "");
     executeWithBlob(connection, sql.getString(), bytes.get(), static_cast<int32_t>(read));
-    return SessionOk;
+    return CommandResult::Ok;
 }

@@ -9,8 +9,35 @@
 #include "Foundation/RefPtr.h"
 #include "Foundation/SQLError.h"
 #include "KelSQL/ExitCodes.h"
-#include "KelSQL/SessionEntry.h"
+#include "KelSQL/Interact.h"
 #include "Kelvo/Connection.h"
+#include "Kelvo/SQLException.h"
+
+namespace {
+
+// Reconnection attempts after RECONNECT before the session gives up.
+constexpr int MaxReconnectAttempts = 3;
+
+// The one place where how the session ended becomes the process exit code.
+KelSQLExitCode exitCodeOf(SessionResult result) {
+    switch (result) {
+    case SessionResult::Ok:
+        return ExitSuccess;
+    case SessionResult::ConnectionFailed:
+        return ExitConnectionFailed;
+    case SessionResult::ConnectionLost:
+        return ExitConnectionLost;
+    case SessionResult::FileMissing:
+        return ExitFileMissing;
+    case SessionResult::Incomplete:
+        return ExitIncompleteInput;
+    case SessionResult::Reconnect:
+        return ExitReconnectRequest;
+    }
+    return ExitSuccess;
+}
+
+}  // namespace
 
 KelSQL::KelSQL(Console& console, const char* settingsFolder)
     : console(console), settingsFolder(settingsFolder), processId(getCurrentProcessId()) {}
@@ -69,7 +96,69 @@ int KelSQL::run(int argc, char** argv) {
         primaryPrompt = configuration.prompt + "> ";
     if (interactive)
         lineEditor = console.createLineEditor();
-    return runSession(*this);
+    return runSession();
+}
+
+int KelSQL::runSession() {
+    const bool showPrompt = configuration.showPrompt;
+    std::unique_ptr<Interact> session;
+    try {
+        session = std::make_unique<Interact>(
+            connection.get(), lineEditor.get(), configuration.semicolonRequired,
+            configuration.verticalOutput, configuration.pager, configuration.databaseName,
+            showPrompt, interactive || showPrompt ? primaryPrompt.getString() : "",
+            interactive ? ContinuationPrompt : "", configuration.timer);
+    } catch (const Kelvo::SQLException& error) {
+        std::fprintf(stderr, "%s\n", error.getText());
+        return exitCodeOf(SessionResult::ConnectionFailed);
+    }
+    const SessionResult result = runInputs(*session);
+    session->disconnect();
+    closeConnection();
+    return exitCodeOf(result);
+}
+
+SessionResult KelSQL::runInputs(Interact& session) {
+    const SessionResult init = configuration.initFile.isEmpty()
+                                   ? session.runInitFile(settingsFile(InitFileName), true)
+                                   : session.runInitFile(configuration.initFile, false);
+    if (init != SessionResult::Ok)
+        return init;
+    if (!configuration.commandFile.isEmpty())
+        return session.runCommandFile(configuration.commandFile);
+    if (!interactive)
+        return session.processInput(stdin, false);
+    if (session.quitEntered)
+        return SessionResult::Ok;
+    return runInteractive(session);
+}
+
+SessionResult KelSQL::runInteractive(Interact& session) {
+    SessionResult result = session.processInput(nullptr, false);
+    while (result == SessionResult::Reconnect && !session.quitEntered) {
+        if (!reconnect(session))
+            return SessionResult::ConnectionFailed;
+        result = session.processInput(nullptr, false);
+    }
+    // Only input ending inside a command ends a terminal session otherwise than normally.
+    return result == SessionResult::Incomplete ? SessionResult::Incomplete : SessionResult::Ok;
+}
+
+bool KelSQL::reconnect(Interact& session) {
+    for (int attempt = 0; attempt < MaxReconnectAttempts; ++attempt) {
+        session.disconnect();
+        closeConnection();
+        createConnection(false);
+        if (!connect(nullptr))
+            return false;
+        try {
+            session.setConnection(connection.get());
+            return true;
+        } catch (const Kelvo::SQLException&) {
+            std::printf("Lost connection during reconnect\n");
+        }
+    }
+    return false;
 }
 
 Kelvo::Connection* KelSQL::createConnection(bool utf8) {

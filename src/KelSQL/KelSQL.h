@@ -1,9 +1,9 @@
 #pragma once
-// KelSQL: the application object of kelsql and its start-up. It reads the
-// default configuration file and the command line, sets up logging, creates
-// the connection and opens the database, then hands over to the session
-// (runSession), which runs the init file and the input. run() gives the
-// process exit code.
+// KelSQL: the application object of kelsql. run() reads the default
+// configuration file and the command line, sets up logging, creates the
+// connection and opens the database, then runs the session (Interact) over
+// the init file and the input, reconnecting when asked, and gives the
+// process exit code. The session never reaches back into the application.
 
 #include <cstdio>
 #include <memory>
@@ -18,6 +18,9 @@
 namespace Kelvo {
 class Connection;
 }
+
+class Interact;
+enum class SessionResult;
 
 class KelSQL {
 public:
@@ -82,4 +85,15 @@ public:
     int processId;
     // logCallback is registered.
     bool listening = false;
+
+private:
+    // Once the database is open: the session over the init file, then the
+    // command file, piped input or the terminal; the exit code.
+    int runSession();
+    SessionResult runInputs(Interact& session);
+    // The terminal: reconnects on RECONNECT.
+    SessionResult runInteractive(Interact& session);
+    // Replaces the session's connection with a fresh one. False when opening
+    // the database failed or the new connection kept failing.
+    bool reconnect(Interact& session);
 };

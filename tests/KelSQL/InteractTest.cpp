@@ -38,17 +38,17 @@ protected:
         return path.string();
     }
     // Runs a command file; returns its result and what was printed.
-    std::pair<int, std::string> runFile(Interact& s, const std::string& path) {
+    std::pair<SessionResult, std::string> runFile(Interact& s, const std::string& path) {
         testing::internal::CaptureStdout();
-        const int result = s.runCommandFile(path.c_str());
+        const SessionResult result = s.runCommandFile(path.c_str());
         return {result, testing::internal::GetCapturedStdout()};
     }
     // Runs piped input (a file that is not a command file's path).
-    std::pair<int, std::string> runInput(Interact& s, const std::string& text) {
+    std::pair<SessionResult, std::string> runInput(Interact& s, const std::string& text) {
         InputFile input(text);
         s.reader().endOfInput = false;
         testing::internal::CaptureStdout();
-        const int result = s.processInput(input.get(), false);
+        const SessionResult result = s.processInput(input.get(), false);
         return {result, testing::internal::GetCapturedStdout()};
     }
 
@@ -65,7 +65,7 @@ TEST_F(InteractTest, CommandFileEchoesAndRunsEachStatement) {
     auto s = session();
     auto [result, out] =
         runFile(*s, file("cmds.sql", "insert into t values (1);\n# note\nselect n from t;\n"));
-    EXPECT_EQ(result, SessionOk);
+    EXPECT_EQ(result, SessionResult::Ok);
     EXPECT_EQ(out,
               "insert into t values (1);\n"
               "select n from t;\n"
@@ -79,14 +79,15 @@ TEST_F(InteractTest, CommandFileEchoesAndRunsEachStatement) {
 TEST_F(InteractTest, InputEndingInsideACommand) {
     auto s = session();
     auto [result, out] = runFile(*s, file("open.sql", "select 1 from dual;\ndelete from t\n"));
-    EXPECT_EQ(result, SessionIncomplete);
+    EXPECT_EQ(result, SessionResult::Incomplete);
     EXPECT_NE(out.find("Warning: incomplete command at end of input: \"delete from t\n\"\n"),
               std::string::npos);
     EXPECT_EQ(connection.sent, (std::vector<std::string>{"select 1 from dual;\n"}));
 
     // An init file that ends the same way is not a failure.
     testing::internal::CaptureStdout();
-    EXPECT_EQ(s->runInitFile(file("init.sql", "delete from t\n").c_str(), false), SessionOk);
+    EXPECT_EQ(s->runInitFile(file("init.sql", "delete from t\n").c_str(), false),
+              SessionResult::Ok);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(connection.sent.size(), 1u);
 }
@@ -98,9 +99,9 @@ TEST_F(InteractTest, TerminalEndInsideAStatementRunsNothing) {
     InputFile terminal("delete from t\n");
     s->reader().terminalInput = terminal.get();
     testing::internal::CaptureStdout();
-    const int result = s->processInput(nullptr, false);
+    const SessionResult result = s->processInput(nullptr, false);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(result, SessionIncomplete);
+    EXPECT_EQ(result, SessionResult::Incomplete);
     EXPECT_TRUE(connection.sent.empty());
     EXPECT_EQ(out, "SQL>    > Warning: incomplete command at end of input: \"delete from t\n\"\n");
 
@@ -109,7 +110,7 @@ TEST_F(InteractTest, TerminalEndInsideAStatementRunsNothing) {
     InputFile empty("");
     t->reader().terminalInput = empty.get();
     testing::internal::CaptureStdout();
-    EXPECT_EQ(t->processInput(nullptr, false), SessionOk);
+    EXPECT_EQ(t->processInput(nullptr, false), SessionResult::Ok);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "SQL> ");
     EXPECT_TRUE(t->quitEntered);
 }
@@ -117,9 +118,9 @@ TEST_F(InteractTest, TerminalEndInsideAStatementRunsNothing) {
 TEST_F(InteractTest, MissingFilesGiveFive) {
     auto s = session();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(s->runCommandFile((folder / "absent.sql").c_str()), SessionFileMissing);
-    EXPECT_EQ(s->runInitFile((folder / "absent.sql").c_str(), false), SessionFileMissing);
-    EXPECT_EQ(s->runInitFile((folder / "absent.sql").c_str(), true), SessionOk);
+    EXPECT_EQ(s->runCommandFile((folder / "absent.sql").c_str()), SessionResult::FileMissing);
+    EXPECT_EQ(s->runInitFile((folder / "absent.sql").c_str(), false), SessionResult::FileMissing);
+    EXPECT_EQ(s->runInitFile((folder / "absent.sql").c_str(), true), SessionResult::Ok);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("absent.sql: No such file or directory"),
               std::string::npos);
 }
@@ -129,7 +130,7 @@ TEST_F(InteractTest, IncludesRunInPlaceAndNestingIsBounded) {
     auto s = session();
     auto [result, out] = runInput(
         *s, "insert into t values (1);\n@" + inner + " ; extra\ninsert into t values (3);\n");
-    EXPECT_EQ(result, SessionOk);
+    EXPECT_EQ(result, SessionResult::Ok);
     EXPECT_EQ(connection.sent, (std::vector<std::string>{"insert into t values (1);\n",
                                                          "insert into t values (2);\n",
                                                          "insert into t values (3);\n"}));
@@ -141,7 +142,7 @@ TEST_F(InteractTest, IncludesRunInPlaceAndNestingIsBounded) {
     file("a.sql", "insert into a values (1);\n@" + b + "\n");
     file("b.sql", "insert into b values (1);\n@" + a + "\n");
     auto [loopResult, loopOut] = runInput(*s, "@" + a + "\nselect 1 from dual;\n");
-    EXPECT_EQ(loopResult, SessionOk);
+    EXPECT_EQ(loopResult, SessionResult::Ok);
     EXPECT_EQ(connection.sent.size(), static_cast<size_t>(Interact::MaxIncludeDepth) + 1);
     EXPECT_EQ(connection.sent.back(), "select 1 from dual;\n");
     EXPECT_NE(loopOut.find("Error: include files nested deeper than 16"), std::string::npos);
@@ -150,7 +151,7 @@ TEST_F(InteractTest, IncludesRunInPlaceAndNestingIsBounded) {
 TEST_F(InteractTest, SyntaxErrorsArePrintedAndNeverSent) {
     auto s = session();
     auto [result, out] = runInput(*s, "selec 1 from dual;\nselect 2 from dual;\n");
-    EXPECT_EQ(result, SessionOk);
+    EXPECT_EQ(result, SessionResult::Ok);
     EXPECT_NE(out.find("Error 42000: syntax error on line 1"), std::string::npos) << out;
     EXPECT_EQ(connection.sent, (std::vector<std::string>{"select 2 from dual;\n"}));
 }
@@ -165,7 +166,7 @@ TEST_F(InteractTest, ServerErrorsPrintTheirState) {
     };
     auto s = session();
     auto [result, out] = runInput(*s, "select * from t;\nselect * from t3;\nselect * from t100;\n");
-    EXPECT_EQ(result, SessionOk);
+    EXPECT_EQ(result, SessionResult::Ok);
     EXPECT_NE(out.find("Error 42000: no such table\n"), std::string::npos);
     EXPECT_NE(out.find("Error 58000: odd failure\n"), std::string::npos);
     EXPECT_NE(out.find("Error HY000: outside the table\n"), std::string::npos);
@@ -184,7 +185,7 @@ TEST_F(InteractTest, ClientCommandsRunLocally) {
                                   "set timing on\n"
                                   "quit\n"
                                   "select 1 from dual;\n");
-    EXPECT_EQ(result, SessionOk);
+    EXPECT_EQ(result, SessionResult::Ok);
     EXPECT_TRUE(connection.sent.empty());
     EXPECT_TRUE(s->reader().verticalOutput);
     EXPECT_FALSE(s->reader().semicolonRequired);
@@ -201,7 +202,7 @@ TEST_F(InteractTest, ClientCommandsRunLocally) {
 TEST_F(InteractTest, ReconnectAndLostConnections) {
     auto s = session();
     auto [result, out] = runInput(*s, "reconnect;\nselect 1 from dual;\n");
-    EXPECT_EQ(result, SessionReconnect);
+    EXPECT_EQ(result, SessionResult::Reconnect);
     EXPECT_TRUE(connection.sent.empty());
 
     connection.answer = [](const std::string&) {
@@ -210,7 +211,7 @@ TEST_F(InteractTest, ReconnectAndLostConnections) {
         return a;
     };
     auto [lost, lostOut] = runInput(*s, "select 1 from dual;\nselect 2 from dual;\n");
-    EXPECT_EQ(lost, SessionFailed);
+    EXPECT_EQ(lost, SessionResult::ConnectionLost);
     // Code -7 is reported once, as the lost connection.
     EXPECT_EQ(lostOut, "select 1 from dual;\nConnection lost.\n");
 }
