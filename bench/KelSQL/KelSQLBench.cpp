@@ -58,7 +58,7 @@ void blankLines(benchmark::State& state) {
                                "select 2 from dual;\n";
     for (auto _ : state) {
         MemoryFile input(script);
-        CommandState reader(nullptr, true, false, nullptr, "", "");
+        CommandState reader(Output{stdout, stderr}, nullptr, true, false, nullptr, "", "");
         for (int i = 0; i < 2; ++i) {
             reader.reset();
             benchmark::DoNotOptimize(reader.nextStatement(input.file));
@@ -80,9 +80,10 @@ void traceProcedures(benchmark::State& state) {
     for (int64_t i = 0; i < state.range(0); ++i)
         text += (i ? ", s.p" : "s.p") + std::to_string(i);
     text += ")";
-    CommandState reader(nullptr, true, false, nullptr, "", "");
+    CommandState reader(Output{stdout, stderr}, nullptr, true, false, nullptr, "", "");
     Syntax* tree = reader.parse(text.c_str());
-    Interact session(nullptr, nullptr, true, false, "", "db", false, "", "", "");
+    Interact session(Output{stdout, stderr}, nullptr, nullptr, true, false, "", "db", false, "", "",
+                     "");
     for (auto _ : state) {
         TraceSettings settings;
         session.setTrace(settings, tree);

@@ -131,7 +131,8 @@ public:
     // Formats a message and passes it to reportError whole, however long.
     void formatError(const char* format, ...);
 
-    virtual void printUsage(const char* text, bool all);
+    // The text (when given), then the options, on out.
+    virtual void printUsage(FILE* out, const char* text, bool all);
     virtual ConfigValue getValue(int id) = 0;
     virtual void reportError(const char* text) = 0;
     // A null text means no value (setDefaults passes it for rows without a default).
@@ -141,8 +142,8 @@ public:
     virtual void flagNames(int64_t mask, const OptionEntry* row, String& out);
     virtual const char* valueName(int64_t value, const OptionEntry* row);
 
-    // "Kelvo <kind> build <build text>\n" on standard output.
-    static void printVersion(const char* kind);
+    // "Kelvo <kind> build <build text>\n" on out.
+    static void printVersion(FILE* out, const char* kind);
     // "4.0-1-b947d0fa06".
     static String buildString();
     // A size text: a number (decimal, 0x hexadecimal, 0 octal) with an

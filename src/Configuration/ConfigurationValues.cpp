@@ -18,37 +18,37 @@ bool listed(const OptionEntry* row, bool all) {
 
 }  // namespace
 
-void Configuration::printUsage(const char* text, bool all) {
+void Configuration::printUsage(FILE* out, const char* text, bool all) {
     int width = 0;
     for (const OptionEntry* row = mTable; row->name; ++row)
         if (row->help && listed(row, all))
             width = std::max(width, static_cast<int>(strlen(row->name)));
 
     if (text)
-        fputs(text, stdout);
-    fputs("Options are:\n", stdout);
+        fputs(text, out);
+    fputs("Options are:\n", out);
     for (const OptionEntry* row = mTable; row->name; ++row) {
         if (!listed(row, all))
             continue;
         if (row->values) {
-            printf("  %-*s   %s", width, row->name, row->help ? row->help : "Options are");
+            fprintf(out, "  %-*s   %s", width, row->name, row->help ? row->help : "Options are");
             const char* separator = ": ";
             for (const OptionValue* value = row->values; value->name; ++value) {
-                printf("%s%s", separator, value->name);
+                fprintf(out, "%s%s", separator, value->name);
                 separator = row->type == OptionEnumerated ? " | " : ",";
             }
-            fputc('\n', stdout);
+            fputc('\n', out);
         } else if (row->flags & OptionLogNames) {
-            printf("  %-*s   %s %s\n", width, row->name, row->help ? row->help : "",
+            fprintf(out, "  %-*s   %s %s\n", width, row->name, row->help ? row->help : "",
                    Log::optionNames().getString());
         } else if (row->help) {
-            printf("  %-*s   %s\n", width, row->name, row->help);
+            fprintf(out, "  %-*s   %s\n", width, row->name, row->help);
         }
     }
 }
 
-void Configuration::printVersion(const char* kind) {
-    printf("Kelvo %s build %s\n", kind, buildString().getString());
+void Configuration::printVersion(FILE* out, const char* kind) {
+    fprintf(out, "Kelvo %s build %s\n", kind, buildString().getString());
 }
 
 String Configuration::buildString() {

@@ -98,11 +98,11 @@ void LoaderConfiguration::setValue(int id, const char* text) {
             applyTo(text);
             break;
         case LoaderOptionHelp:
-            printUsage(nullptr, false);
+            printUsage(stdout, nullptr, false);
             runnable = false;
             break;
         case LoaderOptionVersion:
-            printVersion(VersionWord);
+            printVersion(stdout, VersionWord);
             runnable = false;
             break;
         default:

@@ -15,8 +15,8 @@ const OptionEntry ClientOptions[ClientOptionCount + 1] = {
         {nullptr, nullptr, nullptr, 0, 0, 0, nullptr},
 };
 
-ClientConfiguration::ClientConfiguration()
-    : Configuration(ClientOptions), mBuildText(buildString()) {
+ClientConfiguration::ClientConfiguration(Output output)
+    : Configuration(ClientOptions), mBuildText(buildString()), mOutput(output) {
     setDefaults();
 }
 
@@ -28,11 +28,11 @@ void ClientConfiguration::setValue(int id, const char* text) {
             break;
         case OptionHelp:
         case OptionShortHelp:
-            printUsage(nullptr, false);
+            printUsage(mOutput.out, nullptr, false);
             runnable = false;
             break;
         case OptionVersion:
-            printVersion(VersionWord);
+            printVersion(mOutput.out, VersionWord);
             runnable = false;
             break;
         case OptionNoSemicolon:
@@ -182,7 +182,7 @@ ConfigValue ClientConfiguration::getValue(int id) {
 }
 
 void ClientConfiguration::reportError(const char* text) {
-    fprintf(stderr, "%s", text);
+    fprintf(mOutput.err, "%s", text);
     runnable = false;
     failed = true;
 }

@@ -9,6 +9,7 @@
 #include "Configuration/Configuration.h"
 #include "Configuration/PropertyNames.h"
 #include "Foundation/StringClass.h"
+#include "KelSQL/Output.h"
 
 // X(identifier, name, help, default, type, flags): the rows in table order;
 // a row's id is its position.
@@ -55,10 +56,11 @@ public:
     // The word kelsql passes to printVersion.
     static constexpr const char* VersionWord = "Client";
 
-    ClientConfiguration();
+    // The usage and version texts go to output.out, problems to output.err.
+    explicit ClientConfiguration(Output output);
 
     ConfigValue getValue(int id) override;
-    // Prints the text to standard error and marks the run failed; parsing goes on.
+    // Prints the text to the error stream and marks the run failed; parsing goes on.
     void reportError(const char* text) override;
     void setValue(int id, const char* text) override;
 
@@ -118,4 +120,6 @@ private:
 
     // getValue's text for --version.
     String mBuildText;
+    // Where the options that print write.
+    Output mOutput;
 };

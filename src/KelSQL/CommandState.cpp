@@ -50,8 +50,8 @@ bool readWholeLine(FILE* file, CharBuffer& line) {
 
 }  // namespace
 
-CommandState::CommandState(Readline* editor, bool semicolonRequired, bool verticalOutput,
-                           const char* /*pager*/, const char* prompt,
+CommandState::CommandState(Output output, Readline* editor, bool semicolonRequired,
+                           bool verticalOutput, const char* /*pager*/, const char* prompt,
                            const char* continuationPrompt)
     : semicolonRequired(semicolonRequired),
       delimiter(";"),
@@ -60,6 +60,7 @@ CommandState::CommandState(Readline* editor, bool semicolonRequired, bool vertic
       statementText(512),
       typedText(512),
       lineText(512),
+      output(output),
       lineEditor(editor),
       prompt(prompt ? prompt : ""),
       continuationPrompt(continuationPrompt ? continuationPrompt : ""),
@@ -263,12 +264,12 @@ bool CommandState::readLine(FILE* file) {
     } else if (lineEditor) {
         // The editor draws a one-line prompt; earlier lines of it go first.
         if (const char* lastFeed = std::strrchr(shown, '\n')) {
-            std::fwrite(shown, 1, static_cast<size_t>(lastFeed - shown + 1), stdout);
-            std::fflush(stdout);
+            std::fwrite(shown, 1, static_cast<size_t>(lastFeed - shown + 1), output.out);
+            std::fflush(output.out);
             shown = lastFeed + 1;
         }
         // The editor writes to the terminal itself: what we wrote goes first.
-        std::fflush(stdout);
+        std::fflush(output.out);
         char* text = lineEditor->readLine(shown);
         if (!text) {
             endOfInput = true;
@@ -278,8 +279,8 @@ bool CommandState::readLine(FILE* file) {
         std::free(text);
         editorLine = true;
     } else {
-        std::printf("%s", shown);
-        std::fflush(stdout);
+        std::fputs(shown, output.out);
+        std::fflush(output.out);
         if (!readFileLine(terminalInput, false))
             return false;
     }
@@ -393,8 +394,8 @@ void CommandState::bindParameterNodes(Syntax* node, FILE* file, bool& overflowed
     String name = nameNode ? String(nameNode->getString()) : String("value");
     String shown = String::fromFormat("Enter %s: ", name.getString());
     if (file || !lineEditor) {
-        std::printf("%s\n", shown.getString());
-        std::fflush(stdout);
+        std::fprintf(output.out, "%s\n", shown.getString());
+        std::fflush(output.out);
         // The whole line is the value's: an over-long one is read to its end
         // and refused, so none of it can become a statement. The values of
         // the further parameters are still read.
@@ -409,7 +410,7 @@ void CommandState::bindParameterNodes(Syntax* node, FILE* file, bool& overflowed
         lineText.data()[length] = 0;
         parameterValues.append(lineText.data());
     } else {
-        std::fflush(stdout);
+        std::fflush(output.out);
         char* text = lineEditor->readLine(shown.getString());
         if (text) {
             parameterValues.append(text);

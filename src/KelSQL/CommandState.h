@@ -11,6 +11,7 @@
 
 #include "Foundation/CharBuffer.h"
 #include "Foundation/StringClass.h"
+#include "KelSQL/Output.h"
 
 class SQLParse;
 class Syntax;
@@ -18,9 +19,9 @@ class Readline;
 
 class CommandState {
 public:
-    // The line editor is not owned and may be null; the pager is not kept
-    // (there is no pager on this platform).
-    CommandState(Readline* lineEditor, bool semicolonRequired, bool verticalOutput,
+    // Prompts go to output.out. The line editor is not owned and may be
+    // null; the pager is not kept (there is no pager on this platform).
+    CommandState(Output output, Readline* lineEditor, bool semicolonRequired, bool verticalOutput,
                  const char* pager, const char* prompt, const char* continuationPrompt);
     virtual ~CommandState();
 
@@ -108,6 +109,7 @@ private:
     size_t firstNonBlankAt = NoNonBlank;  // in statementText; NoNonBlank while all blank
     Syntax* parseTree = nullptr;
     int lineCount = 0;           // lines read while the text held a non-blank
+    Output output;               // where prompts go
     Readline* lineEditor;        // not owned; may be null
     String prompt;               // primary prompt
     String continuationPrompt;   // prompt for further lines

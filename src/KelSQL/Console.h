@@ -43,11 +43,9 @@ private:
 // on again when they return or throw.
 
 // A password typed twice; asks again until both lines are equal.
-String& readPassword(ConsoleEcho& echo, String& out, const char* prompt, FILE* in = stdin,
-                     FILE* output = stdout);
+String& readPassword(ConsoleEcho& echo, String& out, const char* prompt, FILE* in, FILE* output);
 // One line typed without echo.
-String& readHiddenLine(ConsoleEcho& echo, String& out, const char* prompt, FILE* in = stdin,
-                       FILE* output = stdout);
+String& readHiddenLine(ConsoleEcho& echo, String& out, const char* prompt, FILE* in, FILE* output);
 
 // What the program asks of its terminal.
 class Console {

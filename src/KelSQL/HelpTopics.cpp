@@ -535,12 +535,12 @@ const HelpTopic* findHelpTopic(const char* text) {
     return nullptr;
 }
 
-void printHelp(Syntax* helpNode) {
+void printHelp(Syntax* helpNode, const Output& output) {
     Syntax* words = childAt(helpNode, 0);
     if (!words || words->getCount() == 0) {
         for (const HelpTopic& topic : helpTopics)
-            std::printf("      %-20s    %s\n", topic.name, topic.summary);
-        std::fflush(stdout);
+            std::fprintf(output.out, "      %-20s    %s\n", topic.name, topic.summary);
+        std::fflush(output.out);
         return;
     }
     String joined;
@@ -550,24 +550,24 @@ void printHelp(Syntax* helpNode) {
         joined += textOf(childAt(words, i));
     }
     if (const HelpTopic* topic = findHelpTopic(joined.getString())) {
-        std::printf(
-            "\n"
-            "NAME\n");
-        std::printf("      %s\n", topic->name);
-        std::printf(
-            "\n"
-            "SYNOPSIS\n");
-        std::printf("      %s\n", *topic->synopsis ? topic->synopsis : topic->name);
-        std::printf(
-            "\n"
-            "DESCRIPTION\n");
-        std::printf(
-            "      %s\n"
-            "\n",
-            topic->description);
+        std::fprintf(output.out,
+                     "\n"
+                     "NAME\n");
+        std::fprintf(output.out, "      %s\n", topic->name);
+        std::fprintf(output.out,
+                     "\n"
+                     "SYNOPSIS\n");
+        std::fprintf(output.out, "      %s\n", *topic->synopsis ? topic->synopsis : topic->name);
+        std::fprintf(output.out,
+                     "\n"
+                     "DESCRIPTION\n");
+        std::fprintf(output.out,
+                     "      %s\n"
+                     "\n",
+                     topic->description);
     } else {
-        std::fprintf(stderr, "No help available for %s\n", joined.getString());
+        std::fprintf(output.err, "No help available for %s\n", joined.getString());
     }
-    std::fflush(stdout);
-    std::fflush(stderr);
+    std::fflush(output.out);
+    std::fflush(output.err);
 }

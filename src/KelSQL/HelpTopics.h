@@ -1,6 +1,8 @@
 #pragma once
 // HELP: the compiled-in table of statement topics and its printer.
 
+#include "KelSQL/Output.h"
+
 class Syntax;
 
 struct HelpTopic {
@@ -16,5 +18,6 @@ int getHelpTopicCount();
 const HelpTopic* getHelpTopic(int index);
 // The row whose name equals text byte for byte, or null.
 const HelpTopic* findHelpTopic(const char* text);
-// Prints the list of topics (no words) or one topic for a Help node.
-void printHelp(Syntax* helpNode);
+// Prints the list of topics (no words) or one topic for a Help node; an
+// unknown topic is reported on output.err.
+void printHelp(Syntax* helpNode, const Output& output);

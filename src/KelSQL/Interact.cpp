@@ -30,11 +30,12 @@ const char* timerName(int timer) {
     return timer >= 0 && timer <= 2 ? names[timer] : "OFF";
 }
 
-Interact::Interact(Kelvo::Connection* connection, Readline* lineEditor, bool semicolonRequired,
-                   bool verticalOutput, const char* pager, const char* databaseName,
-                   bool showPrompt, const char* prompt, const char* continuationPrompt,
-                   const char* timerText)
+Interact::Interact(Output output, Kelvo::Connection* connection, Readline* lineEditor,
+                   bool semicolonRequired, bool verticalOutput, const char* pager,
+                   const char* databaseName, bool showPrompt, const char* prompt,
+                   const char* continuationPrompt, const char* timerText)
     : includePromptOnFile(showPrompt),
+      output(output),
       lineEditor(lineEditor),
       databaseName(databaseName ? databaseName : ""),
       prompt(prompt ? prompt : "") {
@@ -45,8 +46,8 @@ Interact::Interact(Kelvo::Connection* connection, Readline* lineEditor, bool sem
         platformMajor = static_cast<uint16_t>(version >> 16);
         platformMinor = static_cast<uint16_t>(version & 0xffff);
     }
-    statementReader = std::make_unique<CommandState>(lineEditor, semicolonRequired, verticalOutput,
-                                                     pager, prompt, continuationPrompt);
+    statementReader = std::make_unique<CommandState>(
+        output, lineEditor, semicolonRequired, verticalOutput, pager, prompt, continuationPrompt);
     Log::debug(LogCategory::Sql,
                "** autoCommit=%s echoCommand=%s writeToHistory=%s includePromptOnFile=%s "
                "usingReadline=%s\n",
@@ -59,13 +60,9 @@ Interact::~Interact() = default;
 void Interact::print(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vprintf(format, args);
+    std::vfprintf(output.out, format, args);
     va_end(args);
-    std::fflush(stdout);
-}
-
-void Interact::printLine(const char* text) {
-    print("%s\n", text);
+    std::fflush(output.out);
 }
 
 void Interact::setConnection(Kelvo::Connection* newConnection) {
@@ -218,6 +215,16 @@ FILE* openInputFile(const char* path) {
     return file;
 }
 
+// The reason a file did not open (errno), as perror words it: after the
+// path and ": ", or alone without a path.
+void printFileError(FILE* err, const char* path) {
+    const char* reason = std::strerror(errno);
+    if (path && *path)
+        std::fprintf(err, "%s: %s\n", path, reason);
+    else
+        std::fprintf(err, "%s\n", reason);
+}
+
 }  // namespace
 
 SessionResult Interact::runFile(FILE* file, bool isInitFile) {
@@ -236,7 +243,7 @@ SessionResult Interact::runInitFile(const char* path, bool optional) {
     if (!file) {
         if (optional)
             return SessionResult::Ok;
-        std::perror(path ? path : "");
+        printFileError(output.err, path);
         return SessionResult::FileMissing;
     }
     const SessionResult result = runFile(file, true);
@@ -246,7 +253,7 @@ SessionResult Interact::runInitFile(const char* path, bool optional) {
 SessionResult Interact::runCommandFile(const char* path) {
     FILE* file = openInputFile(path);
     if (!file) {
-        std::perror(path);
+        printFileError(output.err, path);
         return SessionResult::FileMissing;
     }
     return runFile(file, false);

@@ -13,6 +13,7 @@
 #include "Foundation/RefPtr.h"
 #include "Foundation/StringClass.h"
 #include "KelSQL/CommandState.h"
+#include "KelSQL/Output.h"
 #include "Kelvo/Statement.h"
 
 namespace Kelvo {
@@ -57,9 +58,11 @@ public:
     // Include files may include others up to this depth.
     static constexpr int MaxIncludeDepth = 16;
 
-    Interact(Kelvo::Connection* connection, Readline* lineEditor, bool semicolonRequired,
-             bool verticalOutput, const char* pager, const char* databaseName, bool showPrompt,
-             const char* prompt, const char* continuationPrompt, const char* timer);
+    // Everything the session writes goes to output.
+    Interact(Output output, Kelvo::Connection* connection, Readline* lineEditor,
+             bool semicolonRequired, bool verticalOutput, const char* pager,
+             const char* databaseName, bool showPrompt, const char* prompt,
+             const char* continuationPrompt, const char* timer);
     virtual ~Interact();
 
     Interact(const Interact&) = delete;
@@ -92,9 +95,8 @@ public:
     void setTrace(TraceSettings& settings, Syntax* statement);
     void printTrace(const TraceSettings& settings, const char* defaultSchema);
 
-    // printf-style output on standard output, flushed.
-    static void print(const char* format, ...);
-    static void printLine(const char* text);
+    // printf-style on the output stream, flushed.
+    void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     CommandState& reader() noexcept { return *statementReader; }
     Kelvo::Connection* getConnection() noexcept { return connection; }
@@ -116,6 +118,7 @@ private:
     SessionResult runFile(FILE* file, bool isInitFile);
     void executeOnServer(const char* command, bool full);
 
+    Output output;                            // where the session writes
     Kelvo::Connection* connection = nullptr;  // not owned
     std::unique_ptr<CommandState> statementReader;
     Readline* lineEditor;  // not owned; may be null

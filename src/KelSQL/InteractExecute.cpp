@@ -201,7 +201,7 @@ void Interact::printEnvironment() {
     CommandState& reader = *statementReader;
     const char* schema = connection->getSchema();
     print("\tdatabase is %s\n", databaseName.getString());
-    showDatabaseVersion(connection);
+    showDatabaseVersion(connection, output);
     print("\tcurrent schema is %s\n", schema ? schema : "");
     print("\tautocommit state set to %s\n", onOff(autoCommit));
     print("\tsemicolon completion is %s\n", reader.semicolonRequired ? "required" : "optional");
@@ -211,11 +211,11 @@ void Interact::printEnvironment() {
     print("\tstatement analyze set to %s\n", onOff(statementAnalyze));
     print("\ttimer is set to %s\n", timerName(timer));
     printTrace(traceSettings, schema ? schema : "");
-    showQueryTimeout(connection);
-    showIsolationLevel(connection);
+    showQueryTimeout(connection, output);
+    showIsolationLevel(connection, output);
     print("\n");
-    showSystemProperties(connection);
-    std::fflush(stdout);
+    showSystemProperties(connection, output);
+    std::fflush(output.out);
 }
 
 void Interact::queryPlatformVersion(Syntax*) {
@@ -285,7 +285,7 @@ CommandResult Interact::clientCommand(const char* command, bool& handled) {
             break;
         case SyntaxType::History:
             if (lineEditor)
-                lineEditor->printHistory(stdout);
+                lineEditor->printHistory(output.out);
             break;
         case SyntaxType::SemicolonOn:
         case SyntaxType::SemicolonOff:
@@ -322,7 +322,7 @@ CommandResult Interact::clientCommand(const char* command, bool& handled) {
             setTiming("FULL");
             break;
         default:
-            handled = showCommand(tree, connection, autoCommit);
+            handled = showCommand(tree, connection, autoCommit, output);
             break;
         }
         return CommandResult::Ok;
@@ -367,9 +367,9 @@ CommandResult Interact::execute(const char* command, FILE* file) {
                          : DisplayResultSet::ShowNull,
                     reader.pagerOutput);
                 if (reader.verticalOutput)
-                    display.printVertical(stdout, full);
+                    display.printVertical(output.out, full);
                 else
-                    display.printHorizontal(stdout, full);
+                    display.printHorizontal(output.out, full);
             }
             if (runOn->getMoreResults(CloseCurrentResult)) {
                 Kelvo::ResultSet* next = runOn->getResultSet();

@@ -39,8 +39,12 @@ KelSQLExitCode exitCodeOf(SessionResult result) {
 
 }  // namespace
 
-KelSQL::KelSQL(Console& console, const char* settingsFolder)
-    : console(console), settingsFolder(settingsFolder), processId(getCurrentProcessId()) {}
+KelSQL::KelSQL(Console& console, const char* settingsFolder, Output output)
+    : output(output),
+      configuration(output),
+      console(console),
+      settingsFolder(settingsFolder),
+      processId(getCurrentProcessId()) {}
 
 KelSQL::~KelSQL() {
     lineEditor.reset();
@@ -79,7 +83,7 @@ int KelSQL::run(int argc, char** argv) {
     try {
         setupLogging();
     } catch (const PlatformException& e) {
-        fprintf(stderr, "%s\n", e.getMessage());
+        std::fprintf(output.err, "%s\n", e.getMessage());
         return ExitOptionError;
     }
     Log::debug(LogCategory::I81n, "** Active Encoding: \"%s\"\n", connection->getActiveEncoding());
@@ -104,12 +108,12 @@ int KelSQL::runSession() {
     std::unique_ptr<Interact> session;
     try {
         session = std::make_unique<Interact>(
-            connection.get(), lineEditor.get(), configuration.semicolonRequired,
+            output, connection.get(), lineEditor.get(), configuration.semicolonRequired,
             configuration.verticalOutput, configuration.pager, configuration.databaseName,
             showPrompt, interactive || showPrompt ? primaryPrompt.getString() : "",
             interactive ? ContinuationPrompt : "", configuration.timer);
     } catch (const Kelvo::SQLException& error) {
-        std::fprintf(stderr, "%s\n", error.getText());
+        std::fprintf(output.err, "%s\n", error.getText());
         return exitCodeOf(SessionResult::ConnectionFailed);
     }
     const SessionResult result = runInputs(*session);
@@ -155,7 +159,7 @@ bool KelSQL::reconnect(Interact& session) {
             session.setConnection(connection.get());
             return true;
         } catch (const Kelvo::SQLException&) {
-            std::printf("Lost connection during reconnect\n");
+            std::fprintf(output.out, "Lost connection during reconnect\n");
         }
     }
     return false;
@@ -189,7 +193,7 @@ bool KelSQL::connect(const char* schema) {
         connection->openDatabase(configuration.databaseName, properties.get());
         return true;
     } catch (const Kelvo::SQLException& e) {
-        fprintf(stderr, "Connection failed: %s\n", e.getText());
+        std::fprintf(output.err, "Connection failed: %s\n", e.getText());
         return false;
     }
 }
@@ -219,7 +223,7 @@ void KelSQL::logCallback(LogMessage* message, void* context) {
 void KelSQL::logLine(LogMessage* message) {
     char stamp[32];
     Log::timestamp(stamp);
-    FILE* out = logFile ? logFile : stdout;
+    FILE* out = logFile ? logFile : output.out;
     fprintf(out, "%s [%d] %s\n", stamp, processId, message->text.getString());
     fflush(out);
 }

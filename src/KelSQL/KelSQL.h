@@ -13,6 +13,7 @@
 #include "Foundation/StringClass.h"
 #include "KelSQL/ClientConfiguration.h"
 #include "KelSQL/Console.h"
+#include "KelSQL/Output.h"
 #include "KelSQL/Readline.h"
 
 namespace Kelvo {
@@ -32,8 +33,9 @@ public:
     static constexpr const char* DefaultPrompt = "SQL> ";
     static constexpr const char* ContinuationPrompt = "   > ";
 
-    // settingsFolder holds .kelsql.config and .kelsql.init; empty: neither is used.
-    KelSQL(Console& console, const char* settingsFolder);
+    // settingsFolder holds .kelsql.config and .kelsql.init; empty: neither is
+    // used. Everything the program writes goes to output.
+    KelSQL(Console& console, const char* settingsFolder, Output output);
     ~KelSQL();
     KelSQL(const KelSQL&) = delete;
     KelSQL& operator=(const KelSQL&) = delete;
@@ -51,7 +53,7 @@ public:
     void closeConnection();
     // Opens the database with the configured user, password, schema (the
     // argument, when given, wins over --schema) and connection properties.
-    // Prints "Connection failed: ..." to standard error and gives false on failure.
+    // Prints "Connection failed: ..." to the error stream and gives false on failure.
     bool connect(const char* schema);
 
     // Registers the log listener with the --verbose mask and opens --log.
@@ -65,11 +67,13 @@ public:
     // The path of a file in the settings folder; empty without a folder.
     String settingsFile(const char* name) const;
 
+    // Where the program writes: results and messages, and errors.
+    Output output;
     // The open (or opening) connection; closed when dropped.
     ClosePtr<Kelvo::Connection> connection;
     // The options.
     ClientConfiguration configuration;
-    // --log, once logging is set up; null means standard output.
+    // --log, once logging is set up; null means output.out.
     FILE* logFile = nullptr;
     // Terminal test and line editor.
     Console& console;

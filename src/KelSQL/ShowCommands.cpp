@@ -14,6 +14,14 @@
 #include "Kelvo/ResultSet.h"
 #include "SQL/Syntax.h"
 
+// What every SHOW printer works with: the connection to query and the
+// session's two streams.
+struct Show {
+    Kelvo::Connection* connection;  // null when the session has none
+    FILE* out;
+    FILE* err;
+};
+
 namespace {
 
 // The catalogue queries; the runs of blanks are part of the texts.
@@ -141,15 +149,15 @@ const char* const probeTemporaryTables = "select 1 from system.temptables;";
 
 const char* const notConnected = "database is not connected\n";
 
-bool connected(Kelvo::Connection* connection) {
-    if (connection)
+bool connected(const Show& show) {
+    if (show.connection)
         return true;
-    std::fprintf(stderr, "%s", notConnected);
+    std::fprintf(show.err, "%s", notConnected);
     return false;
 }
 
-String currentSchema(Kelvo::Connection* connection) {
-    const char* schema = connection->getSchema();
+String currentSchema(const Show& show) {
+    const char* schema = show.connection->getSchema();
     return String(schema ? schema : "");
 }
 
@@ -183,70 +191,72 @@ NameParts nameParts(Syntax* node, bool nameAllowed) {
 // query, each row through printRow, the not-found text when there is none.
 // True when there was a row.
 template <typename PrintRow>
-bool listRows(ShowQuery& query, const String& header, const String& none, PrintRow printRow) {
+bool listRows(const Show& show, ShowQuery& query, const String& header, const String& none,
+              PrintRow printRow) {
     bool found = false;
     while (query.next()) {
         if (!found)
-            std::fputs(header.getString(), stdout);
+            std::fputs(header.getString(), show.out);
         found = true;
         printRow();
     }
     if (!found)
-        std::fputs(none.getString(), stdout);
+        std::fputs(none.getString(), show.out);
     return found;
 }
 
-void expected(const char* message) {
-    std::fprintf(stderr, "%s", message);
-    std::fflush(stderr);
+void expected(const Show& show, const char* message) {
+    std::fprintf(show.err, "%s", message);
+    std::fflush(show.err);
 }
 
 }  // namespace
 
 // Domains.
 
-bool showDomainInSchema(Kelvo::Connection* connection, const char* schema, const char* name) {
-    if (!connected(connection))
+bool showDomainInSchema(const Show& show, const char* schema, const char* name) {
+    if (!connected(show))
         return false;
-    ShowQuery query(connection, queryDomainInSchema, {schema, name});
-    return listRows(query, String::fromFormat("\n\tFound domain %s in schema %s\n\n", name, schema),
-                    String::fromFormat("\n\tDomain %s not found anywhere!\n", name),
-                    [&] { std::printf("\t\tdomain %s is %s\n", query.text(1), query.text(2)); });
+    ShowQuery query(show.connection, queryDomainInSchema, {schema, name});
+    return listRows(
+        show, query, String::fromFormat("\n\tFound domain %s in schema %s\n\n", name, schema),
+        String::fromFormat("\n\tDomain %s not found anywhere!\n", name),
+        [&] { std::fprintf(show.out, "\t\tdomain %s is %s\n", query.text(1), query.text(2)); });
 }
 
-bool showDomain(Kelvo::Connection* connection, const char* name) {
-    if (!connected(connection))
+bool showDomain(const Show& show, const char* name) {
+    if (!connected(show))
         return false;
-    if (showDomainInSchema(connection, currentSchema(connection), name))
+    if (showDomainInSchema(show, currentSchema(show), name))
         return true;
-    ShowQuery query(connection, queryDomainAnywhere, {name});
-    return listRows(query, String::fromFormat("\n\tFound domain %s\n\n", name),
+    ShowQuery query(show.connection, queryDomainAnywhere, {name});
+    return listRows(show, query, String::fromFormat("\n\tFound domain %s\n\n", name),
                     String::fromFormat("\n\tDomain %s not found anywhere!\n", name), [&] {
-                        std::printf("\t\tin schema %s domain %s is %s\n", query.text(1),
-                                    query.text(2), query.text(3));
+                        std::fprintf(show.out, "\t\tin schema %s domain %s is %s\n", query.text(1),
+                                     query.text(2), query.text(3));
                     });
 }
 
-bool showDomainsInSchema(Kelvo::Connection* connection, const char* schema) {
-    if (!connected(connection))
+bool showDomainsInSchema(const Show& show, const char* schema) {
+    if (!connected(show))
         return false;
-    ShowQuery query(connection, queryDomainsInSchema, {schema});
-    return listRows(query, String::fromFormat("\n\tDomains in schema %s\n\n", schema),
+    ShowQuery query(show.connection, queryDomainsInSchema, {schema});
+    return listRows(show, query, String::fromFormat("\n\tDomains in schema %s\n\n", schema),
                     String::fromFormat("\n\tNo domains found in schema %s\n", schema),
-                    [&] { std::printf("\t\t%s %s\n", query.text(1), query.text(2)); });
+                    [&] { std::fprintf(show.out, "\t\t%s %s\n", query.text(1), query.text(2)); });
 }
 
-bool showAllDomains(Kelvo::Connection* connection, bool all) {
-    if (!connected(connection))
+bool showAllDomains(const Show& show, bool all) {
+    if (!connected(show))
         return false;
-    if (showDomainsInSchema(connection, currentSchema(connection)))
+    if (showDomainsInSchema(show, currentSchema(show)))
         return true;
     if (!all)
         return false;
-    ShowQuery query(connection, queryAllDomains);
-    return listRows(query, "\n\tDomains in all schemas\n\n",
+    ShowQuery query(show.connection, queryAllDomains);
+    return listRows(show, query, "\n\tDomains in all schemas\n\n",
                     "\n\tAbsolutely no domains found anywhere\n",
-                    [&] { std::printf("\t\t%s.%s\n", query.text(1), query.text(2)); });
+                    [&] { std::fprintf(show.out, "\t\t%s.%s\n", query.text(1), query.text(2)); });
 }
 
 // Functions and procedures, through the connection's metadata.
@@ -282,12 +292,12 @@ const char* orEmpty(const char* text) {
     return text ? text : "";
 }
 
-bool showRoutineInSchema(Kelvo::Connection* connection, const RoutineKind& kind, const char* schema,
+bool showRoutineInSchema(const Show& show, const RoutineKind& kind, const char* schema,
                          const char* name) {
-    if (!connected(connection))
+    if (!connected(show))
         return false;
-    std::printf(kind.header, schema);
-    Kelvo::DatabaseMetaData* metaData = connection->getMetaData();
+    std::fprintf(show.out, kind.header, schema);
+    Kelvo::DatabaseMetaData* metaData = show.connection->getMetaData();
     // Released (and so closed) when they go.
     auto routines =
         RefPtr<Kelvo::ResultSet>::adopt(kind.functions ? metaData->getFunctions("", schema, name)
@@ -297,7 +307,7 @@ bool showRoutineInSchema(Kelvo::Connection* connection, const RoutineKind& kind,
         found = true;
         const String routine(orEmpty(routines->getString(kind.nameColumn)));
         const String routineSchema(orEmpty(routines->getString(kind.schemaColumn)));
-        std::printf(kind.title, routine.getString());
+        std::fprintf(show.out, kind.title, routine.getString());
         auto columns = RefPtr<Kelvo::ResultSet>::adopt(
             kind.functions ? metaData->getFunctionColumns("", routineSchema, routine, "")
                            : metaData->getProcedureColumns("", routineSchema, routine, ""));
@@ -308,84 +318,84 @@ bool showRoutineInSchema(Kelvo::Connection* connection, const RoutineKind& kind,
             const char* format = type >= 0 && type <= 5 ? kind.columnFormats[type] : nullptr;
             if (format) {
                 const String column(orEmpty(columns->getString("COLUMN_NAME")));
-                std::printf(format, column.getString(), orEmpty(columns->getString("TYPE_NAME")));
+                std::fprintf(show.out, format, column.getString(),
+                             orEmpty(columns->getString("TYPE_NAME")));
             }
         }
         if (!any)
-            std::printf("\t\tNo parameters\n");
+            std::fprintf(show.out, "\t\tNo parameters\n");
     }
     return found;
 }
 
-bool showRoutinesInSchema(Kelvo::Connection* connection, const char* sql, const char* header,
-                          const char* none, const char* schema) {
-    if (!connected(connection))
+bool showRoutinesInSchema(const Show& show, const char* sql, const char* header, const char* none,
+                          const char* schema) {
+    if (!connected(show))
         return false;
-    ShowQuery query(connection, sql, {schema});
-    return listRows(query, String::fromFormat(header, schema), String::fromFormat(none, schema),
-                    [&] { std::printf("\t\t%s\n", query.text(1)); });
+    ShowQuery query(show.connection, sql, {schema});
+    return listRows(show, query, String::fromFormat(header, schema),
+                    String::fromFormat(none, schema),
+                    [&] { std::fprintf(show.out, "\t\t%s\n", query.text(1)); });
 }
 
 }  // namespace
 
-bool showFunctionInSchema(Kelvo::Connection* connection, const char* schema, const char* name) {
-    return showRoutineInSchema(connection, functionKind, schema, name);
+bool showFunctionInSchema(const Show& show, const char* schema, const char* name) {
+    return showRoutineInSchema(show, functionKind, schema, name);
 }
 
-bool showFunction(Kelvo::Connection* connection, const char* name) {
-    return connected(connection) &&
-           showFunctionInSchema(connection, currentSchema(connection), name);
+bool showFunction(const Show& show, const char* name) {
+    return connected(show) && showFunctionInSchema(show, currentSchema(show), name);
 }
 
-bool showFunctionsInSchema(Kelvo::Connection* connection, const char* schema) {
-    return showRoutinesInSchema(connection, queryFunctions, "\n\tFunctions in schema %s\n\n",
+bool showFunctionsInSchema(const Show& show, const char* schema) {
+    return showRoutinesInSchema(show, queryFunctions, "\n\tFunctions in schema %s\n\n",
                                 "\n\tNo functions found in schema %s\n", schema);
 }
 
-bool showCurrentSchemaFunctions(Kelvo::Connection* connection) {
-    return connected(connection) && showFunctionsInSchema(connection, currentSchema(connection));
+bool showCurrentSchemaFunctions(const Show& show) {
+    return connected(show) && showFunctionsInSchema(show, currentSchema(show));
 }
 
-bool showProcedureInSchema(Kelvo::Connection* connection, const char* schema, const char* name) {
-    return showRoutineInSchema(connection, procedureKind, schema, name);
+bool showProcedureInSchema(const Show& show, const char* schema, const char* name) {
+    return showRoutineInSchema(show, procedureKind, schema, name);
 }
 
-bool showProcedure(Kelvo::Connection* connection, const char* name) {
-    return connected(connection) &&
-           showProcedureInSchema(connection, currentSchema(connection), name);
+bool showProcedure(const Show& show, const char* name) {
+    return connected(show) && showProcedureInSchema(show, currentSchema(show), name);
 }
 
-bool showProceduresInSchema(Kelvo::Connection* connection, const char* schema) {
-    return showRoutinesInSchema(connection, queryProcedures, "\n\tProcedures in schema %s\n\n",
+bool showProceduresInSchema(const Show& show, const char* schema) {
+    return showRoutinesInSchema(show, queryProcedures, "\n\tProcedures in schema %s\n\n",
                                 "\n\tNo procedures found in schema %s\n", schema);
 }
 
-bool showCurrentSchemaProcedures(Kelvo::Connection* connection) {
-    return connected(connection) && showProceduresInSchema(connection, currentSchema(connection));
+bool showCurrentSchemaProcedures(const Show& show) {
+    return connected(show) && showProceduresInSchema(show, currentSchema(show));
 }
 
 // Schemas.
 
-bool showSchemas(Kelvo::Connection* connection) {
-    if (!connected(connection))
+bool showSchemas(const Show& show) {
+    if (!connected(show))
         return false;
-    std::printf("\n\tSchemas containing tables\n\n");
+    std::fprintf(show.out, "\n\tSchemas containing tables\n\n");
     {
-        ShowQuery query(connection, querySchemasWithTables);
+        ShowQuery query(show.connection, querySchemasWithTables);
         while (query.next())
-            std::printf("\t\t%s\n", query.text(1));
+            std::fprintf(show.out, "\t\t%s\n", query.text(1));
     }
     const char* const headed[][2] = {
         {querySchemasWithDomains, "\n\tSchemas containing domains but no tables\n"},
         {querySchemasWithSequences, "\n\tSchemas containing sequences but no tables or domains\n"}};
     for (const auto& [sql, header] : headed) {
-        ShowQuery query(connection, sql);
+        ShowQuery query(show.connection, sql);
         bool first = true;
         while (query.next()) {
             if (first)
-                std::printf("%s", header);
+                std::fprintf(show.out, "%s", header);
             first = false;
-            std::printf("\t\t%s\n", query.text(1));
+            std::fprintf(show.out, "\t\t%s\n", query.text(1));
         }
     }
     return true;
@@ -393,47 +403,49 @@ bool showSchemas(Kelvo::Connection* connection) {
 
 // Sequences.
 
-bool showSequenceInSchema(Kelvo::Connection* connection, const char* schema, const char* name) {
-    if (!connected(connection))
+bool showSequenceInSchema(const Show& show, const char* schema, const char* name) {
+    if (!connected(show))
         return false;
-    ShowQuery query(connection, querySequenceInSchema, {name, schema});
+    ShowQuery query(show.connection, querySequenceInSchema, {name, schema});
+    return listRows(show, query, "",
+                    String::fromFormat("\n\tSequence %s not found anywhere!\n", name), [&] {
+                        std::fprintf(show.out, "\n\tFound sequence %s in schema %s\n\n",
+                                     query.text(1), query.text(2));
+                    });
+}
+
+bool showSequence(const Show& show, const char* name) {
+    if (!connected(show))
+        return false;
+    if (showSequenceInSchema(show, currentSchema(show), name))
+        return true;
+    ShowQuery query(show.connection, querySequenceAnywhere, {name});
     return listRows(
-        query, "", String::fromFormat("\n\tSequence %s not found anywhere!\n", name), [&] {
-            std::printf("\n\tFound sequence %s in schema %s\n\n", query.text(1), query.text(2));
+        show, query, "", String::fromFormat("\n\tSequence %s not found anywhere!\n", name), [&] {
+            std::fprintf(show.out, "\n\tFound sequence %s in %s\n\n", query.text(1), query.text(2));
         });
 }
 
-bool showSequence(Kelvo::Connection* connection, const char* name) {
-    if (!connected(connection))
+bool showSequencesInSchema(const Show& show, const char* schema) {
+    if (!connected(show))
         return false;
-    if (showSequenceInSchema(connection, currentSchema(connection), name))
-        return true;
-    ShowQuery query(connection, querySequenceAnywhere, {name});
-    return listRows(
-        query, "", String::fromFormat("\n\tSequence %s not found anywhere!\n", name),
-        [&] { std::printf("\n\tFound sequence %s in %s\n\n", query.text(1), query.text(2)); });
-}
-
-bool showSequencesInSchema(Kelvo::Connection* connection, const char* schema) {
-    if (!connected(connection))
-        return false;
-    ShowQuery query(connection, querySequencesInSchema, {schema});
-    return listRows(query, String::fromFormat("\n\tSequences in schema %s\n\n", schema),
+    ShowQuery query(show.connection, querySequencesInSchema, {schema});
+    return listRows(show, query, String::fromFormat("\n\tSequences in schema %s\n\n", schema),
                     String::fromFormat("\n\tNo sequences found in schema %s\n", schema),
-                    [&] { std::printf("\t\t%s\n", query.text(1)); });
+                    [&] { std::fprintf(show.out, "\t\t%s\n", query.text(1)); });
 }
 
-bool showAllSequences(Kelvo::Connection* connection, bool all) {
-    if (!connected(connection))
+bool showAllSequences(const Show& show, bool all) {
+    if (!connected(show))
         return false;
-    if (showSequencesInSchema(connection, currentSchema(connection)))
+    if (showSequencesInSchema(show, currentSchema(show)))
         return true;
     if (!all)
         return false;
-    ShowQuery query(connection, queryAllSequences);
-    return listRows(query, "\n\tSequences in all schemas\n\n",
+    ShowQuery query(show.connection, queryAllSequences);
+    return listRows(show, query, "\n\tSequences in all schemas\n\n",
                     "\n\tAbsolutely no sequences found anywhere\n",
-                    [&] { std::printf("\t\t%s.%s\n", query.text(2), query.text(1)); });
+                    [&] { std::fprintf(show.out, "\t\t%s.%s\n", query.text(2), query.text(1)); });
 }
 
 // Tables.
@@ -454,12 +466,11 @@ String formatColumnType(const char* field, int datatype, const char* /*typeName*
     return String::fromFormat("%s %s%s", field, type, suffix.getString());
 }
 
-void printTableFields(Kelvo::Connection* connection, const char* schema, const char* table,
-                      bool temporary) {
-    ShowQuery query(connection, temporary ? queryTemporaryFields : queryFields,
+void printTableFields(const Show& show, const char* schema, const char* table, bool temporary) {
+    ShowQuery query(show.connection, temporary ? queryTemporaryFields : queryFields,
                     temporary ? std::initializer_list<const char*>{table}
                               : std::initializer_list<const char*>{schema, table});
-    std::printf("\tFields:\n");
+    std::fprintf(show.out, "\tFields:\n");
     while (query.next()) {
         const String field(query.text(1));
         const String domainName(query.text(2));
@@ -477,111 +488,111 @@ void printTableFields(Kelvo::Connection* connection, const char* schema, const c
         case 3:
         case 20:
         case 21:
-            std::printf("\t\t%s %s", field.getString(), typeName.getString());
-            std::printf("(%d)", precision);
+            std::fprintf(show.out, "\t\t%s %s", field.getString(), typeName.getString());
+            std::fprintf(show.out, "(%d)", precision);
             break;
         case 4:
         case 5:
         case 6:
         case 17:
         case 24:
-            std::printf("\t\t%s",
-                        formatColumnType(field, datatype, typeName, precision, scale, displaySize)
-                            .getString());
+            std::fprintf(show.out, "\t\t%s",
+                         formatColumnType(field, datatype, typeName, precision, scale, displaySize)
+                             .getString());
             break;
         default:
-            std::printf("\t\t%s %s", field.getString(), typeName.getString());
+            std::fprintf(show.out, "\t\t%s %s", field.getString(), typeName.getString());
             break;
         }
         if (flags & 1)
-            std::printf("\n\t\t\tNullable: No");
+            std::fprintf(show.out, "\n\t\t\tNullable: No");
         if (!defaultValue.isEmpty())
-            std::printf("\n\t\t\tDefault: %s", defaultValue.getString());
+            std::fprintf(show.out, "\n\t\t\tDefault: %s", defaultValue.getString());
         if (!generator.isEmpty()) {
-            std::printf("\n\t\t\tGenerator: %s", generator.getString());
-            std::printf("%s", flags & 8 ? "\tGenerated Always" : "\tGenerated By Default");
+            std::fprintf(show.out, "\n\t\t\tGenerator: %s", generator.getString());
+            std::fprintf(show.out, "%s",
+                         flags & 8 ? "\tGenerated Always" : "\tGenerated By Default");
         }
         if (!domainName.isEmpty())
-            std::printf("\n\t\t\tDomain: %s.%s", domainSchema.getString(), domainName.getString());
+            std::fprintf(show.out, "\n\t\t\tDomain: %s.%s", domainSchema.getString(),
+                         domainName.getString());
         {
-            ShowQuery constraint(connection, queryColumnConstraint,
+            ShowQuery constraint(show.connection, queryColumnConstraint,
                                  {table, temporary ? nullptr : schema, field.getString()});
             if (constraint.next())
-                std::printf("\n\t\t\tConstraint: %s", constraint.text(1));
+                std::fprintf(show.out, "\n\t\t\tConstraint: %s", constraint.text(1));
         }
-        std::printf("\n");
+        std::fprintf(show.out, "\n");
     }
-    std::printf("\n");
+    std::fprintf(show.out, "\n");
 }
 
-void printTableIndexes(Kelvo::Connection* connection, const char* schema, const char* table,
-                       bool temporary) {
-    ShowQuery indexes(connection, temporary ? queryTemporaryIndexes : queryIndexes,
+void printTableIndexes(const Show& show, const char* schema, const char* table, bool temporary) {
+    ShowQuery indexes(show.connection, temporary ? queryTemporaryIndexes : queryIndexes,
                       temporary ? std::initializer_list<const char*>{table}
                                 : std::initializer_list<const char*>{schema, table});
     while (indexes.next()) {
         const String index(indexes.text(1));
-        std::printf("\tIndex: %s\n", index.getString());
+        std::fprintf(show.out, "\tIndex: %s\n", index.getString());
         ShowQuery fields(
-            connection, temporary ? queryTemporaryIndexFields : queryIndexFields,
+            show.connection, temporary ? queryTemporaryIndexFields : queryIndexFields,
             temporary ? std::initializer_list<const char*>{table, index.getString()}
                       : std::initializer_list<const char*>{schema, table, index.getString()});
         while (fields.next())
-            std::printf("\t\t%s\n", fields.text(1));
+            std::fprintf(show.out, "\t\t%s\n", fields.text(1));
     }
 }
 
-void describeTable(Kelvo::Connection* connection, const char* schema, const char* name,
-                   bool isView) {
-    std::printf("\n\tFound %s%s %s %s%s\n\n", schema ? "" : "temporary ", isView ? "view" : "table",
-                name, schema ? "in schema " : "", schema ? schema : "");
-    printTableFields(connection, schema, name, schema == nullptr);
-    printTableIndexes(connection, schema, name, schema == nullptr);
+void describeTable(const Show& show, const char* schema, const char* name, bool isView) {
+    std::fprintf(show.out, "\n\tFound %s%s %s %s%s\n\n", schema ? "" : "temporary ",
+                 isView ? "view" : "table", name, schema ? "in schema " : "", schema ? schema : "");
+    printTableFields(show, schema, name, schema == nullptr);
+    printTableIndexes(show, schema, name, schema == nullptr);
 }
 
-int showTableInSchema(Kelvo::Connection* connection, const char* schema, const char* name) {
-    if (!connected(connection))
+int showTableInSchema(const Show& show, const char* schema, const char* name) {
+    if (!connected(show))
         return 0;
     int count = 0;
     bool view = false;
     {
-        ShowQuery query(connection, queryTable, {schema, name});
+        ShowQuery query(show.connection, queryTable, {schema, name});
         while (query.next()) {
             if (count++ == 0)
                 view = !query.isNull(2);
         }
     }
     if (count == 1)
-        describeTable(connection, schema, name, view);
+        describeTable(show, schema, name, view);
     return count;
 }
 
-int showTemporaryTable(Kelvo::Connection* connection, const char* name) {
-    if (!connected(connection))
+int showTemporaryTable(const Show& show, const char* name) {
+    if (!connected(show))
         return 0;
     int count = 0;
     bool view = false;
     {
-        ShowQuery query(connection, queryTemporaryTable, {name});
+        ShowQuery query(show.connection, queryTemporaryTable, {name});
         while (query.next()) {
             if (count++ == 0)
                 view = !query.isNull(2);
         }
     }
     if (count == 1)
-        describeTable(connection, nullptr, name, view);
+        describeTable(show, nullptr, name, view);
     return count;
 }
 
-int showTablesLike(Kelvo::Connection* connection, const char* schema, const char* pattern,
+int showTablesLike(const Show& show, const char* schema, const char* pattern,
                    const char* description) {
-    if (!connected(connection))
+    if (!connected(show))
         return 0;
     int count = 0;
     String firstName;
     bool firstView = false;
     {
-        ShowQuery query(connection, queryTablesLikeInSchema, {schema, pattern});
+        ShowQuery query(show.connection, queryTablesLikeInSchema, {schema, pattern});
         while (query.next()) {
             ++count;
             const char* mark = query.isNull(2) ? "" : "(a view)";
@@ -589,125 +600,130 @@ int showTablesLike(Kelvo::Connection* connection, const char* schema, const char
                 firstName = query.text(1);
                 firstView = !query.isNull(2);
             } else if (count == 2) {
-                std::printf("\n\tschema %s includes these tables that %s:\n\n", schema,
-                            description);
-                std::printf("\t\t%s\n\t\t%s %s\n", firstName.getString(), query.text(1), mark);
+                std::fprintf(show.out, "\n\tschema %s includes these tables that %s:\n\n", schema,
+                             description);
+                std::fprintf(show.out, "\t\t%s\n\t\t%s %s\n", firstName.getString(), query.text(1),
+                             mark);
             } else {
-                std::printf("\t\t%s %s\n", query.text(1), mark);
+                std::fprintf(show.out, "\t\t%s %s\n", query.text(1), mark);
             }
         }
     }
     if (count == 1)
-        describeTable(connection, schema, firstName, firstView);
+        describeTable(show, schema, firstName, firstView);
     if (count > 0)
         return count;
-    ShowQuery query(connection, queryTablesLike, {pattern});
+    ShowQuery query(show.connection, queryTablesLike, {pattern});
     while (query.next()) {
         if (count++ == 0)
-            std::printf("\n\tThese tables %s\n", description);
-        std::printf("\t\tschema: %s table: %s%s\n", query.text(1), query.text(2),
-                    query.isNull(3) ? "" : "(a view)");
+            std::fprintf(show.out, "\n\tThese tables %s\n", description);
+        std::fprintf(show.out, "\t\tschema: %s table: %s%s\n", query.text(1), query.text(2),
+                     query.isNull(3) ? "" : "(a view)");
     }
     return count;
 }
 
-int showTable(Kelvo::Connection* connection, const char* name) {
-    if (!connected(connection))
+int showTable(const Show& show, const char* name) {
+    if (!connected(show))
         return 0;
-    const String schema = currentSchema(connection);
-    int n = showTableInSchema(connection, schema, name) + showTemporaryTable(connection, name);
+    const String schema = currentSchema(show);
+    int n = showTableInSchema(show, schema, name) + showTemporaryTable(show, name);
     if (n == 0) {
         const String pattern = String(name) + "%";
         const String description = String("start with ") + name;
-        n = showTablesLike(connection, schema, pattern, description);
+        n = showTablesLike(show, schema, pattern, description);
     }
     if (n == 0) {
-        std::printf("\n\tTable %s not found in schema %s\n", name, schema.getString());
-        ShowQuery query(connection, queryTableSchemas, {name});
+        std::fprintf(show.out, "\n\tTable %s not found in schema %s\n", name, schema.getString());
+        ShowQuery query(show.connection, queryTableSchemas, {name});
         while (query.next()) {
             if (n++ == 0)
-                std::printf("\n\tTable %s exists in these schemas:\n\n", name);
-            std::printf("\t\t%s\n", query.text(1));
+                std::fprintf(show.out, "\n\tTable %s exists in these schemas:\n\n", name);
+            std::fprintf(show.out, "\t\t%s\n", query.text(1));
         }
         if (n == 0)
-            std::printf("\n\tTable %s not found in any schema\n\n", name);
+            std::fprintf(show.out, "\n\tTable %s not found in any schema\n\n", name);
     }
     return n;
 }
 
-bool showTablesInSchema(Kelvo::Connection* connection, const char* schema) {
-    if (!connected(connection))
+bool showTablesInSchema(const Show& show, const char* schema) {
+    if (!connected(show))
         return false;
     bool temporaryTables = false;
     try {
-        ShowQuery probe(connection, probeTemporaryTables);
+        ShowQuery probe(show.connection, probeTemporaryTables);
         temporaryTables = probe.next();
     } catch (const Kelvo::SQLException&) {
         // A server without temporary tables.
     }
-    ShowQuery query(connection, temporaryTables ? queryTablesAndTemporary : queryTables, {schema});
-    return listRows(query, String::fromFormat("\n\tTables in schema %s\n\n", schema),
+    ShowQuery query(show.connection, temporaryTables ? queryTablesAndTemporary : queryTables,
+                    {schema});
+    return listRows(show, query, String::fromFormat("\n\tTables in schema %s\n\n", schema),
                     String::fromFormat("\n\tNo tables found in schema %s\n", schema), [&] {
-                        std::printf("\t\t%s", query.text(1));
+                        std::fprintf(show.out, "\t\t%s", query.text(1));
                         if (!query.isNull(2))
-                            std::printf(" is a view");
+                            std::fprintf(show.out, " is a view");
                         if (!query.isNull(3))
-                            std::printf(" extends %s", query.text(3));
+                            std::fprintf(show.out, " extends %s", query.text(3));
                         if (std::strcmp(query.text(4), "LOCAL TEMP TABLE") == 0)
-                            std::printf(" (temporary)");
-                        std::printf("\n");
+                            std::fprintf(show.out, " (temporary)");
+                        std::fprintf(show.out, "\n");
                     });
 }
 
-bool showCurrentSchemaTables(Kelvo::Connection* connection) {
-    return connected(connection) && showTablesInSchema(connection, currentSchema(connection));
+bool showCurrentSchemaTables(const Show& show) {
+    return connected(show) && showTablesInSchema(show, currentSchema(show));
 }
 
 // Any object.
 
-bool showObjectInSchema(Kelvo::Connection* connection, const char* schema, const char* name) {
-    if (!connected(connection))
+bool showObjectInSchema(const Show& show, const char* schema, const char* name) {
+    if (!connected(show))
         return false;
-    const bool table = showTableInSchema(connection, schema, name) > 0;
-    const bool domain = showDomainInSchema(connection, schema, name);
-    const bool sequence = showSequenceInSchema(connection, schema, name);
+    const bool table = showTableInSchema(show, schema, name) > 0;
+    const bool domain = showDomainInSchema(show, schema, name);
+    const bool sequence = showSequenceInSchema(show, schema, name);
     if (table || domain || sequence)
         return true;
-    std::fprintf(stderr, "\n\t\"%s\" does not exist in schema %s\n", name, schema);
+    std::fprintf(show.err, "\n\t\"%s\" does not exist in schema %s\n", name, schema);
     return false;
 }
 
-bool showObject(Kelvo::Connection* connection, const char* name) {
-    return connected(connection) && showObjectInSchema(connection, currentSchema(connection), name);
+bool showObject(const Show& show, const char* name) {
+    return connected(show) && showObjectInSchema(show, currentSchema(show), name);
 }
 
 // The environment report.
 
-void showDatabaseVersion(Kelvo::Connection* connection) {
-    if (!connected(connection))
+void showDatabaseVersion(Kelvo::Connection* connection, const Output& output) {
+    const Show show{connection, output.out, output.err};
+    if (!connected(show))
         return;
-    ShowQuery query(connection, queryReleaseVersion);
+    ShowQuery query(show.connection, queryReleaseVersion);
     // An answer without a row is reported instead of ending the process.
-    std::printf("\tdatabase version is %s\n", query.next() ? query.text(1) : "unknown");
+    std::fprintf(show.out, "\tdatabase version is %s\n", query.next() ? query.text(1) : "unknown");
 }
 
-void showQueryTimeout(Kelvo::Connection* connection) {
-    if (!connected(connection))
+void showQueryTimeout(Kelvo::Connection* connection, const Output& output) {
+    const Show show{connection, output.out, output.err};
+    if (!connected(show))
         return;
-    ShowQuery query(connection, queryQueryTimeout);
+    ShowQuery query(show.connection, queryQueryTimeout);
     if (query.next())
-        std::printf("\tquery timeout set to %lld microseconds\n",
-                    static_cast<long long>(query.getLong(1)));
+        std::fprintf(show.out, "\tquery timeout set to %lld microseconds\n",
+                     static_cast<long long>(query.getLong(1)));
     else
-        std::printf("\tquery timeout is not set\n");
+        std::fprintf(show.out, "\tquery timeout is not set\n");
 }
 
-void showIsolationLevel(Kelvo::Connection* connection) {
-    if (!connected(connection))
+void showIsolationLevel(Kelvo::Connection* connection, const Output& output) {
+    const Show show{connection, output.out, output.err};
+    if (!connected(show))
         return;
-    ShowQuery query(connection, queryIsolationLevel);
+    ShowQuery query(show.connection, queryIsolationLevel);
     if (!query.next()) {
-        std::printf("\ttransaction isolation level is not set\n");
+        std::fprintf(show.out, "\ttransaction isolation level is not set\n");
         return;
     }
     const char* level = "unknown";
@@ -727,19 +743,20 @@ void showIsolationLevel(Kelvo::Connection* connection) {
     default:
         break;
     }
-    std::printf("\ttransaction isolation level set to %s\n", level);
+    std::fprintf(show.out, "\ttransaction isolation level set to %s\n", level);
 }
 
-void showSystemProperties(Kelvo::Connection* connection) {
-    std::printf("\tSystem Properties:\n");
-    std::fflush(stdout);
-    if (!connected(connection))
+void showSystemProperties(Kelvo::Connection* connection, const Output& output) {
+    const Show show{connection, output.out, output.err};
+    std::fprintf(show.out, "\tSystem Properties:\n");
+    std::fflush(show.out);
+    if (!connected(show))
         return;
-    ShowQuery query(connection, querySystemProperties);
+    ShowQuery query(show.connection, querySystemProperties);
     while (query.next()) {
-        std::printf("%30s:", query.text(1));
-        std::printf("%20s", query.text(2));
-        std::printf("\n");
+        std::fprintf(show.out, "%30s:", query.text(1));
+        std::fprintf(show.out, "%20s", query.text(2));
+        std::fprintf(show.out, "\n");
     }
 }
 
@@ -751,58 +768,58 @@ namespace {
 struct ShowCall {
     Syntax* node;   // the SHOW node
     Syntax* child;  // its first child, or null
-    Kelvo::Connection* connection;
+    const Show& show;
 };
 
 // SHOW <kind> name: a name of one or two parts, or ALL where listing is
 // allowed. Without a name the missing text is printed (when there is one).
 void showNamed(const ShowCall& call, const char* missing, bool nameAllowed,
-               bool (*all)(Kelvo::Connection*), bool (*one)(Kelvo::Connection*, const char*),
-               bool (*two)(Kelvo::Connection*, const char*, const char*)) {
+               bool (*all)(const Show&), bool (*one)(const Show&, const char*),
+               bool (*two)(const Show&, const char*, const char*)) {
     if (!call.child && missing) {
-        expected(missing);
+        expected(call.show, missing);
         return;
     }
     NameParts n = nameParts(call.child, nameAllowed);
     if (all && call.child && call.child->getType() == SyntaxType::All)
-        all(call.connection);
+        all(call.show);
     else if (n.parts == 1)
-        one(call.connection, n.name);
+        one(call.show, n.name);
     else if (n.parts == 2)
-        two(call.connection, n.schema, n.name);
+        two(call.show, n.schema, n.name);
 }
 
 // SHOW <kinds> [schema]: the schema's objects, or those of the default.
-void showListed(const ShowCall& call, bool (*inSchema)(Kelvo::Connection*, const char*),
-                bool (*byDefault)(Kelvo::Connection*)) {
+void showListed(const ShowCall& call, bool (*inSchema)(const Show&, const char*),
+                bool (*byDefault)(const Show&)) {
     if (call.child)
-        inSchema(call.connection, textOf(call.child));
+        inSchema(call.show, textOf(call.child));
     else
-        byDefault(call.connection);
+        byDefault(call.show);
 }
 
-bool showEveryDomain(Kelvo::Connection* connection) {
-    return showAllDomains(connection, true);
+bool showEveryDomain(const Show& show) {
+    return showAllDomains(show, true);
 }
-bool showEverySequence(Kelvo::Connection* connection) {
-    return showAllSequences(connection, true);
+bool showEverySequence(const Show& show) {
+    return showAllSequences(show, true);
 }
-bool showTableNamed(Kelvo::Connection* connection, const char* name) {
-    return showTable(connection, name) != 0;
+bool showTableNamed(const Show& show, const char* name) {
+    return showTable(show, name) != 0;
 }
-bool showTableNamedInSchema(Kelvo::Connection* connection, const char* schema, const char* name) {
-    return showTableInSchema(connection, schema, name) != 0;
+bool showTableNamedInSchema(const Show& show, const char* schema, const char* name) {
+    return showTableInSchema(show, schema, name) != 0;
 }
 
 void showSchemaContents(const ShowCall& call) {
     if (call.child) {
-        showTablesInSchema(call.connection, textOf(call.child));
-        showDomainsInSchema(call.connection, textOf(call.child));
-        showSequencesInSchema(call.connection, textOf(call.child));
+        showTablesInSchema(call.show, textOf(call.child));
+        showDomainsInSchema(call.show, textOf(call.child));
+        showSequencesInSchema(call.show, textOf(call.child));
     } else {
-        showCurrentSchemaTables(call.connection);
-        showAllDomains(call.connection, false);
-        showAllSequences(call.connection, false);
+        showCurrentSchemaTables(call.show);
+        showAllDomains(call.show, false);
+        showAllSequences(call.show, false);
     }
 }
 
@@ -810,16 +827,16 @@ void showWhatever(const ShowCall& call) {
     if (!call.child)
         return;
     if (call.child->getType() == SyntaxType::AllColumns)
-        showCurrentSchemaTables(call.connection);
+        showCurrentSchemaTables(call.show);
     if (call.child->getType() != SyntaxType::Identifier) {
-        std::printf("\n\texpected name of database object\n");
+        std::fprintf(call.show.out, "\n\texpected name of database object\n");
         return;
     }
     NameParts n = nameParts(call.child, false);
     if (n.parts == 1)
-        showObject(call.connection, n.name);
+        showObject(call.show, n.name);
     else if (n.parts == 2)
-        showObjectInSchema(call.connection, n.schema, n.name);
+        showObjectInSchema(call.show, n.schema, n.name);
 }
 
 // The client's SHOW commands (and HELP), one row each.
@@ -845,7 +862,7 @@ const ShowRow showRows[] = {
     {SyntaxType::ShowProcedures, [](const ShowCall& c) {
         showListed(c, showProceduresInSchema, showCurrentSchemaProcedures); }},
     {SyntaxType::ShowSchema, showSchemaContents},
-    {SyntaxType::ShowSchemas, [](const ShowCall& c) { showSchemas(c.connection); }},
+    {SyntaxType::ShowSchemas, [](const ShowCall& c) { showSchemas(c.show); }},
     {SyntaxType::ShowSequence, [](const ShowCall& c) {
         showNamed(c, "expected sequence name or qualified sequence name\n", true, nullptr,
                   showSequence, showSequenceInSchema); }},
@@ -857,28 +874,31 @@ const ShowRow showRows[] = {
     {SyntaxType::ShowTables, [](const ShowCall& c) {
         showListed(c, showTablesInSchema, showCurrentSchemaTables); }},
     {SyntaxType::ShowWhatever, showWhatever},
-    {SyntaxType::Help, [](const ShowCall& c) { printHelp(c.node); }},
+    {SyntaxType::Help, [](const ShowCall& c) { printHelp(c.node, {c.show.out, c.show.err}); }},
 };
 // clang-format on
 
 }  // namespace
 
-bool showCommand(Syntax* node, Kelvo::Connection* connection, bool autoCommit) {
+bool showCommand(Syntax* node, Kelvo::Connection* connection, bool autoCommit,
+                 const Output& output) {
+    const Show show{connection, output.out, output.err};
     const SyntaxType kind = node->getType();
     const int k = static_cast<int>(kind);
     if (((k >= static_cast<int>(SyntaxType::ShowDomain) &&
           k <= static_cast<int>(SyntaxType::ShowTables)) ||
          kind == SyntaxType::ShowCurrentEnvironment) &&
         !autoCommit) {
-        std::printf(
+        std::fprintf(
+            show.out,
             "Warning: Autocommit is OFF and SHOW commands are relative to the current transaction.\n");
-        std::fflush(stdout);
+        std::fflush(show.out);
     }
     for (const ShowRow& row : showRows) {
         if (row.kind != kind)
             continue;
-        row.run(ShowCall{node, childAt(node, 0), connection});
-        std::fflush(stdout);
+        row.run(ShowCall{node, childAt(node, 0), show});
+        std::fflush(show.out);
         return true;
     }
     return false;

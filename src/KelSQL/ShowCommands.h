@@ -3,6 +3,7 @@
 // over the system tables, the environment report's pieces, and HELP.
 
 #include "Foundation/StringClass.h"
+#include "KelSQL/Output.h"
 
 namespace Kelvo {
 class Connection;
@@ -10,14 +11,16 @@ class Connection;
 
 class Syntax;
 
-// Runs the SHOW or HELP form the node is; false for any other kind.
-bool showCommand(Syntax* node, Kelvo::Connection* connection, bool autoCommit);
+// Runs the SHOW or HELP form the node is; false for any other kind. What it
+// prints goes to output.out, a missing name or connection to output.err.
+bool showCommand(Syntax* node, Kelvo::Connection* connection, bool autoCommit,
+                 const Output& output);
 
 // Pieces of the environment report.
-void showDatabaseVersion(Kelvo::Connection* connection);
-void showQueryTimeout(Kelvo::Connection* connection);
-void showIsolationLevel(Kelvo::Connection* connection);
-void showSystemProperties(Kelvo::Connection* connection);
+void showDatabaseVersion(Kelvo::Connection* connection, const Output& output);
+void showQueryTimeout(Kelvo::Connection* connection, const Output& output);
+void showIsolationLevel(Kelvo::Connection* connection, const Output& output);
+void showSystemProperties(Kelvo::Connection* connection, const Output& output);
 
 // "field type(precision[,scale])" for the numeric data types 4, 5, 6, 17, 24.
 String formatColumnType(const char* field, int datatype, const char* typeName, int precision,

@@ -9,7 +9,7 @@ namespace {
 std::string usage(bool all, const char* text) {
     RecordingConfiguration config;
     testing::internal::CaptureStdout();
-    config.printUsage(text, all);
+    config.printUsage(stdout, text, all);
     return testing::internal::GetCapturedStdout();
 }
 
@@ -39,7 +39,7 @@ TEST(UsageTest, ListsRowsPaddedToTheLongestName) {
 
 TEST(UsageTest, VersionLine) {
     testing::internal::CaptureStdout();
-    Configuration::printVersion("Loader");
+    Configuration::printVersion(stdout, "Loader");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Kelvo Loader build 4.0-1-b947d0fa06\n");
     EXPECT_STREQ(Configuration::buildString().getString(), "4.0-1-b947d0fa06");
 }

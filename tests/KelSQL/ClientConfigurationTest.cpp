@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../Foundation/TempDirectory.h"
+#include "MemoryOutput.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ TEST(ClientConfigurationTest, TableRowsAreNumberedByPosition) {
 }
 
 TEST(ClientConfigurationTest, DefaultsAndStoredValues) {
-    ClientConfiguration config;
+    MemoryOutput written;
+    ClientConfiguration config(written.streams());
     EXPECT_STREQ(config.schema.getString(), "user");
     EXPECT_TRUE(config.runnable);
     EXPECT_FALSE(config.failed);
@@ -74,7 +76,8 @@ TEST(ClientConfigurationTest, DefaultsAndStoredValues) {
 }
 
 TEST(ClientConfigurationTest, ConnectionProperties) {
-    ClientConfiguration config;
+    MemoryOutput written;
+    ClientConfiguration config(written.streams());
     parse(config, {"--connection-property", "a=b=c", "--connection-property", "flag",
                    "--connection-property", "TimeZone=UTC", "--connection-property", "timezone=CET",
                    "--connection-property", "=x", "--connection-property", "Beta="});
@@ -91,29 +94,30 @@ TEST(ClientConfigurationTest, ConnectionProperties) {
 TEST(ClientConfigurationTest, ShowPromptNeedsExactlyTrue) {
     TempDirectory dir;
     std::ofstream(dir / "c.config") << "show-prompt\n";
-    ClientConfiguration fromFile;
+    MemoryOutput written;
+    ClientConfiguration fromFile(written.streams());
     fromFile.readIfExists((dir / "c.config").c_str());
     EXPECT_TRUE(fromFile.showPrompt);
     EXPECT_STREQ(fromFile.configFile.getString(), (dir / "c.config").c_str());
 
-    ClientConfiguration fromLine;
+    ClientConfiguration fromLine(written.streams());
     parse(fromLine, {"--show-prompt"});
     EXPECT_TRUE(fromLine.showPrompt);
     fromLine.setValue(OptionShowPrompt, "yes");
     EXPECT_FALSE(fromLine.showPrompt);
     EXPECT_TRUE(fromLine.showPromptGiven);
 
-    ClientConfiguration missing;
+    ClientConfiguration missing(written.streams());
     missing.readIfExists((dir / "missing.config").c_str());
     EXPECT_TRUE(missing.configFile.isEmpty());
     EXPECT_FALSE(missing.failed);
 }
 
 TEST(ClientConfigurationTest, HelpAndVersionPrintInOrderAndStopTheRun) {
-    ClientConfiguration config;
-    testing::internal::CaptureStdout();
+    MemoryOutput written;
+    ClientConfiguration config(written.streams());
     parse(config, {"--version", "-h", "db"});
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = written.out();
     EXPECT_EQ(out.rfind("Kelvo Client build 4.0-1-b947d0fa06\nOptions are:\n  <arg>   ", 0), 0u)
         << out;
     EXPECT_FALSE(config.runnable);
@@ -124,11 +128,11 @@ TEST(ClientConfigurationTest, HelpAndVersionPrintInOrderAndStopTheRun) {
 }
 
 TEST(ClientConfigurationTest, ProblemsGoToStandardErrorAndParsingGoesOn) {
-    ClientConfiguration config;
-    testing::internal::CaptureStderr();
+    MemoryOutput written;
+    ClientConfiguration config(written.streams());
     config.readFile("/nonexistent/kelsql.config");
     parse(config, {"--user", "bob", "--bogus", "--user", "carol"});
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(written.err(),
               "can't open configuration file \"/nonexistent/kelsql.config\""
               "don't recognize switch \"--bogus\"\n");
     EXPECT_STREQ(config.user.getString(), "bob");

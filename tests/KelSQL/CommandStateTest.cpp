@@ -10,6 +10,7 @@
 
 #include "Foundation/SQLError.h"
 #include "InputFile.h"
+#include "MemoryOutput.h"
 #include "SQL/Syntax.h"
 #include "Support/SqlErrorExpect.h"
 
@@ -23,7 +24,9 @@ struct Read {
 // Every statement the reader returns for the input, read as a file.
 std::vector<Read> readAll(const std::string& input, bool semicolonRequired = true) {
     InputFile file(input);
-    CommandState reader(nullptr, semicolonRequired, false, nullptr, "SQL> ", "   > ");
+    MemoryOutput written;
+    CommandState reader(written.streams(), nullptr, semicolonRequired, false, nullptr, "SQL> ",
+                        "   > ");
     std::vector<Read> out;
     while (!reader.endOfInput) {
         reader.reset();
@@ -116,7 +119,8 @@ TEST(CommandStateTest, StatementBoundariesFromFiles) {
 TEST(CommandStateTest, NulByteRefusesItsStatementOnly) {
     using namespace std::string_literals;
     InputFile file("select 1;\n-- skipped\nselect 2\0 garbage;\nselect 3;\n"s);
-    CommandState reader(nullptr, true, false, nullptr, "", "");
+    MemoryOutput written;
+    CommandState reader(written.streams(), nullptr, true, false, nullptr, "", "");
     reader.reset();
     ASSERT_TRUE(reader.nextStatement(file.get()));
     EXPECT_EQ(reader.refusedLine, 0);
@@ -130,7 +134,8 @@ TEST(CommandStateTest, NulByteRefusesItsStatementOnly) {
 }
 
 TEST(CommandStateTest, NoTerminatorWordsAndDelimiterCommands) {
-    CommandState reader(nullptr, true, false, nullptr, "", "");
+    MemoryOutput written;
+    CommandState reader(written.streams(), nullptr, true, false, nullptr, "", "");
     EXPECT_FALSE(reader.needsTerminator("  show tables"));
     EXPECT_FALSE(reader.needsTerminator("Delimiter //"));
     EXPECT_FALSE(reader.needsTerminator("!12"));
@@ -144,7 +149,7 @@ TEST(CommandStateTest, NoTerminatorWordsAndDelimiterCommands) {
     EXPECT_FALSE(CommandState::isProcedureDefinition("create table t"));
 }
 
-// The terminal: prompts on standard output, lines from terminalInput.
+// The terminal: prompts on the output stream, lines from terminalInput.
 struct TerminalRun {
     std::string output;
     std::vector<Read> statements;
@@ -152,16 +157,16 @@ struct TerminalRun {
 
 TerminalRun readTerminal(const std::string& input, int statements) {
     InputFile terminal(input);
-    CommandState reader(nullptr, true, false, nullptr, "SQL> ", "   > ");
+    MemoryOutput written;
+    CommandState reader(written.streams(), nullptr, true, false, nullptr, "SQL> ", "   > ");
     reader.terminalInput = terminal.get();
     TerminalRun run;
-    testing::internal::CaptureStdout();
     for (int i = 0; i < statements; ++i) {
         reader.reset();
         const bool complete = reader.nextStatement(nullptr);
         run.statements.push_back({complete, reader.statement()});
     }
-    run.output = testing::internal::GetCapturedStdout();
+    run.output = written.out();
     return run;
 }
 
@@ -190,7 +195,8 @@ TEST(CommandStateTest, EndOfTerminalInput) {
 
 TEST(CommandStateTest, ParsesOnceAndReadsOnInsideQuotedIdentifiers) {
     InputFile file("select \"a\nb\" from t;\n");
-    CommandState reader(nullptr, true, false, nullptr, "", "");
+    MemoryOutput written;
+    CommandState reader(written.streams(), nullptr, true, false, nullptr, "", "");
     reader.reset();
     ASSERT_TRUE(reader.nextStatement(file.get()));
     Syntax* tree = reader.getParseTree();
@@ -210,7 +216,8 @@ TEST(CommandStateTest, LayoutFollowsExplainAndShowQueries) {
           LayoutCase{"explain select 1 from dual;\n", false}, LayoutCase{"show tables\n", false}}) {
         SCOPED_TRACE(c.text);
         InputFile file(c.text);
-        CommandState reader(nullptr, true, false, nullptr, "", "");
+        MemoryOutput written;
+        CommandState reader(written.streams(), nullptr, true, false, nullptr, "", "");
         reader.reset();
         ASSERT_TRUE(reader.nextStatement(file.get()));
         ASSERT_NE(reader.getParseTree(), nullptr);
@@ -220,13 +227,13 @@ TEST(CommandStateTest, LayoutFollowsExplainAndShowQueries) {
 
 TEST(CommandStateTest, ParameterPrompts) {
     InputFile statementFile("select ?, ? from dual;\n");
-    CommandState reader(nullptr, true, false, nullptr, "", "");
+    MemoryOutput written;
+    CommandState reader(written.streams(), nullptr, true, false, nullptr, "", "");
     reader.reset();
     ASSERT_TRUE(reader.nextStatement(statementFile.get()));
     InputFile answers("first\nsecond value\n");
-    testing::internal::CaptureStdout();
     reader.collectParameters(answers.get());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Enter value: \nEnter value: \n");
+    EXPECT_EQ(written.out(), "Enter value: \nEnter value: \n");
     ASSERT_EQ(reader.parameterCount, 2);
     EXPECT_STREQ(reader.parameterValue(0), "first");
     EXPECT_STREQ(reader.parameterValue(1), "second value");
@@ -235,31 +242,25 @@ TEST(CommandStateTest, ParameterPrompts) {
     InputFile fits(std::string(198, 'x') + "\n" + std::string(1, 'y') + "\n");
     reader.reset();
     reader.parse("select ?, ? from dual");
-    testing::internal::CaptureStdout();
     reader.collectParameters(fits.get());
-    testing::internal::GetCapturedStdout();
     EXPECT_EQ(std::string(reader.parameterValue(0)).size(), 198u);
 
     InputFile overflow(std::string(199, 'x') + "\n");
     reader.reset();
     reader.parse("select ? from dual");
-    testing::internal::CaptureStdout();
     if (auto caught = catchSqlError([&] { reader.collectParameters(overflow.get()); })) {
         EXPECT_EQ(caught->code, -1);
         EXPECT_STREQ(caught->text(), "Error: Overflowed the parameter buffer");
     } else {
         ADD_FAILURE() << "no overflow";
     }
-    testing::internal::GetCapturedStdout();
 
     // The rest of an over-long line, and the lines of the further values,
     // are read as values: none of them is left for the statement reader.
     InputFile longLine(std::string(20000, 'x') + "; delete from victim;\nsecond\nselect 4;\n");
     reader.reset();
     reader.parse("select ?, ? from dual");
-    testing::internal::CaptureStdout();
     EXPECT_TRUE(catchSqlError([&] { reader.collectParameters(longLine.get()); }));
-    testing::internal::GetCapturedStdout();
     reader.reset();
     ASSERT_TRUE(reader.nextStatement(longLine.get()));
     EXPECT_STREQ(reader.statement(), "select 4;\n");

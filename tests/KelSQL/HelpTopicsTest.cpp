@@ -9,6 +9,7 @@
 #include <string>
 
 #include "KelSQL/ShowCommands.h"
+#include "MemoryOutput.h"
 #include "SQL/SQLParse.h"
 #include "SQL/Syntax.h"
 
@@ -23,12 +24,11 @@ Printed help(const char* statement) {
     SQLParse parse;
     Syntax* tree = parse.parseStatement(statement);
     EXPECT_EQ(tree->getType(), SyntaxType::Help);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    EXPECT_TRUE(showCommand(tree, nullptr, true));
+    MemoryOutput written;
+    EXPECT_TRUE(showCommand(tree, nullptr, true, written.streams()));
     Printed p;
-    p.out = testing::internal::GetCapturedStdout();
-    p.err = testing::internal::GetCapturedStderr();
+    p.out = written.out();
+    p.err = written.err();
     return p;
 }
 

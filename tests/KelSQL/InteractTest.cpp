@@ -13,6 +13,7 @@
 #include "InputFile.h"
 #include "KelSQL/CommandState.h"
 #include "KelSQL/InteractPrepared.h"
+#include "MemoryOutput.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ protected:
     void TearDown() override { fs::remove_all(folder); }
 
     std::unique_ptr<Interact> session(const char* prompt = "", const char* continuation = "") {
-        return std::make_unique<Interact>(&connection, nullptr, true, false, "", "test", false,
-                                          prompt, continuation, "");
+        return std::make_unique<Interact>(written.streams(), &connection, nullptr, true, false, "",
+                                          "test", false, prompt, continuation, "");
     }
     std::string file(const std::string& name, const std::string& text) {
         const fs::path path = folder / name;
@@ -39,21 +40,20 @@ protected:
     }
     // Runs a command file; returns its result and what was printed.
     std::pair<SessionResult, std::string> runFile(Interact& s, const std::string& path) {
-        testing::internal::CaptureStdout();
         const SessionResult result = s.runCommandFile(path.c_str());
-        return {result, testing::internal::GetCapturedStdout()};
+        return {result, written.out()};
     }
     // Runs piped input (a file that is not a command file's path).
     std::pair<SessionResult, std::string> runInput(Interact& s, const std::string& text) {
         InputFile input(text);
         s.reader().endOfInput = false;
-        testing::internal::CaptureStdout();
         const SessionResult result = s.processInput(input.get(), false);
-        return {result, testing::internal::GetCapturedStdout()};
+        return {result, written.out()};
     }
 
     fs::path folder;
     FakeConnection connection;
+    MemoryOutput written;
 };
 
 TEST_F(InteractTest, CommandFileEchoesAndRunsEachStatement) {
@@ -85,10 +85,8 @@ TEST_F(InteractTest, InputEndingInsideACommand) {
     EXPECT_EQ(connection.sent, (std::vector<std::string>{"select 1 from dual;\n"}));
 
     // An init file that ends the same way is not a failure.
-    testing::internal::CaptureStdout();
     EXPECT_EQ(s->runInitFile(file("init.sql", "delete from t\n").c_str(), false),
               SessionResult::Ok);
-    testing::internal::GetCapturedStdout();
     EXPECT_EQ(connection.sent.size(), 1u);
 }
 
@@ -98,9 +96,8 @@ TEST_F(InteractTest, TerminalEndInsideAStatementRunsNothing) {
     auto s = session("SQL> ", "   > ");
     InputFile terminal("delete from t\n");
     s->reader().terminalInput = terminal.get();
-    testing::internal::CaptureStdout();
     const SessionResult result = s->processInput(nullptr, false);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = written.out();
     EXPECT_EQ(result, SessionResult::Incomplete);
     EXPECT_TRUE(connection.sent.empty());
     EXPECT_EQ(out, "SQL>    > Warning: incomplete command at end of input: \"delete from t\n\"\n");
@@ -109,20 +106,17 @@ TEST_F(InteractTest, TerminalEndInsideAStatementRunsNothing) {
     auto t = session("SQL> ", "   > ");
     InputFile empty("");
     t->reader().terminalInput = empty.get();
-    testing::internal::CaptureStdout();
     EXPECT_EQ(t->processInput(nullptr, false), SessionResult::Ok);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "SQL> ");
+    EXPECT_EQ(written.out(), "SQL> ");
     EXPECT_TRUE(t->quitEntered);
 }
 
 TEST_F(InteractTest, MissingFilesGiveFive) {
     auto s = session();
-    testing::internal::CaptureStderr();
     EXPECT_EQ(s->runCommandFile((folder / "absent.sql").c_str()), SessionResult::FileMissing);
     EXPECT_EQ(s->runInitFile((folder / "absent.sql").c_str(), false), SessionResult::FileMissing);
     EXPECT_EQ(s->runInitFile((folder / "absent.sql").c_str(), true), SessionResult::Ok);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("absent.sql: No such file or directory"),
-              std::string::npos);
+    EXPECT_NE(written.err().find("absent.sql: No such file or directory"), std::string::npos);
 }
 
 TEST_F(InteractTest, IncludesRunInPlaceAndNestingIsBounded) {
@@ -284,8 +278,8 @@ TEST_F(InteractTest, ShowQueriesReleaseTheReplacedStatement) {
 }
 
 TEST_F(InteractTest, ShowPromptAfterFileCommands) {
-    auto s = std::make_unique<Interact>(&connection, nullptr, true, false, "", "test", true,
-                                        "SQL> ", "", "");
+    auto s = std::make_unique<Interact>(written.streams(), &connection, nullptr, true, false, "",
+                                        "test", true, "SQL> ", "", "");
     auto [result, out] = runInput(*s, "insert into t values (1);\n");
     EXPECT_EQ(out, "insert into t values (1);\nSQL> \n\n");
 }

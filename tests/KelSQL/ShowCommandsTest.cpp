@@ -9,6 +9,7 @@
 
 #include "FakeConnection.h"
 #include "KelSQL/SyntaxAccess.h"
+#include "MemoryOutput.h"
 #include "SQL/SQLParse.h"
 
 namespace {
@@ -31,12 +32,12 @@ protected:
         Syntax* tree = parse.parseStatement(text);
         Syntax* node = childAt(childAt(childAt(childAt(tree, 0), 0), 1), 0);
         EXPECT_NE(node, nullptr) << text;
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
+        MemoryOutput written;
         Shown shown;
-        shown.handled = showCommand(node, connected ? &connection : nullptr, autoCommit);
-        shown.out = testing::internal::GetCapturedStdout();
-        shown.err = testing::internal::GetCapturedStderr();
+        shown.handled =
+            showCommand(node, connected ? &connection : nullptr, autoCommit, written.streams());
+        shown.out = written.out();
+        shown.err = written.err();
         return shown;
     }
     // Answers each catalogue query by a fragment of its text; no row otherwise.

@@ -12,6 +12,7 @@
 #include "../Remote/Connection/PeerFixture.h"
 #include "KelSQL/ExitCodes.h"
 #include "Kelvo/Connection.h"
+#include "MemoryOutput.h"
 #include "ScriptedConsole.h"
 
 namespace {
@@ -38,11 +39,12 @@ protected:
     PeerProcess peer;
     TempDirectory home;
     std::vector<std::string> words;
+    MemoryOutput written;
 };
 
 TEST_F(StartupTest, TerminalInputMakesTheSessionInteractive) {
     ScriptedConsole console(true);
-    KelSQL app(console, home.path.c_str());
+    KelSQL app(console, home.path.c_str(), written.streams());
     EXPECT_EQ(run(app, {}), ExitSuccess);
     EXPECT_TRUE(app.interactive);
     ASSERT_NE(app.lineEditor, nullptr);
@@ -54,7 +56,7 @@ TEST_F(StartupTest, CommandFileOrRedirectedInputIsNotInteractive) {
     for (const bool terminal : {true, false}) {
         SCOPED_TRACE(terminal);
         ScriptedConsole console(terminal);
-        KelSQL app(console, home.path.c_str());
+        KelSQL app(console, home.path.c_str(), written.streams());
         EXPECT_EQ(run(app, {"--file", emptyFile(), "--prompt", "hr"}), ExitSuccess);
         EXPECT_FALSE(app.interactive);
         EXPECT_EQ(app.lineEditor, nullptr);
@@ -68,7 +70,7 @@ TEST_F(StartupTest, OnlyTheCommandLineSetsTerminatorAndLayout) {
     std::ofstream(home / "named.config") << "--nosemicolon\n--vertical-output\n";
     {
         ScriptedConsole console(false);
-        KelSQL app(console, home.path.c_str());
+        KelSQL app(console, home.path.c_str(), written.streams());
         EXPECT_EQ(run(app, {"--file", emptyFile()}), ExitSuccess);
         EXPECT_TRUE(app.configuration.noSemicolonGiven);
         EXPECT_TRUE(app.configuration.semicolonRequired);
@@ -76,7 +78,7 @@ TEST_F(StartupTest, OnlyTheCommandLineSetsTerminatorAndLayout) {
     }
     {
         ScriptedConsole console(false);
-        KelSQL app(console, home.path.c_str());
+        KelSQL app(console, home.path.c_str(), written.streams());
         EXPECT_EQ(run(app, {"--file", emptyFile(), "--config", home / "named.config"}),
                   ExitSuccess);
         EXPECT_FALSE(app.configuration.semicolonRequired);
@@ -86,13 +88,13 @@ TEST_F(StartupTest, OnlyTheCommandLineSetsTerminatorAndLayout) {
 
 TEST_F(StartupTest, ClientInfoIsAddedOnlyWhenMissing) {
     ScriptedConsole console(false);
-    KelSQL plain(console, "");
+    KelSQL plain(console, "", written.streams());
     EXPECT_EQ(run(plain, {"--file", emptyFile()}), ExitSuccess);
     ASSERT_TRUE(plain.configuration.hasProperty("clientinfo"));
     EXPECT_STREQ(plain.configuration.connectionProperties.at(String("clientInfo")).getString(),
                  "kelsql");
 
-    KelSQL given(console, "");
+    KelSQL given(console, "", written.streams());
     EXPECT_EQ(run(given, {"--file", emptyFile(), "--connection-property", "ClientINFO=x"}),
               ExitSuccess);
     ASSERT_EQ(given.configuration.connectionProperties.size(), 1u);
@@ -102,7 +104,7 @@ TEST_F(StartupTest, ClientInfoIsAddedOnlyWhenMissing) {
 
 TEST_F(StartupTest, ReconnectingReplacesTheConnection) {
     ScriptedConsole console(false);
-    KelSQL app(console, "");
+    KelSQL app(console, "", written.streams());
     EXPECT_EQ(run(app, {"--file", emptyFile()}), ExitSuccess);
     // The session closes the connection when its input ends.
     EXPECT_EQ(app.connection, nullptr);

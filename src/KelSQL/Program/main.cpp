@@ -15,6 +15,6 @@ int main(int argc, char** argv) {
     SystemConsole console;
     // Declared before the application, so it outlives everything it prints.
     ControlsShownOnTerminals shown;
-    KelSQL app(console, KelSQL::userFolder());
+    KelSQL app(console, KelSQL::userFolder(), Output{stdout, stderr});
     return app.run(argc - 1, argv + 1);
 }

@@ -27,11 +27,11 @@ int main(int argc, char** argv) {
     ConsoleEcho echo;
     String text;
     if (strcmp(mode, "password") == 0) {
-        readPassword(echo, text, "Password: ");
+        readPassword(echo, text, "Password: ", stdin, stdout);
         printf("password %zu\n", text.length());
         return 0;
     }
-    readHiddenLine(echo, text, "Secret: ");
+    readHiddenLine(echo, text, "Secret: ", stdin, stdout);
     printf("length %zu\nVisible: ", text.length());
     fflush(stdout);
     char line[256];
