@@ -83,25 +83,27 @@ bool localeIsUtf8() {
     return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
-ControlsShownOnTerminals::ControlsShownOnTerminals() {
+ShownOutput::ShownOutput() {
     const bool utf8 = localeIsUtf8();
-    // The C library lets a program replace its standard streams; only those
-    // that reach a terminal are replaced, so files and pipes get every byte.
+    // Buffered as the standard streams are at a terminal: output by line,
+    // errors not at all.
     if (isatty(fileno(stdout)) == 1)
         if (FILE* shown = openVisibleControls(stdout, utf8)) {
             setvbuf(shown, nullptr, _IOLBF, BUFSIZ);
-            originalOut = std::exchange(stdout, shown);
+            out = shown;
         }
     if (isatty(fileno(stderr)) == 1)
         if (FILE* shown = openVisibleControls(stderr, utf8)) {
             setvbuf(shown, nullptr, _IONBF, 0);
+            err = shown;
+            // The C library lets a program replace its standard streams.
             originalErr = std::exchange(stderr, shown);
         }
 }
 
-ControlsShownOnTerminals::~ControlsShownOnTerminals() {
-    if (originalOut)
-        std::fclose(std::exchange(stdout, originalOut));
+ShownOutput::~ShownOutput() {
+    if (out != stdout)
+        std::fclose(out);
     if (originalErr)
         std::fclose(std::exchange(stderr, originalErr));
 }

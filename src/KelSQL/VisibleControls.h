@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "KelSQL/Output.h"
+
 // Opens a stream that writes to `terminal`, each C0 control other than tab
 // and line feed, DEL and each C1 control written as "\xHH" (its code). In a
 // UTF-8 locale the C1 controls are the two-byte sequences C2 80 to C2 9F;
@@ -15,18 +17,24 @@ FILE* openVisibleControls(FILE* terminal, bool utf8);
 // The locale's character set (LC_CTYPE) is UTF-8.
 bool localeIsUtf8();
 
-// While it lives, standard output and standard error, each where it is a
-// terminal, are such streams; when it goes they are flushed, closed and the
-// originals put back. Whatever must reach the terminal itself (the line
-// editor) takes the streams before one is made.
-class ControlsShownOnTerminals {
+// The program's Output: standard output and standard error, each written
+// through such a stream where it is a terminal, so files and pipes get every
+// byte. While it lives the process's standard error is that same stream, for
+// what the layers below write there themselves (log errors no listener
+// takes); when it goes the streams are flushed and closed and standard error
+// is put back. Whatever must reach the terminal itself (the line editor)
+// takes standard error before one is made.
+class ShownOutput {
 public:
-    ControlsShownOnTerminals();
-    ~ControlsShownOnTerminals();
-    ControlsShownOnTerminals(const ControlsShownOnTerminals&) = delete;
-    ControlsShownOnTerminals& operator=(const ControlsShownOnTerminals&) = delete;
+    ShownOutput();
+    ~ShownOutput();
+    ShownOutput(const ShownOutput&) = delete;
+    ShownOutput& operator=(const ShownOutput&) = delete;
+
+    Output streams() const { return {out, err}; }
 
 private:
-    FILE* originalOut = nullptr;  // standard output before; null when not replaced
+    FILE* out = stdout;
+    FILE* err = stderr;
     FILE* originalErr = nullptr;  // standard error before; null when not replaced
 };

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     Thread::getThread(KelSQL::ThreadName);
     SystemConsole console;
     // Declared before the application, so it outlives everything it prints.
-    ControlsShownOnTerminals shown;
-    KelSQL app(console, KelSQL::userFolder(), Output{stdout, stderr});
+    ShownOutput output;
+    KelSQL app(console, KelSQL::userFolder(), output.streams());
     return app.run(argc - 1, argv + 1);
 }
