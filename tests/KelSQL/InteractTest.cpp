@@ -193,6 +193,44 @@ TEST_F(InteractTest, ClientCommandsRunLocally) {
     EXPECT_NE(out.find("\tDelimiter is now [//]\n"), std::string::npos);
 }
 
+// What a command gives is its own result; only the input it came from turns
+// a lost connection into the session's end.
+TEST_F(InteractTest, CommandResults) {
+    connection.answer = [](const std::string& sql) {
+        if (sql.find("nosuch") != std::string::npos)
+            return FakeAnswer::error(-25, "no such table");
+        FakeAnswer a = FakeAnswer::update(1);
+        if (sql.find("last") != std::string::npos) {
+            a = FakeAnswer::error(-7, "Connection is closed");
+            a.dropConnection = true;
+        }
+        return a;
+    };
+    struct Case {
+        const char* command;
+        bool connected;
+        CommandResult expected;
+    };
+    const Case cases[] = {
+        {"insert into t values (1);\n", true, CommandResult::Ok},
+        {"set autocommit off", true, CommandResult::Ok},
+        {"select * from nosuch;\n", true, CommandResult::Failed},
+        {"selec 1 from dual;\n", true, CommandResult::Failed},
+        {"create javaclass c from 'missing.jar';\n", true, CommandResult::Failed},
+        {"reconnect;\n", true, CommandResult::Reconnect},
+        {"insert into t values (1);\n", false, CommandResult::NotConnected},
+        // The connection goes with this one: the command failed.
+        {"insert into last values (1);\n", true, CommandResult::Failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        auto s = std::make_unique<Interact>(written.streams(), c.connected ? &connection : nullptr,
+                                            nullptr, true, false, "", "test", false, "", "", "");
+        s->reader().reset();
+        EXPECT_EQ(s->execute(c.command, nullptr), c.expected);
+    }
+}
+
 TEST_F(InteractTest, ReconnectAndLostConnections) {
     auto s = session();
     auto [result, out] = runInput(*s, "reconnect;\nselect 1 from dual;\n");
