@@ -6,11 +6,12 @@
 // topic, SHOW without a connection) goes to `err`. The application holds
 // the pair (KelSQL::output) and hands it to the options and the session,
 // which hand it on; nothing in kelsql writes to stdout or stderr itself, so
-// tests pass memory streams and read what was written.
+// tests pass memory streams (tests/KelSQL/MemoryOutput.h) and read what was
+// written. printHelp (HelpTopics.cpp) and HelpTopicsTest show the pattern.
 
 #include <cstdio>
 
 struct Output {
-    FILE* out;  // standard output, shown through VisibleControls at a terminal
+    FILE* out;  // standard output; at a terminal, through ShownOutput's filter
     FILE* err;  // standard error, likewise
 };

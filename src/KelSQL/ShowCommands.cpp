@@ -14,6 +14,8 @@
 #include "Kelvo/ResultSet.h"
 #include "SQL/Syntax.h"
 
+namespace {
+
 // What every SHOW printer works with: the connection to query and the
 // session's two streams.
 struct Show {
@@ -21,8 +23,6 @@ struct Show {
     FILE* out;
     FILE* err;
 };
-
-namespace {
 
 // The catalogue queries; the runs of blanks are part of the texts.
 const char* const queryTables =
