@@ -2,8 +2,6 @@
 // rows the engine sends in batches, and the descriptions of its columns.
 #include "CDriver/KelvoResultSet.h"
 
-#include <strings.h>
-
 #include <climits>
 #include <cstdarg>
 #include <cstring>
@@ -16,6 +14,7 @@
 #include "CDriver/KelvoRemI18n.h"
 #include "CDriver/KelvoRemMessage.h"
 #include "CDriver/KelvoStatement.h"
+#include "Foundation/AsciiCase.h"
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/ScopeGuard.h"
@@ -122,7 +121,7 @@ Value* locate(ResultSetState* state, int32_t column) {
 
 int32_t columnByName(ResultSetState* state, const char* name) {
     for (int32_t i = 0; i < state->numberColumns; ++i)
-        if (strcasecmp(state->columnName[i].getString(), name ? name : "") == 0)
+        if (AsciiCase::equal(state->columnName[i].getString(), name ? name : ""))
             return i + 1;
     invalid(state, "invalid ResultSet column name \"%s\"", name ? name : "");
     return 0;

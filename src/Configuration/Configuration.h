@@ -6,6 +6,9 @@
 // The parser walks command lines and configuration files against the table,
 // prints the usage and version texts, converts size texts, maps the names of
 // enumerated and flag-list values and writes non-default values back out.
+// A program writes its table as one X-macro list whose rows name the member
+// each fills (OptionSlot.h), taking the rows both programs have from
+// SharedOptions.h; src/KelLoader/LoaderConfiguration.h shows the whole shape.
 
 #include <cstdint>
 #include <cstdio>
@@ -149,6 +152,9 @@ public:
     // A size text: a number (decimal, 0x hexadecimal, 0 octal) with an
     // optional K, M or G; throws PlatformException on a bad text.
     static uint64_t parseSize(const char* text);
+    // The size the text of row id gives; a bad text is reported with the
+    // row's name and gives 0.
+    uint64_t sizeValue(int id, const char* text);
 
     // Appends the options that differ from their defaults as arguments.
     void exportArgs(bool all, std::vector<String>& out);

@@ -18,7 +18,8 @@
     X(TypeNotInFile, "Internal Configuration error: type %d is not supported in file") \
     X(UnknownValueName, "Unknown option \"%s\" for \"%s\"\n") \
     X(MissingValueList, "internal error: missing option table\n") \
-    X(NestedTooDeep, "configuration file \"%s\" is nested more than %d files deep\n")
+    X(NestedTooDeep, "configuration file \"%s\" is nested more than %d files deep\n") \
+    X(InvalidSize, "invalid size \"%s\" for %s: %s")
 
 namespace ConfigurationMessage {
 #define KELVO_CONFIGURATION_MESSAGE_CONSTANT(name, text) inline constexpr const char* name = text;

@@ -87,6 +87,17 @@ uint64_t Configuration::parseSize(const char* text) {
     return static_cast<uint64_t>(value) * multiplier;
 }
 
+uint64_t Configuration::sizeValue(int id, const char* text) {
+    // parseSize throws a platform error; a bad size is the user's mistake and
+    // is reported as one.
+    try {
+        return parseSize(text);
+    } catch (const PlatformException& error) {
+        formatError(ConfigurationMessage::InvalidSize, text, mTable[id].name, error.getMessage());
+    }
+    return 0;
+}
+
 int64_t Configuration::lookupEnumValue(int id, const char* name) {
     if (!name)
         return 0;

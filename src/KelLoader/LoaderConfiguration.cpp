@@ -7,6 +7,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "Configuration/OptionSlot.h"
 #include "Foundation/AsciiCase.h"
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
@@ -14,7 +15,7 @@
 #include "SQL/Syntax.h"
 
 const OptionEntry LoaderOptions[LoaderOptionCount + 1] = {
-#define KELLOADER_OPTION_ROW(id, name, help, standard, type, flags) \
+#define KELLOADER_OPTION_ROW(id, name, help, standard, type, flags, member) \
     {name, help, standard, type, flags, LoaderOption##id, nullptr},
     KELLOADER_OPTIONS(KELLOADER_OPTION_ROW)
 #undef KELLOADER_OPTION_ROW
@@ -22,6 +23,13 @@ const OptionEntry LoaderOptions[LoaderOptionCount + 1] = {
 };
 
 namespace {
+
+constexpr OptionSlots<LoaderConfiguration, LoaderOptionCount> LoaderSlots{{
+#define KELLOADER_OPTION_SLOT(id, name, help, standard, type, flags, member) \
+    &LoaderConfiguration::member,
+    KELLOADER_OPTIONS(KELLOADER_OPTION_SLOT)
+#undef KELLOADER_OPTION_SLOT
+}};
 
 bool named(const LoaderConfiguration::ListItem& item, const char* name) {
     return AsciiCase::equal(item.name, name);
@@ -41,40 +49,10 @@ LoaderConfiguration::LoaderConfiguration()
 LoaderConfiguration::~LoaderConfiguration() = default;
 
 ConfigValue LoaderConfiguration::getValue(int id) {
-    switch (id) {
-    case LoaderOptionDatabase:
-        return ConfigValue::text(databaseName);
-    case LoaderOptionUser:
-        return ConfigValue::text(user);
-    case LoaderOptionPassword:
-        return ConfigValue::text(password);
-    case LoaderOptionSchema:
-        return ConfigValue::text(schema);
-    case LoaderOptionImport:
-        return ConfigValue::text(importText);
-    case LoaderOptionExport:
-        return ConfigValue::text(exportText);
-    case LoaderOptionTo:
-        return ConfigValue::text(toText);
-    case LoaderOptionLog:
-        return ConfigValue::text(logFile);
-    case LoaderOptionBatchSize:
-        return ConfigValue::numeric(static_cast<int64_t>(batchSize));
-    case LoaderOptionBatchCount:
-        return ConfigValue::numeric(static_cast<int64_t>(batchCount));
-    case LoaderOptionNoBatchCommit:
-        return ConfigValue::numeric(noBatchCommit);
-    case LoaderOptionStrict:
-        return ConfigValue::numeric(strict);
-    case LoaderOptionVerbose:
-        return ConfigValue::numeric(verbose);
-    case LoaderOptionHelp:
-        return ConfigValue::numeric(help);
-    case LoaderOptionVersion:
+    // --version is asked for as the build it shows.
+    if (id == LoaderOptionVersion)
         return ConfigValue::text(buildText);
-    default:
-        return ConfigValue::none();
-    }
+    return LoaderSlots.load(*this, id);
 }
 
 void LoaderConfiguration::reportError(const char* text) {
@@ -82,79 +60,35 @@ void LoaderConfiguration::reportError(const char* text) {
 }
 
 void LoaderConfiguration::setValue(int id, const char* text) {
-    if (text) {
-        switch (id) {
-        case LoaderOptionImport:
+    // What a row does at once, before its value is stored.
+    switch (id) {
+    case LoaderOptionImport:
+        if (text)
             addImport(text);
-            break;
-        case LoaderOptionExport: {
+        break;
+    case LoaderOptionExport:
+        if (text) {
             auto operation = std::make_unique<LoaderOperation>();
             operation->isImport = false;
             operation->source = text;
             operations.push_back(std::move(operation));
-            break;
         }
-        case LoaderOptionTo:
-            applyTo(text);
-            break;
-        case LoaderOptionHelp:
-            printUsage(stdout, nullptr, false);
-            runnable = false;
-            break;
-        case LoaderOptionVersion:
-            printVersion(stdout, VersionWord);
-            runnable = false;
-            break;
-        default:
-            break;
-        }
-    }
-
-    switch (id) {
-    case LoaderOptionDatabase:
-        databaseName = text;
-        break;
-    case LoaderOptionUser:
-        user = text;
-        break;
-    case LoaderOptionPassword:
-        password = text;
-        break;
-    case LoaderOptionSchema:
-        schema = text;
-        break;
-    case LoaderOptionImport:
-        importText = text;
-        break;
-    case LoaderOptionExport:
-        exportText = text;
         break;
     case LoaderOptionTo:
-        toText = text;
-        break;
-    case LoaderOptionLog:
-        logFile = text;
-        break;
-    case LoaderOptionBatchSize:
-        batchSize = parseLimit(id, text);
-        break;
-    case LoaderOptionBatchCount:
-        batchCount = parseLimit(id, text);
-        break;
-    case LoaderOptionNoBatchCommit:
-        noBatchCommit = text != nullptr;
-        break;
-    case LoaderOptionStrict:
-        strict = text != nullptr;
-        break;
-    case LoaderOptionVerbose:
-        verbose = text != nullptr;
+        if (text)
+            applyTo(text);
         break;
     case LoaderOptionHelp:
-        help = text != nullptr;
+        if (text) {
+            printUsage(stdout, nullptr, false);
+            runnable = false;
+        }
         break;
     case LoaderOptionVersion:
-        version = text != nullptr;
+        if (text) {
+            printVersion(stdout, VersionWord);
+            runnable = false;
+        }
         break;
     case LoaderOptionConnectionProperty:
         if (text)
@@ -165,19 +99,7 @@ void LoaderConfiguration::setValue(int id, const char* text) {
     default:
         break;
     }
-}
-
-uint64_t LoaderConfiguration::parseLimit(int id, const char* text) {
-    if (!text)
-        return 0;
-    // parseSize throws a platform error; a bad size is the user's mistake and
-    // ends the run as a configuration error.
-    try {
-        return parseSize(text);
-    } catch (const PlatformException& error) {
-        formatError(LoaderMessage::InvalidSize, text, LoaderOptions[id].name, error.getMessage());
-    }
-    return 0;
+    LoaderSlots.store(*this, id, text);
 }
 
 int32_t LoaderConfiguration::parseSkip(const char* text) {

@@ -12,36 +12,39 @@
 
 #include "Configuration/Configuration.h"
 #include "Configuration/PropertyNames.h"
+#include "Configuration/SharedOptions.h"
 #include "Foundation/StringClass.h"
 #include "SQL/SQLParse.h"
 
 class Syntax;
 
-// X(identifier, name, help, default, type, flags): the rows in table order;
-// a row's id is its position.
+// X(identifier, name, help, default, type, flags, member): the rows in table
+// order, each with the member it fills (Configuration/OptionSlot.h); a row's
+// id is its position. The rows kelsql shares come from SharedOptions.h.
 // clang-format off
 #define KELLOADER_OPTIONS(X) \
-    X(Database, "<arg>", "Database name", nullptr, OptionPositional, 0) \
-    X(User, "--user", "User name", nullptr, OptionValueText, 0) \
-    X(Password, "--password", "Password", nullptr, OptionValueText, OptionSecret) \
-    X(Schema, "--schema", "Default schema", "user", OptionValueText, 0) \
-    X(Import, "--import", "Source CSV file", nullptr, OptionValueText, 0) \
-    X(Export, "--export", "SQL select expression", nullptr, OptionValueText, 0) \
-    X(To, "--to", "Destination", nullptr, OptionValueText, 0) \
-    X(BatchSize, "--batch-size", "Batch size (bytes)", "1000000", OptionValueText, 0) \
-    X(BatchCount, "--batch-count", "Batch count (rows)", "1000", OptionValueText, 0) \
-    X(NoBatchCommit, "--no-batch-commit", "Override default automatic batch commit", nullptr, OptionSwitch, 0) \
-    X(Strict, "--strict", "Halt on failure", nullptr, OptionSwitch, 0) \
-    X(Log, "--log", "Log file name", nullptr, OptionValueText, 0) \
-    X(Verbose, "--verbose", "Report progress", nullptr, OptionSwitch, OptionSecret | OptionNoExport) \
-    X(Help, "--help", "Print this text", nullptr, OptionSwitch, OptionSecret | OptionNoExport) \
-    X(Version, "--version", "Show the client version", nullptr, OptionSwitch, OptionSecret | OptionNoExport) \
-    X(ConnectionProperty, "--connection-property", "Define server connection property", nullptr, \
-      OptionValueText, 0)
+    KELVO_SHARED_OPTION(X, Database) \
+    KELVO_SHARED_OPTION(X, User) \
+    KELVO_SHARED_OPTION(X, Password) \
+    KELVO_SHARED_OPTION(X, Schema) \
+    X(Import, "--import", "Source CSV file", nullptr, OptionValueText, 0, importText) \
+    X(Export, "--export", "SQL select expression", nullptr, OptionValueText, 0, exportText) \
+    X(To, "--to", "Destination", nullptr, OptionValueText, 0, toText) \
+    X(BatchSize, "--batch-size", "Batch size (bytes)", "1000000", OptionValueText, 0, batchSize) \
+    X(BatchCount, "--batch-count", "Batch count (rows)", "1000", OptionValueText, 0, batchCount) \
+    X(NoBatchCommit, "--no-batch-commit", "Override default automatic batch commit", nullptr, \
+      OptionSwitch, 0, noBatchCommit) \
+    X(Strict, "--strict", "Halt on failure", nullptr, OptionSwitch, 0, strict) \
+    KELVO_SHARED_OPTION(X, Log) \
+    X(Verbose, "--verbose", "Report progress", nullptr, OptionSwitch, \
+      OptionSecret | OptionNoExport, verbose) \
+    KELVO_SHARED_OPTION(X, Help) \
+    KELVO_SHARED_OPTION(X, Version) \
+    KELVO_SHARED_OPTION(X, ConnectionProperty)
 // clang-format on
 
 enum LoaderOption : int32_t {
-#define KELLOADER_OPTION_ENUMERATOR(id, name, help, standard, type, flags) LoaderOption##id,
+#define KELLOADER_OPTION_ENUMERATOR(id, name, help, standard, type, flags, member) LoaderOption##id,
     KELLOADER_OPTIONS(KELLOADER_OPTION_ENUMERATOR)
 #undef KELLOADER_OPTION_ENUMERATOR
         LoaderOptionCount
@@ -105,23 +108,33 @@ public:
     // The operations in command-line order.
     std::vector<std::unique_ptr<LoaderOperation>> operations;
 
+    // The positional argument: the database, optionally with "@" and brokers.
     String databaseName;
+    // --user.
     String user;
+    // --password; never written back or shown.
     String password;
+    // --schema; "user" by default.
     String schema;
     // The last --import, --export and --to texts.
     String importText;
     String exportText;
     String toText;
-    // Import batch limits; 0 turns a limit off.
+    // Import batch limits (--batch-size bytes, --batch-count rows); 0 turns a limit off.
     uint64_t batchSize = 0;
     uint64_t batchCount = 0;
+    // --no-batch-commit given.
     bool noBatchCommit = false;
+    // --strict given: the first rejected row ends the run.
     bool strict = false;
+    // --log: the log file.
     String logFile;
+    // --verbose given: a report per batch.
     bool verbose = false;
-    bool help = false;
-    bool version = false;
+    // --help given.
+    bool helpGiven = false;
+    // --version given.
+    bool versionGiven = false;
     // --connection-property values by name: the name as last given, and the value.
     std::map<String, std::pair<String, String>, PropertyNameLess> connectionProperties;
 
@@ -129,7 +142,6 @@ private:
     void addImport(const char* text);
     void applyTo(const char* text);
     void applyExportList(LoaderOperation& operation, const char* text);
-    uint64_t parseLimit(int id, const char* text);
     // The value of an import's skip item: a record count from 0 to INT32_MAX.
     int32_t parseSkip(const char* text);
     void addConnectionProperty(const char* text);

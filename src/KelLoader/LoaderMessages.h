@@ -38,7 +38,6 @@ enum LoaderErrorCode : int32_t {
     X(NoDatabasePassword, "No database password specified") \
     X(HaltOnFailure, "Halt on failure") \
     X(ListItemWithValue, "%s list item \"%s=%s\" names a file and takes no value") \
-    X(InvalidSize, "invalid size \"%s\" for %s: %s") \
     X(InvalidColumnNumber, "invalid column number in parameter name \"%s\": %s") \
     X(AboveInt32, "above 2147483647") \
     X(InvalidSkip, "invalid skip count \"%s\" for --import: not a number from 0 to 2147483647") \

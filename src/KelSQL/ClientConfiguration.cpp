@@ -5,15 +5,27 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Configuration/OptionSlot.h"
 #include "Foundation/Util.h"
 
 const OptionEntry ClientOptions[ClientOptionCount + 1] = {
-#define KELSQL_OPTION_ROW(id, name, help, standard, type, flags) \
+#define KELSQL_OPTION_ROW(id, name, help, standard, type, flags, member) \
     {name, help, standard, type, flags, Option##id, nullptr},
     KELSQL_OPTIONS(KELSQL_OPTION_ROW)
 #undef KELSQL_OPTION_ROW
         {nullptr, nullptr, nullptr, 0, 0, 0, nullptr},
 };
+
+namespace {
+
+constexpr OptionSlots<ClientConfiguration, ClientOptionCount> ClientSlots{{
+#define KELSQL_OPTION_SLOT(id, name, help, standard, type, flags, member) \
+    &ClientConfiguration::member,
+    KELSQL_OPTIONS(KELSQL_OPTION_SLOT)
+#undef KELSQL_OPTION_SLOT
+}};
+
+}  // namespace
 
 ClientConfiguration::ClientConfiguration(Output output)
     : Configuration(ClientOptions), mBuildText(buildString()), mOutput(output) {
@@ -21,92 +33,35 @@ ClientConfiguration::ClientConfiguration(Output output)
 }
 
 void ClientConfiguration::setValue(int id, const char* text) {
-    if (text) {
-        switch (id) {
-        case OptionConfig:
-            readFile(text);
-            break;
-        case OptionHelp:
-        case OptionShortHelp:
-            printUsage(mOutput.out, nullptr, false);
-            runnable = false;
-            break;
-        case OptionVersion:
-            printVersion(mOutput.out, VersionWord);
-            runnable = false;
-            break;
-        case OptionNoSemicolon:
-            semicolonRequired = false;
-            break;
-        case OptionVerticalOutput:
-            verticalOutput = true;
-            break;
-        default:
-            break;
-        }
-    }
-    if (id == OptionShowPrompt)
-        showPrompt = text && strcmp(text, "true") == 0;
-
-    String* slot = nullptr;
-    bool* given = nullptr;
+    // What a row does at once, before its value is stored.
     switch (id) {
-    case OptionDatabase:
-        slot = &databaseName;
-        break;
-    case OptionUser:
-        slot = &user;
-        break;
-    case OptionPassword:
-        slot = &password;
-        break;
-    case OptionSchema:
-        slot = &schema;
-        break;
     case OptionConfig:
-        slot = &configFile;
-        break;
-    case OptionInit:
-        slot = &initFile;
-        break;
-    case OptionFile:
-        slot = &commandFile;
-        break;
-    case OptionHistory:
-        slot = &historyFile;
-        break;
-    case OptionVerbose:
-        slot = &verbose;
-        break;
-    case OptionLog:
-        slot = &logFile;
-        break;
-    case OptionPager:
-        slot = &pager;
-        break;
-    case OptionTimer:
-        slot = &timer;
-        break;
-    case OptionPrompt:
-        slot = &prompt;
+        if (text)
+            readFile(text);
         break;
     case OptionHelp:
-        given = &helpGiven;
-        break;
     case OptionShortHelp:
-        given = &shortHelpGiven;
+        if (text) {
+            printUsage(mOutput.out, nullptr, false);
+            runnable = false;
+        }
         break;
     case OptionVersion:
-        given = &versionGiven;
+        if (text) {
+            printVersion(mOutput.out, VersionWord);
+            runnable = false;
+        }
         break;
     case OptionNoSemicolon:
-        given = &noSemicolonGiven;
+        if (text)
+            semicolonRequired = false;
         break;
     case OptionVerticalOutput:
-        given = &verticalOutputGiven;
+        if (text)
+            verticalOutput = true;
         break;
     case OptionShowPrompt:
-        given = &showPromptGiven;
+        showPrompt = text && strcmp(text, "true") == 0;
         break;
     case OptionConnectionProperty:
         addProperty(text);
@@ -114,10 +69,7 @@ void ClientConfiguration::setValue(int id, const char* text) {
     default:
         break;
     }
-    if (slot)
-        *slot = text;
-    if (given)
-        *given = text != nullptr;
+    ClientSlots.store(*this, id, text);
 }
 
 void ClientConfiguration::addProperty(const char* text) {
@@ -137,48 +89,10 @@ bool ClientConfiguration::hasProperty(const char* name) const {
 }
 
 ConfigValue ClientConfiguration::getValue(int id) {
-    switch (id) {
-    case OptionDatabase:
-        return ConfigValue::text(databaseName);
-    case OptionUser:
-        return ConfigValue::text(user);
-    case OptionPassword:
-        return ConfigValue::text(password);
-    case OptionSchema:
-        return ConfigValue::text(schema);
-    case OptionConfig:
-        return ConfigValue::text(configFile);
-    case OptionInit:
-        return ConfigValue::text(initFile);
-    case OptionFile:
-        return ConfigValue::text(commandFile);
-    case OptionHelp:
-        return ConfigValue::numeric(helpGiven);
-    case OptionShortHelp:
-        return ConfigValue::numeric(shortHelpGiven);
-    case OptionVersion:
+    // --version is asked for as the build it shows.
+    if (id == OptionVersion)
         return ConfigValue::text(mBuildText);
-    case OptionHistory:
-        return ConfigValue::text(historyFile);
-    case OptionNoSemicolon:
-        return ConfigValue::numeric(noSemicolonGiven);
-    case OptionVerticalOutput:
-        return ConfigValue::numeric(verticalOutputGiven);
-    case OptionShowPrompt:
-        return ConfigValue::numeric(showPromptGiven);
-    case OptionVerbose:
-        return ConfigValue::text(verbose);
-    case OptionLog:
-        return ConfigValue::text(logFile);
-    case OptionPager:
-        return ConfigValue::text(pager);
-    case OptionTimer:
-        return ConfigValue::text(timer);
-    case OptionPrompt:
-        return ConfigValue::text(prompt);
-    default:
-        return ConfigValue::none();
-    }
+    return ClientSlots.load(*this, id);
 }
 
 void ClientConfiguration::reportError(const char* text) {

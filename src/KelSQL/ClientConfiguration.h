@@ -8,41 +8,46 @@
 
 #include "Configuration/Configuration.h"
 #include "Configuration/PropertyNames.h"
+#include "Configuration/SharedOptions.h"
 #include "Foundation/StringClass.h"
 #include "KelSQL/Output.h"
 
-// X(identifier, name, help, default, type, flags): the rows in table order;
-// a row's id is its position.
+// X(identifier, name, help, default, type, flags, member): the rows in table
+// order, each with the member it fills (Configuration/OptionSlot.h); a row's
+// id is its position. The rows kelloader shares come from SharedOptions.h.
 // clang-format off
 #define KELSQL_OPTIONS(X) \
-    X(Database, "<arg>", "Database name", nullptr, OptionPositional, 0) \
-    X(User, "--user", "User name", nullptr, OptionValueText, 0) \
-    X(Password, "--password", "Password", nullptr, OptionValueText, OptionSecret) \
-    X(Schema, "--schema", "Default schema", "user", OptionValueText, 0) \
-    X(Config, "--config", "Commandline option configuration file", nullptr, OptionValueText, 0) \
-    X(Init, "--init", "SQL command init file", nullptr, OptionValueText, 0) \
-    X(File, "--file", "Command file", nullptr, OptionValueText, 0) \
-    X(Help, "--help", "Print this text", nullptr, OptionSwitch, OptionSecret | OptionNoExport) \
-    X(ShortHelp, "-h", "Print this text", nullptr, OptionSwitch, OptionSecret | OptionNoExport) \
-    X(Version, "--version", "Show the client version", nullptr, OptionSwitch, OptionSecret | OptionNoExport) \
-    X(History, "--history", "Specify history file", nullptr, OptionValueText, 0) \
-    X(NoSemicolon, "--nosemicolon", "Do not require semicolon command terminator", nullptr, OptionSwitch, 0) \
-    X(VerticalOutput, "--vertical-output", "Display rows vertically", nullptr, OptionSwitch, 0) \
+    KELVO_SHARED_OPTION(X, Database) \
+    KELVO_SHARED_OPTION(X, User) \
+    KELVO_SHARED_OPTION(X, Password) \
+    KELVO_SHARED_OPTION(X, Schema) \
+    X(Config, "--config", "Commandline option configuration file", nullptr, OptionValueText, 0, \
+      configFile) \
+    X(Init, "--init", "SQL command init file", nullptr, OptionValueText, 0, initFile) \
+    X(File, "--file", "Command file", nullptr, OptionValueText, 0, commandFile) \
+    KELVO_SHARED_OPTION(X, Help) \
+    X(ShortHelp, "-h", "Print this text", nullptr, OptionSwitch, OptionSecret | OptionNoExport, \
+      shortHelpGiven) \
+    KELVO_SHARED_OPTION(X, Version) \
+    X(History, "--history", "Specify history file", nullptr, OptionValueText, 0, historyFile) \
+    X(NoSemicolon, "--nosemicolon", "Do not require semicolon command terminator", nullptr, \
+      OptionSwitch, 0, noSemicolonGiven) \
+    X(VerticalOutput, "--vertical-output", "Display rows vertically", nullptr, OptionSwitch, 0, \
+      verticalOutputGiven) \
     X(ShowPrompt, "--show-prompt", "In non-interactive mode show a prompt at line start", nullptr, \
-      OptionSwitch, 0) \
+      OptionSwitch, 0, showPromptGiven) \
     X(Verbose, "--verbose", "Report logging", nullptr, OptionValueText, \
-      OptionSecret | OptionNoExport | OptionLogNames) \
-    X(Log, "--log", "Log file name", nullptr, OptionValueText, 0) \
-    X(ConnectionProperty, "--connection-property", "Define server connection property", nullptr, \
-      OptionValueText, 0) \
-    X(Pager, "--pager", "Set program to pipe output to", nullptr, OptionValueText, 0) \
-    X(Timer, "--timer", "Set timing (options: on(client only), off, full(client and server))", nullptr, \
-      OptionValueText, 0) \
-    X(Prompt, "--prompt", "Set prompt string", nullptr, OptionValueText, 0)
+      OptionSecret | OptionNoExport | OptionLogNames, verbose) \
+    KELVO_SHARED_OPTION(X, Log) \
+    KELVO_SHARED_OPTION(X, ConnectionProperty) \
+    X(Pager, "--pager", "Set program to pipe output to", nullptr, OptionValueText, 0, pager) \
+    X(Timer, "--timer", "Set timing (options: on(client only), off, full(client and server))", \
+      nullptr, OptionValueText, 0, timer) \
+    X(Prompt, "--prompt", "Set prompt string", nullptr, OptionValueText, 0, prompt)
 // clang-format on
 
 enum ClientOption : int32_t {
-#define KELSQL_OPTION_ENUMERATOR(id, name, help, standard, type, flags) Option##id,
+#define KELSQL_OPTION_ENUMERATOR(id, name, help, standard, type, flags, member) Option##id,
     KELSQL_OPTIONS(KELSQL_OPTION_ENUMERATOR)
 #undef KELSQL_OPTION_ENUMERATOR
         ClientOptionCount

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Foundation/AsciiCase.h"
 #include "Foundation/Exception.h"
 #include "Foundation/RefPtr.h"
 #include "Foundation/SQLError.h"
@@ -26,21 +27,6 @@ using SQLEngine::SQLError;
 Kelvo::ResultSet::~ResultSet() = default;
 
 namespace {
-
-bool equalsIgnoringAsciiCase(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        unsigned char x = static_cast<unsigned char>(*a);
-        unsigned char y = static_cast<unsigned char>(*b);
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-        if (!x)
-            return true;
-    }
-}
 
 int32_t checkedInt32(uint64_t size) {
     if (size > INT32_MAX)
@@ -400,7 +386,7 @@ Kelvo::ResultSetMetaData* RemResultSet::getMetaData() try {
 int RemResultSet::findColumn(const char* name) {
     const char* wanted = name ? name : "";
     for (int32_t i = 0; i < columnCount; ++i)
-        if (equalsIgnoringAsciiCase(columnNames[static_cast<size_t>(i)].getString(), wanted))
+        if (AsciiCase::equal(columnNames[static_cast<size_t>(i)].getString(), wanted))
             return i + 1;
     throw SQLError(SqlCode::InvalidValue, "invalid ResultSet column name \"%s\"", wanted);
 }

@@ -5,12 +5,15 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "../Foundation/TempDirectory.h"
 #include "CDriver/KelvoConnection.h"
 #include "CDriver/KelvoRemI18n.h"
 #include "PeerFixture.h"
+#include "Support/TurkishLocale.h"
 #include "kelclient.h"
 
 namespace {
@@ -99,6 +102,31 @@ TEST(CStatementTest, DirectExecutionAndRowsOverSeveralReplies) {
     Kelvo_Error* e = Kelvo_Error_getLastErrorInfo();
     EXPECT_STREQ(e->getSqlState(e), "42000");
     EXPECT_EQ(e->getStatement(e), s);
+}
+
+// Column names fold ASCII letters alone, whatever the C locale: under a
+// Turkish one strcasecmp keeps "id" apart from "ID".
+TEST(CStatementTest, ColumnNamesMatchUnderATurkishLocale) {
+    Session db;
+    db.run("CREATE TABLE t (ID INTEGER, Isolation VARCHAR(10))");
+    db.run("INSERT INTO t VALUES (7, 'x')");
+    ASSERT_EQ(db.s->execute(db.s, "SELECT ID, Isolation FROM t", KELVO_EXECUTEQUERY), 0)
+        << message();
+    std::unique_ptr<Kelvo_ResultSet, decltype(&Kelvo_ResultSet_free)> rows(db.s->getResultSet(db.s),
+                                                                           Kelvo_ResultSet_free);
+    Kelvo_ResultSet* r = rows.get();
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->next(r), 0);
+    TempDirectory folder;
+    TurkishLocale turkish(folder.path);
+    if (!turkish.active)
+        GTEST_SKIP() << TurkishLocale::missing;
+    int32_t id = 0;
+    EXPECT_EQ(r->getIntByName(r, "id", &id), 0) << message();
+    EXPECT_EQ(id, 7);
+    const char* value = nullptr;
+    EXPECT_EQ(r->getStringByName(r, "ISOLATION", &value), 0) << message();
+    EXPECT_STREQ(value, "x");
 }
 
 TEST(CStatementTest, PreparedParametersOfEveryTypeAndColumnValues) {

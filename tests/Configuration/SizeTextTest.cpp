@@ -1,8 +1,12 @@
 // Size texts.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Configuration/Configuration.h"
 #include "Foundation/Exception.h"
+#include "RecordingConfiguration.h"
 
 namespace {
 
@@ -56,6 +60,19 @@ TEST(SizeTextTest, Refused) {
             EXPECT_STREQ(e.getMessage(), c.message);
         }
     }
+}
+
+// A size row's text: a bad one is the user's mistake, reported with the
+// row's name, and gives 0.
+TEST(SizeTextTest, RowValue) {
+    RecordingConfiguration config;
+    EXPECT_EQ(config.sizeValue(RecordingConfiguration::Size, "2K"), 2048u);
+    EXPECT_EQ(config.sizeValue(RecordingConfiguration::Size, "1x"), 0u);
+    EXPECT_EQ(config.sizeValue(RecordingConfiguration::Size, "-1"), 0u);
+    EXPECT_EQ(config.errors,
+              (std::vector<std::string>{
+                  "invalid size \"1x\" for --size: invalid string to integer conversion of 'x'",
+                  "invalid size \"-1\" for --size: size -1 is negative"}));
 }
 
 }  // namespace

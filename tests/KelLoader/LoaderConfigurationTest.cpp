@@ -49,6 +49,42 @@ TEST(LoaderConfigurationTest, DefaultsAndValues) {
     EXPECT_FALSE(defaults.strict || defaults.verbose || defaults.noBatchCommit);
 }
 
+// What getValue gives for every row, as exportArgs writes it back: texts,
+// switches and sizes against their defaults, without the password, the
+// switches that act and the properties.
+TEST(LoaderConfigurationTest, ValuesAreWrittenBack) {
+    const auto exported = [](LoaderConfiguration& c) {
+        std::vector<String> words;
+        c.exportArgs(false, words);
+        std::string joined;
+        for (const String& word : words)
+            joined += std::string(word.getString()) + "|";
+        return joined;
+    };
+    LoaderConfiguration defaults;
+    EXPECT_EQ(exported(defaults), "");
+
+    // clang-format off
+    Parsed parsed({"db", "--user", "u", "--password", "p", "--schema", "s",
+                   "--import", "f.csv", "--to", "INSERT INTO t VALUES (?)",
+                   "--export", "SELECT 1 FROM dual", "--batch-size", "1M", "--strict",
+                   "--no-batch-commit", "--log", "l", "--verbose", "--connection-property", "a=b"});
+    // clang-format on
+    LoaderConfiguration& c = parsed.configuration;
+    EXPECT_EQ(exported(c),
+              "db|--user|u|--schema|s|--import|f.csv|--export|SELECT 1 FROM dual|"
+              "--to|INSERT INTO t VALUES (?)|--batch-size|1048576|--no-batch-commit|--strict|"
+              "--log|l|");
+    EXPECT_STREQ(c.getValue(LoaderOptionPassword).string, "p");
+    EXPECT_EQ(c.getValue(LoaderOptionBatchCount).number, 1000);
+    EXPECT_EQ(c.getValue(LoaderOptionVerbose).number, 1);
+    EXPECT_EQ(c.getValue(LoaderOptionHelp).number, 0);
+    EXPECT_STREQ(c.getValue(LoaderOptionVersion).string, "4.0-1-b947d0fa06");
+    EXPECT_EQ(c.getValue(LoaderOptionConnectionProperty).type, ConfigValue::None);
+    EXPECT_EQ(c.getValue(LoaderOptionCount).type, ConfigValue::None);
+    EXPECT_EQ(c.getValue(-1).type, ConfigValue::None);
+}
+
 TEST(LoaderConfigurationTest, BatchLimitsKeepSixtyFourBits) {
     Parsed parsed({"--batch-size", "4G", "--batch-count", "5000000000"});
     EXPECT_EQ(parsed.configuration.batchSize, 4294967296u);

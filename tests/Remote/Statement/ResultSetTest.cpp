@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../../Foundation/TempDirectory.h"
 #include "Foundation/SQLError.h"
 #include "Kelvo/Blob.h"
 #include "Kelvo/Clob.h"
@@ -17,6 +18,7 @@
 #include "Remote/RemResultSet.h"
 #include "Support/SqlErrorExpect.h"
 #include "Support/StatementPeer.h"
+#include "Support/TurkishLocale.h"
 
 using SQLEngine::SQLError;
 
@@ -102,6 +104,27 @@ TEST(ResultSetFetch, TheLastRowStaysReadableAfterCloseAndAfterTheConnectionClose
     EXPECT_EQ(0, rows->release());
     EXPECT_EQ(1u, peer.requestCount("CloseResultSet"));
     EXPECT_EQ(0u, peer.requestCount("GetResultSetMetaData"));
+}
+
+// Only ASCII letters fold, whatever the C locale: under a Turkish one
+// strcasecmp keeps "id" apart from "ID".
+TEST(ResultSetColumns, NamesMatchUnderATurkishLocale) {
+    PeerProcess peer;
+    RemConnection* connection = login(peer);
+    Kelvo::Statement* statement = connection->createStatement();
+    Kelvo::ResultSet* rows = statement->executeQuery("select 1 as ID, 2 as Isolation");
+    ASSERT_NE(nullptr, rows);
+    TempDirectory folder;
+    TurkishLocale turkish(folder.path);
+    if (turkish.active) {
+        EXPECT_EQ(1, rows->findColumn("id"));
+        EXPECT_EQ(2, rows->findColumn("ISOLATION"));
+    }
+    rows->close();
+    statement->close();
+    connection->close();
+    if (!turkish.active)
+        GTEST_SKIP() << TurkishLocale::missing;
 }
 
 // Names are found with ASCII letters folded and every other byte exact; the
