@@ -1,9 +1,13 @@
-// Scanner throughput over a generated 1 MB SQL script: MB/s and tokens/s.
+// Scanner throughput over a generated 1 MB SQL script: MB/s and tokens/s,
+// with sqlite3_complete over the same script as the anchor of the same run;
+// and over one long token of 1 to 64 MB.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <string>
 
 #include "SQL/Scanner.h"
+#include "ThreadClock.h"
 
 namespace {
 
@@ -42,22 +46,39 @@ std::string generateScript(size_t size) {
 void BM_ScanScript(benchmark::State& state) {
     const std::string script = generateScript(1 << 20);
     int64_t tokens = 0;
+    // Each pass of the scanner is followed by one of sqlite3_complete, both
+    // timed on this thread's CPU clock, so that the ratio sees the same load.
+    double scanCpu = 0;
+    double anchorCpu = 0;
     for (auto _ : state) {
+        const double start = threadCpuSeconds();
         kelsql::parser::Scanner scanner(script.c_str());
         TokenValue value{};
         while (scanner.lex(&value) != 0)
             ++tokens;
         benchmark::DoNotOptimize(value);
+        const double middle = threadCpuSeconds();
+        state.PauseTiming();
+        const double anchorStart = threadCpuSeconds();
+        benchmark::DoNotOptimize(sqlite3_complete(script.c_str()));
+        anchorCpu += threadCpuSeconds() - anchorStart;
+        state.ResumeTiming();
+        scanCpu += middle - start;
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(script.size()));
     state.counters["tokens"] =
         benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsRate);
+    // Time of the scanner over time of sqlite3_complete (below 1: faster).
+    state.counters["x_sqlite3_complete"] = scanCpu / anchorCpu;
+    state.counters["sqlite3_complete_MB/s"] =
+        static_cast<double>(state.iterations()) * static_cast<double>(script.size()) /
+        (1 << 20) / anchorCpu;
 }
 BENCHMARK(BM_ScanScript)->Unit(benchmark::kMillisecond);
 
-// One statement around a single token of range(0) MB: the cost per MB must not
-// grow with the token's length (bytes/s flat from 1 MB to 64 MB).
+// One statement around a single token of range(0) MB (1, 4, 16, 64): the cost
+// per MB must not grow with the token's length.
 template <char Open, char Close>
 void BM_ScanLongToken(benchmark::State& state) {
     const size_t size = static_cast<size_t>(state.range(0)) << 20;
