@@ -7,7 +7,6 @@
 #include "Foundation/Error.h"
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
-#include "SQL/Keywords.h"
 #include "SQL/grammar/SQLGrammar.h"
 
 namespace kelsql::parser {
@@ -38,6 +37,9 @@ constexpr int injectedTokens[] = {
     Token::TOK_GENERAL_EXPRESSION,
     0,  // 17
 };
+// Blank and line-break bytes as bits (space, tab, line feed, form feed, carriage return).
+constexpr uint64_t whiteBytes = 1ull << ' ' | 1ull << '\t' | 1ull << '\n' | 1ull << '\f' | 1ull << '\r';
+
 constexpr int injectedTokenCount =
     static_cast<int>(sizeof(injectedTokens) / sizeof(injectedTokens[0]));
 
@@ -105,6 +107,10 @@ void Scanner::reset(bool client, int injection, bool view) {
 int Scanner::lex(TokenValue* tokenValue) {
     if (injectionState == 0) {
         value = tokenValue;
+        // yy_hold_char is the byte where flex goes on.
+        const auto next = static_cast<unsigned char>(yy_hold_char);
+        if (next <= ' ' && ((whiteBytes >> next) & 1) != 0)
+            skipWhiteSpace();
         return yylex();
     }
     if (injectionState < 1 || injectionState > injectedTokenCount ||
@@ -167,21 +173,6 @@ void Scanner::errorAtToken(const std::string& message) const {
 
 void Scanner::unterminated(const char* message) const {
     reportError(SqlCode::UnterminatedConstruct, constructStart, message);
-}
-
-int Scanner::wordToken() noexcept {
-    const WordMatch match = lookUpWord(yytext, yyleng);
-    switch (match.kind) {
-    case WordKind::Keyword:
-        return textToken(match.token);
-    case WordKind::ClientWord:
-        return clientMode ? offsetToken(match.token) : textToken(Token::TOK_IDENTIFIER);
-    case WordKind::ViewWord:
-        return textToken(viewDefinition ? match.token : Token::TOK_IDENTIFIER);
-    case WordKind::Identifier:
-        break;
-    }
-    return textToken(Token::TOK_IDENTIFIER);
 }
 
 int Scanner::shortenToken(int oldLength, int newLength) noexcept {

@@ -79,6 +79,8 @@ private:
         currentTokenSourceLength = yyleng;
         return token;
     }
+    // Steps over the blanks and line breaks before the next token (Scanner.l).
+    void skipWhiteSpace() noexcept;
     // A word: its keyword or client token, else an identifier.
     int wordToken() noexcept;
     void skipped() noexcept { currentTokenSourceLength = 0; }
