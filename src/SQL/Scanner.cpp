@@ -40,6 +40,9 @@ constexpr int injectedTokens[] = {
 // Blank and line-break bytes as bits (space, tab, line feed, form feed, carriage return).
 constexpr uint64_t whiteBytes = 1ull << ' ' | 1ull << '\t' | 1ull << '\n' | 1ull << '\f' | 1ull << '\r';
 
+// Bytes of the scanner's buffer: a block the allocator keeps for reuse.
+constexpr int readBufferSize = 64 * 1024;
+
 constexpr int injectedTokenCount =
     static_cast<int>(sizeof(injectedTokens) / sizeof(injectedTokens[0]));
 
@@ -99,9 +102,11 @@ void Scanner::reset(bool client, int injection, bool view) {
     parameterCounter = 0;
     currentJdbcEscape = -1;
     lexStates.push_back(0);  // INITIAL
-    // A buffer that holds the whole text (plus the room flex keeps for its
-    // end marks), so the only refill is the one that finds the end.
-    yy_switch_to_buffer(yy_create_buffer(yyin, sourceLength + 2));
+    // The text comes in reads of a fixed buffer, not in one copy of its whole
+    // length: a fresh block of many megabytes costs a page fault per page on
+    // every scan. Quoted contents are taken a buffer at a time (collectRun);
+    // flex grows the buffer only for a single match longer than it.
+    yy_switch_to_buffer(yy_create_buffer(yyin, std::min(sourceLength + 2, readBufferSize)));
 }
 
 int Scanner::lex(TokenValue* tokenValue) {

@@ -88,6 +88,9 @@ private:
     void openQuoted() noexcept;
     // Adds the current match's first `length` bytes (at `text`) to the content.
     void collect(const char* text, int length);
+    // The current one-byte match and the bytes after it up to a `stop` byte or
+    // the end of flex's buffer, added to the content (Scanner.l).
+    void collectRun(char stop, char otherStop) noexcept;
     void collectFolded(char quote);
     // Copies the content found in place into `collected`, to go on there.
     void moveContentOut();
