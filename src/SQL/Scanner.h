@@ -81,6 +81,9 @@ private:
     }
     // Steps over the blanks and line breaks before the next token (Scanner.l).
     void skipWhiteSpace() noexcept;
+    // Takes the word bytes after the current match into it; false when they
+    // may go on past flex's buffer (Scanner.l).
+    bool extendWord() noexcept;
     // A word: its keyword or client token, else an identifier.
     int wordToken() noexcept;
     void skipped() noexcept { currentTokenSourceLength = 0; }

@@ -152,3 +152,27 @@ TEST(ScannerLongTokens, QuotedContentCutAtTheBufferEnd) {
         }
     }
 }
+
+TEST(ScannerLongTokens, WordsCutAtTheBufferEnd) {
+    // A keyword or identifier cut by a 64 KiB read stays one word.
+    constexpr size_t readSize = size_t{64} << 10;
+    const std::string words = "current_timestamp &x selectx not in";
+    for (size_t size = readSize - 40; size <= readSize + 2; ++size) {
+        SCOPED_TRACE(size);
+        const std::string sql = std::string(size, ' ') + words;
+        Scanner scanner(sql.c_str());
+        std::vector<ScannedToken> tokens = scanTokens(scanner);
+        ASSERT_EQ(tokens.size(), 5u);
+        const int at = static_cast<int>(size);
+        EXPECT_EQ(tokens[0].code, Tok::TOK_CURRENT_TIMESTAMP);
+        EXPECT_EQ(tokens[0].offset, at);
+        EXPECT_EQ(tokens[1].code, Tok::TOK_IDENTIFIER);
+        EXPECT_EQ(tokens[1].text, "&x");
+        EXPECT_EQ(tokens[1].offset, at + 18);
+        EXPECT_EQ(tokens[2].code, Tok::TOK_IDENTIFIER);
+        EXPECT_EQ(tokens[2].text, "selectx");
+        EXPECT_EQ(tokens[3].code, Tok::TOK_NOT_IN);
+        EXPECT_EQ(tokens[3].offset, at + 29);
+        EXPECT_EQ(tokens[4].code, 0);
+    }
+}
