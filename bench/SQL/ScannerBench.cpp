@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstring>
 #include <string>
 
 #include "SQL/Scanner.h"
@@ -87,14 +88,28 @@ void BM_ScanLongToken(benchmark::State& state) {
     sql.append(size, 'x');
     sql += Close;
     sql += " FROM t";
+    // Beside each pass, one strlen over the same text: once the text no longer
+    // fits the caches every pass is bound by memory, and the ratio shows
+    // whether the scanner's cost per MB grows beyond that.
+    double scanCpu = 0;
+    double strlenCpu = 0;
     for (auto _ : state) {
+        const double start = threadCpuSeconds();
         kelsql::parser::Scanner scanner(sql.c_str());
         TokenValue value{};
         while (scanner.lex(&value) != 0)
             benchmark::DoNotOptimize(value);
+        const double middle = threadCpuSeconds();
+        state.PauseTiming();
+        const double anchorStart = threadCpuSeconds();
+        benchmark::DoNotOptimize(std::strlen(sql.c_str()));
+        strlenCpu += threadCpuSeconds() - anchorStart;
+        state.ResumeTiming();
+        scanCpu += middle - start;
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(sql.size()));
+    state.counters["x_strlen"] = scanCpu / strlenCpu;
 }
 BENCHMARK(BM_ScanLongToken<'\'', '\''>)
     ->Name("BM_ScanLongStringLiteral")
