@@ -76,9 +76,10 @@ uint64_t wordKey(const char* text, int length) noexcept {
     return (load64(text) | foldBits) & mask;
 }
 
-// Open addressing, a fifth full: most words, keywords or not, are decided by
-// their home slot.
-constexpr int slotBits = 11;
+// Open addressing, about a third full, in 16 KiB (a larger table shares the
+// first-level cache with the automaton worse than it saves probes): most
+// words, keywords or not, are decided by their home slot.
+constexpr int slotBits = 10;
 constexpr uint32_t slotCount = 1u << slotBits;
 static_assert(wordCount * 2 < static_cast<int>(slotCount));
 
