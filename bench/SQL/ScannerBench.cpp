@@ -1,9 +1,14 @@
-// Scanner throughput over a generated 1 MB SQL script: MB/s and tokens/s.
+// Scanner throughput over a generated 1 MB SQL script: MB/s and tokens/s,
+// with sqlite3_complete over the same script as the anchor of the same run;
+// and over one long token of 1 to 64 MB.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <cstring>
 #include <string>
 
 #include "SQL/Scanner.h"
+#include "ThreadClock.h"
 
 namespace {
 
@@ -42,22 +47,39 @@ std::string generateScript(size_t size) {
 void BM_ScanScript(benchmark::State& state) {
     const std::string script = generateScript(1 << 20);
     int64_t tokens = 0;
+    // Each pass of the scanner is followed by one of sqlite3_complete, both
+    // timed on this thread's CPU clock, so that the ratio sees the same load.
+    double scanCpu = 0;
+    double anchorCpu = 0;
     for (auto _ : state) {
+        const double start = threadCpuSeconds();
         kelsql::parser::Scanner scanner(script.c_str());
         TokenValue value{};
         while (scanner.lex(&value) != 0)
             ++tokens;
         benchmark::DoNotOptimize(value);
+        const double middle = threadCpuSeconds();
+        state.PauseTiming();
+        const double anchorStart = threadCpuSeconds();
+        benchmark::DoNotOptimize(sqlite3_complete(script.c_str()));
+        anchorCpu += threadCpuSeconds() - anchorStart;
+        state.ResumeTiming();
+        scanCpu += middle - start;
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(script.size()));
     state.counters["tokens"] =
         benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsRate);
+    // Time of the scanner over time of sqlite3_complete (below 1: faster).
+    state.counters["x_sqlite3_complete"] = scanCpu / anchorCpu;
+    state.counters["sqlite3_complete_MB/s"] =
+        static_cast<double>(state.iterations()) * static_cast<double>(script.size()) /
+        (1 << 20) / anchorCpu;
 }
 BENCHMARK(BM_ScanScript)->Unit(benchmark::kMillisecond);
 
-// One statement around a single token of range(0) MB: the cost per MB must not
-// grow with the token's length (bytes/s flat from 1 MB to 64 MB).
+// One statement around a single token of range(0) MB (1, 4, 16, 64): the cost
+// per MB must not grow with the token's length.
 template <char Open, char Close>
 void BM_ScanLongToken(benchmark::State& state) {
     const size_t size = static_cast<size_t>(state.range(0)) << 20;
@@ -66,14 +88,28 @@ void BM_ScanLongToken(benchmark::State& state) {
     sql.append(size, 'x');
     sql += Close;
     sql += " FROM t";
+    // Beside each pass, one strlen over the same text: once the text no longer
+    // fits the caches every pass is bound by memory, and the ratio shows
+    // whether the scanner's cost per MB grows beyond that.
+    double scanCpu = 0;
+    double strlenCpu = 0;
     for (auto _ : state) {
+        const double start = threadCpuSeconds();
         kelsql::parser::Scanner scanner(sql.c_str());
         TokenValue value{};
         while (scanner.lex(&value) != 0)
             benchmark::DoNotOptimize(value);
+        const double middle = threadCpuSeconds();
+        state.PauseTiming();
+        const double anchorStart = threadCpuSeconds();
+        benchmark::DoNotOptimize(std::strlen(sql.c_str()));
+        strlenCpu += threadCpuSeconds() - anchorStart;
+        state.ResumeTiming();
+        scanCpu += middle - start;
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(sql.size()));
+    state.counters["x_strlen"] = scanCpu / strlenCpu;
 }
 BENCHMARK(BM_ScanLongToken<'\'', '\''>)
     ->Name("BM_ScanLongStringLiteral")

@@ -386,11 +386,15 @@ enum class WordKind : uint8_t {
 
 struct WordMatch {
     WordKind kind = WordKind::Identifier;
-    int token = 0;  // the grammar's token when kind is not Identifier
+    int token = 0;  // the grammar's token; the identifier token for an identifier
 };
 
+// No keyword is longer (the look-up checks it).
+inline constexpr int maxKeywordLength = 32;
+
 // The word of `length` bytes at `text` (letters, digits, _ # $ &), compared
-// case-blind in ASCII. The text holds word characters only.
+// case-blind in ASCII. The text holds word characters only, and eight bytes
+// can be read at `text` even when the word is shorter (they are masked off).
 WordMatch lookUpWord(const char* text, int length) noexcept;
 
 }  // namespace kelsql::parser

@@ -7,7 +7,6 @@
 #include "Foundation/Error.h"
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
-#include "SQL/Keywords.h"
 #include "SQL/grammar/SQLGrammar.h"
 
 namespace kelsql::parser {
@@ -38,6 +37,12 @@ constexpr int injectedTokens[] = {
     Token::TOK_GENERAL_EXPRESSION,
     0,  // 17
 };
+// Blank and line-break bytes as bits (space, tab, line feed, form feed, carriage return).
+constexpr uint64_t whiteBytes = 1ull << ' ' | 1ull << '\t' | 1ull << '\n' | 1ull << '\f' | 1ull << '\r';
+
+// Bytes of the scanner's buffer: a block the allocator keeps for reuse.
+constexpr int readBufferSize = 64 * 1024;
+
 constexpr int injectedTokenCount =
     static_cast<int>(sizeof(injectedTokens) / sizeof(injectedTokens[0]));
 
@@ -97,14 +102,20 @@ void Scanner::reset(bool client, int injection, bool view) {
     parameterCounter = 0;
     currentJdbcEscape = -1;
     lexStates.push_back(0);  // INITIAL
-    // A buffer that holds the whole text (plus the room flex keeps for its
-    // end marks), so the only refill is the one that finds the end.
-    yy_switch_to_buffer(yy_create_buffer(yyin, sourceLength + 2));
+    // The text comes in reads of a fixed buffer, not in one copy of its whole
+    // length: a fresh block of many megabytes costs a page fault per page on
+    // every scan. Quoted contents are taken a buffer at a time (collectRun);
+    // flex grows the buffer only for a single match longer than it.
+    yy_switch_to_buffer(yy_create_buffer(yyin, std::min(sourceLength + 2, readBufferSize)));
 }
 
 int Scanner::lex(TokenValue* tokenValue) {
     if (injectionState == 0) {
         value = tokenValue;
+        // yy_hold_char is the byte where flex goes on.
+        const auto next = static_cast<unsigned char>(yy_hold_char);
+        if (next <= ' ' && ((whiteBytes >> next) & 1) != 0)
+            skipWhiteSpace();
         return yylex();
     }
     if (injectionState < 1 || injectionState > injectedTokenCount ||
@@ -167,21 +178,6 @@ void Scanner::errorAtToken(const std::string& message) const {
 
 void Scanner::unterminated(const char* message) const {
     reportError(SqlCode::UnterminatedConstruct, constructStart, message);
-}
-
-int Scanner::wordToken() noexcept {
-    const WordMatch match = lookUpWord(yytext, yyleng);
-    switch (match.kind) {
-    case WordKind::Keyword:
-        return textToken(match.token);
-    case WordKind::ClientWord:
-        return clientMode ? offsetToken(match.token) : textToken(Token::TOK_IDENTIFIER);
-    case WordKind::ViewWord:
-        return textToken(viewDefinition ? match.token : Token::TOK_IDENTIFIER);
-    case WordKind::Identifier:
-        break;
-    }
-    return textToken(Token::TOK_IDENTIFIER);
 }
 
 int Scanner::shortenToken(int oldLength, int newLength) noexcept {

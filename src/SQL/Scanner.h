@@ -79,6 +79,11 @@ private:
         currentTokenSourceLength = yyleng;
         return token;
     }
+    // Steps over the blanks and line breaks before the next token (Scanner.l).
+    void skipWhiteSpace() noexcept;
+    // Takes the word bytes after the current match into it; false when they
+    // may go on past flex's buffer (Scanner.l).
+    bool extendWord() noexcept;
     // A word: its keyword or client token, else an identifier.
     int wordToken() noexcept;
     void skipped() noexcept { currentTokenSourceLength = 0; }
@@ -86,6 +91,9 @@ private:
     void openQuoted() noexcept;
     // Adds the current match's first `length` bytes (at `text`) to the content.
     void collect(const char* text, int length);
+    // The current one-byte match and the bytes after it up to a `stop` byte or
+    // the end of flex's buffer, added to the content (Scanner.l).
+    void collectRun(char stop, char otherStop) noexcept;
     void collectFolded(char quote);
     // Copies the content found in place into `collected`, to go on there.
     void moveContentOut();

@@ -112,3 +112,67 @@ TEST(ScannerLongTokens, ErrorsAfterALongTokenPointAtTheirLine) {
 }
 
 }  // namespace
+
+TEST(ScannerLongTokens, QuotedContentCutAtTheBufferEnd) {
+    // The scanner reads 64 KiB at a time: a content, a doubled quote or a
+    // closing quote cut by a read must come out as if read in one piece.
+    struct Quoting {
+        char open;
+        char close;
+        int token;
+    };
+    const Quoting quotings[] = {{'\'', '\'', Tok::TOK_STRING_LITERAL},
+                                {'"', '"', Tok::TOK_QUOTED_IDENTIFIER},
+                                {'`', '`', Tok::TOK_BACKTICK_IDENTIFIER},
+                                {'[', ']', Tok::TOK_BRACKET_IDENTIFIER}};
+    constexpr size_t readSize = size_t{64} << 10;
+    for (const Quoting& quoting : quotings) {
+        for (size_t size = readSize - 12; size <= readSize + 4; ++size) {
+            for (bool folded : {false, true}) {
+                SCOPED_TRACE(std::string(1, quoting.open) + " " + std::to_string(size) +
+                             (folded ? " folded" : ""));
+                std::string content = filler("ab\tc ", size);
+                std::string written = content;
+                if (folded) {
+                    content += std::string(1, quoting.close) + "\\xtail";
+                    written += std::string(2, quoting.close) + "\\xtail";
+                }
+                const std::string sql = "SELECT " + std::string(1, quoting.open) + written +
+                                        std::string(1, quoting.close) + " x";
+                Scanner scanner(sql.c_str());
+                std::vector<ScannedToken> tokens = scanTokens(scanner);
+                ASSERT_EQ(tokens.size(), 4u);
+                EXPECT_EQ(tokens[1].code, quoting.token);
+                EXPECT_TRUE(tokens[1].text == content);
+                EXPECT_EQ(tokens[1].length, static_cast<int>(content.size()) + (folded ? 1 : 0));
+                EXPECT_EQ(tokens[1].offset, 7);
+                EXPECT_EQ(tokens[2].code, Tok::TOK_IDENTIFIER);
+                EXPECT_EQ(tokens[2].offset, static_cast<int>(sql.size() - 1));
+            }
+        }
+    }
+}
+
+TEST(ScannerLongTokens, WordsCutAtTheBufferEnd) {
+    // A keyword or identifier cut by a 64 KiB read stays one word.
+    constexpr size_t readSize = size_t{64} << 10;
+    const std::string words = "current_timestamp &x selectx not in";
+    for (size_t size = readSize - 40; size <= readSize + 2; ++size) {
+        SCOPED_TRACE(size);
+        const std::string sql = std::string(size, ' ') + words;
+        Scanner scanner(sql.c_str());
+        std::vector<ScannedToken> tokens = scanTokens(scanner);
+        ASSERT_EQ(tokens.size(), 5u);
+        const int at = static_cast<int>(size);
+        EXPECT_EQ(tokens[0].code, Tok::TOK_CURRENT_TIMESTAMP);
+        EXPECT_EQ(tokens[0].offset, at);
+        EXPECT_EQ(tokens[1].code, Tok::TOK_IDENTIFIER);
+        EXPECT_EQ(tokens[1].text, "&x");
+        EXPECT_EQ(tokens[1].offset, at + 18);
+        EXPECT_EQ(tokens[2].code, Tok::TOK_IDENTIFIER);
+        EXPECT_EQ(tokens[2].text, "selectx");
+        EXPECT_EQ(tokens[3].code, Tok::TOK_NOT_IN);
+        EXPECT_EQ(tokens[3].offset, at + 29);
+        EXPECT_EQ(tokens[4].code, 0);
+    }
+}
