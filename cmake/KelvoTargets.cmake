@@ -21,12 +21,13 @@ if(KELVO_SANITIZER_FLAGS)
   add_link_options(${KELVO_SANITIZER_FLAGS})
 endif()
 
-# Precompiled headers: {fmt} comes into nearly every file through
-# Foundation/StringClass.h and GoogleTest into every test file; parsed once
-# they stop dominating the compile of small files. One header serves every
-# library and one every test program, each built by a target of its own with
-# only the flags they all share: gcc refuses a header built with a macro the
-# file using it does not define, or with another -fpic/-fpie.
+# A precompiled header for the libraries: {fmt} comes into nearly every file
+# through Foundation/StringClass.h, and parsed once it stops dominating the
+# compile of small files. One header serves every library, built by a target
+# of its own with only the flags they all share: gcc refuses a header built
+# with a macro the file using it does not define. (Not for the tests: with
+# the standard headers precompiled, gcc 12 reports false out-of-bounds copies
+# in their string concatenations at -O2.)
 set(KELVO_COMMON_HEADERS <string> <vector> <memory> <cstring> <cstdint>
   "${PROJECT_SOURCE_DIR}/src/Foundation/Fmt.h")
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/kelvo_pch_owner.cpp CONTENT "")
@@ -35,14 +36,6 @@ target_compile_options(kelvo_library_pch PRIVATE ${KELVO_WARNINGS})
 set_target_properties(kelvo_library_pch PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 target_link_libraries(kelvo_library_pch PRIVATE fmt::fmt)
 target_precompile_headers(kelvo_library_pch PRIVATE ${KELVO_COMMON_HEADERS})
-if(KELVO_BUILD_TESTS)
-  # Test programs are executables: -fPIE where the libraries have -fPIC.
-  add_library(kelvo_test_pch OBJECT EXCLUDE_FROM_ALL ${PROJECT_BINARY_DIR}/kelvo_pch_owner.cpp)
-  set_target_properties(kelvo_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-  target_compile_options(kelvo_test_pch PRIVATE ${KELVO_WARNINGS} -fPIE)
-  target_link_libraries(kelvo_test_pch PRIVATE fmt::fmt GTest::gtest GTest::gmock)
-  target_precompile_headers(kelvo_test_pch PRIVATE <gtest/gtest.h> ${KELVO_COMMON_HEADERS})
-endif()
 
 # kelvo_library(NAME <target> [SOURCES ...] [GLOB] [DEPENDS ...] [PRIVATE_DEPENDS ...])
 # A static library for one subsystem. With GLOB, every .cpp beside the
@@ -90,7 +83,6 @@ function(kelvo_test)
   add_executable(${ARG_NAME} ${sources})
   target_compile_options(${ARG_NAME} PRIVATE ${KELVO_WARNINGS})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_precompile_headers(${ARG_NAME} REUSE_FROM kelvo_test_pch)
   # Shared test helpers: "Support/..." (tests/Support).
   target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_options(${ARG_NAME} PRIVATE -rdynamic)

@@ -9,11 +9,7 @@
 #include <gtest/gtest.h>
 
 inline std::vector<std::string> readDateTable(const char* name) {
-    // Appended in steps: gcc 12 sees a false out-of-bounds copy in a chain of
-    // operator+ once the standard headers come precompiled.
-    std::string path = KELVO_DATE_TABLES;
-    path += '/';
-    path += name;
+    std::string path = std::string(KELVO_DATE_TABLES) + "/" + name;
     std::ifstream in(path);
     EXPECT_TRUE(in.good()) << path;
     std::vector<std::string> lines;
