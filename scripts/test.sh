@@ -7,6 +7,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/setup-deps.sh
 jobs=${KELVO_JOBS:-$(nproc)}
+# Most tests wait on the test peer or on a child program far more than they
+# compute (the peer's own tests: 25 s of CPU in 68 s of test time), so two
+# tests run per core.
+test_jobs=$((jobs * 2))
 # The interpreter itself, not a version manager's wrapper in its place.
 python=$(python3 -c 'import sys; print(sys.executable)')
 
@@ -14,12 +18,12 @@ python=$(python3 -c 'import sys; print(sys.executable)')
 # fraction of the compile time of full debug information.
 lines_only=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
 bash scripts/build.sh build "${lines_only[@]}"
-(cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
+(cd build && ctest --output-on-failure -j "$test_jobs" --timeout 600)
 
 bash scripts/build.sh build-asan -DKELVO_SANITIZE=address -DKELVO_BUILD_BENCH=OFF \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j "$jobs" --timeout 600 -LE peer)
+  ctest --output-on-failure -j "$test_jobs" --timeout 600 -LE peer)
 
 # The foundation tests once more under ThreadSanitizer: a small build of that
 # one test program. Some kernels place memory where TSan cannot work with
