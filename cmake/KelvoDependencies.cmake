@@ -119,7 +119,12 @@ target_link_libraries(kelvo_ssl INTERFACE kelvo_crypto)
 
 # kelvo_static_dependencies(<target>...): link the targets as above, with
 # the linker dropping libraries nothing calls and optimising its hash tables.
+# A sanitizer build is for finding faults, not for start-up speed: there the
+# archives would only lengthen every link.
 function(kelvo_static_dependencies)
+  if(KELVO_SANITIZE)
+    return()
+  endif()
   foreach(target IN LISTS ARGN)
     set_target_properties(${target} PROPERTIES KELVO_STATIC_DEPENDENCIES ON)
     target_link_options(${target} PRIVATE -Wl,--as-needed -Wl,-O1)

@@ -21,6 +21,22 @@ if(KELVO_SANITIZER_FLAGS)
   add_link_options(${KELVO_SANITIZER_FLAGS})
 endif()
 
+# A precompiled header for the libraries: {fmt} comes into nearly every file
+# through Foundation/StringClass.h, and parsed once it stops dominating the
+# compile of small files. One header serves every library, built by a target
+# of its own with only the flags they all share: gcc refuses a header built
+# with a macro the file using it does not define. (Not for the tests: with
+# the standard headers precompiled, gcc 12 reports false out-of-bounds copies
+# in their string concatenations at -O2.)
+set(KELVO_COMMON_HEADERS <string> <vector> <memory> <cstring> <cstdint>
+  "${PROJECT_SOURCE_DIR}/src/Foundation/Fmt.h")
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/kelvo_pch_owner.cpp CONTENT "")
+add_library(kelvo_library_pch OBJECT EXCLUDE_FROM_ALL ${PROJECT_BINARY_DIR}/kelvo_pch_owner.cpp)
+target_compile_options(kelvo_library_pch PRIVATE ${KELVO_WARNINGS})
+set_target_properties(kelvo_library_pch PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+target_link_libraries(kelvo_library_pch PRIVATE fmt::fmt)
+target_precompile_headers(kelvo_library_pch PRIVATE ${KELVO_COMMON_HEADERS})
+
 # kelvo_library(NAME <target> [SOURCES ...] [GLOB] [DEPENDS ...] [PRIVATE_DEPENDS ...])
 # A static library for one subsystem. With GLOB, every .cpp beside the
 # calling CMakeLists.txt is a source, so parallel work adds files freely.
@@ -33,6 +49,19 @@ function(kelvo_library)
   endif()
   add_library(${ARG_NAME} STATIC ${sources})
   target_compile_options(${ARG_NAME} PRIVATE ${KELVO_WARNINGS})
+  # The fuzz build instruments some libraries and not others: there each
+  # library builds its own. Generated scanners and parsers keep their own
+  # prologue.
+  if(KELVO_BUILD_FUZZ)
+    target_precompile_headers(${ARG_NAME} PRIVATE ${KELVO_COMMON_HEADERS})
+  else()
+    target_precompile_headers(${ARG_NAME} REUSE_FROM kelvo_library_pch)
+  endif()
+  foreach(source IN LISTS sources)
+    if(source MATCHES "^${PROJECT_BINARY_DIR}/")
+      set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
   # Users name headers with their folder ("Remote/RemMessage.h"); the
   # library's own folder is on no one else's path.
   target_include_directories(${ARG_NAME}

@@ -13,54 +13,32 @@
 #include <string>
 #include <vector>
 
-#include "Foundation/SQLError.h"
 #include "Remote/DataTransfer/ByteCsvReader.h"
 #include "Remote/DataTransfer/CSVFile.h"
+#include "Remote/DataTransfer/CsvTestSupport.h"
 
 namespace {
 
-using Record = std::vector<std::optional<std::string>>;
-
-struct Outcome {
-    std::vector<Record> records;
-    std::vector<std::pair<uint64_t, int32_t>> counters;
-    std::string error;
-    bool operator==(const Outcome&) const = default;
-};
-
+// A reader's outcome, and what must hold of any: only the two input errors
+// stop a read, and as a NUL byte is refused, the field texts sum to the byte
+// count.
 template <typename Reader>
-Outcome readAll(const char* data, size_t size, char separator, int flags, int skip) {
-    Outcome outcome;
-    FILE* stream =
-        size ? fmemopen(const_cast<char*>(data), size, "r") : std::fopen("/dev/null", "r");
-    if (!stream)
-        std::abort();
-    try {
-        Reader file(stream, separator, flags);
-        file.skipCount = skip;
-        char** fields = nullptr;
-        uint64_t bytes = 0;
-        while (int count = file.readRecord(&fields)) {
-            Record record;
-            for (int i = 0; i < count; ++i) {
-                if (fields[i])
-                    bytes += std::strlen(fields[i]);
-                record.push_back(fields[i] ? std::optional<std::string>(fields[i]) : std::nullopt);
-            }
-            outcome.records.push_back(record);
-            outcome.counters.emplace_back(file.getByteCount(), file.getRowCount());
-        }
-        // A NUL byte is refused, so the field texts sum to the byte count.
-        if (file.getByteCount() != bytes ||
-            file.getRowCount() != static_cast<int32_t>(outcome.records.size()))
+Outcome readChecked(const char* data, size_t size, char separator, int flags, int skip) {
+    const Outcome outcome = readWith<Reader>(std::string(data, size), separator, flags, skip);
+    if (!outcome.error.empty()) {
+        if (!std::strstr(outcome.error.c_str(), "Unterminated quoted field in record ") &&
+            !std::strstr(outcome.error.c_str(), "NUL byte in record "))
             std::abort();
-    } catch (const SQLEngine::SQLError& error) {
-        if (!std::strstr(error.getText(), "Unterminated quoted field in record ") &&
-            !std::strstr(error.getText(), "NUL byte in record "))
-            std::abort();
-        outcome.error = error.getText();
+        return outcome;
     }
-    std::fclose(stream);
+    uint64_t bytes = 0;
+    for (const Record& record : outcome.records)
+        for (const Field& field : record)
+            if (field)
+                bytes += field->size();
+    if (outcome.atEnd.first != bytes ||
+        outcome.atEnd.second != static_cast<int32_t>(outcome.records.size()))
+        std::abort();
     return outcome;
 }
 
@@ -74,8 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char separator = separators[(data[0] >> 4) & 3];
     const int skip = data[0] >> 6;
     const char* text = reinterpret_cast<const char*>(data + 1);
-    const Outcome outcome = readAll<CSVFile>(text, size - 1, separator, flags, skip);
-    if (!(outcome == readAll<ByteCsvReader>(text, size - 1, separator, flags, skip)))
+    const Outcome outcome = readChecked<CSVFile>(text, size - 1, separator, flags, skip);
+    const Outcome reference = readChecked<ByteCsvReader>(text, size - 1, separator, flags, skip);
+    if (outcome.records != reference.records || outcome.counters != reference.counters ||
+        outcome.error != reference.error)
         std::abort();
     if (!outcome.error.empty())
         return 0;
@@ -101,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         file.flush();
     }
     std::fclose(out);
-    const Outcome again = readAll<CSVFile>(buffer, length, separator, flags, 0);
+    const Outcome again = readChecked<CSVFile>(buffer, length, separator, flags, 0);
     std::free(buffer);
     if (!again.error.empty() || again.records != expected)
         std::abort();

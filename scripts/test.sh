@@ -7,17 +7,23 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/setup-deps.sh
 jobs=${KELVO_JOBS:-$(nproc)}
+# Most tests wait on the test peer or on a child program far more than they
+# compute (the peer's own tests: 25 s of CPU in 68 s of test time), so two
+# tests run per core.
+test_jobs=$((jobs * 2))
+# The interpreter itself, not a version manager's wrapper in its place.
+python=$(python3 -c 'import sys; print(sys.executable)')
 
 # Line tables only (-g1): file and line in reports and backtraces at a
 # fraction of the compile time of full debug information.
 lines_only=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
 bash scripts/build.sh build "${lines_only[@]}"
-(cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
+(cd build && ctest --output-on-failure -j "$test_jobs" --timeout 600)
 
 bash scripts/build.sh build-asan -DKELVO_SANITIZE=address -DKELVO_BUILD_BENCH=OFF \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j "$jobs" --timeout 600 -LE peer)
+  ctest --output-on-failure -j "$test_jobs" --timeout 600 -LE peer)
 
 # The foundation tests once more under ThreadSanitizer: a small build of that
 # one test program. Some kernels place memory where TSan cannot work with
@@ -40,18 +46,27 @@ fi
 # on one shared connection, against the test peer.
 cmake --build build-tsan -j "$jobs" --target c_fault_program
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" KELVO_SOURCE_DIR="$root" \
-  "${tsan_prefix[@]}" python3 "$root/tests/CDriver/c_faults_test.py" tests/CDriver/c_fault_program \
+  "${tsan_prefix[@]}" "$python" "$root/tests/CDriver/c_faults_test.py" tests/CDriver/c_fault_program \
   shared-connection-threads)
 
 # Bounded runs of the libFuzzer targets (fuzz/fuzz_*.cpp), built with clang.
 cmake -S "$root" -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DKELVO_BUILD_FUZZ=ON -DKELVO_BUILD_BENCH=OFF "${lines_only[@]}" >/dev/null
 cmake --build build-fuzz -j "$jobs" --target kelvo_fuzz_targets
-for target in build-fuzz/fuzz/fuzz_*; do
+# As many at a time as there are jobs, each for its full time; each target's
+# output is shown whole once it ends.
+fuzz_one() {
+  local target=$1 name work status=0
   name=$(basename "$target")
   work=$(mktemp -d)
-  seeds=()
+  local seeds=()
   [ -d "fuzz/corpus/${name#fuzz_}" ] && seeds=("fuzz/corpus/${name#fuzz_}")
-  "$target" -max_total_time=20 -seed=1 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/ "$work" "${seeds[@]}"
+  "$target" -max_total_time=20 -seed=1 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/ "$work" "${seeds[@]}" \
+    >"build-fuzz/$name.log" 2>&1 || status=$?
   rm -rf "$work"
-done
+  echo "== $name (exit $status)"
+  cat "build-fuzz/$name.log"
+  return "$status"
+}
+export -f fuzz_one
+printf '%s\0' build-fuzz/fuzz/fuzz_* | xargs -0 -n 1 -P "$jobs" bash -c 'fuzz_one "$1"' fuzz_one

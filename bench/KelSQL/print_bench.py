@@ -22,6 +22,7 @@ Not a test: CTest does not run it.
 """
 
 import argparse
+import contextlib
 import csv
 import datetime
 import glob
@@ -182,6 +183,31 @@ def unwind_on_signals():
     signal.signal(signal.SIGHUP, interrupted)
 
 
+@contextlib.contextmanager
+def unwinding(cleanups, work):
+    """Undoes what a run set up (its clean-ups newest first, then its work
+    folder) however the run ends; an interrupt then ends the program with
+    status 130, a failure with 1."""
+    status = 0
+    try:
+        yield
+    except KeyboardInterrupt as e:
+        log("interrupted (%s): cleaning up" % (e or "Ctrl-C"))
+        status = 130
+    except (RuntimeError, OSError, subprocess.CalledProcessError) as e:
+        log("failed: %s" % e)
+        status = 1
+    finally:
+        for undo in reversed(cleanups):
+            try:
+                undo()
+            except Exception as e:   # go on: the other clean-ups must still run
+                log("clean-up failed: %s" % e)
+        shutil.rmtree(work, ignore_errors=True)
+    if status:
+        sys.exit(status)
+
+
 def stop_process(proc):
     if proc.poll() is None:
         proc.terminate()
@@ -340,7 +366,7 @@ def main():
 
     cleanups = []
     work = tempfile.mkdtemp(prefix="kelsql-print-bench-")
-    try:
+    with unwinding(cleanups, work):
         log("making %d rows" % args.rows)
         db, csv_path = make_data(work, args.rows)
         peer, broker = start_peer(work, db, args.rows_per_reply, cleanups)
@@ -382,19 +408,6 @@ def main():
                 samples.append(timed(argv, os.path.join(work, "peak"), stdin,
                                      server_pid=server.pid if server else None, env=utc))
             results[(client, mode)] = best(samples)
-    except KeyboardInterrupt as e:
-        log("interrupted (%s): cleaning up" % (e or "Ctrl-C"))
-        return 130
-    except (RuntimeError, OSError, subprocess.CalledProcessError) as e:
-        log("failed: %s" % e)
-        return 1
-    finally:
-        for undo in reversed(cleanups):
-            try:
-                undo()
-            except Exception as e:   # go on: the other clean-ups must still run
-                log("clean-up failed: %s" % e)
-        shutil.rmtree(work, ignore_errors=True)
 
     print("%d rows of (integer, bigint, varchar(40), decimal(12,2), double, date), "
           "output to /dev/null; median of %d run(s)" % (args.rows, args.repeat))

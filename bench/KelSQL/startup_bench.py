@@ -20,7 +20,6 @@ Not a test: CTest does not run it.
 
 import argparse
 import os
-import shutil
 import sqlite3
 import statistics
 import subprocess
@@ -70,7 +69,7 @@ def main():
 
     cleanups = []
     work = tempfile.mkdtemp(prefix="kelsql-startup-bench-")
-    try:
+    with common.unwinding(cleanups, work):
         db = os.path.join(work, "bench.sqlite")
         sqlite3.connect(db).close()
         _, broker = common.start_peer(work, db, 1000, cleanups)
@@ -94,19 +93,6 @@ def main():
                 common.log("round %d of %d" % (n + 1, args.runs))
             for name, argv, stdin in clients:
                 samples[name].append(measure(argv, stdin))
-    except KeyboardInterrupt as e:
-        common.log("interrupted (%s): cleaning up" % (e or "Ctrl-C"))
-        return 130
-    except (RuntimeError, OSError, subprocess.CalledProcessError) as e:
-        common.log("failed: %s" % e)
-        return 1
-    finally:
-        for undo in reversed(cleanups):
-            try:
-                undo()
-            except Exception as e:   # go on: the other clean-ups must still run
-                common.log("clean-up failed: %s" % e)
-        shutil.rmtree(work, ignore_errors=True)
 
     load = os.getloadavg()[0]
     print("one piped statement per run, %d interleaved rounds, load %.1f on %d CPUs; medians"

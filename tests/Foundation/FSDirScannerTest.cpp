@@ -58,7 +58,7 @@ TEST(FSDirScannerTest, AgreesWithPythonFnmatch) {
         "*.*",         ".*",     "d*",        "*[0-9]*",   "[[]x]",     "back\\slash", "*\\*",
         "star[*]name", "q?mark", "\xC3\xBC*", "*.gz",      "nomatch*",  "?",           "[a-c]*",
         "*[!.]*",      "[]x]",   "[",         "*.d"};
-    std::string command = "python3 " KELVO_SOURCE_DIR "/tests/Foundation/fnmatch_reference.py " +
+    std::string command = KELVO_PYTHON " " KELVO_SOURCE_DIR "/tests/Foundation/fnmatch_reference.py " +
                           shellQuoted(dir.path);
     for (const std::string& pattern : patterns)
         command += " " + shellQuoted(pattern);

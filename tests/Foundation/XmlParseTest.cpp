@@ -90,7 +90,7 @@ TEST(XmlParseTest, AgreesWithPythonElementTree) {
     fclose(file);
 
     const std::string command =
-        "python3 " KELVO_SOURCE_DIR "/tests/Foundation/xml_reference.py " + corpusPath;
+        KELVO_PYTHON " " KELVO_SOURCE_DIR "/tests/Foundation/xml_reference.py " + corpusPath;
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::vector<std::string> expected;

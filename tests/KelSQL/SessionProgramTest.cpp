@@ -39,7 +39,7 @@ protected:
 TEST_F(SessionProgramTest, MixedScriptGivesWhatSQLiteGives) {
     PeerProcess peer;
     const std::string script = std::string(KELVO_SOURCE_DIR) + "/tests/KelSQL/make_mixed_script.py";
-    ProgramRun reference = runProgram("python3", {script, peer.directory});
+    ProgramRun reference = runProgram(KELVO_PYTHON, {script, peer.directory});
     ASSERT_EQ(reference.exitCode, 0) << reference.err;
     ProgramRun run = kelsql(peer, readFile(fs::path(peer.directory) / "mixed.sql"));
     EXPECT_EQ(run.exitCode, 0) << run.err;

@@ -64,7 +64,7 @@ String fromHex(const std::string& hex) {
 class PythonPeer {
 public:
     explicit PythonPeer(const char* ciphers) {
-        const std::string command = std::string("python3 ") + KELVO_SOURCE_DIR +
+        const std::string command = std::string(KELVO_PYTHON " ") + KELVO_SOURCE_DIR +
                                     "/tests/Platform/srp_cipher_peer.py " + ciphers;
         pipe = popen(command.c_str(), "r");
         char line[32] = {};

@@ -45,7 +45,7 @@ std::vector<std::string> pythonReference() {
         "for t in sys.argv[1:]:\n"
         "    b = struct.pack('>d', float(t)).rstrip(b'\\x00')\n"
         "    print(' '.join('%02X' % c for c in b))\n";
-    std::string command = "python3 -c \"" + script + "\"";
+    std::string command = KELVO_PYTHON " -c \"" + script + "\"";
     for (const char* literal : literals)
         command += std::string(" '") + literal + "'";
     std::vector<std::string> lines;

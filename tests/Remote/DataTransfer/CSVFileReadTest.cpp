@@ -171,36 +171,6 @@ TEST(CsvReadTest, ReadFailureIsNoEndOfInput) {
     std::fclose(directory);
 }
 
-// What a reader makes of an input: its records, the counters after each
-// one, and the text of the error that stopped it, if any.
-struct Outcome {
-    std::vector<Record> records;
-    std::vector<std::pair<uint64_t, int32_t>> counters;
-    std::string error;
-    bool operator==(const Outcome&) const = default;
-};
-
-template <typename Reader>
-Outcome readWith(const std::string& text, char separator, int flags, int skip) {
-    MemoryInput input(text);
-    Reader file(input.stream, separator, flags);
-    file.skipCount = skip;
-    Outcome outcome;
-    try {
-        char** fields = nullptr;
-        while (int count = file.readRecord(&fields)) {
-            Record record;
-            for (int i = 0; i < count; ++i)
-                record.push_back(fields[i] ? Field(fields[i]) : std::nullopt);
-            outcome.records.push_back(record);
-            outcome.counters.emplace_back(file.getByteCount(), file.getRowCount());
-        }
-    } catch (const SQLEngine::SQLError& error) {
-        outcome.error = error.getText();
-    }
-    return outcome;
-}
-
 void expectSameAsByteAtATime(const std::string& text, char separator, int flags, int skip) {
     const Outcome expected = readWith<ByteCsvReader>(text, separator, flags, skip);
     const Outcome actual = readWith<CSVFile>(text, separator, flags, skip);

@@ -2,11 +2,14 @@
 // Reads and writes CSVFile records through in-memory streams, so a test
 // states the input text and the fields it expects.
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Foundation/SQLError.h"
 #include "Remote/DataTransfer/CSVFile.h"
 
 using Field = std::optional<std::string>;
@@ -39,6 +42,39 @@ inline std::vector<Record> readAll(CSVFile& file) {
         records.push_back(record);
     }
     return records;
+}
+
+// What a reader (CSVFile or the byte-at-a-time reference) makes of an input:
+// its records, the counters after each one and once the input ended, and the
+// text of the error that stopped it, if any.
+struct Outcome {
+    std::vector<Record> records;
+    std::vector<std::pair<uint64_t, int32_t>> counters;
+    std::pair<uint64_t, int32_t> atEnd{};
+    std::string error;
+    bool operator==(const Outcome&) const = default;
+};
+
+template <typename Reader>
+Outcome readWith(const std::string& text, char separator, int flags, int skip) {
+    MemoryInput input(text);
+    Reader file(input.stream, separator, flags);
+    file.skipCount = skip;
+    Outcome outcome;
+    try {
+        char** fields = nullptr;
+        while (int count = file.readRecord(&fields)) {
+            Record record;
+            for (int i = 0; i < count; ++i)
+                record.push_back(fields[i] ? Field(fields[i]) : std::nullopt);
+            outcome.records.push_back(record);
+            outcome.counters.emplace_back(file.getByteCount(), file.getRowCount());
+        }
+        outcome.atEnd = {file.getByteCount(), file.getRowCount()};
+    } catch (const SQLEngine::SQLError& error) {
+        outcome.error = error.getText();
+    }
+    return outcome;
 }
 
 inline std::vector<Record> readText(const std::string& text, char separator = ',', int flags = 0,
