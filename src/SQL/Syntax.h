@@ -16,7 +16,7 @@ class SyntaxArena;
 // Nodes made with `new` own their slots and text on the heap. Nodes a parse
 // makes live in its arena with their slots and text, and only that parse
 // destroys them.
-class Syntax {
+class Syntax final {
 public:
     explicit Syntax(SyntaxType type);
     Syntax(SyntaxType type, int count);  // count empty child slots
