@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -116,6 +118,35 @@ TEST(ParserParseDriver, CopiesOutliveTheParse) {
     parse.freeNodes();
     EXPECT_EQ(compactTree(copy), expected);
     Syntax::deleteSubtree(copy);
+}
+
+TEST(ParserParseDriver, ThreadsParseAtOnce) {
+    // Each thread has its own driver; the built-in names (CURRENT_DATE,
+    // TRIM, COUNT) are the only objects the parses share.
+    const char* const statements[] = {
+        "SELECT COUNT(*), TRIM(name), CURRENT_DATE FROM t WHERE a IN (1, 2, 3) GROUP BY b",
+        "INSERT INTO audit (at, who) VALUES (CURRENT_TIMESTAMP, 'me'), (NOW(), 'you')",
+        "CREATE TABLE t (id BIGINT PRIMARY KEY, name VARCHAR(20) DEFAULT 'x')",
+    };
+    std::vector<std::string> expected;
+    {
+        SQLParse parse;
+        for (const char* text : statements)
+            expected.push_back(compactTree(parse.parseStatement(String(text))));
+    }
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(4, 0);
+    for (size_t t = 0; t < mismatches.size(); ++t)
+        threads.emplace_back([&, t] {
+            SQLParse parse;
+            for (int round = 0; round < 200; ++round)
+                for (size_t i = 0; i < std::size(statements); ++i)
+                    if (compactTree(parse.parseStatement(String(statements[i]))) != expected[i])
+                        ++mismatches[t];
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
 TEST(ParserParseDriver, NullTextParsesAsEmptyText) {
