@@ -1,8 +1,12 @@
 // SQLParse: the parse driver that turns SQL text into a syntax tree it owns.
 #include "SQL/SQLParse.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <new>
+#include <utility>
 
 #include "Foundation/ScopeGuard.h"
 #include "SQL/Scanner.h"
@@ -18,6 +22,9 @@ const bool traceFlag = std::getenv("ENABLE_PARSER_TRACE") != nullptr;
 
 // Room a parse needs on the thread's stack before it starts.
 constexpr int parseStackMargin = 64000;
+
+// Node-list entries kept across statements.
+constexpr size_t keptNodeSlots = 4096;
 
 }  // namespace
 
@@ -38,36 +45,53 @@ void SQLParse::addNode(Syntax* node) {
 }
 
 void SQLParse::freeNodes() noexcept {
-    while (!nodes.empty()) {
-        delete nodes.back();
-        nodes.pop_back();
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        Syntax* node = *it;
+        if (node && node->arena == &arena)
+            node->~Syntax();
+        else
+            delete node;
     }
-    nodes.shrink_to_fit();
+    nodes.clear();
+    // The list keeps its room for the next statement unless a big one grew it.
+    if (nodes.capacity() > keptNodeSlots)
+        std::vector<Syntax*>().swap(nodes);
+    arena.reset();
 }
 
-Syntax* SQLParse::registerNode(Syntax* node, const SourceRange& range) {
-    addNode(node);
+template <typename... Arguments>
+Syntax* SQLParse::newNode(const SourceRange& range, Arguments&&... arguments) {
+    // Room first, so that registering cannot fail once the node exists.
+    if (nodes.size() == nodes.capacity())
+        nodes.reserve(std::max<size_t>(nodes.capacity() * 2, 64));
+    // A constructor that throws leaves its bytes in the arena until the reset.
+    Syntax* node = new (arena.allocate(sizeof(Syntax)))
+        Syntax(arena, std::forward<Arguments>(arguments)...);
+    nodes.push_back(node);
     node->extendRange(range);
     return node;
 }
 
 Syntax* SQLParse::makeNode(SyntaxType type, const SourceRange& range) {
-    return registerNode(new Syntax(type), range);
+    return newNode(range, type, 0);
 }
 
 Syntax* SQLParse::makeNodeWithSlots(SyntaxType type, const SourceRange& range, int count) {
-    return registerNode(new Syntax(type, count), range);
+    return newNode(range, type, count);
 }
 
 Syntax* SQLParse::makeNode1(SyntaxType type, const SourceRange& range, Syntax* child1) {
-    Syntax* node = registerNode(new Syntax(type, child1), range);
+    Syntax* node = newNode(range, type, 1);
+    node->slots[0] = child1;
     node->extendRange(child1);
     return node;
 }
 
 Syntax* SQLParse::makeNode2(SyntaxType type, const SourceRange& range, Syntax* child1,
                             Syntax* child2) {
-    Syntax* node = registerNode(new Syntax(type, child1, child2), range);
+    Syntax* node = newNode(range, type, 2);
+    node->slots[0] = child1;
+    node->slots[1] = child2;
     node->extendRange(child1);
     node->extendRange(child2);
     return node;
@@ -75,7 +99,10 @@ Syntax* SQLParse::makeNode2(SyntaxType type, const SourceRange& range, Syntax* c
 
 Syntax* SQLParse::makeNode3(SyntaxType type, const SourceRange& range, Syntax* child1,
                             Syntax* child2, Syntax* child3) {
-    Syntax* node = registerNode(new Syntax(type, child1, child2, child3), range);
+    Syntax* node = newNode(range, type, 3);
+    node->slots[0] = child1;
+    node->slots[1] = child2;
+    node->slots[2] = child3;
     node->extendRange(child1);
     node->extendRange(child2);
     node->extendRange(child3);
@@ -84,7 +111,11 @@ Syntax* SQLParse::makeNode3(SyntaxType type, const SourceRange& range, Syntax* c
 
 Syntax* SQLParse::makeNode4(SyntaxType type, const SourceRange& range, Syntax* child1,
                             Syntax* child2, Syntax* child3, Syntax* child4) {
-    Syntax* node = registerNode(new Syntax(type, child1, child2, child3, child4), range);
+    Syntax* node = newNode(range, type, 4);
+    node->slots[0] = child1;
+    node->slots[1] = child2;
+    node->slots[2] = child3;
+    node->slots[3] = child4;
     node->extendRange(child1);
     node->extendRange(child2);
     node->extendRange(child3);
@@ -93,11 +124,16 @@ Syntax* SQLParse::makeNode4(SyntaxType type, const SourceRange& range, Syntax* c
 }
 
 Syntax* SQLParse::makeTextNode(SyntaxType type, const SourceRange& range, const char* text) {
-    return registerNode(new Syntax(type, text), range);
+    return newNode(range, type, text, text ? std::strlen(text) : 0);
+}
+
+Syntax* SQLParse::makeTextNode(SyntaxType type, const SourceRange& range, const char* text,
+                               size_t length) {
+    return newNode(range, type, text, length);
 }
 
 Syntax* SQLParse::makeNameNode(SyntaxType type, const SourceRange& range, RefPtr<Symbol> symbol) {
-    return registerNode(new Syntax(type, symbol), range);
+    return newNode(range, type, std::move(symbol));
 }
 
 Syntax* SQLParse::makeIdentifier(const SourceRange& range, RefPtr<Symbol> symbol) {

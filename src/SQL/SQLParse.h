@@ -1,13 +1,17 @@
 // The parse driver: turns SQL text into a syntax tree and owns every node of
 // that tree, so a whole parse is freed at once, whether it succeeded or not.
+// The nodes it makes live in its arena; a tree stays valid until the next
+// statement, a failed run, freeNodes or the driver's end.
 #pragma once
 
-#include <deque>
+#include <cstddef>
+#include <vector>
 
 #include "Foundation/RefPtr.h"
 #include "Foundation/StringClass.h"
 #include "SQL/SourceRange.h"
 #include "SQL/Symbol.h"
+#include "SQL/SyntaxArena.h"
 #include "SQL/SyntaxType.h"
 
 class Syntax;
@@ -49,13 +53,16 @@ public:
     Syntax* makeNode4(SyntaxType type, const SourceRange& range, Syntax* child1, Syntax* child2,
                       Syntax* child3, Syntax* child4);
     Syntax* makeTextNode(SyntaxType type, const SourceRange& range, const char* text);
+    // The first `length` bytes of text, terminated.
+    Syntax* makeTextNode(SyntaxType type, const SourceRange& range, const char* text,
+                         size_t length);
     Syntax* makeNameNode(SyntaxType type, const SourceRange& range, RefPtr<Symbol> symbol);
     // Identifier(Name(symbol)), both nodes with the range.
     Syntax* makeIdentifier(const SourceRange& range, RefPtr<Symbol> symbol);
     // Deep copy of a subtree; every copied node belongs to this parse.
     Syntax* cloneTree(Syntax* source);
 
-    // Takes ownership of a node.
+    // Takes ownership of a node made with `new`.
     void addNode(Syntax* node);
     // Deletes every owned node, last created first.
     void freeNodes() noexcept;
@@ -65,9 +72,12 @@ public:
 
 private:
     Syntax* runParser(kelsql::parser::Scanner& scanner);
-    Syntax* registerNode(Syntax* node, const SourceRange& range);
+    // A node built in the arena from the arguments, registered, widened by range.
+    template <typename... Arguments>
+    Syntax* newNode(const SourceRange& range, Arguments&&... arguments);
 
-    std::deque<Syntax*> nodes;  // owned nodes in creation order
+    std::vector<Syntax*> nodes;  // owned nodes in creation order
+    SyntaxArena arena;           // memory of the nodes made here, their slots and texts
 };
 
 // Set once at start-up when ENABLE_PARSER_TRACE exists, whatever its value.

@@ -2,6 +2,7 @@
 #include "SQL/Symbol.h"
 
 #include <cstring>
+#include <new>
 
 #include "Foundation/Error.h"
 #include "Foundation/SQLError.h"
@@ -85,16 +86,27 @@ Symbol::Symbol(const SymbolKey& key, const char* constantText, SymbolAllocation 
     ASSERT(allocationFlag == SymbolAllocation::Static);
 }
 
+Symbol::Symbol(const SymbolKey& key, const char* text, char* storage) noexcept
+    : key(key), name(storage), allocation(SymbolAllocation::Embedded) {
+    copyName(text);
+}
+
 Symbol::~Symbol() {
-    if (allocation != SymbolAllocation::Static)
+    if (allocation == SymbolAllocation::Heap)
         delete[] name;
 }
 
 RefPtr<Symbol> Symbol::create(const char* text, int32_t collation) {
-    return RefPtr<Symbol>::adopt(new Symbol(text, std::strlen(text), collation));
+    return create(SymbolKey(text, std::strlen(text), collation), text);
 }
 
-void Symbol::copyName(const char* text) {
+RefPtr<Symbol> Symbol::create(const SymbolKey& key, const char* text) {
+    void* block = ::operator new(sizeof(Symbol) + static_cast<size_t>(key.length) + 1);
+    char* storage = static_cast<char*>(block) + sizeof(Symbol);
+    return RefPtr<Symbol>::adopt(::new (block) Symbol(key, text, storage));
+}
+
+void Symbol::copyName(const char* text) noexcept {
     size_t length = getLength();
     if (length == 0) {
         name[0] = 0;

@@ -17,8 +17,9 @@ enum SymbolCollation : int32_t {
 };
 
 enum class SymbolAllocation : int32_t {
-    Heap = 0,    // the symbol owns a heap copy of its text
-    Static = 1,  // the text is constant program data, never freed
+    Heap = 0,      // the symbol owns a heap copy of its text
+    Static = 1,    // the text is constant program data, never freed
+    Embedded = 2,  // the text follows the symbol in the symbol's own heap block
 };
 
 // Upper-case fold table: every byte maps to itself except a-z to A-Z.
@@ -47,7 +48,7 @@ struct SymbolKey {
     SymbolKey(const char* text, size_t length, int32_t collation);
 };
 
-class Symbol : public RefObject {
+class Symbol final : public RefObject {
 public:
     Symbol(const char* text, size_t length, int32_t collation);
     Symbol(const SymbolKey& key, const char* text);
@@ -60,6 +61,12 @@ public:
 
     // A new heap symbol of the NUL-terminated text; the holder owns its first reference.
     static RefPtr<Symbol> create(const char* text, int32_t collation);
+    // The same for a key already computed over the key's length of text; the
+    // text need not be terminated there. One heap block holds symbol and text.
+    static RefPtr<Symbol> create(const SymbolKey& key, const char* text);
+
+    // Symbols made by create share their block with their text: free it whole.
+    static void operator delete(void* memory) noexcept { ::operator delete(memory); }
 
     const char* getName() const noexcept { return name; }
     size_t getLength() const noexcept { return static_cast<size_t>(key.length); }
@@ -80,7 +87,10 @@ public:
     bool nameLess(const Symbol& other) const noexcept;
 
 private:
-    void copyName(const char* text);
+    // Copies the name into storage of key.length + 1 bytes the caller provides.
+    Symbol(const SymbolKey& key, const char* text, char* storage) noexcept;
+
+    void copyName(const char* text) noexcept;
 
     SymbolKey key;         // lookup identity
     char* name = nullptr;  // NUL-terminated text of key.length bytes

@@ -1,6 +1,7 @@
 // Syntax: the syntax-tree node, its children, ranges, copies and printing.
 #include "SQL/Syntax.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,13 +11,14 @@
 #include "Foundation/Error.h"
 #include "Foundation/LogHook.h"
 #include "Foundation/SQLError.h"
+#include "SQL/SyntaxArena.h"
 
 namespace {
 
-char* copyText(const char* text) {
-    size_t length = std::strlen(text);
+char* copyText(const char* text, size_t length) {
     char* copy = new char[length + 1];
-    std::memcpy(copy, text, length + 1);
+    std::memcpy(copy, text, length);
+    copy[length] = 0;
     return copy;
 }
 
@@ -41,35 +43,54 @@ Syntax::Syntax(SyntaxType type) : type(type) {
     reset(type, 0);
 }
 
-Syntax::Syntax(SyntaxType type, int count) : type(type) {
-    reset(type, count);
+Syntax::Syntax(SyntaxType type, int slotCount) : type(type) {
+    reset(type, slotCount);
+}
+
+Syntax::Syntax(SyntaxArena& arena, SyntaxType type, int slotCount) : type(type), arena(&arena) {
+    reset(type, slotCount);
+}
+
+Syntax::Syntax(SyntaxArena& arena, SyntaxType type, const char* text, size_t length)
+    : type(type), arena(&arena) {
+    PRECONDITION(type != SyntaxType::Name);
+    reset(type, 0);
+    setText(text, length);
+}
+
+Syntax::Syntax(SyntaxArena& arena, SyntaxType type, RefPtr<Symbol> symbol)
+    : type(type), arena(&arena) {
+    PRECONDITION(type == SyntaxType::Name);
+    PRECONDITION(symbol);
+    reset(type, 0);
+    this->symbol = std::move(symbol);
 }
 
 Syntax::Syntax(SyntaxType type, Syntax* child1) : type(type) {
     reset(type, 1);
-    children[0] = child1;
+    slots[0] = child1;
 }
 
 Syntax::Syntax(SyntaxType type, Syntax* child1, Syntax* child2) : type(type) {
     reset(type, 2);
-    children[0] = child1;
-    children[1] = child2;
+    slots[0] = child1;
+    slots[1] = child2;
 }
 
 Syntax::Syntax(SyntaxType type, Syntax* child1, Syntax* child2, Syntax* child3) : type(type) {
     reset(type, 3);
-    children[0] = child1;
-    children[1] = child2;
-    children[2] = child3;
+    slots[0] = child1;
+    slots[1] = child2;
+    slots[2] = child3;
 }
 
 Syntax::Syntax(SyntaxType type, Syntax* child1, Syntax* child2, Syntax* child3, Syntax* child4)
     : type(type) {
     reset(type, 4);
-    children[0] = child1;
-    children[1] = child2;
-    children[2] = child3;
-    children[3] = child4;
+    slots[0] = child1;
+    slots[1] = child2;
+    slots[2] = child3;
+    slots[3] = child4;
 }
 
 Syntax::Syntax(SyntaxType type, const char* text) : type(type) {
@@ -82,27 +103,59 @@ Syntax::Syntax(SyntaxType type, RefPtr<Symbol> symbol) : type(type) {
     PRECONDITION(type == SyntaxType::Name);
     PRECONDITION(symbol);
     reset(type, 0);
-    this->symbol = symbol;
+    this->symbol = std::move(symbol);
 }
 
 Syntax::~Syntax() {
     if (ownsSubtree)
-        for (Syntax* child : children)
-            if (child)
-                deleteSubtree(child);
-    delete[] text;
+        for (int i = 0; i < count; ++i)
+            if (slots[i])
+                deleteSubtree(slots[i]);
+    freeText();
+    freeSlots(slots);
 }
 
-void Syntax::reset(SyntaxType newType, int count) {
-    type = newType;
-    delete[] text;
+Syntax** Syntax::allocateSlots(int newCapacity) {
+    const size_t n = static_cast<size_t>(newCapacity);
+    if (arena)
+        return static_cast<Syntax**>(arena->allocate(n * sizeof(Syntax*)));
+    return new Syntax*[n];
+}
+
+void Syntax::freeSlots(Syntax** old) noexcept {
+    if (!arena)
+        delete[] old;
+}
+
+void Syntax::resizeSlots(int newCount) {
+    if (newCount > capacity) {
+        // Lists grow one child at a time: double, so appending stays cheap.
+        const int grown = count == 0 ? newCount : std::max(newCount, 2 * capacity);
+        Syntax** larger = allocateSlots(grown);
+        std::copy(slots, slots + count, larger);
+        freeSlots(slots);
+        slots = larger;
+        capacity = grown;
+    }
+    std::fill(slots + std::min(count, newCount), slots + newCount, nullptr);
+    count = newCount;
+}
+
+void Syntax::freeText() noexcept {
+    if (!arena)
+        delete[] text;
     text = nullptr;
+}
+
+void Syntax::reset(SyntaxType newType, int newCount) {
+    type = newType;
+    freeText();
     symbol.reset();
     ownsSubtree = false;
     spare = ~uint64_t(0);
     category = toUnderlying(defaultSyntaxCategory(newType));
-    if (count != 0)
-        children.resize(static_cast<size_t>(count), nullptr);
+    if (newCount != 0)
+        resizeSlots(newCount);
 }
 
 Syntax* Syntax::getChild(int index) {
@@ -110,23 +163,27 @@ Syntax* Syntax::getChild(int index) {
         throw SQLEngine::SQLError(SqlCode::InternalError,
                                   "Internal error: %s->getChild(%d) but count=%d", getTypeName(),
                                   index, getCount());
-    return children[static_cast<size_t>(index)];
+    return slots[index];
 }
 
 Syntax* Syntax::getLastChild() {
-    PRECONDITION(!children.empty());
-    return children.back();
+    PRECONDITION(count > 0);
+    return slots[count - 1];
 }
 
 void Syntax::setChild(int n, Syntax* child) {
     PRECONDITION(n < getCount());
     PRECONDITION(n >= 0);
-    children[static_cast<size_t>(n)] = child;
+    slots[n] = child;
     extendRange(child);
 }
 
 void Syntax::addChild(Syntax* child) {
-    children.push_back(child);
+    if (count == capacity)
+        resizeSlots(count + 1);
+    else
+        ++count;
+    slots[count - 1] = child;
     extendRange(child);
 }
 
@@ -161,16 +218,21 @@ double Syntax::getDouble() {
 }
 
 void Syntax::setText(const char* newText) {
+    PRECONDITION(newText);
+    setText(newText, std::strlen(newText));
+}
+
+void Syntax::setText(const char* newText, size_t length) {
     PRECONDITION(type != SyntaxType::Name);
     PRECONDITION(newText);
-    char* copy = copyText(newText);
-    delete[] text;
+    char* copy = arena ? arena->copyText(newText, length) : copyText(newText, length);
+    freeText();
     text = copy;
 }
 
 bool Syntax::hasRowValueTuple() {
-    int count = getCount();
-    for (int i = 0; i < count; ++i) {
+    int slotCount = getCount();
+    for (int i = 0; i < slotCount; ++i) {
         Syntax* child = getChild(i);
         if (child && child->getType() == SyntaxType::RowValueTuple)
             return true;
@@ -181,19 +243,20 @@ bool Syntax::hasRowValueTuple() {
 void Syntax::shiftRange(int delta) {
     if (range.isSet())
         range.shift(delta);
-    for (Syntax* child : children)
-        if (child)
-            child->shiftRange(delta);
+    for (int i = 0; i < count; ++i)
+        if (slots[i])
+            slots[i]->shiftRange(delta);
 }
 
 Syntax* Syntax::clone() {
-    int count = getCount();
+    int slotCount = getCount();
     // A copy still being built takes its finished children along if it fails.
-    std::unique_ptr<Syntax, decltype(&deleteSubtree)> copy(new Syntax(type, count), &deleteSubtree);
+    std::unique_ptr<Syntax, decltype(&deleteSubtree)> copy(new Syntax(type, slotCount),
+                                                           &deleteSubtree);
     copy->extendRange(range);
     copy->category = category;
-    for (int i = 0; i < count; ++i) {
-        Syntax* child = children[static_cast<size_t>(i)];
+    for (int i = 0; i < slotCount; ++i) {
+        Syntax* child = slots[i];
         copy->setChild(i, child ? child->clone() : nullptr);
     }
     if (text)
@@ -203,10 +266,11 @@ Syntax* Syntax::clone() {
 }
 
 void Syntax::deleteSubtree(Syntax* node) {
+    ASSERT_MSG(!node->arena, "a parse's nodes are freed by their parse");
     node->ownsSubtree = false;
-    for (Syntax* child : node->children)
-        if (child)
-            deleteSubtree(child);
+    for (int i = 0; i < node->count; ++i)
+        if (node->slots[i])
+            deleteSubtree(node->slots[i]);
     delete node;
 }
 
@@ -214,8 +278,8 @@ String Syntax::printToString(int indent) {
     std::string lines;
     const char* value = getString();
     appendFormatted(lines, "%*s%s %s\n", 3 * indent, getTypeName(), value ? value : "");
-    int count = getCount();
-    for (int i = 0; i < count; ++i) {
+    int slotCount = getCount();
+    for (int i = 0; i < slotCount; ++i) {
         Syntax* child = getChild(i);
         if (child) {
             String childLines = child->printToString(indent + 1);
@@ -233,8 +297,8 @@ void Syntax::print(int indent) {
     const char* value = getString();
     writeDumpLine(
         String::fromFormat("%*s%s %s\n", 3 * indent, "", getTypeName(), value ? value : ""));
-    int count = getCount();
-    for (int i = 0; i < count; ++i) {
+    int slotCount = getCount();
+    for (int i = 0; i < slotCount; ++i) {
         Syntax* child = getChild(i);
         if (child)
             child->print(indent + 1);

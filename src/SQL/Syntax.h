@@ -1,8 +1,8 @@
 // The one node class of the SQL syntax tree.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "Foundation/RefPtr.h"
 #include "Foundation/StringClass.h"
@@ -10,7 +10,13 @@
 #include "SQL/Symbol.h"
 #include "SQL/SyntaxType.h"
 
-class Syntax {
+class SQLParse;
+class SyntaxArena;
+
+// Nodes made with `new` own their slots and text on the heap. Nodes a parse
+// makes live in its arena with their slots and text, and only that parse
+// destroys them.
+class Syntax final {
 public:
     explicit Syntax(SyntaxType type);
     Syntax(SyntaxType type, int count);  // count empty child slots
@@ -40,7 +46,7 @@ public:
     virtual void print(int indent);
     virtual void print(const char* title);
     virtual SyntaxType getType() { return type; }
-    virtual int getCount() { return static_cast<int>(children.size()); }
+    virtual int getCount() { return count; }
     virtual Syntax* getLastChild();
     virtual bool hasRowValueTuple();
     // The common part of every constructor: kind, default category, slots.
@@ -49,6 +55,8 @@ public:
     String printToString(int indent);
 
     void setText(const char* text);
+    // The first `length` bytes of text, terminated.
+    void setText(const char* text, size_t length);
     int32_t getCategory() const noexcept { return category; }
     void setCategory(int32_t newCategory) noexcept { category = newCategory; }
     bool isDdl() const noexcept { return category == toUnderlying(SyntaxCategory::Ddl); }
@@ -66,16 +74,32 @@ public:
     // Deep copy; the caller owns the copy and its subtree.
     Syntax* clone();
 
-    // Deletes the node and everything below it.
+    // Deletes the node and everything below it (nodes made with `new`).
     static void deleteSubtree(Syntax* node);
 
 private:
+    friend class SQLParse;
+
+    // Nodes of a parse, as the public constructors but with slots and text in
+    // the arena; the parse places them in the arena too and destroys them.
+    Syntax(SyntaxArena& arena, SyntaxType type, int slotCount);
+    Syntax(SyntaxArena& arena, SyntaxType type, const char* text, size_t length);
+    Syntax(SyntaxArena& arena, SyntaxType type, RefPtr<Symbol> symbol);
+
+    Syntax** allocateSlots(int capacity);
+    void freeSlots(Syntax** old) noexcept;
+    void resizeSlots(int newCount);
+    void freeText() noexcept;
+
     SyntaxType type;                // node kind
-    std::vector<Syntax*> children;  // child slots in order; a slot may be null
+    int32_t count = 0;              // child slots in use
+    Syntax** slots = nullptr;       // child slots in order; a slot may be null
+    int32_t capacity = 0;           // child slots allocated
+    int32_t category = 0;           // SyntaxCategory; starts as the kind's default
+    SyntaxArena* arena = nullptr;   // where slots and text live; null: the heap
     RefPtr<Symbol> symbol;          // Name nodes only
     char* text = nullptr;           // owned literal, number or keyword text
-    bool ownsSubtree = false;       // destroying the node destroys its subtree first
-    int32_t category = 0;           // SyntaxCategory; starts as the kind's default
     SourceRange range;              // the text the node covers
+    bool ownsSubtree = false;       // destroying the node destroys its subtree first
     uint64_t spare = ~uint64_t(0);  // reserved; nothing reads it
 };

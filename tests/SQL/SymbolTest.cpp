@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "SQL/Symbol.h"
 #include "SQL/SymbolMap.h"
@@ -137,6 +138,54 @@ TEST(SymbolMap, InterningSharesNamesByCategory) {
     // Interning reads only the given length of the text.
     RefPtr<Symbol> prefix = map.intern("abcdef", 3, 0);
     EXPECT_EQ(prefix.get(), exact1.get());
+}
+
+TEST(SymbolMap, NamesUnderOneKeyStayApart) {
+    // "Aa" and "@A" hash alike in category 0; a name of 1536 bytes has the
+    // same key in categories 0 and 2, its length covering both flags.
+    const std::string longName(1536, 'A');
+    struct Pair {
+        std::string first;
+        std::string second;
+        int32_t firstCollation;
+        int32_t secondCollation;
+    };
+    const Pair pairs[] = {{"Aa", "@A", 0, 0}, {longName, longName, 0, 2}};
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.first.substr(0, 8));
+        ASSERT_EQ(SymbolKey(pair.first.data(), pair.first.size(), pair.firstCollation).mapKey,
+                  SymbolKey(pair.second.data(), pair.second.size(), pair.secondCollation).mapKey);
+        SymbolMap map;
+        RefPtr<Symbol> first = map.intern(pair.first.data(), pair.first.size(), pair.firstCollation);
+        RefPtr<Symbol> second =
+            map.intern(pair.second.data(), pair.second.size(), pair.secondCollation);
+        EXPECT_NE(first.get(), second.get());
+        EXPECT_EQ(map.intern(pair.first.data(), pair.first.size(), pair.firstCollation).get(),
+                  first.get());
+        EXPECT_EQ(map.intern(pair.second.data(), pair.second.size(), pair.secondCollation).get(),
+                  second.get());
+        EXPECT_EQ(second->getCollation(), pair.secondCollation);
+    }
+}
+
+TEST(SymbolMap, ManyNamesKeepTheirSymbols) {
+    // More names than a statement usually holds: the table grows on the way.
+    SymbolMap map;
+    std::vector<RefPtr<Symbol>> made;
+    for (int i = 0; i < 2000; ++i) {
+        const std::string name = "column_" + std::to_string(i);
+        made.push_back(map.intern(name.data(), name.size(), i % 3));
+    }
+    for (int i = 0; i < 2000; ++i) {
+        const std::string name = "column_" + std::to_string(i);
+        RefPtr<Symbol>& again = map.intern(name.data(), name.size(), i % 3);
+        ASSERT_EQ(again.get(), made[static_cast<size_t>(i)].get()) << name;
+        EXPECT_STREQ(again->getName(), i % 3 == 2 ? ("COLUMN_" + std::to_string(i)).c_str()
+                                                  : name.c_str());
+        EXPECT_EQ(again->referenceCount(), 3);  // the map's two and ours
+    }
+    map.clear();
+    EXPECT_EQ(made.back()->referenceCount(), 1);
 }
 
 TEST(SymbolMap, ClearKeepsSymbolsThatOthersHold) {

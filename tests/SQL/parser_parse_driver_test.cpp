@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include "SQL/SQLParse.h"
 #include "SQL/SymbolMap.h"
 #include "SQL/Syntax.h"
+#include "CompactTree.h"
 #include "Support/SqlErrorExpect.h"
 #include "ThreadWithStack.h"
 
@@ -86,6 +89,64 @@ TEST(ParserParseDriver, CloneTreeKeepsNullSlotsTextsAndSymbols) {
     EXPECT_EQ(copy->getChild(0)->getSymbol(), name->getSymbol());
     ASSERT_NE(copy->getChild(2), text);
     EXPECT_STREQ(copy->getChild(2)->getString(), "abc");
+}
+
+TEST(ParserParseDriver, LongListsKeepEveryChild) {
+    // Lists grow one child at a time inside the parse's memory.
+    std::string text = "SELECT a FROM t WHERE a IN (";
+    std::string items;
+    for (int i = 0; i < 3000; ++i) {
+        text += (i ? ", " : "") + std::to_string(i) + (i % 2 ? "" : " + b");
+        items += (i ? ", " : "") + (i % 2 ? "number '" + std::to_string(i) + "'"
+                                          : "add(number '" + std::to_string(i) +
+                                                "', Identifier(Name 'B'))");
+    }
+    SQLParse parse;
+    Syntax* root = parse.parseStatement(String((text + ")").c_str()));
+    const std::string tree = compactTree(root);
+    EXPECT_NE(tree.find("in list(Identifier(Name 'A'), list(" + items + "))"), std::string::npos)
+        << tree.substr(0, 300);
+}
+
+TEST(ParserParseDriver, CopiesOutliveTheParse) {
+    SQLParse parse;
+    Syntax* root = parse.parseStatement(
+        String("SELECT -12, 'it''s', x.\"Mixed\" FROM t WHERE a IN (1, 2, 3) AND b = ?"));
+    const std::string expected = compactTree(root);
+    Syntax* copy = root->clone();
+    parse.parseStatement(String("DELETE FROM u WHERE c = 'overwritten text'"));
+    parse.freeNodes();
+    EXPECT_EQ(compactTree(copy), expected);
+    Syntax::deleteSubtree(copy);
+}
+
+TEST(ParserParseDriver, ThreadsParseAtOnce) {
+    // Each thread has its own driver; the built-in names (CURRENT_DATE,
+    // TRIM, COUNT) are the only objects the parses share.
+    const char* const statements[] = {
+        "SELECT COUNT(*), TRIM(name), CURRENT_DATE FROM t WHERE a IN (1, 2, 3) GROUP BY b",
+        "INSERT INTO audit (at, who) VALUES (CURRENT_TIMESTAMP, 'me'), (NOW(), 'you')",
+        "CREATE TABLE t (id BIGINT PRIMARY KEY, name VARCHAR(20) DEFAULT 'x')",
+    };
+    std::vector<std::string> expected;
+    {
+        SQLParse parse;
+        for (const char* text : statements)
+            expected.push_back(compactTree(parse.parseStatement(String(text))));
+    }
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(4, 0);
+    for (size_t t = 0; t < mismatches.size(); ++t)
+        threads.emplace_back([&, t] {
+            SQLParse parse;
+            for (int round = 0; round < 200; ++round)
+                for (size_t i = 0; i < std::size(statements); ++i)
+                    if (compactTree(parse.parseStatement(String(statements[i]))) != expected[i])
+                        ++mismatches[t];
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
 TEST(ParserParseDriver, NullTextParsesAsEmptyText) {

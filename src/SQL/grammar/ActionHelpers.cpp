@@ -35,7 +35,7 @@ void setTextFrom(Syntax* node, const Scanner& scanner, size_t begin, size_t end)
     const size_t length = statementLength(scanner);
     begin = std::min(begin, length);
     end = std::min(std::max(end, begin), length);
-    node->setText(std::string(statementText(scanner) + begin, end - begin).c_str());
+    node->setText(statementText(scanner) + begin, end - begin);
 }
 
 }  // namespace

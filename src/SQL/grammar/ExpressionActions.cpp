@@ -24,9 +24,8 @@ bool isNumericLiteral(SyntaxType kind) {
 }  // namespace
 
 Syntax* makeTokenTextNode(SQLParse& parse, SyntaxType kind, const SemanticValue& token) {
-    const std::string text(token.text ? token.text : "",
-                           token.text ? static_cast<size_t>(token.length) : 0);
-    return parse.makeTextNode(kind, makeRange(token), text.c_str());
+    return parse.makeTextNode(kind, makeRange(token), token.text ? token.text : "",
+                              token.text ? static_cast<size_t>(token.length) : 0);
 }
 
 int32_t collectedLength(const SemanticValue& token) {
@@ -38,11 +37,10 @@ int32_t collectedLength(const SemanticValue& token) {
 }
 
 Syntax* makeStringLiteral(SQLParse& parse, const SemanticValue& token) {
-    const std::string content(token.text ? token.text : "",
-                              static_cast<size_t>(collectedLength(token)));
     const SourceRange range(static_cast<uint32_t>(token.offset),
                             static_cast<uint32_t>(token.offset + token.length + 2));
-    return parse.makeTextNode(SyntaxType::QuotedString, range, content.c_str());
+    return parse.makeTextNode(SyntaxType::QuotedString, range, token.text ? token.text : "",
+                              static_cast<size_t>(collectedLength(token)));
 }
 
 Syntax* negate(SQLParse& parse, const SemanticValue& minus, Syntax* operand) {

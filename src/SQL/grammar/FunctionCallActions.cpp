@@ -70,9 +70,9 @@ Syntax* appendArgumentMarker(SQLParse& parse, SyntaxType marker, const SemanticV
 
 Syntax* makeJdbcDateTime(SQLParse& parse, const SemanticValue& escape, SyntaxType type) {
     const SourceRange range = makeRange(escape);
-    const std::string content(escape.text ? escape.text : "",
-                              static_cast<size_t>(collectedLength(escape)));
-    Syntax* text = parse.makeTextNode(SyntaxType::QuotedString, range, content.c_str());
+    Syntax* text =
+        parse.makeTextNode(SyntaxType::QuotedString, range, escape.text ? escape.text : "",
+                           static_cast<size_t>(collectedLength(escape)));
     return parse.makeNode2(SyntaxType::Cast, range, text,
                            parse.makeNodeWithSlots(type, emptyRange, 1));
 }
