@@ -8,6 +8,7 @@
 #include "Configuration/ConfigurationErrors.h"
 #include "Foundation/Error.h"
 #include "Foundation/Exception.h"
+#include "Foundation/RefPtr.h"
 #include "Foundation/ScopeGuard.h"
 #include "Foundation/Sync.h"
 
@@ -136,14 +137,11 @@ void Configuration::readFile(const char* path) {
         formatError(ConfigurationMessage::CannotOpenFile, path);
         return;
     }
-    struct Closer {
-        FILE* file;
-        int& depth;
-        ~Closer() {
-            fclose(file);
-            --depth;
-        }
-    } closer{file, ++mFileDepth};
+    ++mFileDepth;
+    ScopeExit closeFile([&] {
+        fclose(file);
+        --mFileDepth;
+    });
     parseFile(file, path);
 }
 
@@ -267,23 +265,15 @@ void Configuration::removeListener(ChangeListener* listener) {
 void Configuration::notifyListeners(int64_t argument) {
     // Each copy holds its own reference until the calls are over, even when
     // a listener throws.
-    struct Copies {
-        std::vector<ChangeListener*> list;
-        ~Copies() {
-            for (ChangeListener* listener : list)
-                listener->release();
-        }
-    } held;
-    std::vector<ChangeListener*>& copies = held.list;
+    std::vector<RefPtr<ChangeListener>> copies;
     {
         Sync sync(&mListenerLock, SyncTrace::ConfigurationNotifyChangeListeners);
         sync.lock(LockType::Shared);
-        for (ChangeListener* listener : mListeners) {
-            listener->addRef();
-            copies.push_back(listener);
-        }
+        copies.reserve(mListeners.size());
+        for (ChangeListener* listener : mListeners)
+            copies.emplace_back(listener);
     }
     // Called with the lock released, so a listener may add or remove listeners.
-    for (ChangeListener* listener : copies)
+    for (const RefPtr<ChangeListener>& listener : copies)
         listener->changed(this, argument);
 }
