@@ -116,7 +116,6 @@ private:
     void printEnvironment();
     // Runs an open input file to its end and closes it.
     SessionResult runFile(FILE* file, bool isInitFile);
-    void executeOnServer(const char* command, bool full);
 
     Output output;                            // where the session writes
     Kelvo::Connection* connection = nullptr;  // not owned
