@@ -37,9 +37,6 @@ constexpr int injectedTokens[] = {
     Token::TOK_GENERAL_EXPRESSION,
     0,  // 17
 };
-// Blank and line-break bytes as bits (space, tab, line feed, form feed, carriage return).
-constexpr uint64_t whiteBytes = 1ull << ' ' | 1ull << '\t' | 1ull << '\n' | 1ull << '\f' | 1ull << '\r';
-
 // Bytes of the scanner's buffer: a block the allocator keeps for reuse.
 constexpr int readBufferSize = 64 * 1024;
 
@@ -104,18 +101,14 @@ void Scanner::reset(bool client, int injection, bool view) {
     lexStates.push_back(0);  // INITIAL
     // The text comes in reads of a fixed buffer, not in one copy of its whole
     // length: a fresh block of many megabytes costs a page fault per page on
-    // every scan. Quoted contents are taken a buffer at a time (collectRun);
-    // flex grows the buffer only for a single match longer than it.
+    // every scan. Quoted contents come in short runs (Scanner.l); flex grows
+    // the buffer only for a single match longer than it.
     yy_switch_to_buffer(yy_create_buffer(yyin, std::min(sourceLength + 2, readBufferSize)));
 }
 
 int Scanner::lex(TokenValue* tokenValue) {
     if (injectionState == 0) {
         value = tokenValue;
-        // yy_hold_char is the byte where flex goes on.
-        const auto next = static_cast<unsigned char>(yy_hold_char);
-        if (next <= ' ' && ((whiteBytes >> next) & 1) != 0)
-            skipWhiteSpace();
         return yylex();
     }
     if (injectionState < 1 || injectionState > injectedTokenCount ||
@@ -131,8 +124,10 @@ int Scanner::lex(TokenValue* tokenValue) {
 
 int Scanner::LexerInput(char* buffer, int maxSize) {
     int count = std::min(maxSize, sourceLength - inputPosition);
-    if (count <= 0)
+    if (count <= 0) {
+        inputExhausted = true;
         return 0;
+    }
     std::memcpy(buffer, sourceText + inputPosition, static_cast<size_t>(count));
     inputPosition += count;
     return count;

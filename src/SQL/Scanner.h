@@ -79,11 +79,6 @@ private:
         currentTokenSourceLength = yyleng;
         return token;
     }
-    // Steps over the blanks and line breaks before the next token (Scanner.l).
-    void skipWhiteSpace() noexcept;
-    // Takes the word bytes after the current match into it; false when they
-    // may go on past flex's buffer (Scanner.l).
-    bool extendWord() noexcept;
     // A word: its keyword or client token, else an identifier.
     int wordToken() noexcept;
     void skipped() noexcept { currentTokenSourceLength = 0; }
@@ -91,9 +86,6 @@ private:
     void openQuoted() noexcept;
     // Adds the current match's first `length` bytes (at `text`) to the content.
     void collect(const char* text, int length);
-    // The current one-byte match and the bytes after it up to a `stop` byte or
-    // the end of flex's buffer, added to the content (Scanner.l).
-    void collectRun(char stop, char otherStop) noexcept;
     void collectFolded(char quote);
     // Copies the content found in place into `collected`, to go on there.
     void moveContentOut();
@@ -111,6 +103,9 @@ private:
     const char* sourceText;            // the caller's text; not copied, must outlive the scanner
     int32_t sourceLength = 0;          // bytes of the text
     int32_t inputPosition = 0;         // next byte flex has not read yet
+    // flex has asked for more input after the end of the text: the match
+    // being made ran to the end (a number needs no delimiter there).
+    bool inputExhausted = false;
     // Content of the quoted construct being scanned: while it is a run of the
     // source (no doubled quote, no continuation), only its offset and length;
     // after that, a copy in `collected`. A long literal is never copied whole.

@@ -176,3 +176,37 @@ TEST(ScannerLongTokens, WordsCutAtTheBufferEnd) {
         EXPECT_EQ(tokens[4].code, 0);
     }
 }
+
+TEST(ScannerLongTokens, HelpLineCutAtTheBufferEnd) {
+    // Semicolons (a token each) up to the 64 KiB read, then a line whose
+    // leading blanks the read may cut: HELP stays the command there, and a
+    // longer word stays a name.
+    constexpr size_t readSize = size_t{64} << 10;
+    for (size_t size = readSize - 16; size <= readSize + 4; ++size) {
+        for (const std::string blanks : {" ", " \t  "}) {
+            SCOPED_TRACE(std::to_string(size) + " blanks " + std::to_string(blanks.size()));
+            const std::string head = std::string(size, ';') + "\n" + blanks;
+            const int word = static_cast<int>(head.size());
+
+            const std::string help = head + "HELP SELECT;";
+            Scanner command(help.c_str(), true, false);
+            std::vector<ScannedToken> tokens = scanTokens(command, static_cast<int>(size) + 10);
+            ASSERT_EQ(tokens.size(), size + 4);
+            EXPECT_EQ(tokens[size].code, Tok::TOK_HELP);
+            EXPECT_EQ(tokens[size].offset, static_cast<int>(size) + 1);
+            EXPECT_EQ(tokens[size + 1].code, Tok::TOK_HELP_TOPIC);
+            EXPECT_EQ(tokens[size + 1].text, "SELECT");
+            EXPECT_EQ(tokens[size + 1].offset, word + 5);
+            EXPECT_EQ(tokens[size + 2].code, Tok::TOK_SEMI);
+
+            const std::string name = head + "helper;";
+            Scanner scanner(name.c_str(), true, false);
+            tokens = scanTokens(scanner, static_cast<int>(size) + 10);
+            ASSERT_EQ(tokens.size(), size + 3);
+            EXPECT_EQ(tokens[size].code, Tok::TOK_IDENTIFIER);
+            EXPECT_EQ(tokens[size].text, "helper");
+            EXPECT_EQ(tokens[size].offset, word);
+            EXPECT_EQ(tokens[size + 1].code, Tok::TOK_SEMI);
+        }
+    }
+}

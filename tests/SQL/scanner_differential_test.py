@@ -4,7 +4,8 @@
 Runs the same dump program built over the scanner and over the reference
 rules (reference/KeywordRulesScanner.l, one flex rule per keyword) on the
 parse corpus, the fuzz corpora, every fixed word of the rules in several
-spellings and contexts, and seeded random edits of corpus statements. Tokens,
+spellings and contexts, seeded random edits of corpus statements, and short
+texts placed across the scanner's 64 KiB read. Tokens,
 values, offsets, source lengths and error texts (with their carets) must be
 the same, byte for byte.
 
@@ -62,6 +63,21 @@ EDITS = [b"'", b"''", b'"', b"`", b"[", b"]", b"/*", b"*/", b"/*+", b"--", b"\n"
          b"$", b"&", b"_", b"help ", b"not ", b"show ", b"create ", b"1K"]
 
 
+# Short texts that the scanner's 64 KiB read may cut anywhere.
+SNIPPETS = [b"\n  HELP SELECT;\n", b"\n \t helper, help_text\n", b"x\r\n help x;", b"'ab''c'  'd' ",
+            b"12.5e 0x1F 1e+ 10KB", b"not \n in storE In (", b"/* a /* b */ */ -- c\n", b"\"q\"\"\" `b` [c]]]",
+            b"{ts '2020-01-01'} {fn x}", b"/*+ ORDERED x */ DELIMITER $$ ", b"12"]
+
+
+def boundary_texts():
+    texts = []
+    for snippet in SNIPPETS:
+        for at in range(65536 - 24, 65536 + 4):
+            # A line comment (skipped) puts the snippet at `at`.
+            texts.append(b"--" + b"x" * (at - 3) + b"\n" + snippet)
+    return texts
+
+
 def mutations(texts, count, seed):
     rng = random.Random(seed)
     statements = [t for t in texts if 0 < len(t) < 4000]
@@ -91,6 +107,7 @@ def main():
     texts = corpus_texts()
     texts += word_texts()
     texts += mutations(texts, 6000, 20261214)
+    texts += boundary_texts()
     with tempfile.TemporaryDirectory() as directory:
         path = os.path.join(directory, "records")
         with open(path, "wb") as f:
