@@ -2,6 +2,7 @@
 #include "Types/CivilClock.h"
 
 #include <limits>
+#include <utility>
 
 #include <unicode/basictz.h>
 #include <unicode/tztrans.h>
@@ -71,9 +72,20 @@ int32_t CivilClock::toTm(int64_t seconds, tm& out) {
     if (zone && seconds > FirstGregorianDay * 86400 - MarginSeconds &&
         seconds < (LastDay + 1) * 86400 + MarginSeconds) {
         int64_t milliseconds = seconds * 1000;
-        Span& span = spans[static_cast<uint64_t>(seconds >> WindowBits) % Slots];
-        if ((milliseconds >= span.start && milliseconds < span.end) ||
-            loadSpan(milliseconds, span)) {
+        Span* slot = spans[static_cast<uint64_t>(seconds >> WindowBits) % Slots];
+        auto holds = [milliseconds](const Span& span) {
+            return milliseconds >= span.start && milliseconds < span.end;
+        };
+        bool found = holds(slot[0]);
+        if (!found && holds(slot[1])) {
+            std::swap(slot[0], slot[1]);
+            found = true;
+        } else if (!found) {
+            slot[1] = slot[0];
+            found = loadSpan(milliseconds, slot[0]);
+        }
+        const Span& span = slot[0];
+        if (found) {
             // The calendar's own steps: local milliseconds, their day and the
             // milliseconds into it.
             int64_t local = milliseconds + span.offset;

@@ -41,8 +41,9 @@ private:
         bool daylight = false;  // the calendar's daylight flag
     };
     // Spans are kept by the 2^22-second window (about 48 days) an instant
-    // falls in, 1024 windows round: values of a column seldom share one span,
-    // but they keep coming back to the same few hundred.
+    // falls in, 1024 windows round, two spans a window (a window may straddle
+    // a change): values of a column seldom share one span, but they keep
+    // coming back to the same few hundred.
     static constexpr int WindowBits = 22;
     static constexpr size_t Slots = 1024;
 
@@ -51,5 +52,5 @@ private:
 
     KelCalendar* calendar;           // the session calendar: the fallback and the zone's owner
     const icu::BasicTimeZone* zone;  // the calendar's zone when it tells transitions, else null
-    Span spans[Slots];               // by window
+    Span spans[Slots][2];            // by window; the one found last first
 };
