@@ -1,4 +1,4 @@
-// 100 000 rows of 5 columns read from the test peer through the C API and
+// 100 000 rows of 6 columns read from the test peer through the C API and
 // through the C++ API in the same run, every column read as the row comes:
 // the client's own CPU time per row for each, and their ratio.
 //
@@ -25,7 +25,7 @@
 namespace {
 
 constexpr int TableRows = 100000;
-const char* const Query = "select id, qty, name, amount, ratio from fetch_rows";
+const char* const Query = "select id, qty, name, amount, ratio, day from fetch_rows";
 
 // One peer over the fetch benchmark's table, made on first use.
 class Setting {
@@ -75,6 +75,8 @@ int64_t readThroughC(Kelvo_Connection* c) {
         r->getString(r, 4, &text);
         benchmark::DoNotOptimize(text);
         r->getDouble(r, 5, &ratio);
+        r->getString(r, 6, &text);
+        benchmark::DoNotOptimize(text);
     }
     benchmark::DoNotOptimize(id + qty + ratio);
     Kelvo_ResultSet_free(r);
@@ -93,6 +95,7 @@ int64_t readThroughCpp(Kelvo::Connection* connection) {
         benchmark::DoNotOptimize(result->getString(3));
         benchmark::DoNotOptimize(result->getString(4));
         benchmark::DoNotOptimize(result->getDouble(5));
+        benchmark::DoNotOptimize(result->getString(6));
     }
     result->close();
     statement->close();

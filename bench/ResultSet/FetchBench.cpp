@@ -9,17 +9,29 @@
 // sqlite3 reading the file itself. That ratio is mostly the peer's cost
 // (Python making and enciphering replies), not the client's; the client's
 // own share is cpu_rows/s.
+//
+// everyColumnBesideLibpq is the client's CPU per row with every column read,
+// through the C++ API, through the C API and through libpq's single-row mode
+// over the same rows in a local PostgreSQL, the three alternated in each
+// round; medians over the rounds. bench/ResultSet/fetch_bench.py starts the
+// PostgreSQL and passes it in KELVO_FETCH_PG; without it the case is skipped.
+// Counters: cpp_ns/row, c_ns/row, libpq_ns/row, cpp/libpq and c/libpq.
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 
 #include <stdlib.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Kelvo/Connection.h"
 #include "Kelvo/ResultSet.h"
@@ -28,13 +40,14 @@
 #include "Remote/Connection/PeerFixture.h"
 #include "SkipOnError.h"
 #include "ThreadClock.h"
+#include "kelclient.h"
 
 namespace {
 
 constexpr int TableRows = 100000;
-constexpr int Columns = 5;
+constexpr int Columns = 6;
 constexpr int SqliteRepeats = 3;
-const char* const Query = "select id, qty, name, amount, ratio from fetch_rows";
+const char* const Query = "select id, qty, name, amount, ratio, day from fetch_rows";
 
 std::string script() {
     return std::string(KELVO_SOURCE_DIR) + "/bench/ResultSet/sqlite_reference.py";
@@ -73,6 +86,12 @@ public:
         peers[rowsPerReply] = std::move(peer);
         connections[rowsPerReply] = opened;
         return opened;
+    }
+
+    // Where the peer of that batch size listens.
+    std::string connectString(int rowsPerReply) {
+        connection(rowsPerReply);
+        return peers[rowsPerReply]->connectString();
     }
 
     // Rows per wall second of sqlite3 alone, over the same SELECT.
@@ -141,6 +160,7 @@ void fetch(benchmark::State& state, bool readColumns) {
                 benchmark::DoNotOptimize(result->getString(3));
                 benchmark::DoNotOptimize(result->getString(4));
                 benchmark::DoNotOptimize(result->getDouble(5));
+                benchmark::DoNotOptimize(result->getString(6));
             }
         }
         result->close();
@@ -174,6 +194,125 @@ void fetchAndReadColumns(benchmark::State& state) {
     skipOnError(state, [&] { fetch(state, true); });
 }
 
+// Every column of every row through the C++ API: rows read.
+int64_t readThroughCpp(Kelvo::Connection* connection) {
+    Kelvo::Statement* statement = connection->createStatement();
+    Kelvo::ResultSet* result = statement->executeQuery(Query);
+    int64_t rows = 0;
+    while (result->next()) {
+        ++rows;
+        benchmark::DoNotOptimize(result->getInt(1));
+        benchmark::DoNotOptimize(result->getLong(2));
+        benchmark::DoNotOptimize(result->getString(3));
+        benchmark::DoNotOptimize(result->getString(4));
+        benchmark::DoNotOptimize(result->getDouble(5));
+        benchmark::DoNotOptimize(result->getString(6));
+    }
+    result->close();
+    statement->close();
+    return rows;
+}
+
+// The same through the C API.
+int64_t readThroughC(Kelvo_Connection* connection) {
+    Kelvo_Statement* statement = Kelvo_Statement_create(connection);
+    if (statement->execute(statement, Query, KELVO_EXECUTEQUERY) != 0)
+        throw std::runtime_error("C query failed");
+    Kelvo_ResultSet* result = statement->getResultSet(statement);
+    int64_t rows = 0;
+    int32_t id = 0;
+    int64_t qty = 0;
+    const char* text = nullptr;
+    double ratio = 0;
+    while (result->next(result) == 0) {
+        ++rows;
+        result->getInt(result, 1, &id);
+        result->getLong(result, 2, &qty);
+        result->getString(result, 3, &text);
+        benchmark::DoNotOptimize(text);
+        result->getString(result, 4, &text);
+        benchmark::DoNotOptimize(text);
+        result->getDouble(result, 5, &ratio);
+        result->getString(result, 6, &text);
+        benchmark::DoNotOptimize(text);
+    }
+    benchmark::DoNotOptimize(id + qty + ratio);
+    Kelvo_ResultSet_free(result);
+    Kelvo_Statement_free(statement);
+    return rows;
+}
+
+// The same through libpq in single-row mode: the numbers parsed from their
+// text as a libpq program does to have them typed, the texts taken as they are.
+int64_t readThroughLibpq(PGconn* connection) {
+    if (!PQsendQuery(connection, Query) || !PQsetSingleRowMode(connection))
+        throw std::runtime_error(PQerrorMessage(connection));
+    int64_t rows = 0;
+    bool failed = false;
+    while (PGresult* result = PQgetResult(connection)) {
+        if (PQresultStatus(result) == PGRES_SINGLE_TUPLE) {
+            ++rows;
+            benchmark::DoNotOptimize(std::strtol(PQgetvalue(result, 0, 0), nullptr, 10));
+            benchmark::DoNotOptimize(std::strtoll(PQgetvalue(result, 0, 1), nullptr, 10));
+            benchmark::DoNotOptimize(PQgetvalue(result, 0, 2));
+            benchmark::DoNotOptimize(PQgetvalue(result, 0, 3));
+            benchmark::DoNotOptimize(std::strtod(PQgetvalue(result, 0, 4), nullptr));
+            benchmark::DoNotOptimize(PQgetvalue(result, 0, 5));
+        } else if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+            failed = true;
+        }
+        PQclear(result);
+    }
+    if (failed)
+        throw std::runtime_error(PQerrorMessage(connection));
+    return rows;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void everyColumnBesideLibpq(benchmark::State& state) {
+    const char* where = std::getenv("KELVO_FETCH_PG");
+    if (!where || !*where) {
+        state.SkipWithError("no PostgreSQL: run bench/ResultSet/fetch_bench.py");
+        return;
+    }
+    skipOnError(state, [&] {
+        Setting& setting = Setting::get();
+        Kelvo::Connection* cpp = setting.connection(1000);
+        Kelvo_Connection* c = Kelvo_Connection_createUtf8();
+        std::unique_ptr<Kelvo_Connection, decltype(&Kelvo_Connection_free)> cHolder(
+            c, &Kelvo_Connection_free);
+        if (c->openDatabase(c, setting.connectString(1000).c_str(), "scott", "tiger", nullptr) != 0)
+            throw std::runtime_error("C open failed");
+        std::unique_ptr<PGconn, decltype(&PQfinish)> pg(PQconnectdb(where), &PQfinish);
+        if (PQstatus(pg.get()) != CONNECTION_OK)
+            throw std::runtime_error(PQerrorMessage(pg.get()));
+        std::vector<double> cppRow, cRow, pgRow;
+        auto timed = [](auto&& read, std::vector<double>& perRow) {
+            double start = threadCpuSeconds();
+            int64_t rows = read();
+            perRow.push_back((threadCpuSeconds() - start) * 1e9 / static_cast<double>(rows));
+            if (rows != TableRows)
+                throw std::runtime_error("rows lost");
+        };
+        for (auto _ : state) {
+            timed([&] { return readThroughCpp(cpp); }, cppRow);
+            timed([&] { return readThroughC(c); }, cRow);
+            timed([&] { return readThroughLibpq(pg.get()); }, pgRow);
+        }
+        double libpq = median(pgRow);
+        state.counters["cpp_ns/row"] = median(cppRow);
+        state.counters["c_ns/row"] = median(cRow);
+        state.counters["libpq_ns/row"] = libpq;
+        state.counters["cpp/libpq"] = median(cppRow) / libpq;
+        state.counters["c/libpq"] = median(cRow) / libpq;
+    });
+}
+
 // Arguments: rows per reply that the peer sends.
 // Each iteration reads the whole table, seconds of the peer's time.
 BENCHMARK(fetchRows)->Arg(1000)->Arg(10000)->Iterations(3)->UseRealTime()->Unit(
@@ -184,6 +323,8 @@ BENCHMARK(fetchAndReadColumns)
     ->Iterations(3)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+// Rounds of the three readers, alternated.
+BENCHMARK(everyColumnBesideLibpq)->Iterations(15)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "Foundation/Error.h"
 #include "Foundation/Util.h"
+#include "Types/CivilClock.h"
 #include "Types/DateUtils.h"
 #include "Types/KelCalendar.h"
 #include "Types/SQLContext.h"
@@ -95,7 +96,7 @@ double DateTimeBase::toSeconds() const noexcept {
 
 void DateTimeBase::toTm(SQLContext* context, tm& out) const {
     context = requireContext(context);
-    DateUtils::toTm(context->getCalendar(), floorSeconds(), out);
+    context->getClock()->toTm(floorSeconds(), out);
 }
 
 SQLContext* DateTimeBase::requireContext(SQLContext* context) {

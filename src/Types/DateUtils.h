@@ -48,6 +48,8 @@ public:
     static int64_t currentTime();
     // Proleptic Gregorian day count from 1970-01-01.
     static int64_t daysFromCivil(int16_t year, int16_t month, int16_t day);
+    // Its inverse: the proleptic Gregorian date of a day count (month 1-12).
+    static void civilFromDays(int64_t days, int32_t& year, int32_t& month, int32_t& day);
     static int16_t breakDown(icu::Calendar* calendar, int64_t milliseconds, int16_t& year,
                              int16_t& month, int16_t& day, int16_t& hour, int16_t& minute,
                              int16_t& second, int16_t& millisecond);

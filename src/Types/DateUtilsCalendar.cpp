@@ -77,6 +77,20 @@ int64_t DateUtils::daysFromCivil(int16_t year, int16_t month, int16_t day) {
            ((y / 100) * 146097) / 4 - 719469;
 }
 
+// The inverse of daysFromCivil over 400-year eras (H. Hinnant's
+// civil_from_days, public-domain arithmetic).
+void DateUtils::civilFromDays(int64_t days, int32_t& year, int32_t& month, int32_t& day) {
+    int64_t z = days + 719468;
+    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    int64_t dayOfEra = z - era * 146097;
+    int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    int64_t shifted = (5 * dayOfYear + 2) / 153;  // months from March
+    day = static_cast<int32_t>(dayOfYear - (153 * shifted + 2) / 5 + 1);
+    month = static_cast<int32_t>(shifted < 10 ? shifted + 3 : shifted - 9);
+    year = static_cast<int32_t>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+}
+
 int16_t DateUtils::breakDown(icu::Calendar* calendar, int64_t milliseconds, int16_t& year,
                              int16_t& month, int16_t& day, int16_t& hour, int16_t& minute,
                              int16_t& second, int16_t& millisecond) {

@@ -9,6 +9,7 @@
 #include "Foundation/Error.h"
 #include "Foundation/Log.h"
 #include "Foundation/SQLError.h"
+#include "Types/CivilClock.h"
 #include "Types/DateUtils.h"
 #include "Types/KelCalendar.h"
 
@@ -29,6 +30,7 @@ bool SQLContext::setTimeZone(size_t length, const char* name) {
         (length == 0 || std::memcmp(timeZoneName.getString(), name, length) == 0))
         return true;
     timeZoneName = String(length, name);
+    clock.reset();
     calendar.reset();
     timeZone.reset();
     return initTimeZone();
@@ -44,6 +46,14 @@ KelCalendar* SQLContext::getCalendar() {
     if (!calendar)
         init();
     return calendar.get();
+}
+
+CivilClock* SQLContext::getClock() {
+    if (!clock) {
+        KelCalendar* made = getCalendar();
+        clock = std::make_unique<CivilClock>(made);
+    }
+    return clock.get();
 }
 
 KelCalendar* SQLContext::getUTCCalendar() {
@@ -98,6 +108,7 @@ void SQLContext::initCalendar() {
         DateUtils::getTimeZoneId(timeZoneName, timeZone.get());
     }
     ASSERT(timeZone);
+    clock.reset();
     calendar.reset(DateUtils::createCalendar(*timeZone));
     ASSERT(calendar);
     Log::debug(LogCategory::Sql, "Initializing session timezone: %s\n", timeZoneName.getString());

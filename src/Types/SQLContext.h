@@ -1,8 +1,9 @@
 #pragma once
 // The date and time context of one session: the zone's name, the ICU zone,
-// the session calendar, a calendar on UTC and one date format, each made when
-// first asked for and kept until the context dies or the zone changes. A
-// context belongs to one connection, which serialises its use.
+// the session calendar with its civil clock, a calendar on UTC and one date
+// format, each made when first asked for and kept until the context dies or
+// the zone changes. A context belongs to one connection, which serialises
+// its use.
 
 #include <cstddef>
 #include <memory>
@@ -16,6 +17,7 @@ class TimeZone;
 class SimpleDateFormat;
 U_NAMESPACE_END
 
+class CivilClock;
 class KelCalendar;
 
 class SQLContext {
@@ -33,6 +35,8 @@ public:
 
     icu::TimeZone* getTimeZone();
     KelCalendar* getCalendar();
+    // Local fields as the session calendar gives them, faster (see CivilClock).
+    CivilClock* getClock();
     KelCalendar* getUTCCalendar();
     icu::SimpleDateFormat* getDateFormat();
 
@@ -49,6 +53,7 @@ private:
     String timeZoneName;                       // the zone name as given; empty = not set
     std::unique_ptr<icu::TimeZone> timeZone;   // the session zone, made on demand
     std::unique_ptr<KelCalendar> calendar;     // the session calendar on timeZone, made on demand
+    std::unique_ptr<CivilClock> clock;         // over calendar, made on demand, dropped with it
     std::unique_ptr<KelCalendar> utcCalendar;  // a calendar on UTC, made on demand
     std::unique_ptr<icu::SimpleDateFormat>
         dateFormat;  // pattern formats and parses, made on demand

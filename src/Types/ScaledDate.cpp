@@ -8,6 +8,7 @@
 #include "Foundation/Error.h"
 #include "Foundation/Util.h"
 #include "Types/DateUtils.h"
+#include "Types/FractionText.h"
 #include "Types/KelCalendar.h"
 #include "Types/SQLContext.h"
 #include "Types/ScaledTimeStamp.h"
@@ -21,6 +22,10 @@ tm midnight(int16_t year, int16_t month, int16_t day) {
     fields.tm_mday = day;
     fields.tm_isdst = -1;
     return fields;
+}
+
+int32_t dateText(const tm& fields, size_t size, char* buffer) {
+    return formatTemporalText(TemporalText::Date, fields, "", size, buffer);
 }
 
 }  // namespace
@@ -61,7 +66,7 @@ void ScaledDate::toTm(KelCalendar* calendar, tm& out) const {
 }
 
 void ScaledDate::toTm(SQLContext* context, tm& out) const {
-    toTm(getCalendar(context), out);
+    DateTimeBase::toTm(context, out);
 }
 
 String ScaledDate::toString(KelCalendar* calendar) const {
@@ -77,12 +82,13 @@ String ScaledDate::toString(SQLContext* context) const {
 int32_t ScaledDate::format(KelCalendar* calendar, size_t size, char* buffer) const {
     tm fields{};
     toTm(calendar, fields);
-    return Util::snprintf(buffer, size, "%04d-%02d-%02d", fields.tm_year + 1900, fields.tm_mon + 1,
-                          fields.tm_mday);
+    return dateText(fields, size, buffer);
 }
 
 int32_t ScaledDate::format(SQLContext* context, size_t size, char* buffer) const {
-    return format(getCalendar(context), size, buffer);
+    tm fields{};
+    toTm(context, fields);
+    return dateText(fields, size, buffer);
 }
 
 ScaledTimeStamp ScaledDate::toTimestamp(SQLContext* context) const {

@@ -79,8 +79,7 @@ int32_t ScaledTime::format(SQLContext* context, size_t size, char* buffer) const
     toTm(context, fields);
     char fraction[24];
     formatFractionText(floorFraction(), time.scale, fraction);
-    return Util::snprintf(buffer, size, "%.2d:%.2d:%.2d%s", fields.tm_hour, fields.tm_min,
-                          fields.tm_sec, fraction);
+    return formatTemporalText(TemporalText::Time, fields, fraction, size, buffer);
 }
 
 int32_t ScaledTime::validate(SQLContext* context) const {

@@ -92,9 +92,7 @@ int32_t ScaledTimeStamp::format(SQLContext* context, size_t size, char* buffer) 
     toTm(context, fields);
     char fraction[24];
     formatFractionText(floorFraction(), time.scale, fraction);
-    return Util::snprintf(buffer, size, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d%s", fields.tm_year + 1900,
-                          fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min,
-                          fields.tm_sec, fraction);
+    return formatTemporalText(TemporalText::Timestamp, fields, fraction, size, buffer);
 }
 
 int32_t ScaledTimeStamp::validate(SQLContext* context) const {
