@@ -20,7 +20,7 @@
 namespace {
 
 constexpr const char* sourceFile = "Foundation/Thread";
-constexpr uint64_t threadsDebugMask = 2 | (1ULL << (8 + 4));  // debug + "threads"
+constexpr uint64_t threadsDebugMask = Log::DebugBit | Log::categoryBit(LogCategory::Threads);
 
 // The calling OS thread's Thread; one plain thread-local read to find it.
 thread_local Thread* thisThread = nullptr;
