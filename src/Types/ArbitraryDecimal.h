@@ -123,7 +123,6 @@ private:
     void trimZeros();
     bool recountDigits();
     bool scaleUpByPowerOfTen(int64_t digits, int64_t n);
-    void alignTo(const ArbitraryDecimal& other, ArbitraryDecimal& scaledOther, const char* failure);
     void addOrSubtract(const ArbitraryDecimal& other, bool subtracting);
     void checkLimit(const char* failure);
     void setDigitCountOf(uint64_t magnitude) noexcept;
