@@ -137,7 +137,7 @@ int32_t OpenAttempt::run(const char* piece) {
             throw;
         } catch (const PlatformException& exception) {
             // As the C++ open: a link that fails, or a reply that does not
-            // decode, is -7, and the next broker is tried.
+            // decode, is SqlCode::NotConnected, and the next broker is tried.
             CDriver::recordText(SqlCode::NotConnected, Blame{connection, nullptr}, nullptr,
                                 exception.getMessage());
             return SqlCode::NotConnected;
@@ -203,7 +203,7 @@ int32_t OpenAttempt::attempt(const char* piece) {
         reply.reset(ConnectRequest::readReplyAndClose(broker));
     } catch (const XmlException& exception) {
         // A broker that answers with something other than XML is no usable
-        // broker: -7 as in the C++ open, and the next one is tried.
+        // broker: SqlCode::NotConnected as in the C++ open, and the next one is tried.
         state.dropSocket();
         CDriver::recordText(SqlCode::NotConnected, Blame{connection, nullptr}, nullptr,
                             exception.getMessage());

@@ -61,7 +61,7 @@ void putString(Kelvo_RemMessage* self, const char* text) {
         return;
     }
     // A text that does not convert is not sent at all: the converter has
-    // recorded -47 and the request fails with it.
+    // recorded SqlCode::CharacterConversionFailed and the request fails with it.
     std::unique_ptr<char, decltype(&Kelvo_free)> utf8(toDatabase(self, text), &Kelvo_free);
     if (!utf8) {
         const CDriverErrors::Entry& failure = CDriverErrors::entry(CDriverErrors::Id::ToDatabase);

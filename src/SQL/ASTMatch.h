@@ -36,7 +36,7 @@ public:
     void found(std::string name, Syntax* node) override;
 
     bool contains(const std::string& name) const;
-    // Preconditions fail with SQL error -17 when the name has too few or too many nodes.
+    // Preconditions fail with SqlCode::InternalError when the name has too few or too many nodes.
     const std::vector<Syntax*>& getAll(const std::string& name) const;
     Syntax* getSingle(const std::string& name) const;
     Syntax* getOptional(const std::string& name) const;
