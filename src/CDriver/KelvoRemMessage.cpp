@@ -142,18 +142,8 @@ char* _Kelvo_RemMessage_getStringCopy(Kelvo_RemMessage* self) {
     return text ? CDriver::copyText(text, static_cast<size_t>(length)) : CDriver::copyText("", 0);
 }
 
-void _Kelvo_RemMessage_getBytes(Kelvo_RemMessage* self, const uint8_t** bytes, uint64_t* length) {
-    message(self).getOpaque(bytes, length);
-}
-
 void _Kelvo_RemMessage_skip(Kelvo_RemMessage* self) {
     message(self).decode();
-}
-
-Uuid _Kelvo_RemMessage_getUuid(Kelvo_RemMessage* self) {
-    RemMessage& remMessage = message(self);
-    remMessage.decode();
-    return remMessage.uuid;
 }
 
 RemMessage& _Kelvo_RemMessage_remMessage(Kelvo_RemMessage* self) {

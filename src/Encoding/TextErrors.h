@@ -4,10 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// n when it fits; PlatformException kind 26 "Overflow while converting
-// size_t to int32" (or uint32) otherwise.
+// n when it fits; PlatformKind::Conversion "Overflow while converting
+// size_t to int32" otherwise.
 int32_t checkedInt32(size_t n);
-uint32_t checkedUint32(size_t n);
 
 // SqlCode::ConversionError whose message is format (one %s) filled with a copy of the
 // counted text.

@@ -291,10 +291,6 @@ bool Thread::waitForAllThreads(int seconds) {
     return true;
 }
 
-int32_t Thread::runningThreads() {
-    return runningThreadCount.load();
-}
-
 // ---- Activity and stalls ----
 
 void Thread::setIdle() {

@@ -39,7 +39,7 @@ public:
     void receive(Socket* socket);
 
     // Typed reads of the next reply value. Text accepts Utf8 or Null (an
-    // absent text); anything else is PlatformException kind 8.
+    // absent text); anything else is PlatformKind::MalformedData.
     bool getString(const char** text, uint64_t* length);
     String getString();
     void getOpaque(const uint8_t** bytes, uint64_t* length);

@@ -71,7 +71,7 @@ using MatcherList = std::vector<MatcherPtr>;
 struct FindOptions {
     int32_t all = 0;    // 1: report every match; otherwise stop at the first
     int32_t scope = 0;  // 0: start node and below; 1: its children only; 2: below it, not itself
-    int32_t skipDerivedTables = 0;  // non-zero: kind 215 nodes are neither tested nor entered
+    int32_t skipDerivedTables = 0;  // non-zero: DerivedTable nodes are neither tested nor entered
 };
 
 using SemanticPredicateFunction = bool (*)(Syntax* node);

@@ -83,7 +83,8 @@ def declarations(text):
             head = statement
             kind = ("block", None)
             if head and head[0] == "namespace":
-                kind = ("namespace", head[1] if len(head) > 1 and head[1] != "{" else "")
+                named = [t for t in head[1:] if re.match(r"[A-Za-z_]\w*$", t)]  # a::b names b
+                kind = ("namespace", named[-1] if named else "anonymous")
             elif head[:1] == ["extern"] and len(head) <= 2:
                 kind = ("namespace", None)  # extern "C" { ... }
             else:
@@ -116,6 +117,27 @@ def declarations(text):
             continue
         statement.append(token)
     return found
+
+
+# What the reader must find in a header's text, and what it must pass over.
+CASES = [
+    ("class Area {\npublic:\n    void f(int x) const;\n    virtual int g() = 0;\n    Area() = default;\n"
+     "    ~Area();\n    void (*hook)(int);\n    static constexpr int n = size(3);\n    friend void h();\n"
+     "    int inlined() { return 1; }\n    DECLARE_PART(x);\n};", [("Area", "f"), ("Area", "~Area")]),
+    ("namespace a::b {\nint f(const char* s = \"x;\");\ntemplate <typename T> T g(T);\n}", [("b", "f")]),
+    ("template <typename T>\nclass C {\n    void f();\n};\nstruct D { struct E { void e(); }; };",
+     [("E", "e")]),
+    ('extern "C" {\nint Kelvo_open(void);\n}\nenum class K { A = 1 };', [("", "Kelvo_open")]),
+]
+
+
+def reader_holds():
+    wrong = []
+    for text, expected in CASES:
+        got = declarations(text)
+        if got != expected:
+            wrong.append(f"reader self-check: {text!r} gives {got}, expected {expected}")
+    return wrong
 
 
 def nm_definitions(objects):
@@ -169,7 +191,7 @@ def main():
                 with open(path, encoding="utf-8", errors="replace") as source:
                     headers[os.path.relpath(path, root).replace(os.sep, "/")] = source.read()
     defined = nm_definitions(sorted(objects)) | text_definitions(headers.values())
-    bad = []
+    bad = reader_holds()
     count = 0
     for relative, text in sorted(headers.items()):
         for scope, name in declarations(text):
