@@ -11,8 +11,7 @@
 class RemI18n;
 
 struct Kelvo_RemI18n {
-    RemI18n* converter;       // owned; does the conversions
-    kelvo_bool_t isUtf8Mode;  // created in UTF-8 mode
+    RemI18n* converter;  // owned; does the conversions
     const char* (*getDefaultConverterName)(Kelvo_RemI18n* self);
     const char* (*getConverterName)(Kelvo_RemI18n* self);
     void (*openByName)(Kelvo_RemI18n* self, const char* name);
