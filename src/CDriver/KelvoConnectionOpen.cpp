@@ -263,7 +263,7 @@ int32_t OpenAttempt::attempt(const char* piece) {
 
     Kelvo_RemMessageHolder proof =
         _Kelvo_RemMessage_hold(_Kelvo_RemMessage_create(connection, Protocol::Authenticate));
-    proof->putString(proof.get(), LoginSettings::proofText().getString());
+    proof->putString(proof.get(), LoginSettings::proofText);
     state.authenticating = true;
     // Under a key that does not match, a refusal deciphers into noise that may
     // begin like a status 0, but never into a reply of exactly one value.
