@@ -8,23 +8,19 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/setup-deps.sh
-jobs=${KELVO_JOBS:-$(nproc)}
-# The tree and flags of scripts/test.sh, so its build reuses this one.
-cmake -S "$root" -B build -G Ninja \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
-cmake --build build -j "$jobs" --target kelsql
+# The tree of scripts/test.sh, so its build reuses this one.
+bash scripts/build.sh build --target kelsql
 echo "Build complete: kelsql is build/src/KelSQL/kelsql."
 
 state=$(mktemp -d)
 # A fresh account for this run only; the peer listens on 127.0.0.1 alone.
 user=demo
 password=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')
-python3 tests/peer/peer.py --database demo --db-path "$state/demo.sqlite" \
-  --user "$user:$password" --port-file "$state/ready.json" >/dev/null 2>"$state/peer.log" &
+bash scripts/start-peer.sh "$state/demo.sqlite" "$user" "$password" demo >"$state/peer.out" 2>"$state/peer.log" &
 peer=$!
 trap 'kill -TERM "$peer" 2>/dev/null || true; wait "$peer" 2>/dev/null || true; rm -rf "$state"' EXIT
-for _ in $(seq 1 100); do
-  [ -s "$state/ready.json" ] && break
+# start-peer.sh prints the peer's ready line (JSON) once it listens.
+until grep -q '^{' "$state/peer.out"; do
   if ! kill -0 "$peer" 2>/dev/null; then
     echo "the test peer did not start:" >&2
     cat "$state/peer.log" >&2
@@ -32,7 +28,8 @@ for _ in $(seq 1 100); do
   fi
   sleep 0.1
 done
-port=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["broker_port"])' "$state/ready.json")
+port=$(python3 -c 'import json, sys; print(json.loads(sys.stdin.readline())["broker_port"])' \
+  < <(grep '^{' "$state/peer.out"))
 
 echo "kelsql on database demo at 127.0.0.1:$port (SQLite file $state/demo.sqlite)."
 echo "Leave with QUIT, EXIT or Ctrl-D at the SQL> prompt; HELP lists the statements."

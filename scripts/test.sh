@@ -14,10 +14,7 @@ test_jobs=$((jobs * 2))
 # The interpreter itself, not a version manager's wrapper in its place.
 python=$(python3 -c 'import sys; print(sys.executable)')
 
-# Line tables only (-g1): file and line in reports and backtraces at a
-# fraction of the compile time of full debug information.
-lines_only=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
-bash scripts/build.sh build "${lines_only[@]}"
+bash scripts/build.sh build
 (cd build && ctest --output-on-failure -j "$test_jobs" --timeout 600)
 
 bash scripts/build.sh build-asan -DKELVO_SANITIZE=address -DKELVO_BUILD_BENCH=OFF \
@@ -28,8 +25,7 @@ bash scripts/build.sh build-asan -DKELVO_SANITIZE=address -DKELVO_BUILD_BENCH=OF
 # The foundation tests once more under ThreadSanitizer: a small build of that
 # one test program. Some kernels place memory where TSan cannot work with
 # address-space randomisation on; the run then goes without it.
-cmake -S "$root" -B build-tsan -G Ninja -DKELVO_SANITIZE=thread -DKELVO_BUILD_BENCH=OFF "${lines_only[@]}" >/dev/null
-cmake --build build-tsan -j "$jobs" --target foundation_tests
+bash scripts/build.sh build-tsan --target foundation_tests -DKELVO_SANITIZE=thread -DKELVO_BUILD_BENCH=OFF
 tsan_prefix=()
 tsan_probe=(build-tsan/tests/Foundation/foundation_tests --gtest_list_tests)
 if ! "${tsan_probe[@]}" >/dev/null 2>&1; then
@@ -50,9 +46,8 @@ cmake --build build-tsan -j "$jobs" --target c_fault_program
   shared-connection-threads)
 
 # Bounded runs of the libFuzzer targets (fuzz/fuzz_*.cpp), built with clang.
-cmake -S "$root" -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DKELVO_BUILD_FUZZ=ON -DKELVO_BUILD_BENCH=OFF "${lines_only[@]}" >/dev/null
-cmake --build build-fuzz -j "$jobs" --target kelvo_fuzz_targets
+bash scripts/build.sh build-fuzz --target kelvo_fuzz_targets -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DKELVO_BUILD_FUZZ=ON -DKELVO_BUILD_BENCH=OFF
 # As many at a time as there are jobs, each for its full time; each target's
 # output is shown whole once it ends.
 fuzz_one() {

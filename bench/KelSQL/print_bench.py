@@ -357,7 +357,7 @@ def main():
                                                           "kelvo_mini_engine"))
     args = ap.parse_args()
     if not os.access(args.kelsql, os.X_OK):
-        sys.exit("no kelsql at %s: build it (kbuild.sh build kelsql) or pass --kelsql" % args.kelsql)
+        sys.exit("no kelsql at %s: build it (bash scripts/build.sh build --target kelsql) or pass --kelsql" % args.kelsql)
     if not os.access(args.mini_engine, os.X_OK):
         sys.exit("no kelvo_mini_engine at %s: build that target or pass --mini-engine"
                  % args.mini_engine)

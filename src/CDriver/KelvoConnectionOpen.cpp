@@ -137,7 +137,7 @@ int32_t OpenAttempt::run(const char* piece) {
             throw;
         } catch (const PlatformException& exception) {
             // As the C++ open: a link that fails, or a reply that does not
-            // decode, is -7, and the next broker is tried.
+            // decode, is SqlCode::NotConnected, and the next broker is tried.
             CDriver::recordText(SqlCode::NotConnected, Blame{connection, nullptr}, nullptr,
                                 exception.getMessage());
             return SqlCode::NotConnected;
@@ -203,7 +203,7 @@ int32_t OpenAttempt::attempt(const char* piece) {
         reply.reset(ConnectRequest::readReplyAndClose(broker));
     } catch (const XmlException& exception) {
         // A broker that answers with something other than XML is no usable
-        // broker: -7 as in the C++ open, and the next one is tried.
+        // broker: SqlCode::NotConnected as in the C++ open, and the next one is tried.
         state.dropSocket();
         CDriver::recordText(SqlCode::NotConnected, Blame{connection, nullptr}, nullptr,
                             exception.getMessage());
@@ -263,7 +263,7 @@ int32_t OpenAttempt::attempt(const char* piece) {
 
     Kelvo_RemMessageHolder proof =
         _Kelvo_RemMessage_hold(_Kelvo_RemMessage_create(connection, Protocol::Authenticate));
-    proof->putString(proof.get(), LoginSettings::proofText().getString());
+    proof->putString(proof.get(), LoginSettings::proofText);
     state.authenticating = true;
     // Under a key that does not match, a refusal deciphers into noise that may
     // begin like a status 0, but never into a reply of exactly one value.

@@ -103,7 +103,7 @@ int32_t _Kelvo_Lob_fillFromValue(Kelvo_Lob* lob, const Value& value, SQLContext*
     } catch (const SQLEngine::SQLError&) {
         return CDriver::recordCurrentException(Blame{state->connection, nullptr});
     } catch (...) {
-        // Whatever else went wrong (the platform, memory) is -17 with its text.
+        // Whatever else went wrong (the platform, memory) is SqlCode::InternalError with its text.
         return CDriver::recordCurrentExceptionAs(SqlCode::InternalError,
                                                  Blame{state->connection, nullptr});
     }

@@ -10,5 +10,5 @@ class Value;
 
 // Fills the large object with a copy of the value: its text with a closing
 // NUL for a character large object, else its bytes. Returns 0, or the
-// recorded failure status (an SQLError's code, -17 for anything else).
+// recorded failure status (an SQLError's code, SqlCode::InternalError for anything else).
 int32_t _Kelvo_Lob_fillFromValue(Kelvo_Lob* lob, const Value& value, SQLContext* context) noexcept;

@@ -95,7 +95,6 @@ Kelvo_RemI18n* _Kelvo_RemI18n_create(bool utf8Mode) noexcept {
         // (in place of a console code page); a codeset that does not open
         // leaves the default converter.
         record->converter = new RemI18n(utf8Mode);
-        record->isUtf8Mode = utf8Mode;
         record->getDefaultConverterName = getDefaultConverterName;
         record->getConverterName = getConverterName;
         record->openByName = openByName;

@@ -61,7 +61,7 @@ void putString(Kelvo_RemMessage* self, const char* text) {
         return;
     }
     // A text that does not convert is not sent at all: the converter has
-    // recorded -47 and the request fails with it.
+    // recorded SqlCode::CharacterConversionFailed and the request fails with it.
     std::unique_ptr<char, decltype(&Kelvo_free)> utf8(toDatabase(self, text), &Kelvo_free);
     if (!utf8) {
         const CDriverErrors::Entry& failure = CDriverErrors::entry(CDriverErrors::Id::ToDatabase);
@@ -142,18 +142,8 @@ char* _Kelvo_RemMessage_getStringCopy(Kelvo_RemMessage* self) {
     return text ? CDriver::copyText(text, static_cast<size_t>(length)) : CDriver::copyText("", 0);
 }
 
-void _Kelvo_RemMessage_getBytes(Kelvo_RemMessage* self, const uint8_t** bytes, uint64_t* length) {
-    message(self).getOpaque(bytes, length);
-}
-
 void _Kelvo_RemMessage_skip(Kelvo_RemMessage* self) {
     message(self).decode();
-}
-
-Uuid _Kelvo_RemMessage_getUuid(Kelvo_RemMessage* self) {
-    RemMessage& remMessage = message(self);
-    remMessage.decode();
-    return remMessage.uuid;
 }
 
 RemMessage& _Kelvo_RemMessage_remMessage(Kelvo_RemMessage* self) {

@@ -58,7 +58,5 @@ inline Kelvo_RemMessageHolder _Kelvo_RemMessage_hold(Kelvo_RemMessage* message) 
 
 // The reads that the other handles use beside the table.
 char* _Kelvo_RemMessage_getStringCopy(Kelvo_RemMessage* message);  // Kelvo_free it; "" for null
-void _Kelvo_RemMessage_getBytes(Kelvo_RemMessage* message, const uint8_t** bytes, uint64_t* length);
 void _Kelvo_RemMessage_skip(Kelvo_RemMessage* message);
-Uuid _Kelvo_RemMessage_getUuid(Kelvo_RemMessage* message);
 RemMessage& _Kelvo_RemMessage_remMessage(Kelvo_RemMessage* message);

@@ -104,7 +104,7 @@ __attribute__((format(printf, 2, 3))) int32_t invalid(ResultSetState* state, con
     return SqlCode::InvalidValue;
 }
 
-// The value of a column of the current row, or null after recording -5.
+// The value of a column of the current row, or null after recording SqlCode::InvalidValue.
 Value* locate(ResultSetState* state, int32_t column) {
     if (column < 1 || column > state->numberColumns) {
         invalid(state, "invalid column index number '%d'", column);
@@ -525,7 +525,7 @@ MetaState* metaOf(Kelvo_ResultSetMetaData* self) {
     return self ? static_cast<MetaState*>(self->state) : nullptr;
 }
 
-// The column's descriptions, or null after recording -5.
+// The column's descriptions, or null after recording SqlCode::InvalidValue.
 MetaState* metaColumn(Kelvo_ResultSetMetaData* self, int32_t column) {
     MetaState* meta = metaOf(self);
     if (!meta)

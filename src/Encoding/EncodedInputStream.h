@@ -25,12 +25,12 @@ public:
     void setBuffer(const void* data, size_t length) noexcept;
 
     // Reads the item at the position, fills its fields and moves past it.
-    // PlatformException kind 8 ("Invalid data stream: ...") for malformed
-    // input, kind 48 ("Buffer overrun: ...") for truncated input.
+    // PlatformKind::MalformedData ("Invalid data stream: ...") for malformed
+    // input, PlatformKind::BufferOverrun ("Buffer overrun: ...") for truncated input.
     EsType decode();
     EsType currentType() const noexcept { return type; }
 
-    // The current text or bytes; kind 8 when the item is of another kind.
+    // The current text or bytes; PlatformKind::MalformedData when the item is of another kind.
     void peekString(const char** text, uint64_t* textLength) const;
     void peekOpaque(const uint8_t** bytes, uint64_t* bytesLength) const;
     // The current decimal (valid until the next decimal item).

@@ -14,13 +14,6 @@ int32_t checkedInt32(size_t n) {
     return static_cast<int32_t>(n);
 }
 
-uint32_t checkedUint32(size_t n) {
-    if (n > static_cast<size_t>(UINT32_MAX))
-        throw PlatformException(PlatformKind::Conversion,
-                                "Overflow while converting size_t to uint32");
-    return static_cast<uint32_t>(n);
-}
-
 void raiseTextError(const char* format, const char* text, size_t length) {
     const String copy(length, text);  // freed while the error leaves
     throw SQLEngine::SQLError(SqlCode::ConversionError, format, copy.getString());

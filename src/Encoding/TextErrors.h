@@ -4,12 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
-// n when it fits; PlatformException kind 26 "Overflow while converting
-// size_t to int32" (or uint32) otherwise.
+// n when it fits; PlatformKind::Conversion "Overflow while converting
+// size_t to int32" otherwise.
 int32_t checkedInt32(size_t n);
-uint32_t checkedUint32(size_t n);
 
-// SQL error -8 whose message is format (one %s) filled with a copy of the
+// SqlCode::ConversionError whose message is format (one %s) filled with a copy of the
 // counted text.
 [[noreturn]] void raiseTextError(const char* format, const char* text, size_t length);
 // The same with one more argument after the text ("%d": a scale, a limit).

@@ -3,7 +3,7 @@
 // them. A failed check writes "ASSERT: %s:%d: FAILED: %s\n*** Stacktrace:\n%s"
 // (after the thread's "Error Context:" lines) and exits with code 127.
 // Checks on data that users can reach use PRECONDITION / POSTCONDITION,
-// which throw SQL error -17 instead.
+// which throw SqlCode::InternalError instead.
 
 #include <cstdint>
 
@@ -48,7 +48,7 @@ public:
 
     // A failed precondition or postcondition ("precondition" or
     // "postcondition" as word): fatal when fatal assertions are on, else
-    // SQL error -17 "Internal error: failed %s %s, file %s, line %d".
+    // SqlCode::InternalError "Internal error: failed %s %s, file %s, line %d".
     [[noreturn]] static void checkFailed(const char* word, const char* condition, const char* file,
                                          int line);
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "Foundation/Util.h"
+
 Stream::Stream() : buffer(new FixedFirstStreamBuffer()) {}
 
 Stream::Stream(size_t minimumSegmentSize)
@@ -69,6 +71,11 @@ void Stream::putCString(const char* text, bool copy) {
 void Stream::putString(const String& text, bool copy) {
     if (!text.isEmpty())
         putSegment(text.length(), text.getString(), copy);
+}
+
+// Util's hex writer, here beside the stream it writes to.
+void Util::appendHex(Stream* stream, uint64_t length, const uint8_t* data, bool upper) {
+    stream->putString(toHex(length, data, upper), true);
 }
 
 void Stream::putStream(const Stream* other, bool copy) {

@@ -49,10 +49,6 @@ void Sync::setTracedThread(Thread* thread) {
     tracedThreadValue.store(thread, std::memory_order_relaxed);
 }
 
-Thread* Sync::tracedThread() {
-    return tracedThreadValue.load(std::memory_order_relaxed);
-}
-
 bool Sync::traced() const {
     return thread == tracedThreadValue.load(std::memory_order_relaxed);
 }

@@ -46,7 +46,6 @@ public:
 
     // The process-wide lock trace: the traced thread (null: none) and its depth.
     static void setTracedThread(Thread* thread);
-    static Thread* tracedThread();
 
     SynchronizationObject* syncObject;  // the lock; null only in a moved-from guard
     Thread* thread;                     // the calling thread's Thread

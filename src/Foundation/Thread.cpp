@@ -20,7 +20,7 @@
 namespace {
 
 constexpr const char* sourceFile = "Foundation/Thread";
-constexpr uint64_t threadsDebugMask = 2 | (1ULL << (8 + 4));  // debug + "threads"
+constexpr uint64_t threadsDebugMask = Log::DebugBit | Log::categoryBit(LogCategory::Threads);
 
 // The calling OS thread's Thread; one plain thread-local read to find it.
 thread_local Thread* thisThread = nullptr;
@@ -289,10 +289,6 @@ bool Thread::waitForAllThreads(int seconds) {
         ::usleep(100 * 1000);
     }
     return true;
-}
-
-int32_t Thread::runningThreads() {
-    return runningThreadCount.load();
 }
 
 // ---- Activity and stalls ----

@@ -86,7 +86,6 @@ public:
     void shutdown();
     uint32_t remainingTimeout(uint32_t maxMilliseconds) const;
     static bool waitForAllThreads(int seconds);
-    static int32_t runningThreads();
 
     // Activity and stalls.
     void setIdle();

@@ -20,7 +20,7 @@ public:
     void generate();
     // "%8.8x-%4.4x-%4.4x-%4.4x-" and the six bytes as hex, lower case.
     String toString() const;
-    // Reads the form toString writes; PlatformException kind 8
+    // Reads the form toString writes; PlatformKind::MalformedData
     // "Invalid UUID \"%s\"" when the five fields are not there.
     void parse(const char* text);
 

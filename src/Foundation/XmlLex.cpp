@@ -63,8 +63,6 @@ void XmlLex::popSource() {
     source = finished->enclosing;
     if (tokenSource == finished)
         tokenSource = nullptr;
-    if (previousTokenSource == finished)
-        previousTokenSource = nullptr;
     finished->close();
     finished->release();
 }
@@ -152,8 +150,6 @@ void XmlLex::skipWhitespace() {
 void XmlLex::nextToken() {
     if (tokenType == EndOfInput)
         error("expected token, got end-of-file");
-    previousTokenSource = tokenSource;
-    previousLine = line;
     atLineStart = false;
     skipWhitespace();
     tokenSource = source;
@@ -163,7 +159,6 @@ void XmlLex::nextToken() {
         tokenText = "-end-of-file-";
         return;
     }
-    tokenPosition = source ? source->getPosition(current) : current - textBegin;
     const char c = *current++;
     tokenText.assign(1, c);
     const uint8_t kind = classes[static_cast<unsigned char>(c)];

@@ -69,18 +69,15 @@ protected:
     // when p does not start one) and the character in *out.
     static size_t decodeEntity(const char* p, const char* end, char* out);
 
-    InputStream* source = nullptr;               // current source, or null
-    InputStream* tokenSource = nullptr;          // source of the current token
-    InputStream* previousTokenSource = nullptr;  // source of the previous token
-    StackStream textStream;                      // text collected after textStart
-    bool atLineStart = true;                     // a newline was skipped or input ran out
-    int64_t tokenPosition = 0;                   // position of the token's first character
-    char textStart = 0;                          // starts text collection when matched
-    char textEnd = 0;                            // ends text collection
-    int32_t tokenType = NoToken;                 // type of the current token
-    int32_t line = 0;                            // line of the current token
-    int32_t previousLine = 0;                    // line of the previous token
-    const char* textBegin = nullptr;             // characters being read
+    InputStream* source = nullptr;       // current source, or null
+    InputStream* tokenSource = nullptr;  // source of the current token
+    StackStream textStream;              // text collected after textStart
+    bool atLineStart = true;             // a newline was skipped or input ran out
+    char textStart = 0;                  // starts text collection when matched
+    char textEnd = 0;                    // ends text collection
+    int32_t tokenType = NoToken;         // type of the current token
+    int32_t line = 0;                    // line of the current token
+    const char* textBegin = nullptr;     // characters being read
     const char* current = nullptr;
     const char* end = nullptr;
     const char* lineComment = nullptr;        // line comment prefix, or null

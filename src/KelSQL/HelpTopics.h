@@ -10,7 +10,6 @@ struct HelpTopic {
     const char* summary;   // one line
     const char* synopsis;  // continuation lines indented by six blanks
     const char* description;
-    const char* extra[4];  // unused
 };
 
 int getHelpTopicCount();

@@ -22,6 +22,6 @@ void showQueryTimeout(Kelvo::Connection* connection, const Output& output);
 void showIsolationLevel(Kelvo::Connection* connection, const Output& output);
 void showSystemProperties(Kelvo::Connection* connection, const Output& output);
 
-// "field type(precision[,scale])" for the numeric data types 4, 5, 6, 17, 24.
-String formatColumnType(const char* field, int datatype, const char* typeName, int precision,
-                        int scale, int displaySize);
+// "field type(precision[,scale])" for a column of an exact numeric data type
+// (Type::SmallInt, Integer, BigInt, Numeric, ScaledNumeric).
+String formatColumnType(const char* field, int datatype, int precision, int scale, int displaySize);

@@ -407,22 +407,6 @@ int Socket::getPeerPort() {
     return getAddress().getPort();
 }
 
-static int bufferSizeOption(int64_t handle, int option) {
-    int size = 0;
-    socklen_t length = sizeof size;
-    if (handle < 0 || getsockopt(static_cast<int>(handle), SOL_SOCKET, option, &size, &length) != 0)
-        return -1;
-    return size;
-}
-
-int Socket::getReceiveBufferSize() {
-    return bufferSizeOption(getHandle(), SO_RCVBUF);
-}
-
-int Socket::getSendBufferSize() {
-    return bufferSizeOption(getHandle(), SO_SNDBUF);
-}
-
 const char* Socket::getLocalHostName() {
     static char name[256];
     static std::once_flag once;

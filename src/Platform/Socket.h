@@ -68,8 +68,6 @@ public:
     SocketAddress getAddress();
     String getAddressText();
     int getPeerPort();
-    int getReceiveBufferSize();
-    int getSendBufferSize();
     static const char* getLocalHostName();
     int64_t peek(void* buffer, int64_t size);
     bool isReadable();

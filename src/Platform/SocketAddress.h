@@ -16,7 +16,7 @@ public:
 
     // "host" or "host:port"; a null text is the any-address. A port that reads
     // as 0 (absent or not a number) is the default port. The first IPv4
-    // result of the resolver is taken; an unknown host throws kind 6
+    // result of the resolver is taken; an unknown host throws PlatformKind::Network
     // "invalid hostname: %s".
     static SocketAddress resolve(const char* text, uint16_t defaultPort);
 

@@ -7,7 +7,7 @@
 // line ends; empty when the system has none.
 String systemErrorText(int code);
 
-// Throws PlatformException kind 6 "<text>: <system text> (<code>)".
+// Throws PlatformKind::Network "<text>: <system text> (<code>)".
 [[noreturn]] void raiseSocketError(const char* text, int code);
 
 // A new IPv4 stream socket; raises on failure.

@@ -32,10 +32,6 @@ std::string openSslErrorText() {
 
 }  // namespace
 
-TcpTransport* newPlainTransport(TLSContext*) {
-    return new TcpTransport;
-}
-
 TLSTransport::TLSTransport(TLSContext* context) : ssl(context->getSSL()) {
     tls = true;
     if (!ssl)

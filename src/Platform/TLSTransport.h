@@ -35,6 +35,3 @@ private:
 
     SSL* ssl = nullptr;  // owned
 };
-
-// The plain counterpart: a new unconnected TCP transport.
-TcpTransport* newPlainTransport(TLSContext* context);

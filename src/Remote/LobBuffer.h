@@ -15,7 +15,7 @@ public:
     int32_t length() const noexcept { return size; }
     const char* data() const noexcept { return bytes; }
     // Copies min(length - position, count) bytes from position when above 0;
-    // a negative position or count is SQL error -5.
+    // a negative position or count is SqlCode::InvalidValue.
     void copyOut(int32_t position, int32_t count, void* buffer) const;
     // Replaces the content; terminated adds a zero byte after it.
     void assign(uint64_t length, const char* source, bool terminated);

@@ -15,7 +15,7 @@ class ProcessConnection {
 public:
     // The database's table, created with entryCount slots when the process
     // has none; an existing table keeps its size. A size below 1 is refused
-    // with SQL error -7.
+    // with SqlCode::NotConnected.
     static ProcessConnection* attach(const Uuid& databaseId, int32_t entryCount);
 
     // The entry of the node's slot, created when the slot is empty.

@@ -34,7 +34,7 @@ public:
     void clear() { map.clear(); }
     const PropertiesMap& entries() const noexcept { return map; }
 
-    // A null or empty name, or a null value: SQL error -5.
+    // A null or empty name, or a null value: SqlCode::InvalidValue.
     static void checkPropertyArgument(const char* name, const char* value);
 
 private:

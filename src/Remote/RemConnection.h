@@ -121,7 +121,7 @@ public:
     virtual const char* getUser();
 
     // The exchange of one request: its reply is read and placed after the
-    // status, or the error reply is thrown as SQLError (-7 "remote connection
+    // status, or the error reply is thrown as SQLError (SqlCode::NotConnected "remote connection
     // is not connected" without a socket, also once closed).
     void sendAndReceive(RemMessage& message, bool deleteOnError = false);
     // A request without reply.

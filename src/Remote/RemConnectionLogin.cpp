@@ -303,7 +303,7 @@ void RemConnectionLogin::srpLogin(RemMessage& open, RemotePassword& srp,
                         offered.getString());
 
     RemMessage proof(&c, Protocol::Authenticate);
-    proof.putString(LoginSettings::proofText());
+    proof.putString(LoginSettings::proofText);
     c.authenticating = true;
     c.sendAndReceive(proof);
     // The engine's acceptance is the status alone. Under a key that does not

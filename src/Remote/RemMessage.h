@@ -35,11 +35,11 @@ public:
     char* toUtf8(const char* text) const;
 
     void send(Socket* socket);
-    // Reads one frame; a failed read is SQL error -7 with the socket's text.
+    // Reads one frame; a failed read is SqlCode::NotConnected with the socket's text.
     void receive(Socket* socket);
 
     // Typed reads of the next reply value. Text accepts Utf8 or Null (an
-    // absent text); anything else is PlatformException kind 8.
+    // absent text); anything else is PlatformKind::MalformedData.
     bool getString(const char** text, uint64_t* length);
     String getString();
     void getOpaque(const uint8_t** bytes, uint64_t* length);
@@ -49,11 +49,11 @@ public:
     int64_t getLong();
     bool getBoolean();
     // A count of items that follow, each at least bytesPerItem bytes long: a
-    // count the rest of the reply cannot hold is SQL error -36, raised before
+    // count the rest of the reply cannot hold is SqlCode::PlatformError, raised before
     // the caller allocates anything for it.
     int32_t getCount(uint64_t bytesPerItem, const char* what);
     // The parameter count of a prepare reply: every parameter is a '?' of the
-    // SQL text, so a count above the text's length is SQL error -36, raised
+    // SQL text, so a count above the text's length is SqlCode::PlatformError, raised
     // before one value is allocated for it.
     int32_t getParameterCount(const char* sql);
 

@@ -75,7 +75,7 @@ public:
     void setResultMetaData(std::unique_ptr<RemResultSetMetaData> description);
 
 protected:
-    // The parameter of a 1-based number; -5 otherwise.
+    // The parameter of a 1-based number; SqlCode::InvalidValue otherwise.
     Value& parameter(int index);
     // The parameter block: the count, then every value. Text is converted
     // as message would convert it.

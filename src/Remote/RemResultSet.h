@@ -152,7 +152,7 @@ public:
     void setColumnName(int32_t column, const String& name) {
         columnNames[static_cast<size_t>(column)] = name;
     }
-    // Sets wasNull and gives the column's value; -5 for a number out of range.
+    // Sets wasNull and gives the column's value; SqlCode::InvalidValue for a number out of range.
     const Value& locateColumn(int index);
     // The connection has gone away: the result set is closed without a request.
     void detach() noexcept;

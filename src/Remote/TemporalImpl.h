@@ -53,7 +53,7 @@ public:
 class TimestampImpl : public TemporalImpl<Kelvo::Timestamp> {
 public:
     using TemporalImpl::TemporalImpl;
-    // That local time in the context's zone; fields out of range are SQL error -8.
+    // That local time in the context's zone; fields out of range are SqlCode::ConversionError.
     TimestampImpl(SQLContext* context, int year, int month, int day, int hour, int minute,
                   int second);
     int32_t getNanos() override;

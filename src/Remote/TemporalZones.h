@@ -1,6 +1,6 @@
 #pragma once
 // Broken-down times and instants through one calendar per thread, set to the
-// zone of the moment. A zone name no zone answers to is SQL error -10.
+// zone of the moment. A zone name no zone answers to is SqlCode::DatabaseOpenFailed.
 
 #include <cstdint>
 #include <ctime>

@@ -36,7 +36,7 @@ public:
     void found(std::string name, Syntax* node) override;
 
     bool contains(const std::string& name) const;
-    // Preconditions fail with SQL error -17 when the name has too few or too many nodes.
+    // Preconditions fail with SqlCode::InternalError when the name has too few or too many nodes.
     const std::vector<Syntax*>& getAll(const std::string& name) const;
     Syntax* getSingle(const std::string& name) const;
     Syntax* getOptional(const std::string& name) const;
@@ -71,7 +71,7 @@ using MatcherList = std::vector<MatcherPtr>;
 struct FindOptions {
     int32_t all = 0;    // 1: report every match; otherwise stop at the first
     int32_t scope = 0;  // 0: start node and below; 1: its children only; 2: below it, not itself
-    int32_t skipDerivedTables = 0;  // non-zero: kind 215 nodes are neither tested nor entered
+    int32_t skipDerivedTables = 0;  // non-zero: DerivedTable nodes are neither tested nor entered
 };
 
 using SemanticPredicateFunction = bool (*)(Syntax* node);

@@ -22,7 +22,7 @@ std::vector<Syntax*> findParameters(Syntax* root);
 // The name of a cursor node, or null.
 Symbol* findCursorName(Syntax* node);
 // Schema and table named by a useIndex or skipIndex hint; the schema is the
-// empty built-in name when none is given. SQL error -25 "invalid table
+// empty built-in name when none is given. SqlCode::InvalidTableReference "invalid table
 // reference" for any other node.
 void resolveTableReference(Syntax* node, RefPtr<Symbol>& schema, RefPtr<Symbol>& table);
 // The node that has the given node as a direct child, or null.

@@ -21,7 +21,7 @@ public:
     // Plain SQL: no client commands, no view-definition token.
     explicit Scanner(const char* text);
     // A single construct: the construct's header tokens come before the text.
-    // SQL error -17 "Unexpected initial token %d in Scanner" for other kinds.
+    // SqlCode::InternalError "Unexpected initial token %d in Scanner" for other kinds.
     Scanner(const char* text, SyntaxType construct);
     Scanner(const char* text, bool clientMode, bool viewDefinition);
     ~Scanner() override;

@@ -19,7 +19,7 @@ bool stackHasRoom(int n);
 // True when the address lies on the current thread's stack.
 bool isAddressOnStack(const void* address);
 
-// Throws SQL error -5 "Memory exhausted" unless n bytes of stack remain.
+// Throws SqlCode::InvalidValue "Memory exhausted" unless n bytes of stack remain.
 void checkStackDepth(int n);
 // The same with the default margin (65536 until changed).
 void checkStackDepth();

@@ -44,7 +44,7 @@ struct SymbolKey {
     int32_t collation = 0;    // SymbolCollation
 
     SymbolKey() = default;
-    // Throws SQL error -17 for a collation other than 0, 1 and 2.
+    // Throws SqlCode::InternalError for a collation other than 0, 1 and 2.
     SymbolKey(const char* text, size_t length, int32_t collation);
 };
 

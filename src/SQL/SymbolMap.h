@@ -17,7 +17,7 @@ public:
 
     // The slot holding the symbol of this name, created on first use. The
     // slot stays valid until the next name is created: copy the reference at
-    // once. Throws SQL error -17 for a bad collation.
+    // once. Throws SqlCode::InternalError for a bad collation.
     RefPtr<Symbol>& intern(const char* text, size_t length, int32_t collation);
 
     // Gives back both references the map holds on every symbol it created.

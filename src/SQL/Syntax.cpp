@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Foundation/Error.h"
+#include "Foundation/Log.h"
 #include "Foundation/LogHook.h"
 #include "Foundation/SQLError.h"
 #include "SQL/SyntaxArena.h"
@@ -31,10 +32,9 @@ void appendFormatted(std::string& out, const char* format, int width, const char
     out.resize(start + static_cast<size_t>(needed));
 }
 
-// Tree dumps go to the log at debug priority in category 1, "dump".
+// Tree dumps go to the log at debug priority in the dump category.
 void writeDumpLine(const String& line) {
-    constexpr uint64_t dumpCategory = uint64_t(1) << (1 + 4);
-    LogHook::write(LogHook::Debug | dumpCategory, line.getString());
+    LogHook::write(LogHook::Debug | Log::categoryBit(LogCategory::Dump), line.getString());
 }
 
 }  // namespace
@@ -152,7 +152,6 @@ void Syntax::reset(SyntaxType newType, int newCount) {
     freeText();
     symbol.reset();
     ownsSubtree = false;
-    spare = ~uint64_t(0);
     category = toUnderlying(defaultSyntaxCategory(newType));
     if (newCount != 0)
         resizeSlots(newCount);

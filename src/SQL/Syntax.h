@@ -91,15 +91,14 @@ private:
     void resizeSlots(int newCount);
     void freeText() noexcept;
 
-    SyntaxType type;                // node kind
-    int32_t count = 0;              // child slots in use
-    Syntax** slots = nullptr;       // child slots in order; a slot may be null
-    int32_t capacity = 0;           // child slots allocated
-    int32_t category = 0;           // SyntaxCategory; starts as the kind's default
-    SyntaxArena* arena = nullptr;   // where slots and text live; null: the heap
-    RefPtr<Symbol> symbol;          // Name nodes only
-    char* text = nullptr;           // owned literal, number or keyword text
-    SourceRange range;              // the text the node covers
-    bool ownsSubtree = false;       // destroying the node destroys its subtree first
-    uint64_t spare = ~uint64_t(0);  // reserved; nothing reads it
+    SyntaxType type;               // node kind
+    int32_t count = 0;             // child slots in use
+    Syntax** slots = nullptr;      // child slots in order; a slot may be null
+    int32_t capacity = 0;          // child slots allocated
+    int32_t category = 0;          // SyntaxCategory; starts as the kind's default
+    SyntaxArena* arena = nullptr;  // where slots and text live; null: the heap
+    RefPtr<Symbol> symbol;         // Name nodes only
+    char* text = nullptr;          // owned literal, number or keyword text
+    SourceRange range;             // the text the node covers
+    bool ownsSubtree = false;      // destroying the node destroys its subtree first
 };

@@ -23,7 +23,7 @@ public:
 
     void setInt(uint32_t value);
     void setBytes(uint64_t length, const uint8_t* bytes);
-    // Hex digits of either case, an even number of them (else kind 26).
+    // Hex digits of either case, an even number of them (else PlatformKind::Conversion).
     void setHex(const char* hex);
     // Imports at most the first 1032 bytes of the source.
     void readFrom(Transform& source);

@@ -4,7 +4,7 @@
 
 #include "Foundation/Exception.h"
 
-// An OpenSSL failure: kind 1, the formatted text followed, when OpenSSL's
+// An OpenSSL failure: PlatformKind::Text, the formatted text followed, when OpenSSL's
 // error queue holds anything, by ": " and the queue's text (which empties it).
 class TLSException : public PlatformException {
 public:

@@ -4,7 +4,7 @@
 // NUMERIC value, and the fall-back of the 64-bit scaled numbers.
 //
 // Operations work in place (the receiver is the left operand) and report
-// failures as SQLEngine::SQLError -5; the text parser reports an overflow as
+// failures as SqlCode::InvalidValue; the text parser reports an overflow as
 // MathException. After every operation that recounts, trailing fraction
 // zeros are folded into the scale (1.50 is 15 at scale 1, zero is 0 at
 // scale 0) and the digit count is exact.
@@ -103,7 +103,7 @@ public:
     mpz_srcptr getInteger() const noexcept { return integer; }
 
     // Text: a bound on the text's bytes (sign, point and NUL included), and
-    // the NUL-terminated text in the caller's buffer (SQL error -9 when it
+    // the NUL-terminated text in the caller's buffer (SqlCode::Truncation when it
     // does not fit).
     uint64_t getStringLength() const noexcept;
     void toString(uint64_t bufferLength, char* buffer) const;
@@ -123,7 +123,6 @@ private:
     void trimZeros();
     bool recountDigits();
     bool scaleUpByPowerOfTen(int64_t digits, int64_t n);
-    void alignTo(const ArbitraryDecimal& other, ArbitraryDecimal& scaledOther, const char* failure);
     void addOrSubtract(const ArbitraryDecimal& other, bool subtracting);
     void checkLimit(const char* failure);
     void setDigitCountOf(uint64_t magnitude) noexcept;

@@ -30,7 +30,7 @@ constexpr size_t TokenCapacity = 126;
 constexpr size_t MaxDigits = 18;
 constexpr int NoSeparator = -1;
 
-// SQL error -8 quoting the whole input text.
+// SqlCode::ConversionError quoting the whole input text.
 [[noreturn]] void textError(const char* format, const char* text, size_t length) {
     std::string copy(text, length);
     throw SQLEngine::SQLError(SqlCode::ConversionError, format, copy.c_str());

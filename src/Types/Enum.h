@@ -18,10 +18,10 @@ public:
 
     int32_t getEntryCount() const noexcept { return entryCount; }
     const Collation* getCollation() const noexcept { return collation; }
-    // "" for 0, the name for 1..entryCount; SQL error -5 otherwise.
+    // "" for 0, the name for 1..entryCount; SqlCode::InvalidValue otherwise.
     const char* getName(int32_t index) const;
     // The index a value names: a character value by name, a number as it
-    // stands. Without raiseErrors -1 for no match; with it SQL error -5.
+    // stands. Without raiseErrors -1 for no match; with it SqlCode::InvalidValue.
     int32_t parse(const Value& value, bool raiseErrors) const;
     // The order of the name at index against the value.
     int compareIndex(int32_t index, const Value& value) const;
@@ -29,7 +29,7 @@ public:
     String encode() const;
     // Appends "('a','b')", each name quoted for SQL.
     void toSqlList(String* out) const;
-    // SQL error -5 "duplicate enum entry" when the texts are equal.
+    // SqlCode::InvalidValue "duplicate enum entry" when the texts are equal.
     static void checkDuplicate(const char* name, const char* entry);
 
 protected:

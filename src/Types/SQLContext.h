@@ -45,7 +45,7 @@ public:
     void initCalendar();
 
     // The thread's context for code that was handed none. A client thread has
-    // none: SQL error -17 "Can't be called on client".
+    // none: SqlCode::InternalError "Can't be called on client".
     static SQLContext* requireOnServer();
     static void setCurrent(SQLContext* context);
 

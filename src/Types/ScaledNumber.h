@@ -22,7 +22,7 @@ public:
     // then normal form; MathException outside the width or for NaN.
     explicit ScaledNumber(double value);
     // trailingZeros receives the zeros dropped from the end of the fraction.
-    // SQL error -5 for malformed text, MathException on overflow.
+    // SqlCode::InvalidValue for malformed text, MathException on overflow.
     ScaledNumber(const char* text, uint64_t length, int32_t& trailingZeros);
 
     T getMantissa() const noexcept { return mantissa; }

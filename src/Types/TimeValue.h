@@ -19,7 +19,7 @@ struct TimeValue {
         value = static_cast<int64_t>(static_cast<uint64_t>(seconds) * 1000000000u) + nanoseconds;
         scale = 9;
     }
-    // Moves the instant by n whole seconds (SQL error -8 when the count
+    // Moves the instant by n whole seconds (SqlCode::ConversionError when the count
     // leaves the 64-bit range at this scale).
     void addSeconds(int64_t n);
 };

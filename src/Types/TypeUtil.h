@@ -47,9 +47,9 @@ int32_t getDisplaySize(Type type);
 // The length when not 0 (the type is then not checked), else the row's size.
 int32_t getByteSize(Type type, int32_t length);
 bool isVariableLength(Type type);
-// The first row with the code; SQL error -8 "unsupported JDBC type %d".
+// The first row with the code; SqlCode::ConversionError "unsupported JDBC type %d".
 Type findJdbcType(int32_t jdbcCode);
-// Through the JDBC map; SQL error -8 "Unsupported JDBC type %d".
+// Through the JDBC map; SqlCode::ConversionError "Unsupported JDBC type %d".
 Type fromJdbcType(int32_t jdbcCode);
 const std::map<int32_t, Type>& getJdbcTypeMap();
 String formatTypeName(Type type, const String& name, int32_t precision, int32_t scale,

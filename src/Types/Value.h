@@ -102,7 +102,7 @@ public:
     void setReversed(uint64_t length, const char* text);
     void appendString(uint64_t length, const char* bytes) { append(length, bytes, Type::String); }
     void appendBytes(uint64_t length, const char* bytes) { append(length, bytes, Type::Bytes); }
-    // Attaches an enumeration: the value becomes its index (SQL error -5
+    // Attaches an enumeration: the value becomes its index (SqlCode::InvalidValue
     // when it names none); null or the attached one changes nothing.
     void setEnum(Enum* newEnum);
     // The lowest value of the descriptor's type and scale; false when the
@@ -136,7 +136,7 @@ public:
     // (ValueCoerce*.cpp, ValueIndexBounds.cpp, ValueStreams.cpp, ValueAccessors.cpp,
     // ValueWriteText.cpp, ValueDivideScaled.cpp)
     // Grows a character or binary value by n bytes (a Null value takes the
-    // type; another type is SQL error -5); null bytes change nothing.
+    // type; another type is SqlCode::InvalidValue); null bytes change nothing.
     void append(uint64_t length, const char* bytes, Type target);
     // The source converted to the descriptor's type, precision, scale and
     // enumeration; declaredType records the descriptor's type.
@@ -162,7 +162,7 @@ public:
     void divideScaled(const Value& dividend, const Value& divisor, int32_t* scale);
     // The value's text handed to the writer; 0 for Null.
     int64_t writeText(class TextWriter& writer, void* first, void* second) const;
-    // The stored parts of one kind; SQL error -8 for any other type.
+    // The stored parts of one kind; SqlCode::ConversionError for any other type.
     int64_t getLobId() const;
     Kelvo::Blob* getLobInterface() const;
     ArbitraryDecimal& getNumericRef();
@@ -257,7 +257,7 @@ public:
     // ---- Dates, times and timestamps read from any value ----
     // (ValueConvertTemporal.cpp, ValueTemporalText.cpp, ValueTemporalArithmetic.cpp)
     // The value as a scaled date, time or timestamp; the context's session
-    // calendar checks and breaks it down (null: SQL error -17 where one is needed).
+    // calendar checks and breaks it down (null: SqlCode::InternalError where one is needed).
     TimeValue getDate(SQLContext* context) const;
     TimeValue getTime(SQLContext* context) const;
     TimeValue getTimestamp(SQLContext* context) const;

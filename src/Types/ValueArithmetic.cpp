@@ -32,12 +32,11 @@ bool fitsWidth(Type t, int64_t v) {
                                 : true;
 }
 
-void setFromResult(Value& target, ScaledResult& result, Type integerType) {
+void setFromResult(Value& target, ScaledResult& result) {
     if (result.exact) {
         target.setNumeric(&result.decimal);
     } else {
         target.setBigInt(result.mantissa, static_cast<int32_t>(result.scale));
-        (void)integerType;
     }
 }
 
@@ -129,7 +128,7 @@ void Value::arithmetic(const Value& other, int operation, SQLContext* context) {
         foldTrailingZeros(m2, s2);
         ScaledResult quotient = ScaledNumber<int64_t>(m1, static_cast<uint32_t>(s1))
                                     .divide(ScaledNumber<int64_t>(m2, static_cast<uint32_t>(s2)));
-        setFromResult(*this, quotient, Type::BigInt);
+        setFromResult(*this, quotient);
         return;
     }
     const int32_t ownScale = getScale();

@@ -26,7 +26,7 @@ locale_t cLocale() {
     return locale;
 }
 
-double parseDouble(const char* text, uint64_t length, Type own) {
+double parseDouble(const char* text, uint64_t length) {
     String copy(static_cast<size_t>(length), text);
     const char* start = copy.getString();
     char* end = nullptr;
@@ -35,7 +35,6 @@ double parseDouble(const char* text, uint64_t length, Type own) {
     while (consumed && *end && std::isspace(static_cast<unsigned char>(*end)))
         ++end;
     if (!consumed || static_cast<uint64_t>(end - start) != length) {
-        (void)own;
         raiseUnconvertibleString(text, static_cast<size_t>(length), Type::Double);
     }
     return x;
@@ -104,7 +103,7 @@ double Value::getDouble() const {
     case Type::String:
     case Type::Char:
     case Type::VarChar:
-        return parseDouble(store.buffer.data ? store.buffer.data : "", store.buffer.length, type);
+        return parseDouble(store.buffer.data ? store.buffer.data : "", store.buffer.length);
     case Type::SmallInt:
     case Type::Integer:
     case Type::BigInt:

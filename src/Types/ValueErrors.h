@@ -17,7 +17,7 @@
 // -9 "string truncation during conversion": a number's text does not fit.
 [[noreturn]] void raiseConversionTruncation();
 
-// SQL error -8 when a SmallInt or Integer target cannot hold the value.
+// SqlCode::ConversionError when a SmallInt or Integer target cannot hold the value.
 void checkIntegerNarrowing(Type from, Type to, int64_t value);
 
 // The SQL name of a type, as every message spells it.

@@ -12,7 +12,7 @@ namespace ValueTemporalText {
 
 // The text into out; the value is a Date, Time or Timestamp.
 void format(const Value& value, String* out, SQLContext* context);
-// The text and a NUL into the caller's buffer; SQL error -9 when it does not
+// The text and a NUL into the caller's buffer; SqlCode::Truncation when it does not
 // fit. Returns the text's length.
 uint64_t toBuffer(const Value& value, size_t size, char* buffer, SQLContext* context);
 

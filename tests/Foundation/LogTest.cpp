@@ -242,7 +242,7 @@ TEST(Log, ThrowingListenerIsReportedAndRemoved) {
         EXPECT_EQ(received.texts, (std::vector<std::string>{"disk is full"}));
         Log::removeListener(collect, &received);
 
-        // Gone: an error now reaches nobody and goes to the standard error stream.
+        // Gone: an error reaches nobody and goes to the standard error stream.
         testing::internal::CaptureStderr();
         Log::errorText("second error\n");
         output = testing::internal::GetCapturedStderr();

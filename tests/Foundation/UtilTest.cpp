@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Foundation/Exception.h"
+#include "Foundation/Stream.h"
 #include "Foundation/Util.h"
 
 namespace {
@@ -68,6 +69,11 @@ TEST(UtilHex, ConversionsAndErrors) {
     EXPECT_STREQ(Util::toHex(2, data, false).getString(), "0aff");
     EXPECT_STREQ(Util::toHex(2, data, true).getString(), "0AFF");
     EXPECT_TRUE(Util::toHex(0, data, true).isNull());
+    Stream stream;
+    Util::appendHex(&stream, 2, data, true);
+    Util::appendHex(&stream, 0, data, true);
+    Util::appendHex(&stream, 1, data + 1, false);
+    EXPECT_STREQ(stream.toString().getString(), "0AFFff");
     uint8_t out[2] = {};
     Util::hexToBytes(4, "0aFf", out);
     EXPECT_EQ(out[0], 0x0A);

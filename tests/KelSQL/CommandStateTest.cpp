@@ -187,7 +187,7 @@ TEST(CommandStateTest, EndOfTerminalInput) {
     EXPECT_EQ(run.statements[0].text, "quit\n");
 
     // Inside a statement the unfinished text is never handed on as complete
-    // (it used to become "<text> quit", which parses as an alias).
+    // (not as "<text> quit", which parses as an alias).
     run = readTerminal("delete from t\n", 1);
     EXPECT_FALSE(run.statements[0].complete);
     EXPECT_EQ(run.statements[0].text, "delete from t\n");

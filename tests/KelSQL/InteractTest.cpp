@@ -91,8 +91,8 @@ TEST_F(InteractTest, InputEndingInsideACommand) {
 }
 
 TEST_F(InteractTest, TerminalEndInsideAStatementRunsNothing) {
-    // "delete from t" + Ctrl-D used to run "delete from t quit", deleting
-    // every row under the alias QUIT.
+    // "delete from t" + Ctrl-D must not run "delete from t quit", which
+    // deletes every row under the alias QUIT.
     auto s = session("SQL> ", "   > ");
     InputFile terminal("delete from t\n");
     s->reader().terminalInput = terminal.get();

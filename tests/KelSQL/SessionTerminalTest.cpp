@@ -98,7 +98,7 @@ TEST(SessionTerminalTest, LineEditingAndHistory) {
     tmux.sendKeys({"Up", "Enter"});
     EXPECT_TRUE(tmux.waitFor("SQL> select 40 + 1 as x from dual;\n\n x\n --\n\n 41\n\nSQL>"))
         << tmux.screen();
-    // An event number past the int range names no event (it used to wrap).
+    // An event number past the int range names no event: it does not wrap.
     tmux.sendKeys({"!99999999999", "Enter"});
     EXPECT_TRUE(tmux.waitFor("Event !99999999999 not found")) << tmux.screen();
     tmux.sendKeys({"quit", "Enter"});
@@ -117,7 +117,7 @@ TEST(SessionTerminalTest, ReconnectAtTheTerminal) {
     ASSERT_TRUE(waitForCount(tmux, "SQL>", 3)) << tmux.screen();
     EXPECT_NE(tmux.screen().find("\n 5\n"), std::string::npos) << tmux.screen();
     // A reconnect that cannot reach the database ends with the
-    // connection-failed code (it used to end with 0).
+    // connection-failed code, not with 0.
     peer.stop();
     tmux.sendKeys({"reconnect\\;", "Enter"});
     ASSERT_TRUE(tmux.waitFor("EXIT=1")) << tmux.screen();

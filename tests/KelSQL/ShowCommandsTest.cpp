@@ -179,8 +179,7 @@ TEST(FormatColumnTypeTest, NumericSpellings) {
           Case{4, 3, 0, 4, "F numeric(3)"}, Case{17, 30, 5, 32, "F numeric(30,5)"}}) {
         SCOPED_TRACE(c.expected);
         EXPECT_STREQ(
-            formatColumnType("F", c.datatype, "ignored", c.precision, c.scale, c.displaySize)
-                .getString(),
+            formatColumnType("F", c.datatype, c.precision, c.scale, c.displaySize).getString(),
             c.expected);
     }
 }

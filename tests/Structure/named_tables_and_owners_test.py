@@ -45,6 +45,8 @@ LINE_RULES = [
     ("log category", re.compile(r"\b(?:debug|info|warn|error)\(\s*[0-9]+\s*,")),
     ("log category", re.compile(r"\b(?:categoryBit|category)\(\s*[0-9]+\s*\)")),
     ("log category", re.compile(r"constexpr\s+[\w:]+\s+\w*[Cc]ategory\w*(?<!Count)(?<!Mask)\s*=\s*[0-9]+\s*;")),
+    # A category's mask bit built by hand: the index shifted past the priorities.
+    ("log category", re.compile(r"<<\s*\(\s*[0-9]+\s*\+\s*4\s*\)")),
     ("batch status", re.compile(r"(?:==|!=)\s*-3\b")),
     ("batch status", re.compile(r"constexpr\s+[\w:]+\s+\w*[Ff]ailed\w*\s*=\s*-3\s*;")),
     # A function pointer for a deleter is how a lambda deleter is spelled.
@@ -152,6 +154,8 @@ CASES = [
     ("constexpr int SqlCategory = 14;", "log category"),
     ("    static constexpr int EncodingCategory = 19;", "log category"),
     ("return priority | Log::categoryBit(12);", "log category"),
+    ("constexpr uint64_t dumpCategory = uint64_t(1) << (1 + 4);", "log category"),
+    ("LogHook::write(LogHook::Debug | Log::categoryBit(LogCategory::Dump), text);", None),
     ("if (count != -3)", "batch status"),
     ("constexpr int32_t rowFailed = -3;", "batch status"),
     ("struct ReleaseMessage {\n    void operator()(RemMessage* message) const noexcept { message->release(); }\n};",
