@@ -174,13 +174,15 @@ void RemConnectionLogin::run(const char* piece, Kelvo::Properties* given) {
 
     const char* zone = given ? given->find("TimeZone", nullptr) : nullptr;
     String zoneName;
+    bool known = false;
     if (!zone || !*zone) {
-        zoneName = SessionTimeZone::defaultId();
+        zoneName = SessionTimeZone::defaultId(&known);
         properties.putValue("TimeZone", zoneName.getString());
     } else {
         zoneName = zone;
+        known = SessionTimeZone::isKnown(zone);
     }
-    if (!SessionTimeZone::isKnown(zoneName.getString()))
+    if (!known)
         throw SQLError(SqlCode::DatabaseOpenFailed, "Timezone %s is not recognized",
                        zoneName.getString());
     properties.putValue("clientProcessID",

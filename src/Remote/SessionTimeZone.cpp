@@ -9,8 +9,10 @@
 
 namespace SessionTimeZone {
 
-String defaultId() {
+String defaultId(bool* known) {
     std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+    if (known)
+        *known = *zone != icu::TimeZone::getUnknown();
     icu::UnicodeString id;
     zone->getID(id);
     std::string text;
