@@ -174,15 +174,13 @@ void RemConnectionLogin::run(const char* piece, Kelvo::Properties* given) {
 
     const char* zone = given ? given->find("TimeZone", nullptr) : nullptr;
     String zoneName;
-    bool known = false;
     if (!zone || !*zone) {
-        zoneName = SessionTimeZone::defaultId(&known);
+        zoneName = SessionTimeZone::defaultId();
         properties.putValue("TimeZone", zoneName.getString());
     } else {
         zoneName = zone;
-        known = SessionTimeZone::isKnown(zone);
     }
-    if (!known)
+    if (!SessionTimeZone::isKnown(zoneName.getString()))
         throw SQLError(SqlCode::DatabaseOpenFailed, "Timezone %s is not recognized",
                        zoneName.getString());
     properties.putValue("clientProcessID",

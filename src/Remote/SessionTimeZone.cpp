@@ -9,10 +9,8 @@
 
 namespace SessionTimeZone {
 
-String defaultId(bool* known) {
+String defaultId() {
     std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
-    if (known)
-        *known = *zone != icu::TimeZone::getUnknown();
     icu::UnicodeString id;
     zone->getID(id);
     std::string text;

@@ -5,10 +5,8 @@
 
 namespace SessionTimeZone {
 
-// The host's default zone identifier; known, when given, tells whether the
-// host's zone is one this host knows (not ICU's unknown zone), so a caller
-// need not look the name up again.
-String defaultId(bool* known = nullptr);
+// The host's default zone identifier.
+String defaultId();
 // Whether the name is a zone this host knows.
 bool isKnown(const char* name);
 
