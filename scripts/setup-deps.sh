@@ -16,8 +16,8 @@ libraries=(libssl-dev libgmp-dev libtommath-dev libicu-dev libfmt-dev
 # The SQL grammar and scanner generators; libfl-dev brings FlexLexer.h, which
 # flex only recommends.
 generators=(bison flex libfl-dev)
-# Test and benchmark frameworks; SQLite is the scanner bench's anchor, libpq
-# the fetch bench's.
+# Test and benchmark frameworks; SQLite is the scanner and parser benches' anchor,
+# libpq the batch and fetch benches'.
 frameworks=(libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libpq-dev)
 # What the tests run or read: python3 runs the test peer and makes test tables;
 # libpython3.11-testsuite holds Python's decimal test data; openssl makes

@@ -2,15 +2,18 @@
 """kelloader's import and export speed, beside PostgreSQL's \\copy of the same files.
 
 Generates CSV files (5 and 50 columns, plain and fully quoted), then runs, in
-one go:
+one go and alternating ours and the anchor in every round:
   - kelloader --import of each file into kelvo_mini_engine (a loopback engine
-    that counts the rows of every batch and discards them) over a matrix of
-    batch limits, and kelloader --export of generated rows of the same shape;
+    that decodes every batch, counts its rows and discards them) over a matrix
+    of batch limits, and kelloader --export of generated rows of the same shape;
   - psql's \\copy of the same files into, and out of, a throwaway PostgreSQL
     cluster on a loopback port (Debian's postgresql is installed when missing),
     run with PostgreSQL's own psql binary, not Debian's Perl wrapper. \\copy
     parses and writes the CSV in the backend, so the backend's CPU (the
-    postmaster's children, reaped) is counted beside psql's;
+    postmaster's children, reaped) is counted beside psql's. Each import runs
+    twice: into the table (the backend parses, converts and stores every row)
+    and with WHERE false (the backend parses and converts every row and stores
+    none: the work kelloader's client does, with the mini engine's discarding);
   - the same imports, of fewer rows, into the Python test peer: there only the
     client's CPU counts (the peer's wall time is Python's and SQLite's).
 Each run reports rows/s and MB/s of wall time and of the client's own CPU
@@ -19,7 +22,8 @@ mini engine, the peer and PostgreSQL's backend. A table and the ratios are
 printed at the end, and whether kelloader's exports are byte for byte the
 files psql's \\copy TO writes of the same rows.
 
-Each case runs --repeat times (3) and the run of median wall time is kept.
+Each case runs --repeat times (5), one run of every case of a file per round;
+the median of each figure is reported with its range (lowest-highest).
 
 Usage: loader_bench.py [--build DIR] [--rows N] [--batches LIST] [--peer-rows N]
        [--repeat N] [--json FILE] [--keep-files] [--no-postgres]
@@ -292,83 +296,116 @@ class Postgres:
 
 # ------------------------------------------------------------------ runs
 
-REPEATS = 3
+REPEATS = 5
 
 
-def median_run(run):
-    """The run of median wall time out of REPEATS; run() gives (outcome, engine CPU)."""
-    runs = []
-    for _ in range(REPEATS):
-        runs.append(run())
-        if runs[-1][0][0] != 0:
-            return runs[-1]
-    runs.sort(key=lambda r: r[0][1])
-    return runs[len(runs) // 2]
+def run_rounds(cases):
+    """Runs every case once per round, REPEATS rounds, so that ours and the
+    anchor see the same load; returns each case's outcomes. A case is
+    (key, run) with run() giving (outcome, engine CPU) or None when the
+    run cannot give a figure. A failed run ends the bench."""
+    samples = {key: [] for key, _ in cases}
+    for number in range(REPEATS):
+        for key, run in cases:
+            outcome, engine_cpu = run()
+            if outcome[0] != 0:
+                raise RuntimeError("%s failed (exit %d): %s%s" % (" ".join(map(str, key)), outcome[0],
+                                                                  outcome[3][-400:], outcome[4][-400:]))
+            samples[key].append((outcome, engine_cpu))
+    return samples
 
 
-def record(results, system, operation, columns, quoting, batch, rows, size, outcome, engine_cpu=None):
-    code, wall, cpu, out, err = outcome
-    if code != 0:
-        raise RuntimeError("%s %s failed (exit %d): %s%s" % (system, operation, code, out[-400:], err[-400:]))
+def record(results, system, operation, columns, quoting, batch, rows, size, samples):
+    """One entry of the results with the median and range of each figure."""
+    def spread(values):
+        values = sorted(values)
+        return {"median": values[len(values) // 2] if len(values) % 2 else
+                (values[len(values) // 2 - 1] + values[len(values) // 2]) / 2,
+                "low": values[0], "high": values[-1]}
+    engine = [e for _, e in samples if e is not None]
     entry = {"system": system, "operation": operation, "columns": columns, "quoting": quoting, "batch": batch,
-             "rows": rows, "bytes": size, "wall": wall, "client_cpu": cpu, "engine_cpu": engine_cpu}
+             "rows": rows, "bytes": size, "runs": len(samples),
+             "wall": spread([o[1] for o, _ in samples]), "client_cpu": spread([o[2] for o, _ in samples]),
+             "engine_cpu": spread(engine) if engine else None}
     results.append(entry)
-    print("%-10s %-6s %2d cols %-6s %-12s %8.3f s wall %8.3f s client CPU" %
-          (system, operation, columns, quoting, batch, wall, cpu), file=sys.stderr)
+    print("%-10s %-6s %2d cols %-6s %-18s %8.3f s wall %8.3f s client CPU (medians of %d)" %
+          (system, operation, columns, quoting, batch, entry["wall"]["median"], entry["client_cpu"]["median"],
+           len(samples)), file=sys.stderr)
 
 
-def kelloader_runs(results, kelloader, engine, files, rows, batches, work, system="kelloader", exports=None):
+def kelloader_import(kelloader, engine, path, rows, columns, option, work):
+    insert = "INSERT INTO t%d VALUES (%s)" % (columns, ", ".join("?" * columns))
+    def run():
+        before = engine.cpu()
+        outcome = timed([kelloader, engine.connect, "--user", USER, "--password", PASSWORD, "--import",
+                         path, "--to", insert] + option, env=ENVIRONMENT, cwd=work)
+        if outcome[0] == 0 and "Imported %d rows, failed 0 rows" % rows not in outcome[3]:
+            outcome = (1,) + outcome[1:]
+        return outcome, engine.cpu() - before
+    return run
+
+
+def kelloader_export(kelloader, engine, rows, columns, quoting, target, work):
+    def run():
+        before = engine.cpu()
+        outcome = timed([kelloader, engine.connect, "--user", USER, "--password", PASSWORD, "--export",
+                         "SELECT * FROM gen_%d_%d" % (columns, rows),
+                         "--to", target + (",enclose" if quoting == "quoted" else "")],
+                        env=ENVIRONMENT, cwd=work)
+        return outcome, engine.cpu() - before
+    return run
+
+
+def batch_option(batch):
+    return ["--batch-size", batch[:-1]] if batch.endswith("B") else ["--batch-count", batch]
+
+
+def import_runs(results, kelloader, engine, pg, files, rows, batches, work):
+    """Per file: kelloader at each batch limit, then psql's \\copy into the
+    table and with WHERE false, in every round."""
     for (columns, quoting), (path, size) in files.items():
-        insert = "INSERT INTO t%d VALUES (%s)" % (columns, ", ".join("?" * columns))
-        for batch in batches:
-            option = ["--batch-size", batch[:-1]] if batch.endswith("B") else ["--batch-count", batch]
-            def run():
-                before = engine.cpu()
-                outcome = timed([kelloader, engine.connect, "--user", USER, "--password", PASSWORD, "--import",
-                                 path, "--to", insert] + option, env=ENVIRONMENT, cwd=work)
-                if outcome[0] == 0 and "Imported %d rows, failed 0 rows" % rows not in outcome[3]:
-                    outcome = (1,) + outcome[1:]
-                return outcome, engine.cpu() - before
-            outcome, engine_cpu = median_run(run)
-            record(results, system, "import", columns, quoting, " ".join(option), rows, size, outcome, engine_cpu)
-    for columns in WIDTHS if exports is not None else ():
-        for quoting in QUOTINGS:
-            target = os.path.join(work, "export-%d-%s.csv" % (columns, quoting))
-            def run():
-                before = engine.cpu()
-                outcome = timed([kelloader, engine.connect, "--user", USER, "--password", PASSWORD, "--export",
-                                 "SELECT * FROM gen_%d_%d" % (columns, rows),
-                                 "--to", target + (",enclose" if quoting == "quoted" else "")],
-                                env=ENVIRONMENT, cwd=work)
-                return outcome, engine.cpu() - before
-            outcome, engine_cpu = median_run(run)
-            size = os.path.getsize(target) if os.path.exists(target) else 0
-            record(results, "kelloader", "export", columns, quoting, "-", rows, size, outcome, engine_cpu)
-            exports[("kelloader", columns, quoting)] = target
+        cases = [(("kelloader", " ".join(batch_option(b))),
+                  kelloader_import(kelloader, engine, path, rows, columns, batch_option(b), work))
+                 for b in batches]
+        if pg is not None:
+            def stored(columns=columns, path=path):
+                pg.sql("TRUNCATE t%d" % columns)
+                return pg.copy("\\copy t%d FROM '%s' WITH (FORMAT csv)" % (columns, path))
+            def parsed(columns=columns, path=path):
+                return pg.copy("\\copy t%d FROM '%s' WITH (FORMAT csv) WHERE false" % (columns, path))
+            cases += [(("postgres", "stored"), stored), (("postgres", "WHERE false"), parsed)]
+        for (system, batch), samples in run_rounds(cases).items():
+            record(results, system, "import", columns, quoting, batch, rows, size, samples)
 
 
-def postgres_runs(results, pg, files, rows, work, exports):
-    for columns in WIDTHS:
-        pg.sql("CREATE TABLE t%d (%s)" % (columns, ", ".join("c%d varchar(40)" % c for c in range(1, columns + 1))))
-    for (columns, quoting), (path, size) in files.items():
-        def run():
+def export_runs(results, kelloader, engine, pg, files, rows, work, exports):
+    """Per shape: kelloader's export and psql's \\copy TO of the same rows, in every round."""
+    if pg is not None:
+        # The plain files' rows, as the mini engine generates them.
+        for columns in WIDTHS:
             pg.sql("TRUNCATE t%d" % columns)
-            return pg.copy("\\copy t%d FROM '%s' WITH (FORMAT csv)" % (columns, path))
-        outcome, backend_cpu = median_run(run)
-        record(results, "postgres", "import", columns, quoting, "-", rows, size, outcome, backend_cpu)
-    # Exports read the plain files' rows, as the mini engine generates them.
-    for columns in WIDTHS:
-        pg.sql("TRUNCATE t%d" % columns)
-        pg.copy("\\copy t%d FROM '%s' WITH (FORMAT csv)" % (columns, files[(columns, "plain")][0]))
+            pg.copy("\\copy t%d FROM '%s' WITH (FORMAT csv)" % (columns, files[(columns, "plain")][0]))
     for columns in WIDTHS:
         for quoting in QUOTINGS:
-            target = os.path.join(work, "pg-export-%d-%s.csv" % (columns, quoting))
-            command = "\\copy t%d TO '%s' WITH (FORMAT csv%s)" % (columns, target,
-                                                                ", FORCE_QUOTE *" if quoting == "quoted" else "")
-            outcome, backend_cpu = median_run(lambda: pg.copy(command))
-            size = os.path.getsize(target) if os.path.exists(target) else 0
-            record(results, "postgres", "export", columns, quoting, "-", rows, size, outcome, backend_cpu)
-            exports[("postgres", columns, quoting)] = target
+            ours = os.path.join(work, "export-%d-%s.csv" % (columns, quoting))
+            cases = [(("kelloader", ours), kelloader_export(kelloader, engine, rows, columns, quoting, ours, work))]
+            if pg is not None:
+                theirs = os.path.join(work, "pg-export-%d-%s.csv" % (columns, quoting))
+                command = "\\copy t%d TO '%s' WITH (FORMAT csv%s)" % (columns, theirs,
+                                                                     ", FORCE_QUOTE *" if quoting == "quoted" else "")
+                cases.append((("postgres", theirs), lambda command=command: pg.copy(command)))
+            for (system, target), samples in run_rounds(cases).items():
+                size = os.path.getsize(target) if os.path.exists(target) else 0
+                record(results, system, "export", columns, quoting, "-", rows, size, samples)
+                exports[(system, columns, quoting)] = target
+
+
+def peer_runs(results, kelloader, peer, files, rows, work):
+    for (columns, quoting), (path, size) in files.items():
+        cases = [(("peer (py)", "--batch-count 1000"),
+                  kelloader_import(kelloader, peer, path, rows, columns, ["--batch-count", "1000"], work))]
+        for (system, batch), samples in run_rounds(cases).items():
+            record(results, system, "import", columns, quoting, batch, rows, size, samples)
 
 
 # ------------------------------------------------------------------ report
@@ -379,47 +416,70 @@ def rate(n, seconds):
 
 def report(results):
     head = ("system", "op", "cols", "quoting", "batch", "rows/s wall", "MB/s wall", "rows/s CPU", "MB/s CPU",
-            "wall s", "client CPU s", "engine CPU s")
+            "wall s (range)", "client CPU s (range)", "engine CPU s")
     lines = [head]
     for r in results:
+        wall, cpu, engine = r["wall"], r["client_cpu"], r["engine_cpu"]
         lines.append((r["system"], r["operation"], str(r["columns"]), r["quoting"], r["batch"],
-                      "%.0f" % rate(r["rows"], r["wall"]), "%.1f" % rate(r["bytes"] / 1e6, r["wall"]),
-                      "%.0f" % rate(r["rows"], r["client_cpu"]), "%.1f" % rate(r["bytes"] / 1e6, r["client_cpu"]),
-                      "%.3f" % r["wall"], "%.3f" % r["client_cpu"],
-                      "-" if r["engine_cpu"] is None else "%.2f" % r["engine_cpu"]))
+                      "%.0f" % rate(r["rows"], wall["median"]), "%.1f" % rate(r["bytes"] / 1e6, wall["median"]),
+                      "%.0f" % rate(r["rows"], cpu["median"]), "%.1f" % rate(r["bytes"] / 1e6, cpu["median"]),
+                      "%.3f (%.3f-%.3f)" % (wall["median"], wall["low"], wall["high"]),
+                      "%.3f (%.3f-%.3f)" % (cpu["median"], cpu["low"], cpu["high"]),
+                      "-" if engine is None else "%.2f" % engine["median"]))
     widths = [max(len(line[i]) for line in lines) for i in range(len(head))]
     for line in lines:
         print("  ".join(text.rjust(widths[i]) if i >= 5 or i == 2 else text.ljust(widths[i])
                         for i, text in enumerate(line)).rstrip())
+    print("Medians of %d rounds, each running ours and the anchor once; range lowest-highest." %
+          max(r["runs"] for r in results))
 
     mini = {(r["columns"], r["quoting"]): r for r in results
             if r["system"] == "kelloader" and r["operation"] == "import" and r["batch"] == "--batch-count 1000"}
-    peer_runs = [r for r in results if r["system"] == "peer (py)" and (r["columns"], r["quoting"]) in mini]
-    if peer_runs:
+    peer_results = [r for r in results if r["system"] == "peer (py)" and (r["columns"], r["quoting"]) in mini]
+    if peer_results:
         print("\nClient CPU per imported row, --batch-count 1000 (microseconds):")
         print("  cols quoting  mini engine  Python peer  peer/mini")
-        for r in peer_runs:
+        for r in peer_results:
             m = mini[(r["columns"], r["quoting"])]
-            a, b = 1e6 * m["client_cpu"] / m["rows"], 1e6 * r["client_cpu"] / r["rows"]
+            a = 1e6 * m["client_cpu"]["median"] / m["rows"]
+            b = 1e6 * r["client_cpu"]["median"] / r["rows"]
             print("  %4d %-8s %11.2f  %11.2f  %9.2f" % (r["columns"], r["quoting"], a, b, b / a if a else 0))
 
-    postgres = {(r["operation"], r["columns"], r["quoting"]): r for r in results if r["system"] == "postgres"}
+    postgres = {(r["operation"], r["columns"], r["quoting"], r["batch"]): r for r in results
+                if r["system"] == "postgres"}
     if not postgres:
         return
-    print("\nRatios kelloader / PostgreSQL \\copy (above 1: kelloader faster; wall from rows/s, CPU from client "
-          "CPU per row;\nlast column: psql's client and backend CPU together, as \\copy parses and writes the CSV "
-          "in the backend):")
-    print("  op      cols quoting  batch                    wall ratio  client CPU ratio  vs psql+backend CPU")
+    print("\nServer work: the mini engine decodes each batch kelloader sends, counts its rows and discards\n"
+          "them (kelloader's client has parsed the CSV, bound and encoded every field). PostgreSQL's \\copy\n"
+          "sends the file's bytes as they are: its backend parses the CSV, converts every field and, for\n"
+          "'stored', writes the rows into the table; with 'WHERE false' it parses and converts every row\n"
+          "and stores none.")
+    print("\nRatios PostgreSQL \\copy / kelloader (above 1: kelloader faster), from the medians:\n"
+          "  client CPU: psql's process against kelloader's;\n"
+          "  +parse: psql's client plus the backend's CPU for the same file with WHERE false (the parsing\n"
+          "    and converting kelloader's client does) against kelloader's client;\n"
+          "  +store: the same with the rows stored; for exports, psql's client plus the backend reading\n"
+          "    the table and writing the CSV.")
+    print("  op      cols quoting  batch                   wall(stored)  client CPU   +parse   +store")
     for r in results:
-        other = postgres.get((r["operation"], r["columns"], r["quoting"]))
-        if r["system"] != "kelloader" or other is None:
+        if r["system"] != "kelloader":
             continue
-        both = other["client_cpu"] + (other["engine_cpu"] or 0)
-        print("  %-7s %4d %-8s %-22s %10.2f  %16.2f  %19.2f" % (
+        key = (r["operation"], r["columns"], r["quoting"])
+        stored = postgres.get(key + ("stored",)) or postgres.get(key + ("-",))
+        parsed = postgres.get(key + ("WHERE false",))
+        if stored is None:
+            continue
+        ours = r["client_cpu"]["median"]
+        def ratio(other):
+            if other is None:
+                return "       -"
+            both = other["client_cpu"]["median"] + (other["engine_cpu"]["median"] if other["engine_cpu"] else 0)
+            return "%8.2f" % (both / ours if ours else float("inf"))
+        print("  %-7s %4d %-8s %-22s %12.2f  %10.2f %s %s" % (
             r["operation"], r["columns"], r["quoting"], r["batch"],
-            other["wall"] / r["wall"] if r["wall"] else float("inf"),
-            other["client_cpu"] / r["client_cpu"] if r["client_cpu"] else float("inf"),
-            both / r["client_cpu"] if r["client_cpu"] else float("inf")))
+            stored["wall"]["median"] / r["wall"]["median"] if r["wall"]["median"] else float("inf"),
+            stored["client_cpu"]["median"] / ours if ours else float("inf"),
+            ratio(parsed), ratio(stored)))
 
 
 def compare_exports(exports):
@@ -452,7 +512,8 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build"), help="build tree with kelloader and "
                         "kelvo_mini_engine")
     parser.add_argument("--rows", type=int, default=300000)
-    parser.add_argument("--repeat", type=int, default=3, help="runs of each case; the median wall is kept")
+    parser.add_argument("--repeat", type=int, default=5, help="rounds; the median and range of each figure "
+                        "are reported")
     parser.add_argument("--batches", default="100,1000,10000,1048576B",
                         help="row limits, or byte limits ending in B")
     parser.add_argument("--peer-rows", type=int, default=20000,
@@ -485,8 +546,13 @@ def main():
         results = []
         exports = {}
         engine = mini_engine(engine_binary, work)
-        kelloader_runs(results, kelloader, engine, files, args.rows, args.batches.split(","), work,
-                       exports=exports)
+        pg = None if args.no_postgres else Postgres(work)
+        if pg is not None:
+            for columns in WIDTHS:
+                pg.sql("CREATE TABLE t%d (%s)" % (columns, ", ".join("c%d varchar(40)" % c
+                                                                   for c in range(1, columns + 1))))
+        import_runs(results, kelloader, engine, pg, files, args.rows, args.batches.split(","), work)
+        export_runs(results, kelloader, engine, pg, files, args.rows, work, exports)
         engine.stop()
         if args.peer_rows > 0:
             peer_files = {}
@@ -496,10 +562,8 @@ def main():
                     peer_files[(columns, quoting)] = (path, write_file(path, args.peer_rows, columns,
                                                                        quoting == "quoted"))
             peer = python_peer(work)
-            kelloader_runs(results, kelloader, peer, peer_files, args.peer_rows, ["1000"], work, "peer (py)")
+            peer_runs(results, kelloader, peer, peer_files, args.peer_rows, work)
             peer.stop()
-        if not args.no_postgres:
-            postgres_runs(results, Postgres(work), files, args.rows, work, exports)
         print("%d rows per file; CPU: %s; load %.1f\n" % (args.rows, os.uname().machine, os.getloadavg()[0]))
         report(results)
         different = compare_exports(exports)

@@ -14,6 +14,12 @@ the peer producing and encrypting rows, so kelsql also reads the same rows
 from kelvo_mini_engine (bench/KelLoader, a C++ loopback engine that
 generates them: `SELECT * FROM typed_N;`), where its wall is its own.
 
+Before any timing, every row kelsql prints, from the peer and from the mini
+engine, is compared with the same row as psql prints it (a failure ends the
+run); doubles are compared by value, as the two print them differently (see
+DOUBLE_NOTE). The cases then run interleaved, one of each per round, and
+each figure is reported as the median with its range over the rounds.
+
 PostgreSQL comes from Debian's postgresql package (installed with apt-get
 when missing). The cluster lives in a temporary folder, listens on a free
 127.0.0.1 port only and runs as the `postgres` user when started as root.
@@ -26,6 +32,7 @@ import contextlib
 import csv
 import datetime
 import glob
+import itertools
 import json
 import os
 import shutil
@@ -298,49 +305,74 @@ def psql_argv(port, *commands):
 
 # ------------------------------------------------------------------ run
 
-def check_last_row(kelsql, script, pg_port, count, work):
-    """Both clients print the same last row, so the timed runs print real rows."""
-    name = row(count)[2]
-    probe = os.path.join(work, "probe.sql")
-    with open(probe, "w") as f:
-        f.write("%s WHERE id = %d;\n" % (SQL, count))
-    with open(probe) as f:
-        k = subprocess.run(kelsql, stdin=f, capture_output=True, text=True)
-    p = subprocess.run(psql_argv(pg_port, "%s WHERE id = %d" % (SQL, count)),
-                       capture_output=True, text=True)
-    for client, out in (("kelsql", k), ("psql", p)):
-        if out.returncode != 0 or name not in out.stdout:
-            raise RuntimeError("%s did not print the row %r: %s%s"
-                               % (client, name, out.stdout[-500:], out.stderr[-500:]))
+# How each client prints a double (the ratio column of t): psql, with
+# PostgreSQL 15's default extra_float_digits of 1, prints the shortest text
+# that reads back to the same double (0.14285714285714285); kelsql prints
+# 16 significant digits (0.1428571428571428), which may differ from it in the
+# last digit and need not read back to the same double.
+DOUBLE_NOTE = ("doubles: psql prints the shortest text that reads back to the same double "
+               "(extra_float_digits 1);\n"
+               "         kelsql prints 16 significant digits, so the last digit may differ")
 
 
-def check_mini_rows(kelsql_mini, env, pg_port, count, work):
-    """The mini engine's rows print as PostgreSQL's do: the same values in
-    the first and the last row."""
-    probe = os.path.join(work, "probe-mini.sql")
-    for n in sorted({1, min(count, 1000)}):   # the last row of typed_n is row n
-        with open(probe, "w") as f:
-            f.write("SELECT * FROM typed_%d;\n" % n)
-        with open(probe) as f:
-            k = subprocess.run(kelsql_mini, stdin=f, capture_output=True, text=True, env=env)
-        p = subprocess.run(psql_argv(pg_port, "%s WHERE id = %d" % (SQL, n)) + ["-A", "-t"],
-                           capture_output=True, text=True)
-        if k.returncode != 0 or p.returncode != 0:
-            raise RuntimeError("row %d: %s%s" % (n, k.stderr[-500:], p.stderr[-500:]))
-        expected = p.stdout.strip().split("|")
-        last = [line.split() for line in k.stdout.splitlines() if line.strip()][-1]
-        # psql prints doubles with 15 digits, kelsql with all 17
-        same = (len(last) == 6 and len(expected) == 6 and
-                [last[i] for i in (0, 1, 2, 3, 5)] == [expected[i] for i in (0, 1, 2, 3, 5)] and
-                abs(float(last[4]) - float(expected[4])) <= 1e-14 * abs(float(expected[4])))
+def kelsql_rows(path):
+    """The rows of kelsql's table output: lines of six fields whose first is
+    a number (headers, rules and the echoed statement are not)."""
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) == 6 and fields[0].lstrip("-").isdigit():
+                yield fields
+
+
+def psql_rows(path):
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            yield line.rstrip("\n").split("|")
+
+
+def compare_rows(what, kelsql_argv, script, env, pg_port, count, work):
+    """Every row kelsql prints against the same row as psql prints it from
+    PostgreSQL: the same values in the same order, doubles equal to within
+    their 16th significant digit. Returns (rows, doubles printed alike)."""
+    ours, theirs = os.path.join(work, "rows-kelsql.txt"), os.path.join(work, "rows-psql.txt")
+    with open(script) as stdin, open(ours, "w") as out:
+        k = subprocess.run(kelsql_argv, stdin=stdin, stdout=out, stderr=subprocess.PIPE, env=env)
+    with open(theirs, "w") as out:
+        p = subprocess.run(psql_argv(pg_port, "%s ORDER BY id" % SQL) + ["-A", "-t"], stdout=out,
+                           stderr=subprocess.PIPE)
+    if k.returncode != 0 or p.returncode != 0:
+        raise RuntimeError("%s: %s%s" % (what, k.stderr.decode()[-500:], p.stderr.decode()[-500:]))
+    rows = alike = 0
+    missing = object()
+    for left, right in itertools.zip_longest(kelsql_rows(ours), psql_rows(theirs), fillvalue=missing):
+        rows += 1
+        same = left is not missing and right is not missing and len(right) == 6 and \
+            [left[i] for i in (0, 1, 2, 3, 5)] == [right[i] for i in (0, 1, 2, 3, 5)]
+        if same and left[4] != right[4]:
+            ours_value, theirs_value = float(left[4]), float(right[4])
+            same = abs(ours_value - theirs_value) <= 1e-15 * abs(theirs_value)
+        elif same:
+            alike += 1
         if not same:
-            raise RuntimeError("the mini engine's row %d %s is not PostgreSQL's %s"
-                               % (n, last, expected))
+            raise RuntimeError("%s: row %d differs: kelsql %s, psql %s" % (
+                what, rows, "(none)" if left is missing else " ".join(left),
+                "(none)" if right is missing else "|".join(right)))
+    if rows != count:
+        raise RuntimeError("%s: %d rows compared, %d expected" % (what, rows, count))
+    os.remove(ours)
+    os.remove(theirs)
+    return rows, alike
 
 
 def best(samples):
-    """Median of each measure over the repeats."""
+    """Median of each measure over the rounds."""
     return tuple(statistics.median(s[i] for s in samples) for i in range(4))
+
+
+def spread(samples):
+    """Lowest and highest of each measure over the rounds."""
+    return tuple((min(s[i] for s in samples), max(s[i] for s in samples)) for i in range(4))
 
 
 def fmt(x):
@@ -351,7 +383,8 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--kelsql", default=os.path.join(ROOT, "build", "src", "KelSQL", "kelsql"))
     ap.add_argument("--rows", type=int, default=1_000_000)
-    ap.add_argument("--repeat", type=int, default=1, help="runs of each case (median shown)")
+    ap.add_argument("--repeat", type=int, default=3,
+                    help="rounds, each running every case once (median and range shown)")
     ap.add_argument("--rows-per-reply", type=int, default=1000, help="the peer's reply size")
     ap.add_argument("--mini-engine", default=os.path.join(ROOT, "build", "bench", "KelLoader",
                                                           "kelvo_mini_engine"))
@@ -398,24 +431,40 @@ def main():
             ("psql", "FETCH_COUNT=1k", psql_argv(pg_port, SQL) + ["-v", "FETCH_COUNT=1000"],
              None, None),
         ]
-        check_last_row(kelsql, script, pg_port, args.rows, work)
-        check_mini_rows(kelsql_mini, utc, pg_port, args.rows, work)
-        results = {}
-        for client, mode, argv, stdin, server in cases:
-            samples = []
-            for n in range(args.repeat):
-                log("%s %s, run %d" % (client, mode, n + 1))
-                samples.append(timed(argv, os.path.join(work, "peak"), stdin,
-                                     server_pid=server.pid if server else None, env=utc))
-            results[(client, mode)] = best(samples)
+        # Every row of both kelsql runs against psql's, before any timing.
+        compared = []
+        for what, argv, stdin in (("kelsql, test peer", kelsql, script),
+                                  ("kelsql, mini engine", kelsql_mini, mini_script)):
+            log("comparing every row: %s against psql" % what)
+            compared.append((what,) + compare_rows(what, argv, stdin, utc, pg_port, args.rows,
+                                                   work))
+        # Every case once per round, so that kelsql and psql see the same load.
+        samples = {(client, mode): [] for client, mode, _, _, _ in cases}
+        for n in range(args.repeat):
+            log("round %d of %d" % (n + 1, args.repeat))
+            for client, mode, argv, stdin, server in cases:
+                samples[(client, mode)].append(
+                    timed(argv, os.path.join(work, "peak"), stdin,
+                          server_pid=server.pid if server else None, env=utc))
+        results = {key: best(runs) for key, runs in samples.items()}
+        ranges = {key: spread(runs) for key, runs in samples.items()}
 
     print("%d rows of (integer, bigint, varchar(40), decimal(12,2), double, date), "
-          "output to /dev/null; median of %d run(s)" % (args.rows, args.repeat))
-    print("%-8s %-14s %9s %13s %13s %14s" % ("client", "mode", "wall s", "client CPU s",
-                                             "server CPU s", "client max MB"))
+          "output to /dev/null; medians of %d interleaved round(s), range lowest-highest"
+          % (args.rows, args.repeat))
+    print("%-8s %-14s %21s %21s %13s %14s" % ("client", "mode", "wall s (range)",
+                                              "client CPU s (range)", "server CPU s",
+                                              "client max MB"))
     for (client, mode), (wall, cpu, server, rss) in results.items():
-        print("%-8s %-14s %9s %13s %13s %14s" % (client, mode, fmt(wall), fmt(cpu), fmt(server),
-                                                 fmt(rss)))
+        (wall_low, wall_high), (cpu_low, cpu_high) = ranges[(client, mode)][:2]
+        print("%-8s %-14s %7s (%5.2f-%5.2f) %7s (%5.2f-%5.2f) %13s %14s"
+              % (client, mode, fmt(wall), wall_low, wall_high, fmt(cpu), cpu_low, cpu_high,
+                 fmt(server), fmt(rss)))
+    print()
+    for what, rows, alike in compared:
+        print("%s: all %d rows equal psql's; %d doubles printed alike, %d differing in the "
+              "last digit" % (what, rows, alike, rows - alike))
+    print(DOUBLE_NOTE)
     print()
     print("ratio kelsql/psql               client CPU   wall   client max MB")
     for k_mode, p_mode in (("table", "aligned"), ("vertical", "expanded (\\x)"),

@@ -1,12 +1,21 @@
 // Statement parsing throughput of the client: statements and megabytes per
-// second through SQLParse::parseStatement, by kind of statement.
+// second through SQLParse::parseStatement, by kind of statement, with
+// SQLite's sqlite3_prepare_v2 over the statements both accept as the anchor
+// of the same run. SQLite's prepare also resolves names against its schema
+// and compiles to bytecode, so the anchor does more than a parse: a ratio
+// well below 1 is expected of a parser that only builds a tree.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstddef>
+#include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "Foundation/SQLError.h"
 #include "SQL/SQLParse.h"
+#include "ThreadClock.h"
 
 namespace {
 
@@ -69,26 +78,114 @@ const char* const ddl[] = {
      "points WHERE id = who; END_PROCEDURE"),
 };
 
+// The tables and columns the statements above name, so that SQLite's
+// prepare, which resolves every name, accepts them; and NOW(), which SQLite
+// lacks. The DDL statements get the same schema less the table they create.
+const char* const anchorSchema =
+    "CREATE TABLE customers (id, name, email, created, active, points);"
+    "CREATE TABLE orders (id, customer_id, placed, total, legacy_flag);"
+    "CREATE TABLE archive (id, customer_id, placed, total, legacy_flag);"
+    "CREATE TABLE lines (order_id, line, quantity, price);"
+    "CREATE TABLE products (id, name, price, category);"
+    "CREATE TABLE stores (region);"
+    "CREATE TABLE a (id, x); CREATE TABLE b (a_id, y); CREATE TABLE c (z);"
+    "CREATE TABLE results (score);"
+    "CREATE TABLE employees (name, dept_id, hired);"
+    "CREATE TABLE departments (id, budget);"
+    "CREATE TABLE t (a, b, c, s, u); CREATE TABLE u (a);"
+    "CREATE TABLE events (id, created);"
+    "CREATE TABLE audit (at, who, what);"
+    "CREATE TABLE accounts (id, balance, updated);"
+    "CREATE TABLE sessions (expires); CREATE TABLE carts (customer_id);"
+    "CREATE TABLE settings (name PRIMARY KEY, value);"
+    "CREATE TABLE stock (item, count); CREATE TABLE deliveries (item, count);";
+
+void now(sqlite3_context* context, int, sqlite3_value**) {
+    sqlite3_result_int64(context, 0);
+}
+
+using Database = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
+
+Database anchorDatabase(bool forDdl) {
+    sqlite3* db = nullptr;
+    Database held(sqlite3_open(":memory:", &db) == SQLITE_OK ? db : nullptr, &sqlite3_close);
+    if (!held)
+        throw std::runtime_error("sqlite3_open failed");
+    const std::string schema = std::string(anchorSchema) + (forDdl ? "DROP TABLE lines;" : "");
+    if (sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function(db, "NOW", 0, SQLITE_UTF8, nullptr, now, nullptr, nullptr) !=
+            SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    return held;
+}
+
+// SQLite accepts the statement: it prepares without error.
+bool anchorAccepts(sqlite3* db, const String& text) {
+    sqlite3_stmt* statement = nullptr;
+    const int status = sqlite3_prepare_v2(db, text.getString(), static_cast<int>(text.length()),
+                                          &statement, nullptr);
+    sqlite3_finalize(statement);
+    return status == SQLITE_OK;
+}
+
 template <size_t N>
-void parseAll(benchmark::State& state, const char* const (&statements)[N]) {
+void parseAll(benchmark::State& state, const char* const (&statements)[N], bool forDdl = false) {
     SQLParse parse;
+    Database anchor(nullptr, &sqlite3_close);
+    try {
+        anchor = anchorDatabase(forDdl);
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    // Every statement must parse here; the timed set is those SQLite accepts too.
     std::vector<String> texts;
     size_t bytes = 0;
     for (const char* text : statements) {
-        texts.emplace_back(text);
-        bytes += texts.back().length();
+        String statement(text);
         try {
-            parse.parseStatement(texts.back());
+            parse.parseStatement(statement);
         } catch (const SQLEngine::SQLError& error) {
             state.SkipWithError(error.getText());
             return;
         }
+        if (anchorAccepts(anchor.get(), statement)) {
+            bytes += statement.length();
+            texts.push_back(statement);
+        }
     }
-    for (auto _ : state)
+    // Each pass of the parser is followed by one of sqlite3_prepare_v2 over
+    // the same statements, both timed on this thread's CPU clock, so that the
+    // ratio sees the same load.
+    double parseCpu = 0;
+    double anchorCpu = 0;
+    for (auto _ : state) {
+        const double start = threadCpuSeconds();
         for (const String& text : texts)
             benchmark::DoNotOptimize(parse.parseStatement(text));
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * N));
+        const double middle = threadCpuSeconds();
+        state.PauseTiming();
+        const double anchorStart = threadCpuSeconds();
+        for (const String& text : texts) {
+            sqlite3_stmt* statement = nullptr;
+            sqlite3_prepare_v2(anchor.get(), text.getString(), static_cast<int>(text.length()),
+                               &statement, nullptr);
+            sqlite3_finalize(statement);
+        }
+        anchorCpu += threadCpuSeconds() - anchorStart;
+        state.ResumeTiming();
+        parseCpu += middle - start;
+    }
+    const auto count = static_cast<int64_t>(texts.size());
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * count);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    // Statements timed (of those listed); time of the parser over time of
+    // sqlite3_prepare_v2 (below 1: faster).
+    state.counters["statements"] = static_cast<double>(count);
+    state.counters["listed"] = static_cast<double>(N);
+    state.counters["x_sqlite3_prepare"] = parseCpu / anchorCpu;
+    state.counters["sqlite3_prepare/s"] =
+        static_cast<double>(state.iterations()) * static_cast<double>(count) / anchorCpu;
 }
 
 void BM_ParseQueries(benchmark::State& state) {
@@ -100,7 +197,7 @@ void BM_ParseDml(benchmark::State& state) {
 }
 
 void BM_ParseDdl(benchmark::State& state) {
-    parseAll(state, ddl);
+    parseAll(state, ddl, true);
 }
 
 }  // namespace

@@ -89,6 +89,29 @@ TEST_F(SessionProgramTest, DroppedConnectionExitsTwo) {
     EXPECT_NE(run.out.find("Connection lost.\n"), std::string::npos);
 }
 
+// The session's time zone is the host's (TZ) when none is configured: a zone
+// this host knows logs in, any other name is refused before the login.
+TEST_F(SessionProgramTest, HostTimeZoneIsLookedUp) {
+    PeerProcess peer;
+    const std::vector<std::string> arguments{peer.connectString(), "--user", "scott", "--password",
+                                             "tiger"};
+    struct Case {
+        const char* zone;
+        int exitCode;
+        const char* err;
+    };
+    for (const Case& c :
+         {Case{"Europe/Berlin", 0, ""},
+          Case{"Nowhere/Atlantis", 1,
+               "Connection failed: Timezone Nowhere/Atlantis is not recognized\n"}}) {
+        SCOPED_TRACE(c.zone);
+        ProgramRun run = runProgram(KELSQL_PROGRAM, arguments, "select 1 as a from dual;\n",
+                                    {{"HOME", peer.directory.c_str()}, {"TZ", c.zone}}, 120);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
 TEST_F(SessionProgramTest, CommandFileEchoesItsStatements) {
     PeerProcess peer;
     const fs::path file = fs::path(peer.directory) / "commands.sql";

@@ -6,8 +6,10 @@
 #include "KelSQL/Console.h"
 #include "KelSQL/KelSQL.h"
 #include "KelSQL/VisibleControls.h"
+#include "TransformLib/CryptoProcess.h"
 
 int main(int argc, char** argv) {
+    skipCryptoCleanupAtExit();
     openClosedStandardDescriptors();
     // The local character encoding (LANG, LC_*) is what results convert to.
     std::setlocale(LC_CTYPE, "");
