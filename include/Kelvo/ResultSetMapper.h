@@ -5,11 +5,11 @@
 // which rows of the base the view shows. Nothing in the library makes these:
 // an application builds them over a result set it holds.
 //
-//   struct Doubled : Kelvo::GetMapper {
+//   struct Doubled : GetMapper {
 //       Doubled() : GetMapper("price") {}
 //       double mapDouble(double value) override { return 2 * value; }
 //   };
-//   Kelvo::ResultSet* view = new Kelvo::ResultSetMapper(rows, new Doubled, nullptr);
+//   Kelvo::ResultSet* view = new ResultSetMapper(rows, new Doubled, nullptr);
 //   ...
 //   view->release();   // destroys the mapper and gives back the view's reference to rows
 
@@ -17,8 +17,6 @@
 
 #include "Kelvo/Export.h"
 #include "Kelvo/ResultSet.h"
-
-namespace Kelvo {
 
 class KELVO_EXPORT GetMapper {
 public:
@@ -36,12 +34,12 @@ public:
     virtual int64_t mapLong(int64_t value);
     virtual float mapFloat(float value);
     virtual double mapDouble(double value);
-    virtual Blob* mapBlob(Blob* value);
-    virtual Clob* mapClob(Clob* value);
-    virtual Bytes mapBytes(Bytes value);
-    virtual Date* mapDate(Date* value);
-    virtual Time* mapTime(Time* value);
-    virtual Timestamp* mapTimestamp(Timestamp* value);
+    virtual Kelvo::Blob* mapBlob(Kelvo::Blob* value);
+    virtual Kelvo::Clob* mapClob(Kelvo::Clob* value);
+    virtual Kelvo::Bytes mapBytes(Kelvo::Bytes value);
+    virtual Kelvo::Date* mapDate(Kelvo::Date* value);
+    virtual Kelvo::Time* mapTime(Kelvo::Time* value);
+    virtual Kelvo::Timestamp* mapTimestamp(Kelvo::Timestamp* value);
     virtual void* mapDecimal(void* value);
 
     // The column name given at construction; empty when none was.
@@ -55,15 +53,15 @@ class KELVO_EXPORT RowFilter {
 public:
     virtual ~RowFilter();
     // Whether the base's current row is shown.
-    virtual bool accept(ResultSet* base) = 0;
+    virtual bool accept(Kelvo::ResultSet* base) = 0;
 };
 
-class KELVO_EXPORT ResultSetMapper : public ResultSet {
+class KELVO_EXPORT ResultSetMapper : public Kelvo::ResultSet {
 public:
     // Takes a reference to base and ownership of mapper and filter (either
     // may be null). A mapper naming no column of base fails with SQL error
     // -5; the mapper and the filter then stay the caller's.
-    ResultSetMapper(ResultSet* base, GetMapper* mapper, RowFilter* filter);
+    ResultSetMapper(Kelvo::ResultSet* base, GetMapper* mapper, RowFilter* filter);
     ~ResultSetMapper() override;
     ResultSetMapper(const ResultSetMapper&) = delete;
     ResultSetMapper& operator=(const ResultSetMapper&) = delete;
@@ -99,18 +97,18 @@ public:
     void* getBigDecimal(int index, int scale) override;
     void* getBigDecimal(const char* name) override;
     void* getBigDecimal(int index) override;
-    Bytes getBytes(const char* name) override;
-    Bytes getBytes(int index) override;
-    Date* getDate(const char* name) override;
-    Date* getDate(int index) override;
-    Time* getTime(const char* name) override;
-    Time* getTime(int index) override;
-    Timestamp* getTimestamp(const char* name) override;
-    Timestamp* getTimestamp(int index) override;
+    Kelvo::Bytes getBytes(const char* name) override;
+    Kelvo::Bytes getBytes(int index) override;
+    Kelvo::Date* getDate(const char* name) override;
+    Kelvo::Date* getDate(int index) override;
+    Kelvo::Time* getTime(const char* name) override;
+    Kelvo::Time* getTime(int index) override;
+    Kelvo::Timestamp* getTimestamp(const char* name) override;
+    Kelvo::Timestamp* getTimestamp(int index) override;
     void* getWarnings() override;
     void clearWarnings() override;
     const char* getCursorName() override;
-    ResultSetMetaData* getMetaData() override;
+    Kelvo::ResultSetMetaData* getMetaData() override;
     int findColumn(const char* name) override;
     bool isBeforeFirst() override;
     bool isAfterLast() override;
@@ -155,12 +153,12 @@ public:
     void updateString(int index, const char* value) override;
     void updateBytes(const char* name, int32_t length, const void* value) override;
     void updateBytes(int index, int32_t length, const void* value) override;
-    void updateDate(const char* name, Date* value) override;
-    void updateDate(int index, Date* value) override;
-    void updateTime(const char* name, Time* value) override;
-    void updateTime(int index, Time* value) override;
-    void updateTimestamp(const char* name, Timestamp* value) override;
-    void updateTimestamp(int index, Timestamp* value) override;
+    void updateDate(const char* name, Kelvo::Date* value) override;
+    void updateDate(int index, Kelvo::Date* value) override;
+    void updateTime(const char* name, Kelvo::Time* value) override;
+    void updateTime(int index, Kelvo::Time* value) override;
+    void updateTimestamp(const char* name, Kelvo::Timestamp* value) override;
+    void updateTimestamp(int index, Kelvo::Timestamp* value) override;
     void insertRow() override;
     void updateRow() override;
     void deleteRow() override;
@@ -169,14 +167,14 @@ public:
     void moveToInsertRow() override;
     void moveToCurrentRow() override;
     void* getStatement() override;
-    Blob* getBlob(const char* name) override;
-    Blob* getBlob(int index) override;
-    Clob* getClob(const char* name) override;
-    Clob* getClob(int index) override;
-    void updateBlob(const char* name, Blob* value) override;
-    void updateBlob(int index, Blob* value) override;
-    void updateClob(const char* name, Clob* value) override;
-    void updateClob(int index, Clob* value) override;
+    Kelvo::Blob* getBlob(const char* name) override;
+    Kelvo::Blob* getBlob(int index) override;
+    Kelvo::Clob* getClob(const char* name) override;
+    Kelvo::Clob* getClob(int index) override;
+    void updateBlob(const char* name, Kelvo::Blob* value) override;
+    void updateBlob(int index, Kelvo::Blob* value) override;
+    void updateClob(const char* name, Kelvo::Clob* value) override;
+    void updateClob(int index, Kelvo::Clob* value) override;
     void* getRowId(const char* name) override;
     void* getRowId(int index) override;
     void updateRowId(const char* name, const void* value) override;
@@ -189,11 +187,9 @@ private:
     // The mapper of a column number; null when out of range or not rewritten.
     GetMapper* mapperFor(int index) const;
 
-    ResultSet* base;                 // the result set viewed; one counted reference
+    Kelvo::ResultSet* base;          // the result set viewed; one counted reference
     int32_t columnCount = 0;         // the base's, taken at construction
     int32_t referenceCount = 1;      // the view is deleted at 0
     GetMapper** mappers = nullptr;   // one per column, null where not rewritten; owned
     RowFilter* rowFilter = nullptr;  // owned; null shows every row
 };
-
-}  // namespace Kelvo

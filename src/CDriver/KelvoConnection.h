@@ -38,13 +38,13 @@ struct Kelvo_ConnectionState {
     ProcessConnection* lastCommits =
         nullptr;                             // the process-wide table of the database, after login
     String user;                             // the "user" option of the last attempt
-    int32_t serverValue15 = 0;               // open reply, version 15 on; kept, not used
+    int32_t engineOpaqueValue = 0;           // open reply, version 15 on; kept, not used
     int32_t effectiveVersion = 0;            // open reply, version 16 on; kept, not used
     std::unique_ptr<Kelvo_RemI18n, decltype(&_Kelvo_RemI18n_free)> converter{
         nullptr, &_Kelvo_RemI18n_free};  // UTF-8 or locale mode
     bool authenticating = false;             // set just before the login proof request
     std::unique_ptr<SQLContext> sqlContext;  // the session's time zone for dates and times
-    int32_t serverValue17 = -1;              // open reply, version 17 on; kept, not used
+    int32_t lastCommitsOpaqueValue = -1;     // open reply, version 17 on; kept, not used
     Uuid databaseId;                         // from the open reply
     std::vector<Kelvo_Statement*> statements;  // owning an engine statement, in creation order
     std::vector<Kelvo_ResultSet*> resultSets;  // made on this connection, in creation order

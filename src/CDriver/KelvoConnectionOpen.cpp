@@ -274,9 +274,9 @@ int32_t OpenAttempt::attempt(const char* piece) {
 
     SrpLogin::OpenReplyTail tail = SrpLogin::readOpenReplyTail(reply3, state.protocolVersion);
     state.databaseId = tail.databaseId;
-    state.serverValue15 = tail.serverValue15;
+    state.engineOpaqueValue = tail.engineOpaqueValue;
     state.effectiveVersion = tail.effectiveVersion;
-    state.serverValue17 = tail.serverValue17;
+    state.lastCommitsOpaqueValue = tail.lastCommitsOpaqueValue;
     state.lastCommits = ProcessConnection::attach(state.databaseId, tail.tableSize);
     return 0;
 }

@@ -15,10 +15,10 @@ enum : int {
     ProcedureCalls = 12,          // prepareCall and the procedure catalogue requests
     QueryTimeout = 12,            // a statement's query timeout
     FunctionCatalog = 13,         // the function catalogue requests
-    OpenReplyValue15 = 15,        // the open reply carries the value of version 15
+    EngineOpaqueValue = 15,       // the open reply carries an integer the client keeps unread
     EffectiveVersion = 16,        // the open reply carries the effective version
     LastCommits = 17,             // execution requests begin with the last-commit table; the
-                                  // open reply carries the value of version 17 and its size
+                                  // open reply carries an integer kept unread and its size
     FetchSize = 19,               // a fetch size on statements and result sets
     ServerTiming = 19,            // the engine reports its own execution time
     SizedDecimals = 20,           // decimals in the sized encoding

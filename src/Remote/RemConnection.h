@@ -137,8 +137,8 @@ public:
     ProcessConnection* getLastCommits() const noexcept { return lastCommits; }
     const Uuid& getDatabaseId() const noexcept { return databaseId; }
     const PropertiesImpl& getProperties() const noexcept { return properties; }
-    int32_t getServerValue15() const noexcept { return serverValue15; }
-    int32_t getServerValue17() const noexcept { return serverValue17; }
+    int32_t getEngineOpaqueValue() const noexcept { return engineOpaqueValue; }
+    int32_t getLastCommitsOpaqueValue() const noexcept { return lastCommitsOpaqueValue; }
     // The connect-string piece of the last open attempt; empty before any.
     const String& getConnectString() const noexcept { return connectString; }
 
@@ -178,12 +178,12 @@ private:
     std::unique_ptr<RemDatabaseMetaData> metaData;           // made by the first getMetaData
     ProcessConnection* lastCommits = nullptr;                // the database's table; not owned
     String user;                                             // user name of the login
-    int32_t serverValue15 = 0;                               // open reply value from version 15
+    int32_t engineOpaqueValue = 0;                           // open reply from version 15; unread
     int32_t effectiveVersion = 0;                            // open reply value from version 16
     std::unique_ptr<RemI18n> converter;                      // text conversion of this connection
     std::unique_ptr<TLSContext> tlsContext;                  // TLS configuration of the login
     Uuid databaseId;                                         // from the open reply; zero until then
-    int32_t serverValue17 = -1;                              // open reply value from version 17
+    int32_t lastCommitsOpaqueValue = -1;                     // open reply from version 17; unread
     bool authenticating = false;  // an SQL error now means a failed proof
     bool utf8Mode;                // made by createUtf8; kept by clone
     RemObjectTables tables;       // statements and result sets handed out

@@ -285,12 +285,12 @@ void RemConnectionLogin::run(const char* piece, Kelvo::Properties* given) {
 
     SrpLogin::OpenReplyTail tail = SrpLogin::readOpenReplyTail(open, c.serverProtocolVersion);
     c.databaseId = tail.databaseId;
-    if (c.serverProtocolVersion >= Protocol::Since::OpenReplyValue15)
-        c.serverValue15 = tail.serverValue15;
+    if (c.serverProtocolVersion >= Protocol::Since::EngineOpaqueValue)
+        c.engineOpaqueValue = tail.engineOpaqueValue;
     if (c.serverProtocolVersion >= Protocol::Since::EffectiveVersion)
         c.effectiveVersion = tail.effectiveVersion;
     if (c.serverProtocolVersion >= Protocol::Since::LastCommits)
-        c.serverValue17 = tail.serverValue17;
+        c.lastCommitsOpaqueValue = tail.lastCommitsOpaqueValue;
     c.lastCommits = ProcessConnection::attach(c.databaseId, tail.tableSize);
 }
 

@@ -116,7 +116,7 @@ void RemResultSet::close() try {
     RemConnection* owner = connection;
     if (!owner || holdsConnection)
         return;
-    if (closing > 0 && owner->isConnected()) {
+    if (closing != 0 && owner->isConnected()) {
         try {
             RemMessage message(owner, Protocol::CloseResultSet);
             message.encodeInt(closing, 0);

@@ -1,15 +1,14 @@
 // Dates, times and timestamps of the current row as objects the caller owns:
 // any column the value model reads as one, through the connection's session.
+// A NULL column gives an object too, of the epoch as the value model reads
+// a NULL; wasNull tells it from a real value.
 #include "Remote/PublicBoundary.h"
 #include "Remote/RemResultSet.h"
 #include "Remote/TemporalImpl.h"
-#include "Types/Type.h"
 #include "Types/Value.h"
 
 Kelvo::Date* RemResultSet::getDate(int index) try {
     const Value& value = locateColumn(index);
-    if (value.getType() == Type::Null)
-        return nullptr;
     return new DateImpl(value.getDate(context()));
 } catch (...) {
     rethrowAsSqlException();
@@ -17,8 +16,6 @@ Kelvo::Date* RemResultSet::getDate(int index) try {
 
 Kelvo::Time* RemResultSet::getTime(int index) try {
     const Value& value = locateColumn(index);
-    if (value.getType() == Type::Null)
-        return nullptr;
     return new TimeImpl(value.getTime(context()));
 } catch (...) {
     rethrowAsSqlException();
@@ -26,8 +23,6 @@ Kelvo::Time* RemResultSet::getTime(int index) try {
 
 Kelvo::Timestamp* RemResultSet::getTimestamp(int index) try {
     const Value& value = locateColumn(index);
-    if (value.getType() == Type::Null)
-        return nullptr;
     return new TimestampImpl(value.getTimestamp(context()));
 } catch (...) {
     rethrowAsSqlException();

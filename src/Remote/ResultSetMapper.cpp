@@ -9,7 +9,14 @@
 #include "Foundation/RefPtr.h"
 #include "Kelvo/ResultSetMetaData.h"
 
-namespace Kelvo {
+using Kelvo::Blob;
+using Kelvo::Bytes;
+using Kelvo::Clob;
+using Kelvo::Date;
+using Kelvo::ResultSet;
+using Kelvo::ResultSetMetaData;
+using Kelvo::Time;
+using Kelvo::Timestamp;
 
 namespace {
 
@@ -472,5 +479,3 @@ bool ResultSetMapper::isClosed() {
 bool ResultSetMapper::isRemote() {
     return base->isRemote();
 }
-
-}  // namespace Kelvo

@@ -38,12 +38,12 @@ OpenReplyTail readOpenReplyTail(RemMessage& open, int32_t protocolVersion) {
     OpenReplyTail tail;
     open.decode();
     tail.databaseId = open.uuid;
-    if (protocolVersion >= Protocol::Since::OpenReplyValue15)
-        tail.serverValue15 = open.getInt();
+    if (protocolVersion >= Protocol::Since::EngineOpaqueValue)
+        tail.engineOpaqueValue = open.getInt();
     if (protocolVersion >= Protocol::Since::EffectiveVersion)
         tail.effectiveVersion = open.getInt();
     if (protocolVersion >= Protocol::Since::LastCommits) {
-        tail.serverValue17 = open.getInt();
+        tail.lastCommitsOpaqueValue = open.getInt();
         tail.tableSize = open.getInt();
     }
     return tail;

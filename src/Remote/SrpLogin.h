@@ -23,10 +23,10 @@ void keySocket(RemMessage& open, int32_t protocolVersion, CryptoSocket& socket, 
 // What the open reply says after the login values.
 struct OpenReplyTail {
     Uuid databaseId;
-    int32_t serverValue15 = 0;     // version 15 on
-    int32_t effectiveVersion = 0;  // version 16 on
-    int32_t serverValue17 = -1;    // version 17 on
-    int32_t tableSize = 128;       // last-commit table size; version 17 on
+    int32_t engineOpaqueValue = 0;        // version 15 on; the engine's, meaning unknown here
+    int32_t effectiveVersion = 0;         // version 16 on
+    int32_t lastCommitsOpaqueValue = -1;  // version 17 on, ahead of the table size; likewise
+    int32_t tableSize = 128;              // last-commit table size; version 17 on
 };
 OpenReplyTail readOpenReplyTail(RemMessage& open, int32_t protocolVersion);
 

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "Foundation/ScopeGuard.h"
@@ -13,6 +15,7 @@
 #include "SQL/StackGuard.h"
 #include "SQL/SymbolMap.h"
 #include "SQL/Syntax.h"
+#include "SQL/grammar/ParserTrace.h"
 #include "SQL/grammar/SQLGrammar.h"
 
 namespace {
@@ -169,8 +172,14 @@ Syntax* SQLParse::runParser(kelsql::parser::Scanner& scanner) {
     Syntax* root = nullptr;
     {
         kelsql::parser::Parser parser(scanner, *this, symbols, &root);
-        if (traceFlag)
+        std::optional<kelsql::parser::ParserTrace> traced;
+        if (traceFlag) {
+            traced.emplace(std::cerr);
+            trace = &*traced;
+            parser.set_debug_stream(traced->parserStream());
             parser.set_debug_level(1);
+        }
+        ScopeExit untrace([this] { trace = nullptr; });
         parser.parse();
     }
     return root;

@@ -17,6 +17,7 @@
 class Syntax;
 
 namespace kelsql::parser {
+class ParserTrace;
 class Scanner;
 }
 
@@ -70,6 +71,9 @@ public:
     // Nodes owned now (for diagnostics and tests).
     size_t nodeCount() const noexcept { return nodes.size(); }
 
+    // The trace of the parse running now; null when the trace is off.
+    kelsql::parser::ParserTrace* parserTrace() const noexcept { return trace; }
+
 private:
     Syntax* runParser(kelsql::parser::Scanner& scanner);
     // A node built in the arena from the arguments, registered, widened by range.
@@ -78,6 +82,7 @@ private:
 
     std::vector<Syntax*> nodes;  // owned nodes in creation order
     SyntaxArena arena;           // memory of the nodes made here, their slots and texts
+    kelsql::parser::ParserTrace* trace = nullptr;  // during a traced parse only
 };
 
 // Set once at start-up when ENABLE_PARSER_TRACE exists, whatever its value.

@@ -1,7 +1,6 @@
 // SyntaxArena: bump allocation for the nodes of one parse.
 #include "SQL/SyntaxArena.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -33,15 +32,28 @@ void SyntaxArena::startBlock(Block* block) noexcept {
 void* SyntaxArena::allocateInNewBlock(size_t size) {
     static_assert(sizeof(Block) % alignment == 0, "blocks keep allocations aligned");
     size_t blockSize = current ? current->size * 2 : firstBlockSize;
-    blockSize = std::max(blockSize, size + sizeof(Block));
-    Block* block = static_cast<Block*>(::operator new(blockSize));
-    block->previous = current;
-    block->size = blockSize;
-    startBlock(block);
+    if (size + sizeof(Block) > blockSize) {
+        // Too large for the next block: it gets a block of its own, filed
+        // behind the current one, so the small allocations that follow still
+        // fill the current block and block sizes keep doubling from theirs.
+        if (!current)
+            startBlock(newBlock(firstBlockSize, nullptr));
+        Block* own = newBlock(size + sizeof(Block), current->previous);
+        current->previous = own;
+        return reinterpret_cast<char*>(own) + sizeof(Block);
+    }
+    startBlock(newBlock(blockSize, current));
     void* memory = cursor;
     ASAN_UNPOISON_MEMORY_REGION(memory, size);
     cursor += size;
     return memory;
+}
+
+SyntaxArena::Block* SyntaxArena::newBlock(size_t size, Block* previous) {
+    Block* block = static_cast<Block*>(::operator new(size));
+    block->previous = previous;
+    block->size = size;
+    return block;
 }
 
 char* SyntaxArena::copyText(const char* text, size_t length) {

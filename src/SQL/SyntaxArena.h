@@ -46,9 +46,10 @@ private:
     };
 
     void* allocateInNewBlock(size_t size);
+    static Block* newBlock(size_t size, Block* previous);
     void startBlock(Block* block) noexcept;
 
-    Block* current = nullptr;  // the block allocations come from
+    Block* current = nullptr;  // the block allocations come from; the chain's head
     char* cursor = nullptr;    // first free byte of the current block
     char* limit = nullptr;     // end of the current block
 };

@@ -48,4 +48,31 @@ TEST(SyntaxArena, ResetKeepsOnlyAModestBlock) {
     EXPECT_NE(arena.allocate(16), nullptr);
 }
 
+// A long text (a big literal) must not set the size of the blocks after it:
+// 16 B + 4 MiB + 16 B once held 12.6 MB, the large block taken as the current
+// one and the next block twice its size.
+TEST(SyntaxArena, ALargeAllocationGetsABlockOfItsOwn) {
+    constexpr size_t large = 4 * 1024 * 1024;
+    SyntaxArena arena;
+    char* first = static_cast<char*>(arena.allocate(16));
+    const size_t oneBlock = arena.capacity();
+    std::memset(arena.allocate(large), 1, large);
+    EXPECT_EQ(static_cast<char*>(arena.allocate(16)), first + 16);  // still the first block
+    EXPECT_LE(arena.capacity(), oneBlock + large + 64);
+    // The next regular block doubles the first, not the large one.
+    const size_t before = arena.capacity();
+    arena.allocate(oneBlock);
+    EXPECT_EQ(arena.capacity() - before, 2 * oneBlock);
+
+    // A large first allocation: the small ones after it get a regular block,
+    // which is the one a reset keeps.
+    SyntaxArena fresh;
+    fresh.allocate(large);
+    char* small = static_cast<char*>(fresh.allocate(16));
+    EXPECT_EQ(static_cast<char*>(fresh.allocate(16)), small + 16);
+    EXPECT_LE(fresh.capacity(), oneBlock + large + 64);
+    fresh.reset();
+    EXPECT_EQ(fresh.capacity(), oneBlock);
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -266,30 +268,157 @@ TEST(ParserParseDriver, TooLittleStackLeavesTheNodesAlone) {
     });
 }
 
-// Run in a child process with ENABLE_PARSER_TRACE set (see below).
+// Run in a child process with ENABLE_PARSER_TRACE set (see below): parses
+// KELVO_PARSER_TRACE_CHILD's text; a syntax error is expected of some.
 TEST(ParserParseDriver, TraceChild) {
-    if (!std::getenv("KELVO_PARSER_TRACE_CHILD"))
-        GTEST_SKIP() << "runs only as the child of TraceFollowsTheStartUpFlag";
+    const char* text = std::getenv("KELVO_PARSER_TRACE_CHILD");
+    if (!text)
+        GTEST_SKIP() << "runs only as the child of the trace tests";
     SQLParse parse;
-    parse.parseStatement(String("SET AUTOCOMMIT ON"));
+    catchSqlError([&] { parse.parseStatement(String(text)); });
 }
 
-TEST(ParserParseDriver, TraceFollowsTheStartUpFlag) {
-    EXPECT_EQ(parserTraceEnabled(), std::getenv("ENABLE_PARSER_TRACE") != nullptr);
-    // An empty value switches the trace on as well.
-    const std::string command = "ENABLE_PARSER_TRACE= KELVO_PARSER_TRACE_CHILD=1 /proc/" +
-                                std::to_string(getpid()) +
+namespace {
+
+// The trace of parsing `text` in a child whose ENABLE_PARSER_TRACE is empty.
+std::string traceOf(const std::string& text) {
+    const std::string command = "ENABLE_PARSER_TRACE= KELVO_PARSER_TRACE_CHILD='" + text +
+                                "' /proc/" + std::to_string(getpid()) +
                                 "/exe --gtest_filter=ParserParseDriver.TraceChild 2>&1 >/dev/null";
     FILE* child = popen(command.c_str(), "r");
-    ASSERT_NE(child, nullptr);
+    if (!child)
+        return "";
     std::string trace;
     char buffer[4096];
     for (size_t n; (n = fread(buffer, 1, sizeof buffer, child)) > 0;)
         trace.append(buffer, n);
     EXPECT_EQ(pclose(child), 0);
-    EXPECT_EQ(trace.rfind("Starting parse\n", 0), 0u) << trace.substr(0, 200);
-    EXPECT_NE(trace.find("Next token is token SET ("), std::string::npos);
-    // The first grammar rule is counted as rule 1 behind the start rule.
-    EXPECT_NE(trace.find("Reducing stack by rule 1 (line "), std::string::npos);
-    EXPECT_NE(trace.find("-> $$ = nterm startRule ("), std::string::npos);
+    return trace;
+}
+
+// The line of the grammar source where startRule's first alternative stands.
+int startRuleLine() {
+    std::ifstream grammar(std::string(KELVO_SOURCE_DIR) + "/src/SQL/grammar/SQLGrammar.yy");
+    int number = 0;
+    for (std::string line; std::getline(grammar, line);) {
+        ++number;
+        if (line == "startRule")
+            return number + 1;
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST(ParserParseDriver, TraceFollowsTheStartUpFlag) {
+    EXPECT_EQ(parserTraceEnabled(), std::getenv("ENABLE_PARSER_TRACE") != nullptr);
+    // An empty value switches the trace on as well.
+    EXPECT_EQ(traceOf("SET AUTOCOMMIT ON").rfind("Starting parse\n", 0), 0u);
+}
+
+// The whole trace of one statement. A token read shares the line of the
+// token; aliases keep their quotes; the stack (top first, without the state
+// the reduction goes to) follows each reduction and only those; rule numbers
+// count the start rule as 0. Grammar lines are compared apart: they move
+// with the grammar source.
+TEST(ParserParseDriver, TraceOfAStatement) {
+    std::string trace = traceOf("SET AUTOCOMMIT ON");
+    const std::string firstRule =
+        "Reducing stack by rule 1 (line " + std::to_string(startRuleLine()) + "):\n";
+    EXPECT_NE(trace.find(firstRule), std::string::npos) << trace;
+    trace = std::regex_replace(trace, std::regex(R"(\(line \d+\):)"), "(line L):");
+    EXPECT_EQ(trace, R"(Starting parse
+Entering state 0
+Reading a token: Next token is token SET ()
+Shifting token SET ()
+Entering state 34
+Reading a token: Next token is token AUTOCOMMIT ()
+Reducing stack by rule 143 (line L):
+   $1 = token SET ()
+-> $$ = nterm optSet ()
+Stack now 0
+Entering state 83
+Next token is token AUTOCOMMIT ()
+Shifting token AUTOCOMMIT ()
+Entering state 710
+Reading a token: Next token is token ON ()
+Reducing stack by rule 124 (line L):
+-> $$ = nterm noKeyword ()
+Stack now 710 83 0
+Entering state 1110
+Reducing stack by rule 144 (line L):
+   $1 = nterm noKeyword ()
+-> $$ = nterm optToOrEql ()
+Stack now 710 83 0
+Entering state 1111
+Next token is token ON ()
+Shifting token ON ()
+Entering state 634
+Reducing stack by rule 147 (line L):
+   $1 = token ON ()
+-> $$ = nterm onAsLexeme ()
+Stack now 1111 710 83 0
+Entering state 1478
+Reducing stack by rule 138 (line L):
+   $1 = nterm optSet ()
+   $2 = token AUTOCOMMIT ()
+   $3 = nterm optToOrEql ()
+   $4 = nterm onAsLexeme ()
+-> $$ = nterm autocommitStatement ()
+Stack now 0
+Entering state 81
+Reducing stack by rule 125 (line L):
+   $1 = nterm autocommitStatement ()
+-> $$ = nterm housekeepingStatement ()
+Stack now 0
+Entering state 80
+Reducing stack by rule 3 (line L):
+   $1 = nterm housekeepingStatement ()
+-> $$ = nterm topLevelOnlySingleStatement ()
+Stack now 0
+Entering state 74
+Reading a token: Next token is token "end of statement" ()
+Reducing stack by rule 122 (line L):
+-> $$ = nterm empty ()
+Stack now 74 0
+Entering state 704
+Reducing stack by rule 1258 (line L):
+   $1 = nterm empty ()
+-> $$ = nterm optSemi ()
+Stack now 74 0
+Entering state 706
+Next token is token "end of statement" ()
+Shifting token "end of statement" ()
+Entering state 1105
+Reducing stack by rule 1257 (line L):
+   $1 = nterm optSemi ()
+   $2 = token "end of statement" ()
+-> $$ = nterm optTerminator ()
+Stack now 74 0
+Entering state 705
+Reducing stack by rule 1 (line L):
+   $1 = nterm topLevelOnlySingleStatement ()
+   $2 = nterm optTerminator ()
+-> $$ = nterm startRule ()
+Stack now 0
+Entering state 73
+Reading a token: Next token is token "end of statement" ()
+Shifting token "end of statement" ()
+Entering state 702
+Cleanup: popping token "end of statement" ()
+Cleanup: popping nterm startRule ()
+)");
+}
+
+// A keyword and a function name spelt alike print under their own table
+// names; a syntax error ends the trace with the clean-up by exception.
+TEST(ParserParseDriver, TraceOfAFailedStatement) {
+    const std::string trace = traceOf("SELECT POSITION('a' IN 'b') FROM t WHERE )");
+    EXPECT_NE(trace.find("Reading a token: Next token is token \"POSITION\" ()\n"),
+              std::string::npos)
+        << trace;
+    const std::string last = "Reading a token: Next token is token PAREN_CLOSE ()\n"
+                             "Exception caught: cleaning lookahead and stack\n";
+    ASSERT_GE(trace.size(), last.size());
+    EXPECT_EQ(trace.substr(trace.size() - last.size()), last) << trace;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "SQL/grammar/ParserSymbols.h"
+#include "SQL/grammar/ParserTrace.h"
 #include "SQL/grammar/SQLGrammar.h"
 
 using kelsql::parser::Parser;
@@ -117,4 +118,20 @@ TEST(ParserTables, NamesInMessages) {
     EXPECT_EQ(kelsql::parser::messageSymbolName(6), "\",\"");
     EXPECT_EQ(kelsql::parser::messageSymbolName(7), "\", CREATE\"");
     EXPECT_EQ(kelsql::parser::messageSymbolName(17), "PAREN_CLOSE");
+}
+
+// The trace prints the table's names: aliases in their quotes, so a keyword
+// and the alias spelt as it stay apart.
+TEST(ParserTables, NamesInTheTrace) {
+    using kelsql::parser::ParserTrace;
+    auto symbolOf = [](Parser::token_kind_type code) { return Parser::by_kind(code).kind(); };
+    EXPECT_EQ(ParserTrace::tableName(0), "\"end of statement\"");
+    EXPECT_EQ(ParserTrace::tableName(1), "error");
+    EXPECT_EQ(ParserTrace::tableName(2), "$undefined");
+    EXPECT_EQ(ParserTrace::tableName(6), "\",\"");
+    EXPECT_EQ(ParserTrace::tableName(17), "PAREN_CLOSE");
+    EXPECT_EQ(ParserTrace::tableName(symbolOf(Parser::token::TOK_POSITION)), "POSITION");
+    EXPECT_EQ(ParserTrace::tableName(symbolOf(Parser::token::TOK_POSITION_FN)), "\"POSITION\"");
+    EXPECT_EQ(ParserTrace::tableName(symbolOf(Parser::token::TOK_ALL)), "\"ALL\"");
+    EXPECT_EQ(ParserTrace::tableName(465), "$accept");
 }

@@ -12,7 +12,8 @@ namespace kelsql::parser {
 class Scanner;
 
 // The next token of the statement: its external code, with `value` filled.
-int yylex(SemanticValue* value, Scanner& scanner);
+// The parse's trace, when on, learns the code.
+int yylex(SemanticValue* value, Scanner& scanner, SQLParse& parse);
 
 // A phrase whose node is not built yet: no node, location kept.
 inline void withoutNode(SemanticValue& value) noexcept {

@@ -26,7 +26,7 @@ PROGRAM = r'''
 static int fail(const char* what) { std::printf("FAIL %s\n", what); return 1; }
 
 // An application's own mapper: the view's interfaces are usable from outside.
-struct Shouting : Kelvo::GetMapper {
+struct Shouting : GetMapper {
     Shouting() : GetMapper("TABLE_TYPE") {}
     const char* mapString(const char*) override { return "LOUD"; }
 };
@@ -56,7 +56,7 @@ int main(int argc, char** argv)
     if (std::strcmp(meta->getIdentifierQuoteString(), " ") != 0)
         return fail("identifier quote");
     Kelvo::ResultSet* base = meta->getTableTypes();
-    Kelvo::ResultSet* types = new Kelvo::ResultSetMapper(base, new Shouting, nullptr);
+    Kelvo::ResultSet* types = new ResultSetMapper(base, new Shouting, nullptr);
     if (!types->next() || std::strcmp(types->getString(1), "LOUD") != 0)
         return fail("mapped table types");
     types->release();
@@ -102,9 +102,11 @@ int main(int argc, char** argv)
 }
 '''
 
-# The names of include/Kelvo, as nm -C prints them.
-PUBLIC = re.compile(r"(Kelvo::|Kelvo_|(typeinfo|typeinfo name|vtable|VTT) for Kelvo::|(non-)?virtual thunk to Kelvo::"
-                    r"|(createConnection|createUtf8Connection|getDatabaseConnection)$)")
+# The names of include/Kelvo, as nm -C prints them: the Kelvo:: interfaces,
+# the mapper classes outside the namespace, and the C factories.
+CLASSES = r"(Kelvo::|(GetMapper|RowFilter|ResultSetMapper)(::|$))"
+PUBLIC = re.compile(r"(Kelvo_|((typeinfo|typeinfo name|vtable|VTT) for |(non-)?virtual thunk to )?"
+                    + CLASSES + r"|(createConnection|createUtf8Connection|getDatabaseConnection)$)")
 
 
 def private_exports(library):

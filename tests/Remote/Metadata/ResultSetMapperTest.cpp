@@ -19,7 +19,7 @@ namespace {
 constexpr const char* itemsQuery = "select id, price, name, d from items order by id";
 
 // Doubles the column's doubles; counts its own destruction.
-struct Doubling : Kelvo::GetMapper {
+struct Doubling : GetMapper {
     explicit Doubling(const char* column, int* destroyed = nullptr)
         : GetMapper(column), destroyed(destroyed) {}
     ~Doubling() override {
@@ -31,14 +31,14 @@ struct Doubling : Kelvo::GetMapper {
 };
 
 // Shows the rows whose first column is even.
-struct EvenIds : Kelvo::RowFilter {
+struct EvenIds : RowFilter {
     explicit EvenIds(int* destroyed) : destroyed(destroyed) {}
     ~EvenIds() override { ++*destroyed; }
     bool accept(Kelvo::ResultSet* base) override { return base->getInt(1) % 2 == 0; }
     int* destroyed;
 };
 
-struct RejectAll : Kelvo::RowFilter {
+struct RejectAll : RowFilter {
     bool accept(Kelvo::ResultSet*) override { return false; }
 };
 
@@ -79,7 +79,7 @@ TEST_F(MapperTest, WithoutMappersOrFilterTheViewAnswersAsItsBase) {
     Kelvo::Statement* other = connection->createStatement();
     Kelvo::ResultSet* base = query();
     Kelvo::ResultSet* reference = other->executeQuery(itemsQuery);
-    auto* view = new Kelvo::ResultSetMapper(base, nullptr, nullptr);
+    auto* view = new ResultSetMapper(base, nullptr, nullptr);
     EXPECT_EQ(base->getMetaData(), view->getMetaData());
     EXPECT_EQ(3, view->findColumn("NAME"));
     EXPECT_TRUE(view->isRemote());
@@ -115,7 +115,7 @@ TEST_F(MapperTest, WithoutMappersOrFilterTheViewAnswersAsItsBase) {
 
 TEST_F(MapperTest, AFilterShowsOnlyTheRowsItAccepts) {
     int destroyed = 0;
-    auto* view = new Kelvo::ResultSetMapper(query(), nullptr, new EvenIds(&destroyed));
+    auto* view = new ResultSetMapper(query(), nullptr, new EvenIds(&destroyed));
     std::vector<int> ids;
     while (view->next())
         ids.push_back(view->getInt(1));
@@ -125,7 +125,7 @@ TEST_F(MapperTest, AFilterShowsOnlyTheRowsItAccepts) {
 
     // A filter that rejects every row reads the whole base in the first next.
     Kelvo::ResultSet* base = query();
-    auto* empty = new Kelvo::ResultSetMapper(base, nullptr, new RejectAll);
+    auto* empty = new ResultSetMapper(base, nullptr, new RejectAll);
     EXPECT_FALSE(empty->next());
     EXPECT_FALSE(base->next());
     EXPECT_EQ(5, base->getInt(1));  // the base's last row stays readable
@@ -134,7 +134,7 @@ TEST_F(MapperTest, AFilterShowsOnlyTheRowsItAccepts) {
 
 TEST_F(MapperTest, AMapperRewritesItsColumnByNameAndByNumber) {
     Kelvo::ResultSet* base = query();
-    auto* view = new Kelvo::ResultSetMapper(base, new Doubling("price"), nullptr);
+    auto* view = new ResultSetMapper(base, new Doubling("price"), nullptr);
     ASSERT_TRUE(view->next());
     EXPECT_EQ(2.5, view->getDouble("PRICE"));
     EXPECT_EQ(2.5, view->getDouble(2));
@@ -151,7 +151,7 @@ TEST_F(MapperTest, AMapperRewritesItsColumnByNameAndByNumber) {
 }
 
 // One mapper overriding every kind, on a column of each sort.
-struct EveryKind : Kelvo::GetMapper {
+struct EveryKind : GetMapper {
     explicit EveryKind(const char* column) : GetMapper(column) {}
     const char* mapString(const char* value) override {
         return std::strcmp(value, "one") ? value : "ONE";
@@ -177,7 +177,7 @@ struct EveryKind : Kelvo::GetMapper {
 
 TEST_F(MapperTest, EveryRewrittenGetterGoesThroughItsMapping) {
     Kelvo::ResultSet* base = query();
-    auto* view = new Kelvo::ResultSetMapper(base, new EveryKind("id"), nullptr);
+    auto* view = new ResultSetMapper(base, new EveryKind("id"), nullptr);
     view->setMapper(new EveryKind("name"));
     view->setMapper(new EveryKind("d"));
     ASSERT_TRUE(view->next());
@@ -207,7 +207,7 @@ TEST_F(MapperTest, EveryRewrittenGetterGoesThroughItsMapping) {
 TEST_F(MapperTest, ASecondMapperForAColumnReplacesTheFirst) {
     int firstGone = 0;
     int secondGone = 0;
-    auto* view = new Kelvo::ResultSetMapper(query(), new Doubling("price", &firstGone), nullptr);
+    auto* view = new ResultSetMapper(query(), new Doubling("price", &firstGone), nullptr);
     struct Negating : Doubling {
         using Doubling::Doubling;
         double mapDouble(double value) override { return -value; }
@@ -230,14 +230,14 @@ TEST_F(MapperTest, ReferencesToTheBaseAndWhatTheViewOwns) {
     int filterGone = 0;
     auto mapper = std::make_unique<Doubling>("nope", &mapperGone);
     auto filter = std::make_unique<EvenIds>(&filterGone);
-    EXPECT_SQL_ERROR(Kelvo::ResultSetMapper(base, mapper.get(), filter.get()), -5,
+    EXPECT_SQL_ERROR(ResultSetMapper(base, mapper.get(), filter.get()), -5,
                      "invalid ResultSet column name \"nope\"");
     EXPECT_EQ(0, mapperGone);
     EXPECT_EQ(0, filterGone);
     EXPECT_EQ(1, references(base));
 
     // setMapper with an unknown name leaves the mapper with the caller too.
-    auto* view = new Kelvo::ResultSetMapper(base, nullptr, filter.release());
+    auto* view = new ResultSetMapper(base, nullptr, filter.release());
     EXPECT_EQ(2, references(base));
     EXPECT_SQL_ERROR(view->setMapper(mapper.get()), -5, "invalid ResultSet column name \"nope\"");
     EXPECT_EQ(0, mapperGone);
@@ -253,7 +253,7 @@ TEST_F(MapperTest, ReferencesToTheBaseAndWhatTheViewOwns) {
 TEST_F(MapperTest, ClosingTheViewClosesTheBase) {
     Kelvo::ResultSet* base = query();
     base->addRef();  // the close below gives back the reference shared with the connection
-    auto* view = new Kelvo::ResultSetMapper(base, nullptr, nullptr);
+    auto* view = new ResultSetMapper(base, nullptr, nullptr);
     ASSERT_TRUE(view->next());
     view->close();
     EXPECT_FALSE(base->next());
@@ -269,7 +269,7 @@ namespace {
 // A view needs a base: without one the process stops on the internal check.
 TEST(MapperDeathTest, AViewWithoutABaseFailsTheInternalCheck) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(Kelvo::ResultSetMapper(nullptr, nullptr, nullptr), ::testing::ExitedWithCode(127),
+    EXPECT_EXIT(ResultSetMapper(nullptr, nullptr, nullptr), ::testing::ExitedWithCode(127),
                 "ResultSetMapper.cpp:[0-9]+: FAILED: base");
 }
 

@@ -76,6 +76,12 @@ TEST_F(StatementTest, GeneratedKeys) {
     EXPECT_NE(none, another);
     none->close();
     another->close();
+    // The stand-ins' handles count down from -1, and closing one still sends
+    // its handle, as for every handle but 0.
+    auto closes = peer.requests("CloseResultSet");
+    ASSERT_EQ(3u, closes.size());
+    EXPECT_NE(std::string::npos, closes[1].find(int32Items({-1}) + "]")) << closes[1];
+    EXPECT_NE(std::string::npos, closes[2].find(int32Items({-2}) + "]")) << closes[2];
 
     const char* names[] = {"id"};
     EXPECT_FALSE(statement->execute("insert into t (name) values ('c')", names, 1));

@@ -47,12 +47,24 @@ TEST(Temporal, RowsAroundTheSpringForwardInNewYork) {
         EXPECT_EQ(0, stamp->release());
         EXPECT_THROW(rows->getTimestamp(4), SQLEngine::SQLError);  // text is no instant here
     }
-    // NULL columns give no object.
+    // NULL columns give an object the caller releases, of the value model's
+    // reading of a NULL (1970-01-01 00:00:00 UTC for all three, whatever the
+    // session's zone); wasNull tells them from real values.
     ASSERT_TRUE(rows->next());
-    EXPECT_EQ(nullptr, rows->getDate(1));
-    EXPECT_EQ(nullptr, rows->getTime(2));
-    EXPECT_EQ(nullptr, rows->getTimestamp(3));
+    Kelvo::Date* date = rows->getDate(1);
     EXPECT_TRUE(rows->wasNull());
+    Kelvo::Time* time = rows->getTime("T");
+    Kelvo::Timestamp* stamp = rows->getTimestamp(3);
+    EXPECT_TRUE(rows->wasNull());
+    for (Kelvo::Date* object :
+         {date, static_cast<Kelvo::Date*>(time), static_cast<Kelvo::Date*>(stamp)}) {
+        ASSERT_NE(nullptr, object);
+        EXPECT_EQ(0, object->getMilliseconds());
+    }
+    EXPECT_EQ(0, stamp->getNanos());
+    EXPECT_EQ(0, date->release());
+    EXPECT_EQ(0, time->release());
+    EXPECT_EQ(0, stamp->release());
     rows->close();
     statement->close();
     connection->close();
@@ -106,7 +118,7 @@ TEST(Temporal, TextAndNumberColumnsThroughTheSession) {
     ASSERT_TRUE(rows->next());
     EXPECT_EQ(1730615400, seconds(rows->getTimestamp(1)));
     EXPECT_EQ(1730606400, seconds(rows->getDate(1)));
-    EXPECT_EQ(nullptr, rows->getDate(2));
+    EXPECT_EQ(0, milliseconds(rows->getDate(2)));
     EXPECT_TRUE(rows->wasNull());
 
     ASSERT_TRUE(rows->next());
