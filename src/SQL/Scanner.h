@@ -48,6 +48,18 @@ public:
     int getCurrentTokenOffset() const noexcept { return currentTokenOffset; }
     int getCurrentTokenSourceLength() const noexcept { return currentTokenSourceLength; }
 
+    // A text read while it grows at its end (StatementEnd.cpp holds these).
+    // Once the scan has met the end of the text (lex gave 0, or the error
+    // of an unterminated construct), the text may be given again longer,
+    // and moved: its first bytes are the ones already read. The scan goes on
+    // with the new bytes from the state it had reached.
+    void continueInput(const char* text, int32_t length);
+    // After lex gave 0: the scan stands in the plain state it starts in
+    // (not inside a hint or a HELP topic).
+    bool atTopLevel() const noexcept { return lexStates.size() == 1; }
+    // Offset of the last quoted construct, comment or escape opened.
+    int getConstructStart() const noexcept { return constructStart; }
+
 protected:
     // flex reads the text straight from the caller's characters.
     int LexerInput(char* buffer, int maxSize) override;
