@@ -177,6 +177,8 @@ void Scanner::errorAtToken(const std::string& message) const {
 }
 
 void Scanner::unterminated(const char* message) const {
+    if (inParts)
+        throw OpenAtEnd{};
     reportError(SqlCode::UnterminatedConstruct, constructStart, message);
 }
 

@@ -49,10 +49,13 @@ public:
     int getCurrentTokenSourceLength() const noexcept { return currentTokenSourceLength; }
 
     // A text read while it grows at its end (StatementEnd.cpp holds these).
-    // Once the scan has met the end of the text (lex gave 0, or the error
-    // of an unterminated construct), the text may be given again longer,
-    // and moved: its first bytes are the ones already read. The scan goes on
-    // with the new bytes from the state it had reached.
+    // In parts, the end of the text inside a quoted construct or comment
+    // throws OpenAtEnd (no message: later parts may close it). Once the scan
+    // has met the end of the text (lex gave 0, or OpenAtEnd), the text may
+    // be given again longer, and moved: its first bytes are the ones already
+    // read. The scan goes on with the new bytes from the state it had reached.
+    struct OpenAtEnd {};
+    void readInParts() noexcept { inParts = true; }
     void continueInput(const char* text, int32_t length);
     // After lex gave 0: the scan stands in the plain state it starts in
     // (not inside a hint or a HELP topic).
@@ -144,6 +147,7 @@ private:
     int injectionState = 0;     // 0: none pending; else 1 + index into the injected-token table
     TokenValue scratchValue{};  // value target until the parser supplies one
     TokenValue* value = &scratchValue;  // where the current token's value goes
+    bool inParts = false;               // the text arrives in parts (readInParts)
 };
 
 }  // namespace kelsql::parser

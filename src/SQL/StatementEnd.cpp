@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "Foundation/ErrorCodes.h"
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
 #include "SQL/Scanner.h"
@@ -69,6 +68,7 @@ void StatementEnd::scan(const char* text, size_t length) {
                                     (faults || (piece > firstPiece && firstPiece < largestBuffer)));
     if (fresh) {
         scanner = std::make_unique<Scanner>(text + scanned, true, false);
+        scanner->readInParts();
         base = scanned;
         firstPiece = piece;
         faults = false;
@@ -88,14 +88,13 @@ void StatementEnd::scan(const char* text, size_t length) {
             }
             if (token == Token::TOK_SEMI)
                 found.push_back(base + static_cast<size_t>(value.offset));
-        } catch (const SQLEngine::SQLError& error) {
-            if (error.getSqlcode() == SqlCode::UnterminatedConstruct) {
-                // Of the constructs that can stay open, only a comment opens with '/'.
-                const size_t start = base + static_cast<size_t>(scanner->getConstructStart());
-                end = text[start] == '/' ? Ending::InsideComment : Ending::InsideQuotes;
-                topLevel = false;
-                return;
-            }
+        } catch (const Scanner::OpenAtEnd&) {
+            // Of the constructs that can stay open, only a comment opens with '/'.
+            const size_t start = base + static_cast<size_t>(scanner->getConstructStart());
+            end = text[start] == '/' ? Ending::InsideComment : Ending::InsideQuotes;
+            topLevel = false;
+            return;
+        } catch (const SQLEngine::SQLError&) {
             // Any other fault is the parser's to report; flex goes on after
             // the match that raised it, as after a rule that returns. A fault
             // that does not move on leaves the scan: the next piece starts
