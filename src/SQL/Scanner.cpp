@@ -144,6 +144,8 @@ void Scanner::LexerError(const char* message) {
 }
 
 void Scanner::reportError(int code, int offset, const std::string& message) const {
+    if (inParts)
+        throw Fault{};
     const char* kind = code == SqlCode::SyntaxError || code == SqlCode::UnterminatedConstruct
                            ? "syntax error"
                            : "error";

@@ -49,12 +49,15 @@ public:
     int getCurrentTokenSourceLength() const noexcept { return currentTokenSourceLength; }
 
     // A text read while it grows at its end (StatementEnd.cpp holds these).
-    // In parts, the end of the text inside a quoted construct or comment
-    // throws OpenAtEnd (no message: later parts may close it). Once the scan
-    // has met the end of the text (lex gave 0, or OpenAtEnd), the text may
-    // be given again longer, and moved: its first bytes are the ones already
-    // read. The scan goes on with the new bytes from the state it had reached.
+    // In parts, errors carry no message (it would cost the lines before
+    // them): the end of the text inside a quoted construct or comment throws
+    // OpenAtEnd (later parts may close it), any other error Fault, after
+    // which lex goes on. Once the scan has met the end of the text (lex gave
+    // 0, or OpenAtEnd), the text may be given again longer, and moved: its
+    // first bytes are the ones already read. The scan goes on with the new
+    // bytes from the state it had reached.
     struct OpenAtEnd {};
+    struct Fault {};
     void readInParts() noexcept { inParts = true; }
     void continueInput(const char* text, int32_t length);
     // After lex gave 0: the scan stands in the plain state it starts in

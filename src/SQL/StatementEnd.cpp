@@ -48,7 +48,6 @@ void StatementEnd::reset() {
     base = 0;
     scanned = 0;
     firstPiece = 0;
-    faults = false;
     topLevel = true;
     end = Ending::Plain;
     found.clear();
@@ -60,18 +59,15 @@ void StatementEnd::scan(const char* text, size_t length) {
         return;
     const size_t piece = length - scanned;
     // Where the scan stands in its starting state, a new scanner reads what
-    // follows as the old one would. One is made there when the old one has
-    // reported faults (each report counts the lines before it: many in one
-    // long statement would cost time quadratic in its length), or when its
-    // buffer is small for the new piece.
-    const bool fresh = !scanner || (end == Ending::Plain && topLevel &&
-                                    (faults || (piece > firstPiece && firstPiece < largestBuffer)));
+    // follows as the old one would: one is made there when the old one's
+    // buffer (made to fit its first piece) is small for the new piece.
+    const bool fresh = !scanner || (end == Ending::Plain && topLevel && piece > firstPiece &&
+                                    firstPiece < largestBuffer);
     if (fresh) {
         scanner = std::make_unique<Scanner>(text + scanned, true, false);
         scanner->readInParts();
         base = scanned;
         firstPiece = piece;
-        faults = false;
     } else {
         scanner->continueInput(text + base, scannerLength(length - base));
     }
@@ -94,19 +90,24 @@ void StatementEnd::scan(const char* text, size_t length) {
             end = text[start] == '/' ? Ending::InsideComment : Ending::InsideQuotes;
             topLevel = false;
             return;
-        } catch (const SQLEngine::SQLError&) {
+        } catch (const Scanner::Fault&) {
             // Any other fault is the parser's to report; flex goes on after
             // the match that raised it, as after a rule that returns. A fault
-            // that does not move on leaves the scan: the next piece starts
-            // a new one.
-            faults = true;
+            // that does not move on (flex's own) ends this scanner.
             const int at = scanner->getCurrentTokenOffset();
-            if (at <= lastFault) {
-                end = Ending::Plain;
-                topLevel = true;
-                return;
-            }
+            if (at <= lastFault)
+                return abandon();
             lastFault = at;
+        } catch (const SQLEngine::SQLError&) {
+            // The scanner's own consistency checks: the parser reports them.
+            return abandon();
         }
     }
+}
+
+void StatementEnd::abandon() {
+    // The next piece starts a new scanner.
+    scanner.reset();
+    end = Ending::Plain;
+    topLevel = true;
 }

@@ -40,11 +40,13 @@ public:
     Ending ending() const noexcept { return end; }
 
 private:
+    // Leaves a scanner that cannot go on.
+    void abandon();
+
     std::unique_ptr<kelsql::parser::Scanner> scanner;
     size_t base = 0;             // offset in the text of the scanner's first byte
     size_t scanned = 0;          // bytes of the text read so far
     size_t firstPiece = 0;       // bytes the scanner was made with (its buffer fits them)
-    bool faults = false;         // the scanner has reported a fault since it was made
     bool topLevel = true;        // the scan stands in its starting state
     Ending end = Ending::Plain;  // where the text read so far ends
     std::vector<size_t> found;   // ';' tokens of the last scan
