@@ -73,6 +73,27 @@ BENCHMARK(blankLines)
     ->Arg(400'000)
     ->Unit(benchmark::kMillisecond);
 
+// One statement of the given number of lines: a select list, or a string
+// literal that goes on over the lines (with a ';' and a quote in each).
+// Where the statement ends is read once, not once per line.
+void statementLines(benchmark::State& state) {
+    const bool quoted = state.range(1) != 0;
+    std::string script = quoted ? "insert into t values ('" : "select 1";
+    for (int64_t i = 0; i < state.range(0); ++i)
+        script += quoted ? "a line; it''s text\n" : ",\n 2";
+    script += quoted ? "');\n" : " from dual;\n";
+    for (auto _ : state) {
+        MemoryFile input(script);
+        CommandState reader(Output{stdout, stderr}, nullptr, true, false, nullptr, "", "");
+        reader.reset();
+        benchmark::DoNotOptimize(reader.nextStatement(input.file));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(statementLines)
+    ->ArgsProduct({{50'000, 100'000, 200'000, 400'000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
 // SET TRACE ON PROCEDURES with the given number of names, parsed once; the
 // time is the session recording the names.
 void traceProcedures(benchmark::State& state) {

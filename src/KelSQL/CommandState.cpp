@@ -74,7 +74,7 @@ void CommandState::reset() {
     typedText.setLength(0);
     parameterValues.setLength(0);
     inQuote = false;
-    commentDepth = 0;
+    lexicalEnd.reset();
     firstNonBlankAt = NoNonBlank;
     refusedLine = 0;
     lineCount = 0;
@@ -171,58 +171,48 @@ bool CommandState::isProcedureDefinition(const char* text) {
     return second.equals("PROCEDURE") || second.equals("TRIGGER");
 }
 
-bool CommandState::findDelimiter(char* line, size_t length) {
+void CommandState::scanAdded() {
+    lexicalEnd.scan(statement(), statementText.length());
+    inQuote = lexicalEnd.ending() == StatementEnd::Ending::InsideQuotes;
+}
+
+bool CommandState::findDelimiter(size_t lineStart) {
     const size_t delimiterLength = delimiter.length();
     const char* delim = delimiter.getString();
-    ptrdiff_t match = -1;
-    // A double-quoted or backquoted name hides comment marks (not the
-    // delimiter); it does not span lines here.
-    char nameQuote = 0;
-    for (size_t i = 0; i < length; ++i) {
-        const char c = line[i];
-        const char next = i + 1 < length ? line[i + 1] : 0;
-        // Comments as the scanner reads them: "--" to the end of the line,
-        // "/* */" nested, both outside quoted text.
-        if (commentDepth > 0) {
-            if (c == '/' && next == '*') {
-                ++commentDepth;
-                ++i;
-            } else if (c == '*' && next == '/') {
-                --commentDepth;
-                ++i;
-            }
-            continue;
-        }
-        if (nameQuote) {
-            if (c == nameQuote)
-                nameQuote = 0;
-        } else if (!inQuote) {
-            if (c == '-' && next == '-')
-                break;
-            if (c == '/' && next == '*') {
-                commentDepth = 1;
+    const bool semicolon = delimiter.equals(";");
+    // A delimiter of its own is put as ';' and blanks before the scanner
+    // reads the line; where it does not come out as a ';' token (in quoted
+    // text or a comment) it is put back as typed.
+    replacedAt.clear();
+    if (!semicolon && delimiterLength > 0) {
+        char* text = statementText.data();
+        const size_t end = statementText.length();
+        for (size_t i = lineStart; i + delimiterLength <= end;) {
+            if (std::memcmp(text + i, delim, delimiterLength) != 0) {
                 ++i;
                 continue;
             }
-            if (c == '"' || c == '`')
-                nameQuote = c;
+            text[i] = ';';
+            std::memset(text + i + 1, ' ', delimiterLength - 1);
+            replacedAt.push_back(i);
+            i += delimiterLength;
         }
-        if (c == '\'' && !nameQuote) {
-            inQuote = !inQuote;
-            continue;
-        }
-        if (!inQuote && delimiterLength > 0 && i + delimiterLength <= length &&
-            std::memcmp(line + i, delim, delimiterLength) == 0)
-            match = static_cast<ptrdiff_t>(i);
     }
-    if (match < 0)
-        return false;
-    if (delimiter.equals(";"))
-        return true;
-    line[match] = ';';
-    for (size_t k = 1; k < delimiterLength; ++k)
-        line[static_cast<size_t>(match) + k] = ' ';
-    return true;
+    scanAdded();
+    const std::vector<size_t>& semicolons = lexicalEnd.semicolons();
+    if (semicolon)
+        return !semicolons.empty();
+    bool found = false;
+    auto token = semicolons.begin();
+    for (const size_t at : replacedAt) {
+        while (token != semicolons.end() && *token < at)
+            ++token;
+        if (token != semicolons.end() && *token == at)
+            found = true;
+        else
+            std::memcpy(statementText.data() + at, delim, delimiterLength);
+    }
+    return found;
 }
 
 bool CommandState::readFileLine(FILE* file, bool skipComments) {
@@ -236,7 +226,8 @@ bool CommandState::readFileLine(FILE* file, bool skipComments) {
         const bool ended = lineText.data()[n - 1] == '\n';
         if (!ended)
             endOfInput = true;
-        if (skipComments && !inQuote && commentDepth == 0 && isCommentLine(lineText.data(), n)) {
+        if (skipComments && lexicalEnd.ending() == StatementEnd::Ending::Plain &&
+            isCommentLine(lineText.data(), n)) {
             if (!ended)
                 return false;
             continue;
@@ -288,23 +279,25 @@ bool CommandState::readLine(FILE* file) {
     return appendLine(lineText.data(), lineText.length(), editorLine);
 }
 
-bool CommandState::appendLine(char* line, size_t length, bool editorLine) {
+bool CommandState::appendLine(const char* line, size_t length, bool editorLine) {
     if (lineCount > 0 && !inQuote) {
         const char separator = editorLine ? '\n' : ' ';
         appendText(&separator, 1);
         typedText.append(separator);
     }
     typedText.append(line, length);
+    const size_t lineStart = statementText.length();
+    appendText(line, length);
     if (isDelimiterCommand(line)) {
-        appendText(line, length);
         if (editorLine) {
             appendText("\n", 1);
             typedText.append('\n');
         }
+        // Read anyway: a parse that finds the text unfinished reads on.
+        scanAdded();
         return true;
     }
-    const bool found = findDelimiter(line, length);
-    appendText(line, length);
+    const bool found = findDelimiter(lineStart);
     const bool complete = found || !needsTerminator(textFromFirstNonBlank());
     if (complete && editorLine) {
         appendText("\n", 1);
@@ -356,9 +349,10 @@ bool CommandState::nextStatement(FILE* file) {
         } catch (const SQLEngine::SQLError& error) {
             if (error.getSqlcode() != SqlCode::UnterminatedConstruct)
                 return true;
+            // The reader's own scan knows already where the text ends
+            // (quoted text or a comment); it reads on from there.
             Log::debug(LogCategory::Sql,
                        "** SQLParse was incomplete and exception code is IN_QUOTED_STRING");
-            inQuote = true;
         }
     }
 }
@@ -377,17 +371,22 @@ void CommandState::collectParameters(FILE* file) {
 }
 
 void CommandState::bindParameters(Syntax* node, FILE* file) {
-    bool overflowed = false;
-    bindParameterNodes(node, file, overflowed);
-    if (overflowed)
+    ValueFaults faults;
+    bindParameterNodes(node, file, faults);
+    // A C string ends at a NUL: the value would go out cut short.
+    if (faults.nulLine > 0)
+        throw SQLEngine::SQLError(SqlCode::SyntaxError,
+                                  "Error: line %lld holds a NUL byte; the statement is not run",
+                                  static_cast<long long>(faults.nulLine));
+    if (faults.overflowed)
         throw SQLEngine::SQLError(SqlCode::SyntaxError, "Error: Overflowed the parameter buffer");
 }
 
-void CommandState::bindParameterNodes(Syntax* node, FILE* file, bool& overflowed) {
+void CommandState::bindParameterNodes(Syntax* node, FILE* file, ValueFaults& faults) {
     if (node->getType() != SyntaxType::Parameter169) {
         for (int i = 0; i < node->getCount(); ++i)
             if (Syntax* child = childAt(node, i))
-                bindParameterNodes(child, file, overflowed);
+                bindParameterNodes(child, file, faults);
         return;
     }
     Syntax* nameNode = childAt(node, 0);
@@ -402,20 +401,31 @@ void CommandState::bindParameterNodes(Syntax* node, FILE* file, bool& overflowed
         if (!readWholeLine(file ? file : terminalInput, lineText))
             throw SQLEngine::SQLError(SqlCode::SyntaxError,
                                       "Error: input ended before a value for %s", name.getString());
+        ++inputLineNumber;
+        char* value = lineText.data();
         size_t length = lineText.length();
-        if (lineText.data()[length - 1] == '\n')
+        // The line end is a line feed, or a carriage return and a line feed.
+        if (value[length - 1] == '\n') {
             --length;
+            if (length > 0 && value[length - 1] == '\r')
+                --length;
+        }
+        if (faults.nulLine == 0 && std::memchr(value, 0, length))
+            faults.nulLine = inputLineNumber;
         if (length >= ParameterValueLimit)
-            overflowed = true;
-        lineText.data()[length] = 0;
-        parameterValues.append(lineText.data());
+            faults.overflowed = true;
+        value[length] = 0;
+        parameterValues.append(value);
     } else {
         std::fflush(output.out);
         char* text = lineEditor->readLine(shown.getString());
-        if (text) {
-            parameterValues.append(text);
-            std::free(text);
-        }
+        // The end of input (Ctrl-D) at the prompt cancels the statement: an
+        // empty value would run it.
+        if (!text)
+            throw SQLEngine::SQLError(SqlCode::SyntaxError,
+                                      "Error: input ended before a value for %s", name.getString());
+        parameterValues.append(text);
+        std::free(text);
     }
     parameterValues.append('\0');
     ++parameterCount;

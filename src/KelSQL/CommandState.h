@@ -1,17 +1,21 @@
 #pragma once
 // CommandState: kelsql's statement reader. It joins input lines (a file,
 // piped input, the terminal or a line editor) into one statement, decides
-// where the statement ends (the delimiter outside single quotes, or a client
+// where the statement ends (the delimiter outside quoted text and comments, or a client
 // command that needs no terminator), parses the complete text once and
-// prompts for the values of its '?' parameters.
+// prompts for the values of its '?' parameters. Where a statement ends is
+// read by the SQL scanner itself (StatementEnd), so that the reader and the
+// parser agree on every comment and quoting form.
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "Foundation/CharBuffer.h"
 #include "Foundation/StringClass.h"
 #include "KelSQL/Output.h"
+#include "SQL/StatementEnd.h"
 
 class SQLParse;
 class Syntax;
@@ -63,9 +67,6 @@ public:
     bool needsTerminator(const char* text) const;
     bool isDelimiterCommand(const char* line) const;
     static bool isProcedureDefinition(const char* text);
-    // Finds the delimiter outside quotes and comments; rewrites a custom one
-    // to ';'. Carries inQuote and the comment depth from line to line.
-    bool findDelimiter(char* line, size_t length);
 
     // Settings the session reads and changes.
     bool semicolonRequired;       // a statement needs the delimiter
@@ -75,9 +76,8 @@ public:
     FILE* pagerOutput = nullptr;  // handed to the result display; none here
     bool endOfInput = false;      // the current input is exhausted
     bool interactive = false;     // the statement came from the terminal
-    bool inQuote = false;         // the text so far ends inside single quotes
+    bool inQuote = false;         // the text so far ends inside quoted text
     int parameterCount = 0;       // parameter values read for the statement
-    int commentDepth = 0;         // the text so far ends inside this many /* comments
     // Lines read from the current file (the session keeps one count per file).
     int64_t inputLineNumber = 0;
     // The first line of the statement that held a NUL byte, or 0; such a
@@ -91,9 +91,20 @@ private:
     bool readLine(FILE* file);
     // Reads one line of a file or the terminal into lineText; false at the end.
     bool readFileLine(FILE* file, bool skipComments);
-    bool appendLine(char* line, size_t length, bool editorLine);
+    bool appendLine(const char* line, size_t length, bool editorLine);
+    // Whether the line added at lineStart ends the statement: a delimiter
+    // where the scanner reads a ';' token (a delimiter of its own becomes
+    // one). Keeps inQuote.
+    bool findDelimiter(size_t lineStart);
+    // Reads the text added since the last scan; sets inQuote.
+    void scanAdded();
     void bindParameters(Syntax* node, FILE* file);
-    void bindParameterNodes(Syntax* node, FILE* file, bool& overflowed);
+    // Faults of value lines, reported once every value has been read.
+    struct ValueFaults {
+        bool overflowed = false;  // a value filled the buffer
+        int64_t nulLine = 0;      // the first value line that held a NUL byte, or 0
+    };
+    void bindParameterNodes(Syntax* node, FILE* file, ValueFaults& faults);
     bool hasNonBlank() const;
     // The statement from its first non-blank character (empty without one).
     const char* textFromFirstNonBlank();
@@ -102,10 +113,12 @@ private:
 
     static constexpr size_t NoNonBlank = static_cast<size_t>(-1);
 
-    std::unique_ptr<SQLParse> parser;     // owns every node of the last parse
-    CharBuffer statementText;             // lines joined, the delimiter replaced
-    CharBuffer typedText;                 // the same lines as typed
-    CharBuffer lineText;                  // the line being read, reused from line to line
+    std::unique_ptr<SQLParse> parser;  // owns every node of the last parse
+    CharBuffer statementText;          // lines joined, the delimiter replaced
+    CharBuffer typedText;              // the same lines as typed
+    CharBuffer lineText;               // the line being read, reused from line to line
+    StatementEnd lexicalEnd;           // where the statement text may end, as the scanner reads it
+    std::vector<size_t> replacedAt;    // offsets of the delimiters the last line held
     size_t firstNonBlankAt = NoNonBlank;  // in statementText; NoNonBlank while all blank
     Syntax* parseTree = nullptr;
     int lineCount = 0;           // lines read while the text held a non-blank

@@ -139,6 +139,8 @@ void Scanner::LexerError(const char* message) {
 }
 
 void Scanner::reportError(int code, int offset, const std::string& message) const {
+    if (inParts)
+        throw Fault{};
     const char* kind = code == SqlCode::SyntaxError || code == SqlCode::UnterminatedConstruct
                            ? "syntax error"
                            : "error";
@@ -172,6 +174,8 @@ void Scanner::errorAtToken(const std::string& message) const {
 }
 
 void Scanner::unterminated(const char* message) const {
+    if (inParts)
+        throw OpenAtEnd{};
     reportError(SqlCode::UnterminatedConstruct, constructStart, message);
 }
 

@@ -48,6 +48,24 @@ public:
     int getCurrentTokenOffset() const noexcept { return currentTokenOffset; }
     int getCurrentTokenSourceLength() const noexcept { return currentTokenSourceLength; }
 
+    // A text read while it grows at its end (StatementEnd.cpp holds these).
+    // In parts, errors carry no message (it would cost the lines before
+    // them): the end of the text inside a quoted construct or comment throws
+    // OpenAtEnd (later parts may close it), any other error Fault, after
+    // which lex goes on. Once the scan has met the end of the text (lex gave
+    // 0, or OpenAtEnd), the text may be given again longer, and moved: its
+    // first bytes are the ones already read. The scan goes on with the new
+    // bytes from the state it had reached.
+    struct OpenAtEnd {};
+    struct Fault {};
+    void readInParts() noexcept { inParts = true; }
+    void continueInput(const char* text, int32_t length);
+    // After lex gave 0: the scan stands in the plain state it starts in
+    // (not inside a hint or a HELP topic).
+    bool atTopLevel() const noexcept { return lexStates.size() == 1; }
+    // Offset of the last quoted construct, comment or escape opened.
+    int getConstructStart() const noexcept { return constructStart; }
+
 protected:
     // flex reads the text straight from the caller's characters.
     int LexerInput(char* buffer, int maxSize) override;
@@ -127,6 +145,7 @@ private:
     int injectionState = 0;     // 0: none pending; else 1 + index into the injected-token table
     TokenValue scratchValue{};  // value target until the parser supplies one
     TokenValue* value = &scratchValue;  // where the current token's value goes
+    bool inParts = false;               // the text arrives in parts (readInParts)
 };
 
 }  // namespace kelsql::parser

@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Foundation/SQLError.h"
 #include "InputFile.h"
 #include "MemoryOutput.h"
+#include "SQL/Scanner.h"
 #include "SQL/Syntax.h"
+#include "SQL/grammar/SQLGrammar.h"
+#include "ScriptedConsole.h"
 #include "Support/SqlErrorExpect.h"
 
 namespace {
@@ -34,8 +38,9 @@ std::vector<Read> readAll(const std::string& input, bool semicolonRequired = tru
         if (complete || *reader.firstNonBlank())
             out.push_back({complete, reader.statement()});
         // The session applies DELIMITER; the reader only completes it.
-        if (complete && std::string(reader.statement()).rfind("DELIMITER ", 0) == 0)
-            reader.delimiter = "//";
+        const std::string text = reader.statement();
+        if (complete && text.rfind("DELIMITER ", 0) == 0)
+            reader.delimiter = text.substr(10, text.find('\n') - 10).c_str();
     }
     return out;
 }
@@ -104,6 +109,12 @@ TEST(CommandStateTest, StatementBoundariesFromFiles) {
         {"comment marks inside quoted text",
          "select '/*', '--';\n",
          {{true, "select '/*', '--';\n"}}},
+        {"a delimiter of its own in quoted text and comments stays as typed",
+         "DELIMITER $$\nselect '$$' -- $$\n, 1 /* $$ */ $$\n",
+         {{true, "DELIMITER $$\n"}, {true, "select '$$' -- $$\n , 1 /* $$ */ ; \n"}}},
+        {"each delimiter of its own in a line becomes ';'",
+         "DELIMITER $$\nselect 1$$ select 2$$\n",
+         {{true, "DELIMITER $$\n"}, {true, "select 1;  select 2; \n"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,6 +124,42 @@ TEST(CommandStateTest, StatementBoundariesFromFiles) {
             EXPECT_EQ(got[i].complete, c.expected[i].complete) << i;
             EXPECT_EQ(got[i].text, c.expected[i].text) << i;
         }
+    }
+}
+
+// The statement's ';' tokens as the parser's scanner reads them.
+std::vector<int> semicolonTokens(const std::string& text) {
+    kelsql::parser::Scanner scanner(text.c_str(), true, false);
+    std::vector<int> offsets;
+    TokenValue value{};
+    for (int token; (token = scanner.lex(&value)) != 0;)
+        if (token == kelsql::parser::Parser::token::TOK_SEMI)
+            offsets.push_back(value.offset);
+    return offsets;
+}
+
+// Every comment and quoting form the scanner knows, each holding a ';' and
+// an apostrophe, read by both: the reader goes on past the form to the ';'
+// of the next line, and the scanner reads that ';' as the statement's only
+// one.
+TEST(CommandStateTest, CommentAndQuotingFormsAsTheScannerReadsThem) {
+    const char* const forms[] = {
+        "-- it's; a note",        "// it's; a note",     "/* it's; a note */",
+        "/*/* it's; */ it's; */", "/* a /* it's */",     "'it''s; a text'",
+        "N'it''s; a text'",       "'it''s' ';'",         "\"it's; a name\"",
+        "`it's; a name`",         "[it's; a name]",      "{d '2020-01-01; it''s'}",
+        "{escape 'it''s;'}",      "/*+ it's; a hint */", "/*+ ORDERED 'it''s;' */",
+    };
+    for (const char* form : forms) {
+        SCOPED_TRACE(form);
+        const std::string statement = std::string("SELECT 1 AS A FROM dual ") + form + "\n";
+        const std::vector<Read> got = readAll(statement + ";\nSELECT 2 FROM dual;\n");
+        ASSERT_EQ(got.size(), 2u);
+        EXPECT_TRUE(got[0].complete);
+        EXPECT_EQ(got[0].text, statement + " ;\n");
+        EXPECT_EQ(got[1].text, "SELECT 2 FROM dual;\n");
+        EXPECT_EQ(semicolonTokens(got[0].text),
+                  std::vector<int>{static_cast<int>(got[0].text.size()) - 2});
     }
 }
 
@@ -255,6 +302,28 @@ TEST(CommandStateTest, ParameterPrompts) {
         ADD_FAILURE() << "no overflow";
     }
 
+    // A value line ends at its line feed, or at a carriage return and a
+    // line feed. A NUL byte would cut the value: it is refused, naming the
+    // line, once every value is read.
+    using namespace std::string_literals;
+    InputFile lineEnds("crlf\r\nlf\n"s + "ab\0cd\r\nlast\r\n"s + "select 5;\n");
+    reader.reset();
+    reader.parse("select ?, ? from dual");
+    reader.collectParameters(lineEnds.get());
+    EXPECT_STREQ(reader.parameterValue(0), "crlf");
+    EXPECT_STREQ(reader.parameterValue(1), "lf");
+    reader.reset();
+    reader.inputLineNumber = 2;
+    reader.parse("select ?, ? from dual");
+    if (auto caught = catchSqlError([&] { reader.collectParameters(lineEnds.get()); })) {
+        EXPECT_STREQ(caught->text(), "Error: line 3 holds a NUL byte; the statement is not run");
+    } else {
+        ADD_FAILURE() << "NUL byte taken";
+    }
+    reader.reset();
+    ASSERT_TRUE(reader.nextStatement(lineEnds.get()));
+    EXPECT_STREQ(reader.statement(), "select 5;\n");
+
     // The rest of an over-long line, and the lines of the further values,
     // are read as values: none of them is left for the statement reader.
     InputFile longLine(std::string(20000, 'x') + "; delete from victim;\nsecond\nselect 4;\n");
@@ -264,6 +333,22 @@ TEST(CommandStateTest, ParameterPrompts) {
     reader.reset();
     ASSERT_TRUE(reader.nextStatement(longLine.get()));
     EXPECT_STREQ(reader.statement(), "select 4;\n");
+}
+
+// With a line editor (the terminal), the end of input at a value prompt
+// cancels the statement: it used to run with an empty value.
+TEST(CommandStateTest, EndOfInputAtAValuePromptCancels) {
+    ScriptedReadline editor({"kept"});
+    MemoryOutput written;
+    CommandState reader(written.streams(), &editor, true, false, nullptr, "", "");
+    reader.reset();
+    reader.parse("select ?, ? from dual");
+    if (auto caught = catchSqlError([&] { reader.collectParameters(nullptr); })) {
+        EXPECT_STREQ(caught->text(), "Error: input ended before a value for value");
+    } else {
+        ADD_FAILURE() << "ran with an empty value";
+    }
+    EXPECT_EQ(editor.prompts, (std::vector<std::string>{"Enter value: ", "Enter value: "}));
 }
 
 }  // namespace

@@ -223,6 +223,44 @@ TEST_F(SessionProgramTest, CommentsNeverSwallowTheScript) {
     EXPECT_FALSE(peer.transcript({"\"request\"", "select 4 as d"}).empty());
 }
 
+// Statements end where the scanner reads their ';': an apostrophe in a //
+// comment or in a bracketed name opens nothing, and a comment ends at its
+// first closer.
+TEST_F(SessionProgramTest, ScriptsRunPastCommentsAndQuotedNames) {
+    PeerProcess peer;
+    ProgramRun run = kelsql(peer,
+                            "SELECT 1 AS A FROM dual // it's a note\n;\n"
+                            "SELECT 2 AS [it's] FROM dual;\n"
+                            "SELECT 3 AS C /* a /* b */ FROM dual;\n"
+                            "SELECT 4 AS D FROM dual;\n");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("incomplete command"), std::string::npos) << run.out;
+    EXPECT_FALSE(
+        peer.transcript({"\"request\"", "SELECT 1 AS A FROM dual // it's a note\\n ;"}).empty());
+    EXPECT_FALSE(peer.transcript({"\"request\"", "SELECT 2 AS [it's] FROM dual;"}).empty());
+    EXPECT_FALSE(peer.transcript({"\"request\"", "SELECT 3 AS C /* a /* b */ FROM dual;"}).empty());
+    EXPECT_FALSE(peer.transcript({"\"request\"", "SELECT 4 AS D FROM dual;"}).empty());
+}
+
+// A value line ends at a line feed or a carriage return and a line feed; a
+// value that holds a NUL byte is refused with its statement.
+TEST_F(SessionProgramTest, ValueLinesEndAtTheirLineEndAndHoldNoNul) {
+    PeerProcess peer;
+    using namespace std::string_literals;
+    ProgramRun run = kelsql(peer,
+                            "select length(?) as n from dual;\nabc\r\n"
+                            "select ? as v from dual;\nab\0cd\n"
+                            "select 2 as b from dual;\n"s);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\n n  \n -- \n\n 3  \n"), std::string::npos) << run.out;
+    EXPECT_NE(
+        run.out.find("Error 42000: Error: line 4 holds a NUL byte; the statement is not run\n"),
+        std::string::npos)
+        << run.out;
+    EXPECT_TRUE(peer.transcript({"\"request\"", "select ? as v"}).empty());
+    EXPECT_FALSE(peer.transcript({"\"request\"", "select 2 as b from dual"}).empty());
+}
+
 TEST_F(SessionProgramTest, FoldersAreNotInputFiles) {
     PeerProcess peer;
     const std::string folder = peer.directory;

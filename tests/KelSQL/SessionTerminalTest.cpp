@@ -77,6 +77,26 @@ TEST(SessionTerminalTest, EndOfInputInsideAStatementRunsNothing) {
     EXPECT_TRUE(peer.transcript({"\"request\"", "delete from t"}).empty());
 }
 
+// Ctrl-D at a value prompt cancels the statement (it used to run with an
+// empty value); the session goes on.
+TEST(SessionTerminalTest, EndOfInputAtAValuePromptRunsNothing) {
+    PeerProcess peer;
+    TmuxSession tmux(kelsqlCommand(peer));
+    ASSERT_TRUE(tmux.waitFor("SQL>")) << tmux.screen();
+    tmux.sendKeys({"select ? as v from dual\\;", "Enter"});
+    ASSERT_TRUE(tmux.waitFor("Enter value:")) << tmux.screen();
+    tmux.sendKeys({"C-d"});
+    ASSERT_TRUE(tmux.waitFor("Error 42000: Error: input ended before a value for value"))
+        << tmux.screen();
+    ASSERT_TRUE(waitForCount(tmux, "SQL>", 2)) << tmux.screen();
+    EXPECT_TRUE(peer.transcript({"\"request\"", "select ? as v"}).empty());
+    tmux.sendKeys({"select 5 as n from dual\\;", "Enter"});
+    ASSERT_TRUE(waitForCount(tmux, "SQL>", 3)) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("\n 5\n"), std::string::npos) << tmux.screen();
+    tmux.sendKeys({"quit", "Enter"});
+    EXPECT_TRUE(tmux.waitFor("EXIT=0")) << tmux.screen();
+}
+
 TEST(SessionTerminalTest, LineEditingAndHistory) {
     PeerProcess peer;
     TmuxSession tmux(kelsqlCommand(peer));
