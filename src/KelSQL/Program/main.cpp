@@ -1,6 +1,10 @@
 // kelsql: the interactive SQL client.
-#include <clocale>
+#include <langinfo.h>
 
+#include <clocale>
+#include <cstring>
+
+#include "Foundation/LocalCodeset.h"
 #include "Foundation/StandardDescriptors.h"
 #include "Foundation/Thread.h"
 #include "KelSQL/Console.h"
@@ -11,6 +15,10 @@ int main(int argc, char** argv) {
     openClosedStandardDescriptors();
     // The local character encoding (LANG, LC_*) is what results convert to.
     std::setlocale(LC_CTYPE, "");
+    // Where that is plain ASCII (the C locale) the program reads and writes
+    // UTF-8, and so must the line editor.
+    if (localCodesetIsUtf8() && std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
     Thread::getThread(KelSQL::ThreadName);
     SystemConsole console;
     // Declared before the application, so it outlives everything it prints.
