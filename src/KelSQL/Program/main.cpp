@@ -2,12 +2,14 @@
 #include <langinfo.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 
 #include "Foundation/LocalCodeset.h"
 #include "Foundation/StandardDescriptors.h"
 #include "Foundation/Thread.h"
 #include "KelSQL/Console.h"
+#include "KelSQL/ExitCodes.h"
 #include "KelSQL/KelSQL.h"
 #include "KelSQL/VisibleControls.h"
 
@@ -24,5 +26,11 @@ int main(int argc, char** argv) {
     // Declared before the application, so it outlives everything it prints.
     ShownOutput output;
     KelSQL app(console, KelSQL::userFolder(), output.streams());
-    return app.run(argc - 1, argv + 1);
+    const int code = app.run(argc - 1, argv + 1);
+    // A run that ended above 0 left its session and connection as they stood:
+    // the process ends with them (streams flushed, nothing closed on the
+    // wire), the server seeing only the socket go.
+    if (code != ExitSuccess)
+        std::exit(code);
+    return ExitSuccess;
 }
