@@ -47,6 +47,8 @@ KelSQL::KelSQL(Console& console, const char* settingsFolder, Output output)
       processId(getCurrentProcessId()) {}
 
 KelSQL::~KelSQL() {
+    // The session holds the line editor and the connection without owning them.
+    session.reset();
     lineEditor.reset();
     closeConnection();
     closeLog();
@@ -105,58 +107,57 @@ int KelSQL::run(int argc, char** argv) {
 
 int KelSQL::runSession() {
     const bool showPrompt = configuration.showPrompt;
-    std::unique_ptr<Interact> session;
     try {
         session = std::make_unique<Interact>(
             output, connection.get(), lineEditor.get(), configuration.semicolonRequired,
             configuration.verticalOutput, configuration.pager, configuration.databaseName,
             showPrompt, interactive || showPrompt ? primaryPrompt.getString() : "",
             interactive ? ContinuationPrompt : "", configuration.timer);
-    } catch (const Kelvo::SQLException& error) {
-        std::fprintf(output.err, "%s\n", error.getText());
-        return exitCodeOf(SessionResult::ConnectionFailed);
+    } catch (const Kelvo::SQLException&) {
+        return ExitConnectionFailed;
     }
-    const SessionResult result = runInputs(*session);
+    // An input that ends above 0 ends the run there: the session and the
+    // connection are left as they are, for the process to end with them.
+    const SessionResult init = configuration.initFile.isEmpty()
+                                   ? session->runInitFile(settingsFile(InitFileName), true)
+                                   : session->runInitFile(configuration.initFile, false);
+    if (init != SessionResult::Ok)
+        return exitCodeOf(init);
+    SessionResult result = SessionResult::Ok;
+    if (!configuration.commandFile.isEmpty())
+        result = session->runCommandFile(configuration.commandFile);
+    else if (!interactive)
+        result = session->processInput(stdin, false);
+    if (result != SessionResult::Ok)
+        return exitCodeOf(result);
+    if (interactive && !session->quitEntered)
+        result = runInteractive();
     session->disconnect();
     closeConnection();
+    session.reset();
     return exitCodeOf(result);
 }
 
-SessionResult KelSQL::runInputs(Interact& session) {
-    const SessionResult init = configuration.initFile.isEmpty()
-                                   ? session.runInitFile(settingsFile(InitFileName), true)
-                                   : session.runInitFile(configuration.initFile, false);
-    if (init != SessionResult::Ok)
-        return init;
-    if (!configuration.commandFile.isEmpty())
-        return session.runCommandFile(configuration.commandFile);
-    if (!interactive)
-        return session.processInput(stdin, false);
-    if (session.quitEntered)
-        return SessionResult::Ok;
-    return runInteractive(session);
-}
-
-SessionResult KelSQL::runInteractive(Interact& session) {
-    SessionResult result = session.processInput(nullptr, false);
-    while (result == SessionResult::Reconnect && !session.quitEntered) {
-        if (!reconnect(session))
+SessionResult KelSQL::runInteractive() {
+    SessionResult result = session->processInput(nullptr, false);
+    while (result == SessionResult::Reconnect && !session->quitEntered) {
+        if (!reconnect())
             return SessionResult::ConnectionFailed;
-        result = session.processInput(nullptr, false);
+        result = session->processInput(nullptr, false);
     }
     // Only input ending inside a command ends a terminal session otherwise than normally.
     return result == SessionResult::Incomplete ? SessionResult::Incomplete : SessionResult::Ok;
 }
 
-bool KelSQL::reconnect(Interact& session) {
+bool KelSQL::reconnect() {
     for (int attempt = 0; attempt < MaxReconnectAttempts; ++attempt) {
-        session.disconnect();
+        session->disconnect();
         closeConnection();
         createConnection(false);
         if (!connect(nullptr))
             return false;
         try {
-            session.setConnection(connection.get());
+            session->setConnection(connection.get());
             return true;
         } catch (const Kelvo::SQLException&) {
             std::fprintf(output.out, "Lost connection during reconnect\n");

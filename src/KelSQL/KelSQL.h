@@ -85,6 +85,8 @@ public:
     String primaryPrompt;
     // The line editor of an interactive session; null otherwise.
     std::unique_ptr<Readline> lineEditor;
+    // The session once built; still here after a run that ended above 0.
+    std::unique_ptr<Interact> session;
     // Our process id, asked once for the log lines.
     int processId;
     // logCallback is registered.
@@ -92,12 +94,12 @@ public:
 
 private:
     // Once the database is open: the session over the init file, then the
-    // command file, piped input or the terminal; the exit code.
+    // command file, piped input or the terminal; the exit code. An ending
+    // above 0 leaves the session and the connection open.
     int runSession();
-    SessionResult runInputs(Interact& session);
     // The terminal: reconnects on RECONNECT.
-    SessionResult runInteractive(Interact& session);
+    SessionResult runInteractive();
     // Replaces the session's connection with a fresh one. False when opening
     // the database failed or the new connection kept failing.
-    bool reconnect(Interact& session);
+    bool reconnect();
 };

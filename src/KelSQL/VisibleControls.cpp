@@ -1,14 +1,14 @@
 // The control-showing terminal stream.
 #include "KelSQL/VisibleControls.h"
 
-#include <langinfo.h>
 #include <sys/types.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
+
+#include "Foundation/LocalCodeset.h"
 
 namespace {
 
@@ -79,12 +79,8 @@ FILE* openVisibleControls(FILE* terminal, bool utf8) {
     return stream;
 }
 
-bool localeIsUtf8() {
-    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-}
-
 ShownOutput::ShownOutput() {
-    const bool utf8 = localeIsUtf8();
+    const bool utf8 = localCodesetIsUtf8();
     // Buffered as the standard streams are at a terminal: output by line,
     // errors not at all.
     if (isatty(fileno(stdout)) == 1)

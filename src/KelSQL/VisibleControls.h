@@ -8,22 +8,20 @@
 #include "KelSQL/Output.h"
 
 // Opens a stream that writes to `terminal`, each C0 control other than tab
-// and line feed, DEL and each C1 control written as "\xHH" (its code). In a
-// UTF-8 locale the C1 controls are the two-byte sequences C2 80 to C2 9F;
-// otherwise the bytes 0x80 to 0x9F. Closing it flushes it, not `terminal`.
-// Null when the stream cannot be made.
+// and line feed, DEL and each C1 control written as "\xHH" (its code). In
+// UTF-8 the C1 controls are the two-byte sequences C2 80 to C2 9F; otherwise
+// the bytes 0x80 to 0x9F. Closing it flushes it, not `terminal`. Null when
+// the stream cannot be made.
 FILE* openVisibleControls(FILE* terminal, bool utf8);
-
-// The locale's character set (LC_CTYPE) is UTF-8.
-bool localeIsUtf8();
 
 // The program's Output: standard output and standard error, each written
 // through such a stream where it is a terminal, so files and pipes get every
-// byte. While it lives the process's standard error is that same stream, for
-// what the layers below write there themselves (log errors no listener
-// takes); when it goes the streams are flushed and closed and standard error
-// is put back. Whatever must reach the terminal itself (the line editor)
-// takes standard error before one is made.
+// byte. The stream reads the local code page, the one the connection writes
+// (so the C locale means UTF-8). While it lives the process's standard error
+// is that same stream, for what the layers below write there themselves (log
+// errors no listener takes); when it goes the streams are flushed and closed
+// and standard error is put back. Whatever must reach the terminal itself
+// (the line editor) takes standard error before one is made.
 class ShownOutput {
 public:
     ShownOutput();

@@ -54,6 +54,8 @@ bool CryptoSocket::isTLS() {
 }
 
 void CryptoSocket::connect(const char* host, int port) {
+    tlsFailure = "";
+    String failure;  // why TLS failed
     if (context && context->isTLSEnabled()) {
         const SocketAddress address = SocketAddress::resolve(host, static_cast<uint16_t>(port));
         std::unique_ptr<TLSTransport> tls;
@@ -71,6 +73,7 @@ void CryptoSocket::connect(const char* host, int port) {
             setTransport(tls.release());
             return;
         } catch (const PlatformException& e) {
+            failure = e.getMessage();
             if (NetLog::infoEnabled()) {
                 const String name = address.getHostName();
                 if (*e.getMessage())
@@ -83,9 +86,11 @@ void CryptoSocket::connect(const char* host, int port) {
                 tls->close();
         }
     }
-    if (context && context->getSrpMode() == TLSContext::SrpNotAllowed)
+    if (context && context->getSrpMode() == TLSContext::SrpNotAllowed) {
+        tlsFailure = failure;
         throw PlatformException(PlatformKind::Text, "Connection to %s:%d failed", host ? host : "",
                                 port);
+    }
     Socket::connect(host, port);
 }
 

@@ -22,6 +22,9 @@ public:
     ~CryptoSocket() override;
 
     void connect(const char* host, int port) override;
+    // After connect threw "Connection to %s:%d failed" for want of the SRP
+    // fallback: why TLS failed (the text logged). Empty otherwise.
+    const String& getTLSFailure() const { return tlsFailure; }
     // The host name the server certificate must match (empty: no check).
     void setVerificationHost(const char* host) { verificationHost = host; }
 
@@ -84,6 +87,7 @@ private:
     String cipherName;                              // as the engine selected it
     String builtName;                               // the cipher actually built
     String verificationHost;                        // host the certificate must match
+    String tlsFailure;                              // see getTLSFailure
     String outgoingIV;                              // client-to-engine IV
     String incomingIV;                              // engine-to-client IV
     uint64_t blockSize = 1;                         // the encryptor's block size

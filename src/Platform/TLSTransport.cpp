@@ -85,9 +85,17 @@ void TLSTransport::connect(const SocketAddress& address) {
     if (SSL_connect(ssl) != 1) {
         NetLog::debug("SSL_connect failed");
         const long verification = SSL_get_verify_result(ssl);
-        if (verification != X509_V_OK && ERR_peek_error() == 0)
+        if (verification != X509_V_OK) {
+            // The error queue says only that the certificate did not verify
+            // (and where in OpenSSL); the verify result says why.
+            const char* reason = ERR_reason_error_string(ERR_peek_last_error());
+            ERR_clear_error();
+            if (reason)
+                throw TLSException("SSL_connect failed: %s (%s)", reason,
+                                   X509_verify_cert_error_string(verification));
             throw TLSException("SSL_connect failed: %s",
                                X509_verify_cert_error_string(verification));
+        }
         throw TLSException("SSL_connect failed");
     }
     NetLog::debug("SSL_connect succeeded");

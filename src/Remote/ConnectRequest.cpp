@@ -44,6 +44,7 @@ CryptoSocket* ConnectRequest::connect(const char* connectString, const char* def
     String host = at ? String(at + 1) : String(defaultHost ? defaultHost : "");
     setAttribute("Database", database.getString());
 
+    tlsFailure = "";
     CryptoSocket* socket = nullptr;
     try {
         socket = new CryptoSocket(tlsContext);
@@ -60,8 +61,10 @@ CryptoSocket* ConnectRequest::connect(const char* connectString, const char* def
         format();
         send(socket);
     } catch (...) {
-        if (socket)
+        if (socket) {
+            tlsFailure = socket->getTLSFailure();
             socket->destroy();
+        }
         return nullptr;
     }
     return socket;

@@ -29,6 +29,9 @@ public:
     // sends the element. Null when anything fails.
     CryptoSocket* connect(const char* connectString, const char* defaultHost, bool verifyHostname,
                           int brokerPort = defaultBrokerPort);
+    // Why TLS to the broker failed in the last connect that gave null
+    // (CryptoSocket::getTLSFailure); empty when TLS was not what failed.
+    const String& getTLSFailure() const { return tlsFailure; }
     // One frame parsed as XML; the caller owns the root element. XmlException
     // when the text is not XML or has more elements than a broker's reply;
     // PlatformException when the frame is longer than one.
@@ -54,4 +57,5 @@ private:
     Attributes attributes;   // of the "Connect" element, in order
     TLSContext* tlsContext;  // not owned; given to every socket opened
     StackStream text;        // the element's XML text, formatted before each send
+    String tlsFailure;       // see getTLSFailure
 };

@@ -212,6 +212,10 @@ void RemConnectionLogin::run(const char* piece, Kelvo::Properties* given) {
 
     CryptoSocket* broker =
         request.connect(wireText(piece).getString(), nullptr, options.verifyHostname);
+    if (!broker && request.getTLSFailure().length())
+        // Why TLS failed (a certificate that does not verify, say) is named.
+        throw SQLError(SqlCode::DatabaseOpenFailed, "can't find broker for database \"%s\": %s",
+                       piece, request.getTLSFailure().getString());
     if (!broker)
         throw SQLError(SqlCode::DatabaseOpenFailed, "can't find broker for database \"%s\"", piece);
     std::unique_ptr<XmlElement> reply;
@@ -234,6 +238,9 @@ void RemConnectionLogin::run(const char* piece, Kelvo::Properties* given) {
     try {
         c.socket->connect(address.getString(), port);
     } catch (const PlatformException& exception) {
+        if (c.socket->getTLSFailure().length())
+            throw SQLError(SqlCode::NotConnected, "%s: %s", exception.getMessage(),
+                           c.socket->getTLSFailure().getString());
         throw SQLError(SqlCode::NotConnected, "%s", exception.getMessage());
     }
     request.format();

@@ -1,8 +1,6 @@
 // RemI18n: a connection's character converter over ICU.
 #include "Remote/RemI18n.h"
 
-#include <langinfo.h>
-#include <locale.h>
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
@@ -12,6 +10,7 @@
 
 #include "Foundation/Error.h"
 #include "Foundation/Exception.h"
+#include "Foundation/LocalCodeset.h"
 #include "Foundation/Log.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/ScopeGuard.h"
@@ -71,23 +70,6 @@ void RemI18n::closeConverters() {
         ucnv_close(defaultConverter);
     active = nullptr;
     defaultConverter = nullptr;
-}
-
-std::string RemI18n::localCodeset() {
-    // The program's own C locale stays "C" until it calls setlocale, which a
-    // library cannot require: ask for the locale the environment names.
-    locale_t named = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-    if (!named)
-        return "UTF-8";
-    const char* answer = nl_langinfo_l(CODESET, named);
-    std::string codeset = answer ? answer : "";
-    freelocale(named);
-    // Plain ASCII (the C/POSIX locale) is a subset of UTF-8: text that fits
-    // it is unchanged, and text that does not stays readable.
-    if (codeset.empty() || codeset == "ANSI_X3.4-1968" || codeset == "ASCII" ||
-        codeset == "US-ASCII")
-        return "UTF-8";
-    return codeset;
 }
 
 bool RemI18n::setConverter(const char* name) {

@@ -3,7 +3,6 @@
 // converts between the local code page and UTF-8 through ICU converters.
 
 #include <cstdint>
-#include <string>
 
 #include "Foundation/StringClass.h"
 
@@ -34,12 +33,6 @@ public:
                              int32_t* outCharCount = nullptr) const;
     char* convertUtf8ToLocal(const char* text) const;
     void convertUtf8ToLocal(const char* text, int64_t byteCount, String& out) const;
-
-    // The local code page: the codeset of the locale that the environment
-    // names (LC_ALL, LC_CTYPE, LANG), whether or not the program called
-    // setlocale. "UTF-8" for the C/POSIX locale and for a named locale that
-    // is not installed.
-    static std::string localCodeset();
 
 private:
     char* localToUtf8(const char* text, int64_t byteCount, bool traced) const;

@@ -103,6 +103,37 @@ TEST(ConnectionTlsTest, PasswordSentOverTlsReachesNoLog) {
         EXPECT_EQ(text.find("tiger"), std::string::npos);
 }
 
+// A trust store that does not hold the peer's certificate: the failure says
+// why the certificate did not verify, in the words of OpenSSL's own verifier.
+TEST(ConnectionTlsTest, CertificateThatDoesNotVerifyIsNamed) {
+    TempDirectory home;
+    PeerProcess peer({"--tls", "only", "--tls-selfsigned", home.path});
+    ASSERT_FALSE(peer.caFile.empty());
+    const std::string otherStore = home / "other.pem";
+    const ProgramRun made = runProgram(
+        "openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1",
+                    "-days", "1", "-keyout", home / "other.key", "-out", otherStore});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const ProgramRun verify = runProgram("openssl", {"verify", "-CAfile", otherStore, peer.caFile});
+    const std::string verdict = verify.out + verify.err, marker = "lookup: ";
+    const size_t at = verdict.find(marker);
+    ASSERT_NE(at, std::string::npos) << verdict;
+    const std::string reason =
+        verdict.substr(at + marker.size(), verdict.find('\n', at) - at - marker.size());
+
+    const ProgramRun run =
+        runProgram(KELSQL_PROGRAM,
+                   {peer.connectString(), "--user", "scott", "--password", "tiger",
+                    "--connection-property", "trustStore=" + otherStore},
+                   "select 1 from dual;\n", {{"HOME", home.path.c_str()}});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Connection failed: can't find broker for database \"" +
+                           peer.connectString() +
+                           "\": SSL_connect failed: certificate verify failed (" + reason + ")\n");
+    EXPECT_TRUE(peer.transcript({"\"broker-request\""}).empty());
+}
+
 TEST_F(ConnectionTest, PropertiesOverrideOptionsAndTheDefaultClientInfo) {
     const ProgramRun run = kelsql({peer.connectString(), "--user", "scott", "--password", "tiger",
                                    "--connection-property", "CLIENTINFO=tool",

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../Remote/Connection/PeerFixture.h"
 #include "ProgramRunner.h"
@@ -78,6 +79,57 @@ TEST_F(SessionProgramTest, ExitCodesOfPipedInput) {
     ProgramRun quit = kelsql(peer, "quit\nselect 2 from dual;\n");
     EXPECT_EQ(quit.exitCode, 0);
     EXPECT_EQ(quit.out, "quit\n");
+}
+
+// An input that ends above 0 ends the process there, with the session as it
+// stands: nothing is closed on the wire, the socket just goes. Only a normal
+// end closes the statement and the connection.
+TEST_F(SessionProgramTest, EndingAboveZeroClosesNothingOnTheWire) {
+    PeerProcess peer;
+    const std::string missing = peer.directory + "/missing.sql";
+    struct Case {
+        const char* name;
+        std::string input;
+        std::vector<std::string> extra;
+        int exitCode;
+        std::vector<std::string> closes;  // the close requests the run sends
+    };
+    const Case cases[] = {
+        {"normal end",
+         "create table t (v integer);\n",
+         {},
+         0,
+         {"CloseStatement", "CloseConnection"}},
+        {"input ending inside a command", "insert into t values (1);\ndelete from t\n", {}, 6, {}},
+        {"RECONNECT", "insert into t values (2);\nreconnect;\n", {}, 7, {}},
+        {"missing command file", "", {"--file", missing}, 5, {}},
+        {"missing init file", "select 1 from dual;\n", {"--init", missing}, 5, {}},
+    };
+    size_t before = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun run = kelsql(peer, c.input, c.extra);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        std::vector<std::string> closes;
+        for (const std::string& line : peer.requests())
+            for (const char* name : {"CloseResultSet", "CloseStatement", "CloseConnection"})
+                if (line.find(std::string("\"name\": \"") + name + "\"") != std::string::npos)
+                    closes.push_back(name);
+        EXPECT_EQ(std::vector<std::string>(closes.begin() + before, closes.end()), c.closes);
+        before = closes.size();
+    }
+}
+
+// A session that cannot be built (here: the statement's creation gets a
+// broken reply) ends the process with 1, printing nothing and closing nothing.
+TEST_F(SessionProgramTest, SessionThatCannotBeBuiltEndsWithOneSilently) {
+    PeerProcess peer({"--fault", "malformed:2"});
+    const ProgramRun run = kelsql(peer, "create table t (v integer);\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(peer.requestCount("CreateStatement"), 1u);
+    EXPECT_EQ(peer.transcript({"\"dir\": \"request\"", "\"name\": \"Close"}).size(), 0u);
 }
 
 TEST_F(SessionProgramTest, DroppedConnectionExitsTwo) {

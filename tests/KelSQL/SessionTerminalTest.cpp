@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "../Remote/Connection/Latin1Locale.h"
 #include "../Remote/Connection/PeerFixture.h"
 #include "TmuxSession.h"
 
@@ -16,10 +17,12 @@ namespace {
 // Keys ending in ';' are written "\\;": tmux takes a bare one as a command
 // separator.
 
-// kelsql in a tmux pane; its exit code is shown as "EXIT=<code>" after it ends.
-std::string kelsqlCommand(const PeerProcess& peer, const std::string& extra = "") {
-    return "env HOME=" + peer.directory + " LANG=C.UTF-8 " + KELSQL_PROGRAM + " " +
-           peer.connectString() + " --user scott --password tiger" + extra +
+// kelsql in a tmux pane; its exit code is shown as "EXIT=<code>" after it
+// ends. `locale` holds the locale variables it gets (none: no locale at all).
+std::string kelsqlCommand(const PeerProcess& peer, const std::string& extra = "",
+                          const std::string& locale = "LANG=C.UTF-8") {
+    return "env -u LC_ALL -u LC_CTYPE -u LANG HOME=" + peer.directory + " " + locale + " " +
+           KELSQL_PROGRAM + " " + peer.connectString() + " --user scott --password tiger" + extra +
            "; echo EXIT=$?; sleep 60";
 }
 
@@ -170,6 +173,53 @@ TEST(SessionTerminalTest, ControlsAreShownAtTheTerminalOnly) {
               std::string::npos)
         << piped.out;
     EXPECT_NE(piped.out.find("no such table: no\x1b[6ntable\n"), std::string::npos) << piped.out;
+}
+
+// Text is read and shown in the local code page, typed at the line editor
+// or from a file; only controls become codes. The C locale, and no locale at
+// all, read as UTF-8, as the connection reads them (the C locale used to be
+// taken for a single-byte one there: the bytes 80-9F of '€' and '日本' were
+// shown as codes, and the line editor dropped what it typed).
+TEST(SessionTerminalTest, TextIsShownInTheLocalCodePage) {
+    PeerProcess peer;
+    const std::string typed = "SELECT '€ 日本' AS t, char(150) AS c FROM dual";
+    const std::string script = peer.directory + "/utf8.sql";
+    std::ofstream(script) << "select 'caf\xc3\xa9 \xe2\x82\xac' as f from dual;\n";
+    const char* const utf8Locales[] = {"LC_ALL=C", "LC_ALL=POSIX", "LANG=C.UTF-8", ""};
+    size_t sent = 0;
+    for (const std::string locale : utf8Locales) {
+        SCOPED_TRACE("locale: " + locale);
+        TmuxSession tmux(kelsqlCommand(peer, "", locale));
+        ASSERT_TRUE(tmux.waitFor("SQL>")) << tmux.screen();
+        tmux.sendKeys({typed + "\\;", "Enter"});
+        ASSERT_TRUE(waitForCount(tmux, "SQL>", 2)) << tmux.screen();
+        tmux.sendKeys({"@" + script, "Enter"});
+        ASSERT_TRUE(waitForCount(tmux, "SQL>", 3)) << tmux.screen();
+        tmux.sendKeys({"quit", "Enter"});
+        ASSERT_TRUE(tmux.waitFor("EXIT=0")) << tmux.screen();
+        const std::string screen = tmux.screen();
+        EXPECT_NE(screen.find("SQL> " + typed + ";"), std::string::npos) << screen;
+        // U+0096 (C2 96) is a control; the bytes 80-9F inside characters are not.
+        EXPECT_NE(screen.find("\n € 日本"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("\\x96"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("\nselect 'café €' as f from dual;\n"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("\n café €\n"), std::string::npos) << screen;
+        EXPECT_EQ(screen.find("\\x82"), std::string::npos) << screen;
+        EXPECT_EQ(peer.transcript({"\"request\"", typed}).size(), ++sent);
+    }
+
+    // A single-byte code page: the text converts to it, and there the bytes
+    // 80-9F are the controls.
+    Latin1Locale latin1(peer.directory);
+    if (!latin1.made)
+        GTEST_SKIP() << Latin1Locale::missing;
+    const std::string latin1Script = peer.directory + "/latin1.sql";
+    std::ofstream(latin1Script) << "select 'caf\xe9' as t, char(150) as c from dual;\n";
+    TmuxSession tmux(kelsqlCommand(peer, " --file " + latin1Script,
+                                   "LOCPATH=" + latin1.folder + " LC_ALL=" + Latin1Locale::name));
+    ASSERT_TRUE(tmux.waitFor("EXIT=0")) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("\\x96\n"), std::string::npos) << tmux.screen();
+    EXPECT_EQ(peer.transcript({"\"request\"", "select 'caf\xc3\xa9' as t"}).size(), 1u);
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
 // kelsql: the interactive SQL client.
-#include <clocale>
+#include <langinfo.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+#include "Foundation/LocalCodeset.h"
 #include "Foundation/StandardDescriptors.h"
 #include "Foundation/Thread.h"
 #include "KelSQL/Console.h"
+#include "KelSQL/ExitCodes.h"
 #include "KelSQL/KelSQL.h"
 #include "KelSQL/VisibleControls.h"
 #include "TransformLib/CryptoProcess.h"
@@ -13,10 +19,20 @@ int main(int argc, char** argv) {
     openClosedStandardDescriptors();
     // The local character encoding (LANG, LC_*) is what results convert to.
     std::setlocale(LC_CTYPE, "");
+    // Where that is plain ASCII (the C locale) the program reads and writes
+    // UTF-8, and so must the line editor.
+    if (localCodesetIsUtf8() && std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
     Thread::getThread(KelSQL::ThreadName);
     SystemConsole console;
     // Declared before the application, so it outlives everything it prints.
     ShownOutput output;
     KelSQL app(console, KelSQL::userFolder(), output.streams());
-    return app.run(argc - 1, argv + 1);
+    const int code = app.run(argc - 1, argv + 1);
+    // A run that ended above 0 left its session and connection as they stood:
+    // the process ends with them (streams flushed, nothing closed on the
+    // wire), the server seeing only the socket go.
+    if (code != ExitSuccess)
+        std::exit(code);
+    return ExitSuccess;
 }

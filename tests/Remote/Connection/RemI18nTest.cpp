@@ -10,6 +10,7 @@
 
 #include "../../Foundation/TempDirectory.h"
 #include "Foundation/Exception.h"
+#include "Foundation/LocalCodeset.h"
 #include "Foundation/Log.h"
 #include "Foundation/LogMessage.h"
 #include "Foundation/SQLError.h"
@@ -171,7 +172,7 @@ void expectLocalCodePage(const LocaleCase& c, const std::string& locpath) {
                  (c.lcCtype ? c.lcCtype : "(unset)") + " LANG=" + (c.lang ? c.lang : "(unset)"));
     LocaleEnvironment environment(c.lcAll, c.lcCtype, c.lang, locpath);
     ASSERT_STREQ("C", std::setlocale(LC_CTYPE, nullptr));
-    EXPECT_EQ(c.codeset, RemI18n::localCodeset());
+    EXPECT_EQ(c.codeset, localCodeset());
     RemI18n i18n(false);
     const bool utf8 = std::strcmp(c.codeset, "UTF-8") == 0;
     EXPECT_EQ(utf8, i18n.isUtf8());
