@@ -5,6 +5,7 @@
 // the columns of its file. Every problem it is told of ends the run: it
 // throws SQL error -38 with the text.
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -73,6 +74,13 @@ struct LoaderOperation {
     bool titles = false;
     // Per statement parameter, in order, the 0-based file column bound to it.
     std::vector<int32_t> parameterMap;
+
+    // Import: the statement takes the file's first column and no other.
+    bool readsOneColumn() const {
+        return !parameterMap.empty() &&
+               std::all_of(parameterMap.begin(), parameterMap.end(),
+                           [](int32_t column) { return column == 0; });
+    }
 };
 
 class LoaderConfiguration : public Configuration {
