@@ -23,8 +23,10 @@ namespace {
 // stop a read, and as a NUL byte is refused, the field texts sum to the byte
 // count.
 template <typename Reader>
-Outcome readChecked(const char* data, size_t size, char separator, int flags, int skip) {
-    const Outcome outcome = readWith<Reader>(std::string(data, size), separator, flags, skip);
+Outcome readChecked(const char* data, size_t size, char separator, int flags, int skip,
+                    bool singleColumn) {
+    const Outcome outcome =
+        readWith<Reader>(std::string(data, size), separator, flags, skip, singleColumn);
     if (!outcome.error.empty()) {
         if (!std::strstr(outcome.error.c_str(), "Unterminated quoted field in record ") &&
             !std::strstr(outcome.error.c_str(), "NUL byte in record "))
@@ -52,38 +54,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char separator = separators[(data[0] >> 4) & 3];
     const int skip = data[0] >> 6;
     const char* text = reinterpret_cast<const char*>(data + 1);
-    const Outcome outcome = readChecked<CSVFile>(text, size - 1, separator, flags, skip);
-    const Outcome reference = readChecked<ByteCsvReader>(text, size - 1, separator, flags, skip);
-    if (outcome.records != reference.records || outcome.counters != reference.counters ||
-        outcome.error != reference.error)
-        std::abort();
+    Outcome outcome;
+    for (const bool singleColumn : {true, false}) {
+        outcome = readChecked<CSVFile>(text, size - 1, separator, flags, skip, singleColumn);
+        const Outcome reference =
+            readChecked<ByteCsvReader>(text, size - 1, separator, flags, skip, singleColumn);
+        if (outcome.records != reference.records || outcome.counters != reference.counters ||
+            outcome.error != reference.error)
+            std::abort();
+    }
     if (!outcome.error.empty())
         return 0;
 
     // Written back, the records read again as the same fields. A lone null
-    // field is an empty line, which stands for no record. Under trimming
-    // every field is enclosed, so that the writer's unquoted blanks stay.
-    const bool trims = flags & (CSVFile::trimLeading | CSVFile::trimTrailing);
+    // field is an empty line, which a one-column reader reads as one; a
+    // reader of wider records reads its lines as before.
     char* buffer = nullptr;
     size_t length = 0;
     FILE* out = open_memstream(&buffer, &length);
-    std::vector<Record> expected;
     {
-        CSVFile file(out, separator, flags | (trims ? CSVFile::enclose : 0));
+        CSVFile file(out, separator, flags);
         for (const Record& record : outcome.records) {
-            if (record.size() == 1 && !record[0])
-                continue;
             for (const auto& field : record)
                 file.writeField(field ? field->c_str() : nullptr);
             file.endRecord(false);
-            expected.push_back(record);
         }
         file.flush();
     }
     std::fclose(out);
-    const Outcome again = readChecked<CSVFile>(buffer, length, separator, flags, 0);
+    const Outcome again = readChecked<CSVFile>(buffer, length, separator, flags, 0, true);
     std::free(buffer);
-    if (!again.error.empty() || again.records != expected)
+    if (!again.error.empty() || again.records != outcome.records)
         std::abort();
     return 0;
 }

@@ -60,14 +60,14 @@ void Configuration::parseArgs(int /*argc*/, char** argv) {
     char** position = argv;
     switch (parseNextArg(position)) {
     case 1:
-        formatError(ConfigurationMessage::UnknownSwitch, *position);
+        formatError(ConfigurationMessage::UnknownSwitch, excerpt(*position).getString());
         break;
     case 2:
-        formatError(ConfigurationMessage::MissingValue, *position);
+        formatError(ConfigurationMessage::MissingValue, excerpt(*position).getString());
         break;
     case 3:
         // Stops like the other two: what follows a stray word is not trusted.
-        formatError(ConfigurationMessage::UnknownArgument, *position);
+        formatError(ConfigurationMessage::UnknownArgument, excerpt(*position).getString());
         break;
     default:
         break;
@@ -122,19 +122,19 @@ const OptionEntry* Configuration::findFileOption(const char* name) {
         if (strcmp(bare, name) == 0)
             return row;
     }
-    formatError(ConfigurationMessage::UnknownSwitch, name);
+    formatError(ConfigurationMessage::UnknownSwitch, excerpt(name).getString());
     return nullptr;
 }
 
 void Configuration::readFile(const char* path) {
     // Files that name each other would otherwise be read without end.
     if (mFileDepth >= MaxFileNesting) {
-        formatError(ConfigurationMessage::NestedTooDeep, path, MaxFileNesting);
+        formatError(ConfigurationMessage::NestedTooDeep, excerpt(path).getString(), MaxFileNesting);
         return;
     }
     FILE* file = fopen(path, "rb");
     if (!file) {
-        formatError(ConfigurationMessage::CannotOpenFile, path);
+        formatError(ConfigurationMessage::CannotOpenFile, excerpt(path).getString());
         return;
     }
     ++mFileDepth;
@@ -152,7 +152,7 @@ void Configuration::parseFile(FILE* file, const char* path) {
         const size_t got = fread(piece, 1, sizeof piece, file);
         text.insert(text.end(), piece, piece + got);
         if (text.size() > MaxFileSize) {
-            formatError(ConfigurationMessage::FileTooLarge, path);
+            formatError(ConfigurationMessage::FileTooLarge, excerpt(path).getString());
             return;
         }
         if (got == sizeof piece)
@@ -162,7 +162,8 @@ void Configuration::parseFile(FILE* file, const char* path) {
                 clearerr(file);
                 continue;
             }
-            formatError(ConfigurationMessage::ReadFailed, path, strerror(errno));
+            formatError(ConfigurationMessage::ReadFailed, excerpt(path).getString(),
+                        strerror(errno));
         }
         break;
     }
@@ -170,7 +171,8 @@ void Configuration::parseFile(FILE* file, const char* path) {
     applyFileText(text.data(), path);
 }
 
-void Configuration::applyFileText(const char* text, const char* path) {
+void Configuration::applyFileText(const char* text, const char* fullPath) {
+    const String path = excerpt(fullPath);
     const char* p = text;
     for (;;) {
         while (isFileBlank(*p) || *p == '-')
@@ -189,7 +191,8 @@ void Configuration::applyFileText(const char* text, const char* path) {
         const String name(static_cast<size_t>(p - nameStart), nameStart);
         const OptionEntry* row = findFileOption(name);
         if (!row) {
-            formatError(ConfigurationMessage::UndefinedFileOption, name.getString(), path);
+            formatError(ConfigurationMessage::UndefinedFileOption, excerpt(name).getString(),
+                        path.getString());
             return;
         }
 
@@ -211,7 +214,8 @@ void Configuration::applyFileText(const char* text, const char* path) {
         switch (row->type) {
         case OptionSwitch:
             if (!value.isEmpty()) {
-                formatError(ConfigurationMessage::SwitchWithValue, name.getString(), path);
+                formatError(ConfigurationMessage::SwitchWithValue, name.getString(),
+                            path.getString());
                 return;
             }
             setValue(row->id, "true");
@@ -220,7 +224,8 @@ void Configuration::applyFileText(const char* text, const char* path) {
         case OptionEnumerated:
         case OptionFlagList:
             if (value.isEmpty()) {
-                formatError(ConfigurationMessage::NoValueForSwitch, name.getString(), path);
+                formatError(ConfigurationMessage::NoValueForSwitch, name.getString(),
+                            path.getString());
                 return;
             }
             setValue(row->id, value.getString());
@@ -232,8 +237,20 @@ void Configuration::applyFileText(const char* text, const char* path) {
     }
 }
 
+String Configuration::excerpt(const char* text) {
+    const size_t length = strlen(text);
+    if (length <= MaxQuoted)
+        return String(text);
+    // A 3 MB line quoted whole would flood the terminal; the cut falls
+    // before a UTF-8 continuation byte, never inside a character.
+    size_t cut = MaxQuoted;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return String(cut, text) + "...";
+}
+
 void Configuration::formatError(const char* format, ...) {
-    // Formatted without a bound: a long path or name is reported whole.
+    // Formatted without a bound; what it quotes of the input is cut by excerpt.
     va_list args;
     va_start(args, format);
     String message;

@@ -105,6 +105,9 @@ public:
     static constexpr int MaxFileNesting = 8;
     // Configuration files larger than this are refused whole.
     static constexpr uint64_t MaxFileSize = 5242880;
+    // Bytes of the user's input a message quotes at most: two quotes and the
+    // text around them stay within a 1024-byte message.
+    static constexpr size_t MaxQuoted = 256;
     // The version and build texts of both programs.
     static constexpr const char* VersionText = "4.0-1";
     static constexpr const char* BuildIdentifier = "b947d0fa06";
@@ -131,8 +134,12 @@ public:
     void readFile(const char* path);
     // Applies an open configuration file; path serves in messages only.
     void parseFile(FILE* file, const char* path);
-    // Formats a message and passes it to reportError whole, however long.
+    // Formats a message and passes it to reportError; callers quote input
+    // through excerpt.
     void formatError(const char* format, ...);
+    // What a message quotes of the text: the text, or its first MaxQuoted
+    // bytes (whole UTF-8 characters) and "...".
+    static String excerpt(const char* text);
 
     // The text (when given), then the options, on out.
     virtual void printUsage(FILE* out, const char* text, bool all);
@@ -147,6 +154,12 @@ public:
 
     // "Kelvo <kind> build <build text>\n" on out.
     static void printVersion(FILE* out, const char* kind);
+    // --help (and kelsql's -h) and --version, as both programs act on them:
+    // the usage listing without leading text and without the advanced rows,
+    // or the version line with the program's word, on out; then the run
+    // stops before it connects.
+    void showUsage(FILE* out);
+    void showVersion(FILE* out, const char* kind);
     // "4.0-1-b947d0fa06".
     static String buildString();
     // A size text: a number (decimal, 0x hexadecimal, 0 octal) with an

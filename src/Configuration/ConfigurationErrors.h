@@ -1,6 +1,7 @@
 #pragma once
 // The texts the option-table parser reports, as the user sees them. Some end
 // with a line feed and some do not; reportError receives them unchanged.
+// What a text quotes of the user's input is cut (Configuration::excerpt).
 
 #include "Foundation/ErrorCodes.h"
 
@@ -10,8 +11,8 @@
     X(MissingValue, "missing value for switch \"%s\"\n") \
     X(UnknownArgument, "unknown argument \"%s\"\n") \
     X(CannotOpenFile, "can't open configuration file \"%s\"") \
-    X(FileTooLarge, "Failed to read config file %s: file too large\n") \
-    X(ReadFailed, "Read from %s failed: %s\n") \
+    X(FileTooLarge, "Failed to read config file %s: file too large") \
+    X(ReadFailed, "Read from %s failed: %s") \
     X(UndefinedFileOption, "Undefined option \"%s\" in configuration file \"%s\"") \
     X(SwitchWithValue, "value given for switch \"%s\" in configuration file \"%s\"") \
     X(NoValueForSwitch, "no value given for switch \"%s\" in configuration file \"%s\"") \

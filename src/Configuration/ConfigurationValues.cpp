@@ -51,6 +51,16 @@ void Configuration::printVersion(FILE* out, const char* kind) {
     fprintf(out, "Kelvo %s build %s\n", kind, buildString().getString());
 }
 
+void Configuration::showUsage(FILE* out) {
+    printUsage(out, nullptr, false);
+    runnable = false;
+}
+
+void Configuration::showVersion(FILE* out, const char* kind) {
+    printVersion(out, kind);
+    runnable = false;
+}
+
 String Configuration::buildString() {
     return String(VersionText) + "-" + BuildIdentifier;
 }
@@ -81,9 +91,11 @@ uint64_t Configuration::parseSize(const char* text) {
     const String number(length, text);
     const int64_t value = Util::toInt64(number.getString());
     if (value < 0)
-        throw PlatformException(ConfigurationErrorKind, SizeNegativeText, text);
+        throw PlatformException(ConfigurationErrorKind, SizeNegativeText,
+                                excerpt(text).getString());
     if (static_cast<uint64_t>(value) > UINT64_MAX / multiplier)
-        throw PlatformException(ConfigurationErrorKind, SizeTooLargeText, text);
+        throw PlatformException(ConfigurationErrorKind, SizeTooLargeText,
+                                excerpt(text).getString());
     return static_cast<uint64_t>(value) * multiplier;
 }
 
@@ -93,7 +105,8 @@ uint64_t Configuration::sizeValue(int id, const char* text) {
     try {
         return parseSize(text);
     } catch (const PlatformException& error) {
-        formatError(ConfigurationMessage::InvalidSize, text, mTable[id].name, error.getMessage());
+        formatError(ConfigurationMessage::InvalidSize, excerpt(text).getString(), mTable[id].name,
+                    error.getMessage());
     }
     return 0;
 }
@@ -109,7 +122,7 @@ int64_t Configuration::lookupEnumValue(int id, const char* name) {
     for (const OptionValue* value = row->values; value->name; ++value)
         if (strcmp(value->name, name) == 0)
             return value->value;
-    formatError(ConfigurationMessage::UnknownValueName, name, row->name);
+    formatError(ConfigurationMessage::UnknownValueName, excerpt(name).getString(), row->name);
     return 0;
 }
 

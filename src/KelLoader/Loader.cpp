@@ -41,8 +41,11 @@ public:
 
 }  // namespace
 
+Loader::Loader(Output output)
+    : output(output), configuration(output), reportStream(output.out), errorStream(output.err) {}
+
 Loader::~Loader() {
-    if (reportStream != stdout)
+    if (reportStream != output.out)
         std::fclose(reportStream);
 }
 
@@ -51,7 +54,7 @@ int Loader::main(int argc, char** argv) {
     // connection converts from: the environment's locale says which it is.
     std::setlocale(LC_CTYPE, "");
     Thread::getThread(ThreadName);
-    Loader loader;
+    Loader loader({stdout, stderr});
     return loader.run(argc - 1, argv + 1);
 }
 
@@ -122,8 +125,8 @@ bool Loader::connect() {
         properties->putValue("password", configuration.password);
         if (!configuration.schema.isEmpty())
             properties->putValue("schema", configuration.schema);
-        for (const auto& [key, property] : configuration.connectionProperties)
-            properties->putValue(property.first, property.second);
+        for (const auto& [name, value] : configuration.connectionProperties)
+            properties->putValue(name, value);
         connection->openDatabase(configuration.databaseName, properties.get());
         connection->setAutoCommit(false);
     } catch (const Kelvo::SQLException& error) {
@@ -210,6 +213,8 @@ bool Loader::runImport(LoaderOperation& import) {
             connection->prepareStatement(import.destination));
         CSVFile file(stream, import.separator, import.flags);
         file.skipCount = import.skip;
+        // An export writes a row of one NULL as an empty line.
+        file.singleColumn = import.readsOneColumn();
         transfer.setParameterMap(import.parameterMap.data(),
                                  static_cast<int32_t>(import.parameterMap.size()));
         transfer.importData(statement.get(), &file);
@@ -220,8 +225,9 @@ bool Loader::runImport(LoaderOperation& import) {
 }
 
 bool Loader::runExport(LoaderOperation& exportOperation) {
+    FILE* out = output.out;
     return runOnFile(
-        exportOperation.destination, "w", stdout, LoaderMessage::ExportFailed, [&](FILE* stream) {
+        exportOperation.destination, "w", out, LoaderMessage::ExportFailed, [&](FILE* stream) {
             CSVFile file(stream, exportOperation.separator, exportOperation.flags);
             ClosePtr<Kelvo::PreparedStatement> statement(
                 connection->prepareStatement(exportOperation.source));

@@ -4,12 +4,14 @@
 // command-line order through one DataTransfer over CSVFiles, reports each
 // operation, each batch under --verbose and each rejected row, commits and
 // rolls back, and turns the outcome into the process exit code. It is the
-// transfer's listener too.
+// transfer's listener too. It writes only through the stream pair it is
+// given: main hands it {stdout, stderr}, tests memory streams.
 
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 
+#include "Configuration/Output.h"
 #include "KelLoader/LoaderConfiguration.h"
 #include "Remote/DataTransfer/DataTransfer.h"
 
@@ -22,7 +24,7 @@ public:
     // The name under which the main thread is adopted.
     static constexpr const char* ThreadName = "Loader::main";
 
-    Loader() = default;
+    explicit Loader(Output output);
     ~Loader();
     Loader(const Loader&) = delete;
     Loader& operator=(const Loader&) = delete;
@@ -36,12 +38,15 @@ public:
                        uint64_t totalBytes) override;
     void rowFailed(uint32_t batch, uint32_t row, const char* message) override;
 
+    // The program's standard output and standard error: exports without a
+    // file write to output.out.
+    Output output;
     // Options and the queue of operations.
     LoaderConfiguration configuration;
-    // Operation summaries and batch reports.
-    FILE* reportStream = stdout;
-    // Error messages and rejected-row reports.
-    FILE* errorStream = stderr;
+    // Operation summaries and batch reports: output.out, or the --log file.
+    FILE* reportStream;
+    // Error messages and rejected-row reports: output.err, or the --log file.
+    FILE* errorStream;
     // The operation being run.
     LoaderOperation* operation = nullptr;
     // The run's result.

@@ -12,6 +12,7 @@
 #include "Foundation/Exception.h"
 #include "Foundation/SQLError.h"
 #include "KelLoader/LoaderMessages.h"
+#include "Remote/DataTransfer/CSVFile.h"
 #include "SQL/Syntax.h"
 
 const OptionEntry LoaderOptions[LoaderOptionCount + 1] = {
@@ -41,8 +42,8 @@ bool hasText(const char* value) {
 
 }  // namespace
 
-LoaderConfiguration::LoaderConfiguration()
-    : Configuration(LoaderOptions), buildText(buildString()) {
+LoaderConfiguration::LoaderConfiguration(Output output)
+    : Configuration(LoaderOptions), buildText(buildString()), mOutput(output) {
     setDefaults();
 }
 
@@ -79,22 +80,17 @@ void LoaderConfiguration::setValue(int id, const char* text) {
             applyTo(text);
         break;
     case LoaderOptionHelp:
-        if (text) {
-            printUsage(stdout, nullptr, false);
-            runnable = false;
-        }
+        if (text)
+            showUsage(mOutput.out);
         break;
     case LoaderOptionVersion:
-        if (text) {
-            printVersion(stdout, VersionWord);
-            runnable = false;
-        }
+        if (text)
+            showVersion(mOutput.out, VersionWord);
         break;
     case LoaderOptionConnectionProperty:
-        if (text)
-            addConnectionProperty(text);
-        else
-            connectionProperties.clear();
+        // kelsql keeps a name's first spelling; here a name given again
+        // replaces the whole entry.
+        applyConnectionProperty(connectionProperties, text, PropertySpelling::Last);
         break;
     default:
         break;
@@ -109,15 +105,8 @@ int32_t LoaderConfiguration::parseSkip(const char* text) {
     const char* end = text + std::strlen(text);
     const auto [stop, error] = std::from_chars(text, end, count);
     if (error != std::errc() || stop != end || count < 0)
-        formatError(LoaderMessage::InvalidSkip, text);
+        formatError(LoaderMessage::InvalidSkip, excerpt(text).getString());
     return count;
-}
-
-void LoaderConfiguration::addConnectionProperty(const char* text) {
-    const char* equals = std::strchr(text, '=');
-    const String name = equals ? String(static_cast<size_t>(equals - text), text) : String(text);
-    const String value = equals ? String(equals + 1) : name;
-    connectionProperties[name] = {name, value};
 }
 
 int LoaderConfiguration::splitOptionList(char* text, ListItem* items, int max) {
@@ -146,7 +135,8 @@ void LoaderConfiguration::checkFileItem(const char* option, const ListItem& item
     // A file name with '=' is a mistyped option; taking part of it as the
     // name would read or write the wrong file.
     if (item.value)
-        formatError(LoaderMessage::ListItemWithValue, option, item.name, item.value);
+        formatError(LoaderMessage::ListItemWithValue, option, excerpt(item.name).getString(),
+                    excerpt(item.value).getString());
 }
 
 void LoaderConfiguration::addImport(const char* text) {
@@ -161,19 +151,19 @@ void LoaderConfiguration::addImport(const char* text) {
         } else if (named(item, "separator")) {
             applySeparator(item.value, operation->separator);
         } else if (named(item, "trim")) {
-            const int32_t both = 1 | 2;
+            const int32_t both = CSVFile::trimLeading | CSVFile::trimTrailing;
             if (!item.value)
                 operation->flags |= both;
             else if (AsciiCase::compare(item.value, "lead", 4) == 0)
-                operation->flags |= 1;
+                operation->flags |= CSVFile::trimLeading;
             else if (AsciiCase::compare(item.value, "trail", 5) == 0)
-                operation->flags |= 2;
+                operation->flags |= CSVFile::trimTrailing;
             else if (AsciiCase::compare(item.value, "no", 2) == 0)
                 operation->flags &= ~both;
             else
                 operation->flags |= both;
         } else if (named(item, "escape")) {
-            operation->flags |= 4;
+            operation->flags |= CSVFile::escape;
         } else if (i == 0) {
             checkFileItem("--import", item);
             operation->source = item.name;
@@ -208,9 +198,9 @@ void LoaderConfiguration::applyExportList(LoaderOperation& operation, const char
         } else if (named(item, "separator")) {
             applySeparator(item.value, operation.separator);
         } else if (named(item, "escape")) {
-            operation.flags |= 4;
+            operation.flags |= CSVFile::escape;
         } else if (named(item, "enclose")) {
-            operation.flags |= 8;
+            operation.flags |= CSVFile::enclose;
         } else if (i == 0) {
             checkFileItem("--to", item);
             file = item.name;
@@ -238,11 +228,13 @@ void LoaderConfiguration::mapImportParameters(Syntax* node, std::vector<int32_t>
         try {
             column = parseSize(text + 1);
         } catch (const PlatformException& error) {
-            formatError(LoaderMessage::InvalidColumnNumber, text, error.getMessage());
+            formatError(LoaderMessage::InvalidColumnNumber, excerpt(text).getString(),
+                        error.getMessage());
         }
         // A number past the int32 range would wrap to another column.
         if (column > static_cast<uint64_t>(INT32_MAX))
-            formatError(LoaderMessage::InvalidColumnNumber, text, LoaderMessage::AboveInt32);
+            formatError(LoaderMessage::InvalidColumnNumber, excerpt(text).getString(),
+                        LoaderMessage::AboveInt32);
         if (column > 0)
             entry = static_cast<int32_t>(column) - 1;
     }

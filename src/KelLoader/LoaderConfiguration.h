@@ -5,12 +5,13 @@
 // the columns of its file. Every problem it is told of ends the run: it
 // throws SQL error -38 with the text.
 
+#include <algorithm>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
 #include "Configuration/Configuration.h"
+#include "Configuration/Output.h"
 #include "Configuration/PropertyNames.h"
 #include "Configuration/SharedOptions.h"
 #include "Foundation/StringClass.h"
@@ -65,7 +66,7 @@ struct LoaderOperation {
     bool isImport = true;
     // Field separator of the file.
     char separator = ',';
-    // CSVFile flags: 1 trim leading, 2 trim trailing, 4 escape, 8 enclose.
+    // CSVFile::Flag bits: trimLeading, trimTrailing, escape, enclose.
     int32_t flags = 0;
     // Import: leading records of the file to skip.
     int32_t skip = 0;
@@ -73,6 +74,12 @@ struct LoaderOperation {
     bool titles = false;
     // Per statement parameter, in order, the 0-based file column bound to it.
     std::vector<int32_t> parameterMap;
+
+    // Import: the statement takes the file's first column and no other.
+    bool readsOneColumn() const {
+        return !parameterMap.empty() && std::all_of(parameterMap.begin(), parameterMap.end(),
+                                                    [](int32_t column) { return column == 0; });
+    }
 };
 
 class LoaderConfiguration : public Configuration {
@@ -89,7 +96,8 @@ public:
         const char* value;
     };
 
-    LoaderConfiguration();
+    // The usage and version texts go to output.out.
+    explicit LoaderConfiguration(Output output);
     ~LoaderConfiguration() override;
 
     ConfigValue getValue(int id) override;
@@ -135,8 +143,8 @@ public:
     bool helpGiven = false;
     // --version given.
     bool versionGiven = false;
-    // --connection-property values by name: the name as last given, and the value.
-    std::map<String, std::pair<String, String>, PropertyNameLess> connectionProperties;
+    // --connection-property values by name, each under the name as last given.
+    PropertyMap connectionProperties;
 
 private:
     void addImport(const char* text);
@@ -144,11 +152,12 @@ private:
     void applyExportList(LoaderOperation& operation, const char* text);
     // The value of an import's skip item: a record count from 0 to INT32_MAX.
     int32_t parseSkip(const char* text);
-    void addConnectionProperty(const char* text);
     // The value of a "separator" item applied to separator.
     static void applySeparator(const char* value, char& separator);
     // A first item that names a file but carries a value.
     void checkFileItem(const char* option, const ListItem& item);
 
     String buildText;
+    // Where --help and --version print.
+    Output mOutput;
 };

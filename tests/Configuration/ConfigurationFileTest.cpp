@@ -87,7 +87,7 @@ TEST(ConfigurationFileTest, SizeLimitIsExact) {
     tooLarge.parseText(text);
     EXPECT_EQ(tooLarge.text(R::User), "");
     EXPECT_EQ(tooLarge.errors,
-              std::vector<std::string>{"Failed to read config file test.config: file too large\n"});
+              std::vector<std::string>{"Failed to read config file test.config: file too large"});
 }
 
 TEST(ConfigurationFileTest, ReadFileReportsOpenAndReadFailures) {
@@ -99,7 +99,7 @@ TEST(ConfigurationFileTest, ReadFileReportsOpenAndReadFailures) {
     config.readFile(dir.path.c_str());
     EXPECT_EQ(config.errors,
               (std::vector<std::string>{"can't open configuration file \"" + missing + "\"",
-                                        "Read from " + dir.path + " failed: Is a directory\n"}));
+                                        "Read from " + dir.path + " failed: Is a directory"}));
 }
 
 TEST(ConfigurationFileTest, NestedFilesApplyWhereNamed) {
@@ -134,18 +134,34 @@ TEST(ConfigurationFileTest, FilesNamingEachOtherStopAtTheBound) {
     EXPECT_EQ(config.errors.size(), 1u);
 }
 
-TEST(ConfigurationFileTest, LongMessagesAreReportedWhole) {
-    const std::string name(3000, 'x');
+// A message quotes at most MaxQuoted bytes of a name, value or path, cut
+// between characters, and "...": a 3 MB line is not echoed back twice.
+TEST(ConfigurationFileTest, LongQuotesAreCut) {
+    const std::string name(3 << 20, 'x');
+    const std::string cut = name.substr(0, Configuration::MaxQuoted) + "...";
     RecordingConfiguration config;
     config.parseText("user a\n" + name + " value\n");
     config.readFile(("/nonexistent/" + name).c_str());
     config.parseLine({("--" + name).c_str()});
-    EXPECT_EQ(config.errors,
-              (std::vector<std::string>{
-                  "don't recognize switch \"" + name + "\"\n",
-                  "Undefined option \"" + name + "\" in configuration file \"test.config\"",
-                  "can't open configuration file \"/nonexistent/" + name + "\"",
-                  "don't recognize switch \"--" + name + "\"\n"}));
+    config.sizeValue(R::Size, name.c_str());
+    config.lookupEnumValue(R::Mode, name.c_str());
+    EXPECT_EQ(
+        config.errors,
+        (std::vector<std::string>{
+            "don't recognize switch \"" + cut + "\"\n",
+            "Undefined option \"" + cut + "\" in configuration file \"test.config\"",
+            "can't open configuration file \"/nonexistent/" + cut.substr(13) + "\"",
+            "don't recognize switch \"--" + cut.substr(2) + "\"\n",
+            "invalid size \"" + cut + "\" for --size: invalid string to integer conversion of 'x'",
+            "Unknown option \"" + cut + "\" for \"--mode\"\n"}));
+
+    // Exactly MaxQuoted bytes stay whole; a character across the cut goes.
+    const std::string fits(Configuration::MaxQuoted, 'y');
+    EXPECT_STREQ(Configuration::excerpt(fits.c_str()), fits.c_str());
+    std::string text;
+    for (size_t i = 0; i < 100; ++i)
+        text += "\xe2\x82\xac";  // three bytes each: the cut at 256 falls inside one
+    EXPECT_EQ(std::string(Configuration::excerpt(text.c_str())), text.substr(0, 255) + "...");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "../Foundation/TempDirectory.h"
 #include "Foundation/SQLError.h"
 #include "KelLoader/LoaderConfiguration.h"
+#include "Support/MemoryOutput.h"
 #include "Support/SqlErrorExpect.h"
 #include "Support/TurkishLocale.h"
 
@@ -26,7 +27,8 @@ struct Parsed {
 
     std::vector<std::string> texts;
     std::vector<char*> argv;
-    LoaderConfiguration configuration;
+    MemoryOutput written;
+    LoaderConfiguration configuration{written.streams()};
 };
 
 TEST(LoaderConfigurationTest, DefaultsAndValues) {
@@ -44,7 +46,8 @@ TEST(LoaderConfigurationTest, DefaultsAndValues) {
     EXPECT_TRUE(c.runnable);
     EXPECT_TRUE(c.operations.empty());
 
-    LoaderConfiguration defaults;
+    MemoryOutput written;
+    LoaderConfiguration defaults(written.streams());
     EXPECT_EQ(defaults.batchSize, 1000000u);
     EXPECT_FALSE(defaults.strict || defaults.verbose || defaults.noBatchCommit);
 }
@@ -61,7 +64,8 @@ TEST(LoaderConfigurationTest, ValuesAreWrittenBack) {
             joined += std::string(word.getString()) + "|";
         return joined;
     };
-    LoaderConfiguration defaults;
+    MemoryOutput written;
+    LoaderConfiguration defaults(written.streams());
     EXPECT_EQ(exported(defaults), "");
 
     // clang-format off
@@ -273,8 +277,8 @@ TEST(LoaderConfigurationTest, ConnectionProperties) {
     const auto& properties = parsed.configuration.connectionProperties;
     ASSERT_EQ(properties.size(), 3u);
     std::vector<std::string> seen;
-    for (const auto& [key, entry] : properties)
-        seen.push_back(std::string(entry.first) + "=" + std::string(entry.second));
+    for (const auto& [name, value] : properties)
+        seen.push_back(std::string(name) + "=" + std::string(value));
     EXPECT_EQ(seen, (std::vector<std::string>{"A=c", "TimeZone=UTC=1", "x=x"}));
 }
 
@@ -292,15 +296,13 @@ TEST(LoaderConfigurationTest, NamesMatchUnderATurkishLocale) {
     EXPECT_EQ(op.flags, 1);
     const auto& properties = parsed.configuration.connectionProperties;
     ASSERT_EQ(properties.size(), 1u);
-    EXPECT_STREQ(properties.begin()->second.second, "b");
+    EXPECT_STREQ(properties.begin()->second, "b");
 }
 
 TEST(LoaderConfigurationTest, HelpAndVersionPrintAndStop) {
-    testing::internal::CaptureStdout();
     Parsed help({"--help"});
-    const std::string usage = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(help.configuration.runnable);
-    EXPECT_EQ(usage,
+    EXPECT_EQ(help.written.out(),
               "Options are:\n"
               "  <arg>                   Database name\n"
               "  --user                  User name\n"
@@ -318,10 +320,10 @@ TEST(LoaderConfigurationTest, HelpAndVersionPrintAndStop) {
               "  --help                  Print this text\n"
               "  --version               Show the client version\n"
               "  --connection-property   Define server connection property\n");
+    EXPECT_EQ(help.written.err(), "");
 
-    testing::internal::CaptureStdout();
     Parsed version({"--version"});
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Kelvo Loader build 4.0-1-b947d0fa06\n");
+    EXPECT_EQ(version.written.out(), "Kelvo Loader build 4.0-1-b947d0fa06\n");
     EXPECT_FALSE(version.configuration.runnable);
     EXPECT_STREQ(version.configuration.getValue(LoaderOptionVersion).string, "4.0-1-b947d0fa06");
 }

@@ -380,6 +380,70 @@ class LoaderTest(unittest.TestCase):
         self.assertTrue(out.startswith("Options are:\n  <arg>"), out)
 
 
+# Values no export may lose or change: NULL beside the empty text and blanks,
+# every separator, quotes, line ends, backslashes and escape look-alikes,
+# text above ASCII, and one long enough to cross the reader's pieces.
+HOSTILE = [None, "", " ", "  two blanks  ", "\t", ",", ";", "|", "a,b;c\td|e f", '"', '""', 'say "hi"',
+           "\n", "a\nb", "\r\n", "a\rb", "\\", "a\\nb", "ends\\", "\\N", "NULL", "#",
+           "caf\u00e9 \u20ac", "\u65e5\u672c\u8a9e", "\U0001f642", "x" * 1500 + '"\n' + "y" * 1500]
+# The one-column table starts and ends with NULL rows, two of them at the end;
+# in the two-column table every value stands on either side of NULL, the
+# empty text, a blank, a quote and a backslash.
+ONE_COLUMN = HOSTILE + [None, None]
+NEIGHBOURS = (None, "", " ", '"', "\\")
+TWO_COLUMNS = [pair for a in HOSTILE for b in NEIGHBOURS for pair in ((a, b), (b, a))]
+# (export list, import list): every separator, escape, enclose, titles and
+# trim mix; the import reads what its export wrote.
+SEPARATORS = ((",", ""), (";", ",separator=;"), ("\t", ",separator=tab"), (" ", ",separator= "))
+MIXES = [(separator + (",escape" if escape else "") + (",enclose" if enclose else "") + (",titles" if titles else ""),
+          separator + (",escape" if escape else "") + (",skip" if titles else "") + trim)
+         for _, separator in SEPARATORS for escape in (False, True) for enclose in (False, True)
+         for titles in (False, True) for trim in ("", ",trim=lead", ",trim=trail", ",trim")]
+
+
+class RoundTripTest(unittest.TestCase):
+    """Every export imports back to the same rows, for both table shapes and
+    every option mix, through the program as a user runs it."""
+
+    def test_every_export_imports_back_to_the_same_rows(self):
+        peer = Peer()
+        work = tempfile.mkdtemp(prefix="kelloader-files-")
+        try:
+            peer.sql("CREATE TABLE one (k INTEGER, v VARCHAR(4000))")
+            peer.sql("CREATE TABLE two (k INTEGER, a VARCHAR(4000), b VARCHAR(4000))")
+            peer.sql("INSERT INTO one VALUES " + ", ".join(["(?, ?)"] * len(ONE_COLUMN)),
+                     *[value for k, v in enumerate(ONE_COLUMN) for value in (k, v)])
+            peer.sql("INSERT INTO two VALUES " + ", ".join(["(?, ?, ?)"] * len(TWO_COLUMNS)),
+                     *[value for k, row in enumerate(TWO_COLUMNS) for value in (k,) + row])
+            # The copies have a key the engine assigns in insertion order, and
+            # the mix each row came through.
+            peer.sql("CREATE TABLE one_copy (n INTEGER PRIMARY KEY, mix INTEGER, v VARCHAR(4000))")
+            peer.sql("CREATE TABLE two_copy (n INTEGER PRIMARY KEY, mix INTEGER, a VARCHAR(4000), b VARCHAR(4000))")
+            arguments = ["--user", "scott", "--password", "tiger"]
+            for mix, (export_list, import_list) in enumerate(MIXES):
+                for shape, columns in (("one", "v"), ("two", "a, b")):
+                    data = os.path.join(work, "%s%d.csv" % (shape, mix))
+                    markers = ", ".join("?" for _ in columns.split(", "))
+                    arguments += ["--export", "SELECT %s FROM %s ORDER BY k" % (columns, shape),
+                                  "--to", data + export_list, "--import", data + import_list,
+                                  "--to", "INSERT INTO %s_copy (mix, %s) VALUES (%d, %s)" % (shape, columns, mix, markers)]
+            run = subprocess.run([KELLOADER, peer.database] + arguments, capture_output=True, timeout=600,
+                                 env=ENVIRONMENT)
+            copies = {shape: peer.sql("SELECT * FROM %s_copy ORDER BY n" % shape) for shape in ("one", "two")}
+        finally:
+            peer.stop()
+            shutil.rmtree(work, ignore_errors=True)
+        self.assertEqual((run.returncode, run.stderr.decode()), (0, ""))
+        counts = re.findall(r"^(Exported|Imported) (\d+) rows(?:, failed (\d+) rows)?", run.stdout.decode(), re.M)
+        self.assertEqual(counts, [(verb, str(len(rows)), failed) for _ in MIXES
+                                  for rows in (ONE_COLUMN, TWO_COLUMNS)
+                                  for verb, failed in (("Exported", ""), ("Imported", "0"))])
+        for mix, options in enumerate(MIXES):
+            with self.subTest(export_and_import=options):
+                self.assertEqual([row[2] for row in copies["one"] if row[1] == mix], ONE_COLUMN)
+                self.assertEqual([tuple(row[2:]) for row in copies["two"] if row[1] == mix], TWO_COLUMNS)
+
+
 class BrokenReplyTest(unittest.TestCase):
     """A reply cut short fails its operation as an SQL error; the run goes on."""
 

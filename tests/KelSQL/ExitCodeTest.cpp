@@ -85,18 +85,19 @@ TEST(ExitCodeTest, WithoutHomeNoDefaultFileIsRead) {
     EXPECT_EQ(run.err, "Connection failed: No database name specified\n");
 }
 
-TEST(ExitCodeTest, LongMessagesArePrintedWhole) {
+// What a message quotes of the input is cut to its first 256 bytes and "...".
+TEST(ExitCodeTest, LongQuotesAreCut) {
     const std::string name = "--" + std::string(3000, 'x');
     TempDirectory home;
     const ProgramRun run = runProgram(KELSQL_PROGRAM, {name}, "", {{"HOME", home.path.c_str()}});
     EXPECT_EQ(run.exitCode, 4);
-    EXPECT_EQ(run.err, "don't recognize switch \"" + name + "\"\n");
+    EXPECT_EQ(run.err, "don't recognize switch \"" + name.substr(0, 256) + "...\"\n");
 
     const std::string path = home.path + "/" + std::string(2000, 'p');
     const ProgramRun file =
         runProgram(KELSQL_PROGRAM, {"--config", path}, "", {{"HOME", home.path.c_str()}});
     EXPECT_EQ(file.exitCode, 4);
-    EXPECT_EQ(file.err, "can't open configuration file \"" + path + "\"");
+    EXPECT_EQ(file.err, "can't open configuration file \"" + path.substr(0, 256) + "...\"");
 }
 
 TEST(ExitCodeTest, ConfigFilesNamingEachOtherAreRefused) {

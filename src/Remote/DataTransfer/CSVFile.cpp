@@ -97,6 +97,7 @@ int32_t CSVFile::readOneRecord() {
     bool recordStarted = false;
     bool fieldStarted = false;
     bool separatorPending = false;
+    bool emptyLine = false;
     bool inQuotes = false;
     int quoteRun = 0;
     const bool escapes = flags & escape;
@@ -125,15 +126,22 @@ int32_t CSVFile::readOneRecord() {
             }
         }
         const char c = readBuffer[readPosition++];
-        if (c == '\r' || (c == '\n' && !lastWasCarriageReturn))
+        const bool pairsWithCarriageReturn = c == '\n' && lastWasCarriageReturn;
+        if (isLineEnd(c) && !pairsWithCarriageReturn)
             ++lineEnds;
         lastWasCarriageReturn = c == '\r';
 
         if (!fieldStarted) {
-            // Empty lines and the second half of a CR LF pair make no record;
-            // blanks skipped by trimming do not start one either.
-            if (!recordStarted && isLineEnd(c))
-                continue;
+            // Empty lines (one null field in a one-column file) and the second
+            // half of a CR LF pair make no record; blanks skipped by trimming
+            // do not start one either.
+            if (!recordStarted && isLineEnd(c)) {
+                if (!singleColumn || pairsWithCarriageReturn)
+                    continue;
+                ++recordsBegun;
+                emptyLine = true;
+                break;
+            }
             if ((flags & trimLeading) && isBlank(c) && c != separator)
                 continue;
             if (!recordStarted) {
@@ -205,7 +213,7 @@ int32_t CSVFile::readOneRecord() {
         storeChar('\\');
     }
     // A field of only "" is an empty text, so it makes a record too.
-    if (linePosition > fieldBegin || fieldQuoted || separatorPending)
+    if (linePosition > fieldBegin || fieldQuoted || separatorPending || emptyLine)
         addField();
 
     const int32_t count = static_cast<int32_t>(fieldOffsets.size());
@@ -260,7 +268,9 @@ void CSVFile::encodeField(const char* text, size_t length) {
     size_t plain = 0;
     while (plain < length && isPlain(static_cast<unsigned char>(text[plain]), separator, escapes))
         ++plain;
-    if (plain == length && !(flags & enclose)) {
+    // Blanks at either end are quoted too: an import that trims would lose them.
+    const bool blankEdge = text[0] == ' ' || text[length - 1] == ' ';
+    if (plain == length && !blankEdge && !(flags & enclose)) {
         record.append(text, length);
         return;
     }

@@ -4,7 +4,9 @@
 // escapes and optional enclosing of every field. Reading, a quote opens
 // quotes wherever it stands in a field and the next quote closes them; a
 // quote right after a closing quote stands for one quote. So "a""b" reads
-// a"b, and a""b (an empty quoted part inside the field) reads ab.
+// a"b, and a""b (an empty quoted part inside the field) reads ab. Writing,
+// a text that begins or ends with a blank is quoted, so that a reader that
+// trims blanks keeps them.
 
 #include <cstdint>
 #include <cstdio>
@@ -49,6 +51,11 @@ public:
     static constexpr int32_t InitialLine = 2048;
     // First size of the field array.
     static constexpr int32_t InitialFields = 16;
+
+    // Reading: the file has one column, so an empty line is a record of one
+    // null field, as the writer writes a row holding only NULL, instead of
+    // no record. Set from what the importing statement takes.
+    bool singleColumn = false;
 
 private:
     int32_t readOneRecord();

@@ -36,6 +36,7 @@ public:
     int32_t getRowCount() const { return rowCount; }
 
     int32_t skipCount = 0;
+    bool singleColumn = false;
 
 private:
     static constexpr int32_t ReadPiece = 1024;
@@ -78,6 +79,7 @@ private:
         bool recordStarted = false;
         bool fieldStarted = false;
         bool separatorPending = false;
+        bool emptyLine = false;
         bool inQuotes = false;
         int quoteRun = 0;
         const bool escapes = flags & Escape;
@@ -86,13 +88,19 @@ private:
             if (readPosition == readCount && !fillReadBuffer())
                 break;
             const char c = readBuffer[readPosition++];
+            const bool pairsWithCarriageReturn = c == '\n' && lastWasCarriageReturn;
             if (c == '\r' || (c == '\n' && !lastWasCarriageReturn))
                 ++lineEnds;
             lastWasCarriageReturn = c == '\r';
 
             if (!fieldStarted) {
-                if (!recordStarted && isLineEnd(c))
-                    continue;
+                if (!recordStarted && isLineEnd(c)) {
+                    if (!singleColumn || pairsWithCarriageReturn)
+                        continue;
+                    ++recordsBegun;
+                    emptyLine = true;
+                    break;
+                }
                 if ((flags & TrimLeading) && isBlank(c) && c != separator)
                     continue;
                 if (!recordStarted) {
@@ -158,7 +166,7 @@ private:
             raiseUnterminatedQuote(quoteRecord, quoteLine);
         if (escapePending)
             storeChar('\\');
-        if (linePosition > fieldBegin || fieldQuoted || separatorPending)
+        if (linePosition > fieldBegin || fieldQuoted || separatorPending || emptyLine)
             addField();
 
         const int32_t count = static_cast<int32_t>(fieldOffsets.size());

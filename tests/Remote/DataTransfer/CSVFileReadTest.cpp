@@ -101,6 +101,40 @@ TEST(CsvReadTest, CaseTable) {
     }
 }
 
+// In a one-column file an empty line is the writer's row of one null field;
+// a CR LF pair is one line end, and what a line holds besides is read as in
+// any file.
+TEST(CsvReadTest, EmptyLineOfAOneColumnFileIsANullField) {
+    const struct {
+        const char* name;
+        std::string input;
+        int flags;
+        int skip;
+        std::vector<Record> expected;
+    } cases[] = {
+        {"empty line alone", "\n", 0, 0, {{null}}},
+        {"between, first and last", "\na\n\nb\n\n", 0, 0, {{null}, {"a"}, {null}, {"b"}, {null}}},
+        {"cr lf pairs", "\r\na\r\n\r\n", 0, 0, {{null}, {"a"}, {null}}},
+        {"carriage returns alone", "a\r\rb", 0, 0, {{"a"}, {null}, {"b"}}},
+        {"quoted empty text beside", "\"\"\n\n", 0, 0, {{""}, {null}}},
+        {"blanks trimmed away", "  \n\t\n\" \"\n", Trim, 0, {{null}, {null}, {" "}}},
+        {"blanks kept without trimming", "  \n", 0, 0, {{"  "}}},
+        {"skipped like any record", "\n\nx\n", 0, 1, {{null}, {"x"}}},
+        {"wider records as ever", "a,b\n\n,\n", 0, 0, {{"a", "b"}, {null}, {null, null}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readText(c.input, ',', c.flags, c.skip, true), c.expected);
+    }
+    MemoryInput input("a\n\n\n");
+    CSVFile file(input.stream, ',', 0);
+    file.singleColumn = true;
+    while (file.readRecord(nullptr) > 0) {
+    }
+    EXPECT_EQ(file.getRowCount(), 3);
+    EXPECT_EQ(file.getByteCount(), 1u);
+}
+
 TEST(CsvReadTest, SkipDiscardsWholeRecordsAndTheirCounts) {
     MemoryInput input("\"one\ntwo\",x\nskip\nkeep,me\nlast\n");
     CSVFile file(input.stream, ',', 0);
@@ -172,11 +206,15 @@ TEST(CsvReadTest, ReadFailureIsNoEndOfInput) {
 }
 
 void expectSameAsByteAtATime(const std::string& text, char separator, int flags, int skip) {
-    const Outcome expected = readWith<ByteCsvReader>(text, separator, flags, skip);
-    const Outcome actual = readWith<CSVFile>(text, separator, flags, skip);
-    EXPECT_EQ(actual.records, expected.records);
-    EXPECT_EQ(actual.counters, expected.counters);
-    EXPECT_EQ(actual.error, expected.error);
+    for (const bool singleColumn : {false, true}) {
+        SCOPED_TRACE(singleColumn ? "one column" : "any columns");
+        const Outcome expected =
+            readWith<ByteCsvReader>(text, separator, flags, skip, singleColumn);
+        const Outcome actual = readWith<CSVFile>(text, separator, flags, skip, singleColumn);
+        EXPECT_EQ(actual.records, expected.records);
+        EXPECT_EQ(actual.counters, expected.counters);
+        EXPECT_EQ(actual.error, expected.error);
+    }
 }
 
 // CSVFile copies runs of plain bytes at once; the byte-at-a-time reader it

@@ -25,7 +25,8 @@ const WriteCase writeCases[] = {
      ',',
      0,
      ",\"\",\"x,y\",\"say \"\"hi\"\"\"\n"},
-    {"plain text unquoted", {"abc", " a b ", "~!@#"}, ',', 0, "abc, a b ,~!@#\n"},
+    {"plain text unquoted", {"abc", "a b", "~!@#"}, ',', 0, "abc,a b,~!@#\n"},
+    {"blank at either end quoted", {" a", "b ", " "}, ',', 0, "\" a\",\"b \",\" \"\n"},
     {"line ends quoted", {"a\nb", "c\rd", "e\tf"}, ',', 0, "\"a\nb\",\"c\rd\",\"e\tf\"\n"},
     {"other separator", {"a,b", "c;d"}, ';', 0, "a,b;\"c;d\"\n"},
     {"bytes above 127 quoted", {"\xc3\xa9t\xc3\xa9"}, ',', 0, "\"\xc3\xa9t\xc3\xa9\"\n"},
@@ -89,10 +90,11 @@ TEST(CsvWriteTest, TextWithANulKeepsEveryByte) {
     std::free(buffer);
 }
 
-// A record of one null field is an empty line, which reads back as no
-// record: the format has no way to tell them apart.
+// A record of one null field is an empty line: a reader of a one-column
+// file reads it back, one of a wider file takes it for no record.
 TEST(CsvWriteTest, LoneNullFieldIsAnEmptyLine) {
     EXPECT_EQ(writeText({{null}, {"a"}}), "\na\n");
+    EXPECT_EQ(readText("\na\n", ',', 0, 0, true), (std::vector<Record>{{null}, {"a"}}));
     EXPECT_EQ(readText("\na\n"), (std::vector<Record>{{"a"}}));
 }
 

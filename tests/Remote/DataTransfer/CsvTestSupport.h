@@ -56,10 +56,12 @@ struct Outcome {
 };
 
 template <typename Reader>
-Outcome readWith(const std::string& text, char separator, int flags, int skip) {
+Outcome readWith(const std::string& text, char separator, int flags, int skip,
+                 bool singleColumn = false) {
     MemoryInput input(text);
     Reader file(input.stream, separator, flags);
     file.skipCount = skip;
+    file.singleColumn = singleColumn;
     Outcome outcome;
     try {
         char** fields = nullptr;
@@ -78,21 +80,27 @@ Outcome readWith(const std::string& text, char separator, int flags, int skip) {
 }
 
 inline std::vector<Record> readText(const std::string& text, char separator = ',', int flags = 0,
-                                    int skip = 0) {
+                                    int skip = 0, bool singleColumn = false) {
     MemoryInput input(text);
     CSVFile file(input.stream, separator, flags);
     file.skipCount = skip;
+    file.singleColumn = singleColumn;
     return readAll(file);
 }
 
-// The bytes CSVFile writes for the records.
+// The bytes CSVFile writes for the records, after a title record when given.
 inline std::string writeText(const std::vector<Record>& records, char separator = ',',
-                             int flags = 0) {
+                             int flags = 0, const Record* titles = nullptr) {
     char* buffer = nullptr;
     size_t size = 0;
     FILE* stream = open_memstream(&buffer, &size);
     {
         CSVFile file(stream, separator, flags);
+        if (titles) {
+            for (const Field& field : *titles)
+                file.writeField(field ? field->c_str() : nullptr);
+            file.endRecord(true);
+        }
         for (const Record& record : records) {
             for (const Field& field : record)
                 file.writeField(field ? field->c_str() : nullptr);
