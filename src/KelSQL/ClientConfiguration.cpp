@@ -41,16 +41,12 @@ void ClientConfiguration::setValue(int id, const char* text) {
         break;
     case OptionHelp:
     case OptionShortHelp:
-        if (text) {
-            printUsage(mOutput.out, nullptr, false);
-            runnable = false;
-        }
+        if (text)
+            showUsage(mOutput.out);
         break;
     case OptionVersion:
-        if (text) {
-            printVersion(mOutput.out, VersionWord);
-            runnable = false;
-        }
+        if (text)
+            showVersion(mOutput.out, VersionWord);
         break;
     case OptionNoSemicolon:
         if (text)
@@ -73,15 +69,7 @@ void ClientConfiguration::setValue(int id, const char* text) {
 }
 
 void ClientConfiguration::addProperty(const char* text) {
-    if (!text) {
-        connectionProperties.clear();
-        return;
-    }
-    const char* equals = strchr(text, '=');
-    const String name = equals ? String(static_cast<size_t>(equals - text), text) : String(text);
-    const String value = equals ? String(equals + 1) : String(text);
-    // A name already present in another letter case keeps its first spelling.
-    connectionProperties[name] = value;
+    applyConnectionProperty(connectionProperties, text, PropertySpelling::First);
 }
 
 bool ClientConfiguration::hasProperty(const char* name) const {
@@ -96,7 +84,10 @@ ConfigValue ClientConfiguration::getValue(int id) {
 }
 
 void ClientConfiguration::reportError(const char* text) {
-    fprintf(mOutput.err, "%s", text);
+    // Some message texts end with a line feed and some do not; one without
+    // its own must not run into the next message.
+    const size_t length = strlen(text);
+    fprintf(mOutput.err, "%s%s", text, length > 0 && text[length - 1] == '\n' ? "" : "\n");
     runnable = false;
     failed = true;
 }

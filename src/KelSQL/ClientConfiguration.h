@@ -10,7 +10,7 @@
 #include "Configuration/PropertyNames.h"
 #include "Configuration/SharedOptions.h"
 #include "Foundation/StringClass.h"
-#include "KelSQL/Output.h"
+#include "Configuration/Output.h"
 
 // X(identifier, name, help, default, type, flags, member): the rows in table
 // order, each with the member it fills (Configuration/OptionSlot.h); a row's

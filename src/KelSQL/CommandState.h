@@ -14,7 +14,7 @@
 
 #include "Foundation/CharBuffer.h"
 #include "Foundation/StringClass.h"
-#include "KelSQL/Output.h"
+#include "Configuration/Output.h"
 #include "SQL/StatementEnd.h"
 
 class SQLParse;

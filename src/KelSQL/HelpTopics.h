@@ -1,7 +1,7 @@
 #pragma once
 // HELP: the compiled-in table of statement topics and its printer.
 
-#include "KelSQL/Output.h"
+#include "Configuration/Output.h"
 
 class Syntax;
 

@@ -13,7 +13,7 @@
 #include "Foundation/RefPtr.h"
 #include "Foundation/StringClass.h"
 #include "KelSQL/CommandState.h"
-#include "KelSQL/Output.h"
+#include "Configuration/Output.h"
 #include "Kelvo/Statement.h"
 
 namespace Kelvo {

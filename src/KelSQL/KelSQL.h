@@ -13,7 +13,7 @@
 #include "Foundation/StringClass.h"
 #include "KelSQL/ClientConfiguration.h"
 #include "KelSQL/Console.h"
-#include "KelSQL/Output.h"
+#include "Configuration/Output.h"
 #include "KelSQL/Readline.h"
 
 namespace Kelvo {

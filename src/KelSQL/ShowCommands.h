@@ -3,7 +3,7 @@
 // over the system tables, the environment report's pieces, and HELP.
 
 #include "Foundation/StringClass.h"
-#include "KelSQL/Output.h"
+#include "Configuration/Output.h"
 
 namespace Kelvo {
 class Connection;

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "KelSQL/Output.h"
+#include "Configuration/Output.h"
 
 // Opens a stream that writes to `terminal`, each C0 control other than tab
 // and line feed, DEL and each C1 control written as "\xHH" (its code). In

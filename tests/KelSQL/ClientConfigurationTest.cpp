@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../Foundation/TempDirectory.h"
-#include "MemoryOutput.h"
+#include "Support/MemoryOutput.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ TEST(ClientConfigurationTest, ProblemsGoToStandardErrorAndParsingGoesOn) {
     config.readFile("/nonexistent/kelsql.config");
     parse(config, {"--user", "bob", "--bogus", "--user", "carol"});
     EXPECT_EQ(written.err(),
-              "can't open configuration file \"/nonexistent/kelsql.config\""
+              "can't open configuration file \"/nonexistent/kelsql.config\"\n"
               "don't recognize switch \"--bogus\"\n");
     EXPECT_STREQ(config.user.getString(), "bob");
     EXPECT_FALSE(config.runnable);

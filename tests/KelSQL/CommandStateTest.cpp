@@ -11,7 +11,7 @@
 
 #include "Foundation/SQLError.h"
 #include "InputFile.h"
-#include "MemoryOutput.h"
+#include "Support/MemoryOutput.h"
 #include "SQL/Scanner.h"
 #include "SQL/Syntax.h"
 #include "SQL/grammar/SQLGrammar.h"

@@ -51,7 +51,7 @@ TEST(ExitCodeTest, StartUpEndsWithTheDocumentedCode) {
          "",
          4,
          "",
-         "can't open configuration file \"/nonexistent/kelsql.config\""},
+         "can't open configuration file \"/nonexistent/kelsql.config\"\n"},
         // The default file is applied before the command line.
         {{}, "version\n", 0, Version, ""},
         {{"--help"},
@@ -97,7 +97,7 @@ TEST(ExitCodeTest, LongQuotesAreCut) {
     const ProgramRun file =
         runProgram(KELSQL_PROGRAM, {"--config", path}, "", {{"HOME", home.path.c_str()}});
     EXPECT_EQ(file.exitCode, 4);
-    EXPECT_EQ(file.err, "can't open configuration file \"" + path.substr(0, 256) + "...\"");
+    EXPECT_EQ(file.err, "can't open configuration file \"" + path.substr(0, 256) + "...\"\n");
 }
 
 TEST(ExitCodeTest, ConfigFilesNamingEachOtherAreRefused) {

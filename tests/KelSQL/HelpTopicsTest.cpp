@@ -9,7 +9,7 @@
 #include <string>
 
 #include "KelSQL/ShowCommands.h"
-#include "MemoryOutput.h"
+#include "Support/MemoryOutput.h"
 #include "SQL/SQLParse.h"
 #include "SQL/Syntax.h"
 

@@ -13,7 +13,7 @@
 #include "InputFile.h"
 #include "KelSQL/CommandState.h"
 #include "KelSQL/InteractPrepared.h"
-#include "MemoryOutput.h"
+#include "Support/MemoryOutput.h"
 
 namespace {
 

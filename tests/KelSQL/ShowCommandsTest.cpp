@@ -9,7 +9,7 @@
 
 #include "FakeConnection.h"
 #include "KelSQL/SyntaxAccess.h"
-#include "MemoryOutput.h"
+#include "Support/MemoryOutput.h"
 #include "SQL/SQLParse.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "../Remote/Connection/PeerFixture.h"
 #include "KelSQL/ExitCodes.h"
 #include "Kelvo/Connection.h"
-#include "MemoryOutput.h"
+#include "Support/MemoryOutput.h"
 #include "ScriptedConsole.h"
 
 namespace {
