@@ -31,6 +31,7 @@ import argparse
 import contextlib
 import csv
 import datetime
+import decimal
 import glob
 import itertools
 import json
@@ -333,8 +334,9 @@ def psql_rows(path):
 
 def compare_rows(what, kelsql_argv, script, env, pg_port, count, work):
     """Every row kelsql prints against the same row as psql prints it from
-    PostgreSQL: the same values in the same order, doubles equal to within
-    their 16th significant digit. Returns (rows, doubles printed alike)."""
+    PostgreSQL: the same values in the same order, decimals equal in value,
+    doubles equal to within their 16th significant digit. Returns (rows,
+    doubles printed alike, decimals printed otherwise)."""
     ours, theirs = os.path.join(work, "rows-kelsql.txt"), os.path.join(work, "rows-psql.txt")
     with open(script) as stdin, open(ours, "w") as out:
         k = subprocess.run(kelsql_argv, stdin=stdin, stdout=out, stderr=subprocess.PIPE, env=env)
@@ -343,12 +345,15 @@ def compare_rows(what, kelsql_argv, script, env, pg_port, count, work):
                            stderr=subprocess.PIPE)
     if k.returncode != 0 or p.returncode != 0:
         raise RuntimeError("%s: %s%s" % (what, k.stderr.decode()[-500:], p.stderr.decode()[-500:]))
-    rows = alike = 0
+    rows = alike = decimals_apart = 0
     missing = object()
     for left, right in itertools.zip_longest(kelsql_rows(ours), psql_rows(theirs), fillvalue=missing):
         rows += 1
         same = left is not missing and right is not missing and len(right) == 6 and \
-            [left[i] for i in (0, 1, 2, 3, 5)] == [right[i] for i in (0, 1, 2, 3, 5)]
+            [left[i] for i in (0, 1, 2, 5)] == [right[i] for i in (0, 1, 2, 5)]
+        if same and left[3] != right[3]:   # the decimal: by value, the text counted
+            same = decimal.Decimal(left[3]) == decimal.Decimal(right[3])
+            decimals_apart += 1
         if same and left[4] != right[4]:
             ours_value, theirs_value = float(left[4]), float(right[4])
             same = abs(ours_value - theirs_value) <= 1e-15 * abs(theirs_value)
@@ -362,7 +367,7 @@ def compare_rows(what, kelsql_argv, script, env, pg_port, count, work):
         raise RuntimeError("%s: %d rows compared, %d expected" % (what, rows, count))
     os.remove(ours)
     os.remove(theirs)
-    return rows, alike
+    return rows, alike, decimals_apart
 
 
 def best(samples):
@@ -461,9 +466,10 @@ def main():
               % (client, mode, fmt(wall), wall_low, wall_high, fmt(cpu), cpu_low, cpu_high,
                  fmt(server), fmt(rss)))
     print()
-    for what, rows, alike in compared:
-        print("%s: all %d rows equal psql's; %d doubles printed alike, %d differing in the "
-              "last digit" % (what, rows, alike, rows - alike))
+    for what, rows, alike, decimals_apart in compared:
+        print("%s: all %d rows equal psql's by value; %d doubles printed alike, %d differing in "
+              "the last digit; %d decimals printed otherwise (e.g. .03 for 0.03)"
+              % (what, rows, alike, rows - alike, decimals_apart))
     print(DOUBLE_NOTE)
     print()
     print("ratio kelsql/psql               client CPU   wall   client max MB")
