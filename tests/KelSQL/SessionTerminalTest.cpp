@@ -213,10 +213,14 @@ TEST(SessionTerminalTest, TextIsShownInTheLocalCodePage) {
     Latin1Locale latin1(peer.directory);
     if (!latin1.made)
         GTEST_SKIP() << Latin1Locale::missing;
+    // glibc keeps its copy of LOCPATH for good (see Latin1Locale.h).
+    const std::string suppressions = peer.directory + "/leaks.supp";
+    std::ofstream(suppressions) << Latin1Locale::leakSuppressions;
     const std::string latin1Script = peer.directory + "/latin1.sql";
     std::ofstream(latin1Script) << "select 'caf\xe9' as t, char(150) as c from dual;\n";
     TmuxSession tmux(kelsqlCommand(peer, " --file " + latin1Script,
-                                   "LOCPATH=" + latin1.folder + " LC_ALL=" + Latin1Locale::name));
+                                   "LSAN_OPTIONS=suppressions=" + suppressions + " LOCPATH=" +
+                                       latin1.folder + " LC_ALL=" + Latin1Locale::name));
     ASSERT_TRUE(tmux.waitFor("EXIT=0")) << tmux.screen();
     EXPECT_NE(tmux.screen().find("\\x96\n"), std::string::npos) << tmux.screen();
     EXPECT_EQ(peer.transcript({"\"request\"", "select 'caf\xc3\xa9' as t"}).size(), 1u);

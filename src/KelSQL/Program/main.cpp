@@ -25,14 +25,18 @@ int main(int argc, char** argv) {
         std::setlocale(LC_CTYPE, "C.UTF-8");
     Thread::getThread(KelSQL::ThreadName);
     SystemConsole console;
-    // Declared before the application, so it outlives everything it prints.
-    ShownOutput output;
+    // Made before the application, so it outlives everything it prints; and
+    // static, so it is flushed and closed also when exit() ends the process.
+    static ShownOutput output;
     KelSQL app(console, KelSQL::userFolder(), output.streams());
     const int code = app.run(argc - 1, argv + 1);
     // A run that ended above 0 left its session and connection as they stood:
     // the process ends with them (streams flushed, nothing closed on the
     // wire), the server seeing only the socket go.
-    if (code != ExitSuccess)
+    if (code != ExitSuccess) {
+        // Nothing may write through `output` once exit() has closed it.
+        app.closeLog();
         std::exit(code);
+    }
     return ExitSuccess;
 }
