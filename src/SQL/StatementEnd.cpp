@@ -14,6 +14,7 @@ namespace kelsql::parser {
 void Scanner::continueInput(const char* text, int32_t length) {
     sourceText = text;
     sourceLength = length;
+    inputExhausted = false;  // the text goes on: a number may no longer end it
     // After the end of its input flex reads on through yyrestart, which
     // keeps the start condition; LexerInput goes on at inputPosition.
     yyrestart(yyin);
