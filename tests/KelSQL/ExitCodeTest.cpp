@@ -59,7 +59,7 @@ TEST(ExitCodeTest, StartUpEndsWithTheDocumentedCode) {
          4,
          usage,
          "don't recognize switch \"colour\"\nUndefined option \"colour\" in configuration file "
-         "\"HOME/.kelsql.config\""},
+         "\"HOME/.kelsql.config\"\n"},
         {{"db"}, "--user u\n", 1, "", "Connection failed: No database password specified\n"},
     };
     for (const ExitCase& c : cases) {
