@@ -1,6 +1,7 @@
 // SQLContext: a session's zone, calendars and date format.
 #include "Types/SQLContext.h"
 
+#include <atomic>
 #include <cstring>
 
 #include <unicode/smpdtfmt.h>
@@ -15,9 +16,20 @@
 
 namespace {
 thread_local SQLContext* currentContext = nullptr;
+
+std::atomic<uint64_t> lastSerial{0};
+
+// The context this thread asked last and its objects there: a context's
+// serial is never reused, so an entry left by a context that died matches
+// no other.
+struct LastUsed {
+    uint64_t serial = 0;
+    void* objects = nullptr;
+};
+thread_local LastUsed lastUsed;
 }  // namespace
 
-SQLContext::SQLContext() = default;
+SQLContext::SQLContext() : serial(lastSerial.fetch_add(1, std::memory_order_relaxed) + 1) {}
 
 SQLContext::~SQLContext() = default;
 
@@ -26,44 +38,70 @@ bool SQLContext::setTimeZone(const char* name) {
 }
 
 bool SQLContext::setTimeZone(size_t length, const char* name) {
+    std::lock_guard<std::recursive_mutex> guard(lock);
     if (timeZoneName.length() == length &&
         (length == 0 || std::memcmp(timeZoneName.getString(), name, length) == 0))
         return true;
     timeZoneName = String(length, name);
-    clock.reset();
+    // A zone is changed while no thread formats (the connection opens).
+    for (auto& [id, objects] : threads) {
+        objects->clock.reset();
+        objects->calendar.reset();
+    }
     calendar.reset();
     timeZone.reset();
     return initTimeZone();
 }
 
+SQLContext::PerThread& SQLContext::mine() {
+    if (lastUsed.serial == serial)
+        return *static_cast<PerThread*>(lastUsed.objects);
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    std::unique_ptr<PerThread>& objects = threads[std::this_thread::get_id()];
+    if (!objects)
+        objects = std::make_unique<PerThread>();
+    lastUsed = {serial, objects.get()};
+    return *objects;
+}
+
 icu::TimeZone* SQLContext::getTimeZone() {
+    std::lock_guard<std::recursive_mutex> guard(lock);
     if (!timeZone)
         init();
     return timeZone.get();
 }
 
 KelCalendar* SQLContext::getCalendar() {
-    if (!calendar)
-        init();
-    return calendar.get();
+    PerThread& objects = mine();
+    if (!objects.calendar) {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        if (!calendar)
+            init();
+        objects.calendar.reset(DateUtils::createCalendar(*timeZone));
+    }
+    return objects.calendar.get();
 }
 
 CivilClock* SQLContext::getClock() {
-    if (!clock) {
+    PerThread& objects = mine();
+    if (!objects.clock) {
         KelCalendar* made = getCalendar();
-        clock = std::make_unique<CivilClock>(made);
+        objects.clock = std::make_unique<CivilClock>(made);
     }
-    return clock.get();
+    return objects.clock.get();
 }
 
 KelCalendar* SQLContext::getUTCCalendar() {
-    if (!utcCalendar)
-        utcCalendar.reset(DateUtils::createCalendar(*DateUtils::getUTC()));
-    return utcCalendar.get();
+    PerThread& objects = mine();
+    if (!objects.utcCalendar)
+        objects.utcCalendar.reset(DateUtils::createCalendar(*DateUtils::getUTC()));
+    return objects.utcCalendar.get();
 }
 
 icu::SimpleDateFormat* SQLContext::getDateFormat() {
-    if (!dateFormat) {
+    PerThread& objects = mine();
+    if (!objects.dateFormat) {
+        std::lock_guard<std::recursive_mutex> guard(lock);
         init();
         UErrorCode status = U_ZERO_ERROR;
         auto made = std::make_unique<icu::SimpleDateFormat>(status);
@@ -74,12 +112,13 @@ icu::SimpleDateFormat* SQLContext::getDateFormat() {
         made->adoptCalendar(DateUtils::createCalendar(*timeZone));
         made->setTimeZone(*timeZone);
         made->setLenient(false);
-        dateFormat = std::move(made);
+        objects.dateFormat = std::move(made);
     }
-    return dateFormat.get();
+    return objects.dateFormat.get();
 }
 
 void SQLContext::init() {
+    std::lock_guard<std::recursive_mutex> guard(lock);
     if (!timeZone)
         initTimeZone();
     if (!calendar)
@@ -87,6 +126,7 @@ void SQLContext::init() {
 }
 
 bool SQLContext::initTimeZone() {
+    std::lock_guard<std::recursive_mutex> guard(lock);
     ASSERT(!timeZone);
     ASSERT(!calendar);
     timeZone.reset(timeZoneName.isEmpty() ? DateUtils::getDefaultTimeZone()->clone()
@@ -95,6 +135,7 @@ bool SQLContext::initTimeZone() {
 }
 
 void SQLContext::initCalendar() {
+    std::lock_guard<std::recursive_mutex> guard(lock);
     ASSERT(!calendar);
     if (!timeZone) {
         timeZone.reset(DateUtils::getDefaultTimeZone()->clone());
@@ -108,7 +149,6 @@ void SQLContext::initCalendar() {
         DateUtils::getTimeZoneId(timeZoneName, timeZone.get());
     }
     ASSERT(timeZone);
-    clock.reset();
     calendar.reset(DateUtils::createCalendar(*timeZone));
     ASSERT(calendar);
     Log::debug(LogCategory::Sql, "Initializing session timezone: %s\n", timeZoneName.getString());

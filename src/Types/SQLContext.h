@@ -2,11 +2,17 @@
 // The date and time context of one session: the zone's name, the ICU zone,
 // the session calendar with its civil clock, a calendar on UTC and one date
 // format, each made when first asked for and kept until the context dies or
-// the zone changes. A context belongs to one connection, which serialises
-// its use.
+// the zone changes. A context belongs to one connection; threads that share
+// the connection format and parse at once, so every ICU object that keeps
+// state between calls (calendars, the civil clock, the date format) is made
+// per thread, and the zone, read only, is shared.
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "Foundation/StringClass.h"
 
@@ -34,6 +40,7 @@ public:
     bool setTimeZone(size_t length, const char* name);
 
     icu::TimeZone* getTimeZone();
+    // The calling thread's own calendar on the session zone.
     KelCalendar* getCalendar();
     // Local fields as the session calendar gives them, faster (see CivilClock).
     CivilClock* getClock();
@@ -50,11 +57,22 @@ public:
     static void setCurrent(SQLContext* context);
 
 private:
-    String timeZoneName;                       // the zone name as given; empty = not set
-    std::unique_ptr<icu::TimeZone> timeZone;   // the session zone, made on demand
-    std::unique_ptr<KelCalendar> calendar;     // the session calendar on timeZone, made on demand
-    std::unique_ptr<CivilClock> clock;         // over calendar, made on demand, dropped with it
-    std::unique_ptr<KelCalendar> utcCalendar;  // a calendar on UTC, made on demand
-    std::unique_ptr<icu::SimpleDateFormat>
-        dateFormat;  // pattern formats and parses, made on demand
+    // What one thread formats and parses with, each made on its first use.
+    struct PerThread {
+        std::unique_ptr<KelCalendar> calendar;     // on timeZone; dropped when the zone changes
+        std::unique_ptr<CivilClock> clock;         // over calendar, dropped with it
+        std::unique_ptr<KelCalendar> utcCalendar;  // a calendar on UTC
+        std::unique_ptr<icu::SimpleDateFormat>
+            dateFormat;  // pattern formats and parses; keeps the zone it was made with
+    };
+    // The calling thread's objects: found without the lock once the thread
+    // has used this context.
+    PerThread& mine();
+
+    const uint64_t serial;  // unique to this context for the process, never reused
+    std::recursive_mutex lock;  // guards everything below; getters that make things take it
+    String timeZoneName;                      // the zone name as given; empty = not set
+    std::unique_ptr<icu::TimeZone> timeZone;  // the session zone, made on demand, read only
+    std::unique_ptr<KelCalendar> calendar;    // made on timeZone by init: proves it and names it
+    std::map<std::thread::id, std::unique_ptr<PerThread>> threads;  // each thread's objects
 };

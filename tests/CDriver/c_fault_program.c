@@ -309,16 +309,41 @@ static void failOver(const char* where) {
 
 /* ------------------------------------------------------------------ threads */
 
-#define THREADS 4
+#define THREADS 8
+#define ROUNDS 20
 
 static Kelvo_Connection* shared;
 static int threadFailures[THREADS];
 
+/* Each timestamp of table d read as text equals the peer's own local text
+ * of it beside it (America/New_York, both sides of a daylight change). */
+static int wrongDates(Kelvo_Statement* s) {
+    Kelvo_ResultSet* r;
+    int rows = 0, wrong = 0;
+    if (s->execute(s, "SELECT ts, local FROM d", KELVO_EXECUTEQUERY) != 0 ||
+        (r = s->getResultSet(s)) == NULL)
+        return 1;
+    while (r->next(r) == 0) {
+        const char* text = NULL;
+        const char* local = NULL;
+        ++rows;
+        if (r->getString(r, 1, &text) != 0 || r->getString(r, 2, &local) != 0 || !text ||
+            !local || strcmp(text, local) != 0) {
+            if (wrong++ == 0)
+                printf("FAIL row %d: %s, the peer says %s\n", rows, text ? text : "(none)",
+                       local ? local : "(none)");
+        }
+    }
+    Kelvo_ResultSet_free(r);
+    return wrong + (rows != 2000);
+}
+
 /* One statement of its own on the shared connection: queries read whole,
- * result sets and prepared inserts made and freed, again and again. */
+ * dates formatted, result sets and prepared inserts made and freed, again
+ * and again. */
 static void* ownStatement(void* argument) {
     int index = (int)(size_t)argument, round;
-    for (round = 0; round < 5; ++round) {
+    for (round = 0; round < ROUNDS; ++round) {
         Kelvo_Statement* s = Kelvo_Statement_create(shared);
         Kelvo_ResultSet* r;
         int rows = 0;
@@ -332,8 +357,9 @@ static void* ownStatement(void* argument) {
             ++rows;
         threadFailures[index] += rows != 7;
         Kelvo_ResultSet_free(r);
+        threadFailures[index] += wrongDates(s);
         threadFailures[index] += s->prepare(s, "INSERT INTO t VALUES (?, ?)", 0) != 0;
-        s->setInt(s, 1, 100 + index * 10 + round);
+        s->setInt(s, 1, 100 + index * ROUNDS + round);
         s->setString(s, 2, "thread");
         threadFailures[index] += s->executePrepared(s) != 0;
         Kelvo_Statement_free(s);
@@ -343,8 +369,15 @@ static void* ownStatement(void* argument) {
 
 static void sharedConnectionThreads(const char* where) {
     pthread_t threads[THREADS];
+    Kelvo_Options* options = Kelvo_Options_create();
     int i;
-    shared = openUtf8(where);
+    shared = Kelvo_Connection_createUtf8();
+    options->set(options, "TimeZone", "America/New_York");
+    if (shared->openDatabase(shared, where, "scott", "tiger", options) != 0) {
+        check(0, "open in America/New_York");
+        exit(1);
+    }
+    Kelvo_Options_free(options);
     for (i = 0; i < THREADS; ++i)
         pthread_create(&threads[i], NULL, ownStatement, (void*)(size_t)i);
     for (i = 0; i < THREADS; ++i) {

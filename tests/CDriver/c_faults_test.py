@@ -4,12 +4,14 @@ a peer started with the faults that case needs, over the tables below.
 Usage: c_faults_test.py PROGRAM [CASE ...]; KELVO_C_WRAPPER (for instance
 "valgrind --error-exitcode=99") runs the program under a tool."""
 
+import datetime
 import os
 import shlex
 import shutil
 import subprocess
 import sys
 import tempfile
+import zoneinfo
 
 SOURCE = os.environ["KELVO_SOURCE_DIR"]
 sys.path.insert(0, os.path.join(SOURCE, "tests", "peer"))
@@ -17,7 +19,14 @@ from peerproc import PeerProcess  # noqa: E402
 
 NAMES = ["one", "two", "three", "four", "five", "six", "seven"]
 # Also a table c (v INTEGER) whose check constraint, named by 800 letters,
-# refuses values below 1.
+# refuses values below 1, and a table d (ts TIMESTAMP, local VARCHAR(20)) of
+# 2,000 instants through March 2021, each as its New York local text twice:
+# the peer reads ts in the session's zone with Python's zoneinfo, local is
+# the text the client must show for it.
+NEW_YORK = zoneinfo.ZoneInfo("America/New_York")
+MARCH_2021 = datetime.datetime(2021, 3, 1, 5, 0, tzinfo=datetime.timezone.utc)
+DATES = [(MARCH_2021 + datetime.timedelta(seconds=1339 * i)).astimezone(NEW_YORK)
+         .replace(tzinfo=None).isoformat(" ") for i in range(2000)]
 
 # (case, peer arguments[, locale]). Request numbers count from the first
 # request after the login; a case with a locale runs in that locale (built
@@ -36,6 +45,9 @@ CASES = [
     ("shared-connection-threads", []),
 ] + [("fail-over", ["--broker-port", "0", "--broker-port", "0", "--fault", fault + ":0"])
      for fault in ("hangup-broker", "oversized-broker", "malformed-broker")]
+# Rows a reply carries, 3 unless named here: the threads read table d whole
+# in 160 queries.
+ROWS_PER_REPLY = {"shared-connection-threads": 500}
 
 
 def seed(peer):
@@ -43,6 +55,9 @@ def seed(peer):
     for i, n in enumerate(NAMES):
         peer.sql("INSERT INTO t VALUES (?, ?)", i + 1, n)
     peer.sql("CREATE TABLE c (v INTEGER CONSTRAINT %s CHECK (v > 0))" % ("k" * 800))
+    peer.sql("CREATE TABLE d (ts TIMESTAMP, local VARCHAR(20))")
+    peer.sql("INSERT INTO d VALUES " + ", ".join(["(?, ?)"] * len(DATES)),
+             *[text for text in DATES for _ in range(2)])
 
 
 def run_case(program, name, arguments, locale=None):
@@ -61,7 +76,7 @@ def run_case(program, name, arguments, locale=None):
                 f.write("leak:__argz_add_sep\n")
             env["LSAN_OPTIONS"] = ":".join(filter(None, [env.get("LSAN_OPTIONS"),
                                                           "suppressions=" + suppressions]))
-        peer = PeerProcess(*arguments, db_dir=work, rows_per_reply=3)
+        peer = PeerProcess(*arguments, db_dir=work, rows_per_reply=ROWS_PER_REPLY.get(name, 3))
         seed(peer)
         # Every broker of the peer, in order.
         where = ",".join("test@127.0.0.1:%d" % port for port in peer.info["broker_ports"])
