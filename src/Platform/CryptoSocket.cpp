@@ -61,9 +61,6 @@ void CryptoSocket::connect(const char* host, int port) {
         std::unique_ptr<TLSTransport> tls;
         try {
             tls = std::make_unique<TLSTransport>(context);
-            const std::string hostName =
-                std::string(host ? host : "").substr(0, std::string(host ? host : "").find(':'));
-            tls->setServerName(hostName.c_str());
             if (verificationHost.length() && !tls->addHost(verificationHost.getString()))
                 throw PlatformException(PlatformKind::Text,
                                         "TLS: Unable to add host %s for verification",

@@ -1,7 +1,6 @@
 // TLSTransport: a TCP connection with a verified TLS session over it.
 #include "Platform/TLSTransport.h"
 
-#include <arpa/inet.h>
 #include <openssl/err.h>
 #include <openssl/x509v3.h>
 
@@ -65,16 +64,6 @@ bool TLSTransport::addHost(const char* hostName) {
     NetLog::info("TLS Transport: SSL_add1_host(%s) failed: %s", hostName,
                  openSslErrorText().c_str());
     return false;
-}
-
-void TLSTransport::setServerName(const char* hostName) {
-    // Numeric addresses are not server names.
-    in_addr ipv4;
-    in6_addr ipv6;
-    if (!hostName || !*hostName || inet_pton(AF_INET, hostName, &ipv4) == 1 ||
-        inet_pton(AF_INET6, hostName, &ipv6) == 1)
-        return;
-    SSL_set_tlsext_host_name(ssl, hostName);
 }
 
 void TLSTransport::connect(const SocketAddress& address) {

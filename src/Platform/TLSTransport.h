@@ -23,8 +23,6 @@ public:
 
     // The name the peer's certificate must match.
     bool addHost(const char* hostName);
-    // The name sent as server name indication.
-    void setServerName(const char* hostName);
     // The accepting side's handshake.
     void accept();
     void verifyPeer();

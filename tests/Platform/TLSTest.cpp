@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,26 +43,13 @@ std::string readFile(const std::string& file) {
     return text.str();
 }
 
-int freePort() {
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    close(probe);
-    return ntohs(address.sin_port);
-}
-
-// `openssl s_server -rev` on 127.0.0.1 for one connection, stopped (by its
-// process id) when the test ends.
+// `openssl s_server -rev` for one connection on a port of 127.0.0.1 that
+// the system gives it, stopped (by its process id) when the test ends.
 class OpenSslServer {
 public:
     OpenSslServer(const char* certificate, const char* key, std::vector<std::string> extra = {}) {
-        port = freePort();
         std::vector<std::string> args = {
-            "openssl", "s_server",        "-accept", "127.0.0.1:" + std::to_string(port),
+            "openssl", "s_server",        "-accept", "127.0.0.1:0",
             "-cert",   path(certificate), "-key",    path(key),
             "-rev",    "-naccept",        "1"};
         args.insert(args.end(), extra.begin(), extra.end());
@@ -85,19 +70,29 @@ public:
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         output = out[0];
-        // Ready once it says ACCEPT; bounded.
-        std::string seen;
-        for (int i = 0; i < 100 && seen.find("ACCEPT") == std::string::npos; ++i) {
-            pollfd entry{output, POLLIN, 0};
-            if (poll(&entry, 1, 100) == 1) {
-                char chunk[256];
-                const ssize_t got = read(output, chunk, sizeof chunk);
-                if (got <= 0)
-                    break;
-                seen.append(chunk, static_cast<size_t>(got));
-            }
+        // Ready once it says "ACCEPT 127.0.0.1:PORT" with the port it bound;
+        // bounded.
+        const std::string accept = "ACCEPT 127.0.0.1:";
+        size_t at = std::string::npos;
+        for (int i = 0; i < 100; ++i) {
+            at = seen.find(accept);
+            if (at != std::string::npos && seen.find('\n', at) != std::string::npos)
+                break;
+            if (!readSome(100))
+                break;
         }
-        ready = seen.find("ACCEPT") != std::string::npos;
+        if (at != std::string::npos) {
+            port = std::atoi(seen.c_str() + at + accept.size());
+            ready = port > 0;
+        }
+    }
+
+    // Everything the server printed, once it has ended (it serves one
+    // connection); bounded.
+    std::string outputAfterItEnds() {
+        for (int i = 0; i < 100 && readSome(100);)
+            ++i;
+        return seen;
     }
 
     ~OpenSslServer() {
@@ -113,8 +108,23 @@ public:
     bool ready = false;
 
 private:
+    // Appends what the server prints within the time; false once it has
+    // closed its output or printed nothing.
+    bool readSome(int milliseconds) {
+        pollfd entry{output, POLLIN, 0};
+        if (poll(&entry, 1, milliseconds) != 1)
+            return false;
+        char chunk[256];
+        const ssize_t got = read(output, chunk, sizeof chunk);
+        if (got <= 0)
+            return false;
+        seen.append(chunk, static_cast<size_t>(got));
+        return true;
+    }
+
     pid_t pid = -1;
     int output = -1;
+    std::string seen;  // the server's standard output so far
 };
 
 class TLSTest : public testing::Test {
@@ -249,15 +259,27 @@ TEST_F(TLSTest, HostNameMismatchFailsOnlyWithVerification) {
     }
 }
 
-// The server answers the name "localhost" with the matching certificate only
-// when the client names it (server name indication).
-TEST_F(TLSTest, ServerNameIsSent) {
-    OpenSslServer server("other.pem", "other.key",
-                         {"-servername", "localhost", "-servername_fatal", "-cert2",
-                          path("server.pem"), "-key2", path("server.key")});
-    ASSERT_TRUE(server.ready);
-    std::unique_ptr<TLSContext> context = trustingContext();
-    EXPECT_EQ(connectAndEcho(context.get(), "localhost", server.port), "");
+// The client names no server (no server name indication): a server that
+// would answer the name "localhost" with another certificate never hears
+// it, and shows its first one, which host-name verification then refuses.
+TEST_F(TLSTest, ServerNameIsNotSent) {
+    const std::vector<std::string> byName = {"-servername", "localhost", "-cert2",
+                                             path("server.pem"), "-key2", path("server.key")};
+    {
+        OpenSslServer server("other.pem", "other.key", byName);
+        ASSERT_TRUE(server.ready);
+        std::unique_ptr<TLSContext> context = trustingContext();
+        EXPECT_EQ(connectAndEcho(context.get(), nullptr, server.port), "");
+        EXPECT_EQ(server.outputAfterItEnds().find("Hostname in TLS extension"), std::string::npos)
+            << server.outputAfterItEnds();
+    }
+    {
+        OpenSslServer server("other.pem", "other.key", byName);
+        ASSERT_TRUE(server.ready);
+        std::unique_ptr<TLSContext> context = trustingContext();
+        EXPECT_EQ(connectAndEcho(context.get(), "localhost", server.port),
+                  "Connection to localhost:" + std::to_string(server.port) + " failed");
+    }
 }
 
 // Writing to a peer that has gone away fails by result; no SIGPIPE reaches
