@@ -204,12 +204,23 @@ class Postgres:
         data = os.path.join(self.directory, "data")
         self.run([os.path.join(self.bin, "initdb"), "-D", data, "-A", "trust", "-U", "postgres", "--no-sync",
                   "-E", "UTF8", "--locale", "C"])
-        options = ("-p %d -k %s -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off "
-                   "-c full_page_writes=off -c max_wal_size=4GB" % (self.port, self.directory))
         self.data = data
         CLEANUP.add(self.stop)
-        self.run([os.path.join(self.bin, "pg_ctl"), "-D", data, "-o", options, "-l",
-                  os.path.join(self.directory, "log"), "-w", "-t", "60", "start"])
+        # PostgreSQL takes no port 0: it binds the port it is given, which another
+        # socket may take after free_port found it free; it then starts on another.
+        log = os.path.join(self.directory, "log")
+        for attempt in range(5):
+            options = ("-p %d -k %s -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off "
+                       "-c full_page_writes=off -c max_wal_size=4GB" % (self.port, self.directory))
+            try:
+                self.run([os.path.join(self.bin, "pg_ctl"), "-D", data, "-o", options, "-l", log, "-w", "-t", "60",
+                          "start"])
+                break
+            except subprocess.CalledProcessError:
+                with open(log, errors="replace") as text:
+                    if attempt == 4 or "Address already in use" not in text.read():
+                        raise
+                self.port = free_port()
         self.settle()
         # PostgreSQL's own client: Debian's psql on the PATH is a Perl wrapper.
         self.psql_base = [os.path.join(self.bin, "psql"), "-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", "127.0.0.1", "-p", str(self.port),

@@ -271,13 +271,20 @@ def start_postgres(work, cleanups):
                                     "-U", "postgres", "-E", "UTF8", "--no-locale", "--no-sync"]),
                           stdout=subprocess.DEVNULL)
     subprocess.check_call(as_owner(["mkdir", sock]))
-    port = free_port()
-    options = ("-c listen_addresses=127.0.0.1 -p %d -c unix_socket_directories=%s "
-               "-c fsync=off -c synchronous_commit=off -c full_page_writes=off" % (port, sock))
     pg_ctl = os.path.join(bindir, "pg_ctl")
     cleanups.append(lambda: stop_postgres(pg_ctl, data))
-    subprocess.check_call(as_owner([pg_ctl, "-D", data, "-o", options, "-l", logfile, "-w",
-                                    "start"]), stdout=subprocess.DEVNULL)
+    # PostgreSQL takes no port 0: it binds the port it is given, which another
+    # socket may take after free_port found it free; it then starts on another.
+    for attempt in range(5):
+        port = free_port()
+        options = ("-c listen_addresses=127.0.0.1 -p %d -c unix_socket_directories=%s "
+                   "-c fsync=off -c synchronous_commit=off -c full_page_writes=off" % (port, sock))
+        start = as_owner([pg_ctl, "-D", data, "-o", options, "-l", logfile, "-w", "start"])
+        if subprocess.call(start, stdout=subprocess.DEVNULL) == 0:
+            break
+        with open(logfile, errors="replace") as log:
+            if attempt == 4 or "Address already in use" not in log.read():
+                raise subprocess.CalledProcessError(1, start)
     return port
 
 

@@ -134,6 +134,34 @@ TEST(ConnectionTlsTest, CertificateThatDoesNotVerifyIsNamed) {
     EXPECT_TRUE(peer.transcript({"\"broker-request\""}).empty());
 }
 
+// A trust store that cannot be loaded: the location and OpenSSL's reason on
+// one line, without OpenSSL's error queue (its source files and lines).
+TEST(ConnectionTlsTest, TrustStoreThatDoesNotLoadIsNamedWithTheReason) {
+    TempDirectory home;
+    PeerProcess peer({"--tls", "only", "--tls-selfsigned", home.path});
+    const std::string notPem = home / "not.pem";
+    std::ofstream(notPem) << "no certificate here\n";
+    struct Case {
+        std::string store;
+        const char* reason;
+    } cases[] = {
+        {home / "missing.pem", "No such file or directory"},
+        {notPem, "no certificate or crl found"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run =
+            runProgram(KELSQL_PROGRAM,
+                       {peer.connectString(), "--user", "scott", "--password", "tiger",
+                        "--connection-property", "trustStore=" + c.store},
+                       "select 1 from dual;\n", {{"HOME", home.path.c_str()}});
+        EXPECT_EQ(run.exitCode, 1) << c.store;
+        EXPECT_EQ(run.out, "") << c.store;
+        EXPECT_EQ(run.err, "Connection failed: TLS: Failed to load location " + c.store + ": " +
+                               c.reason + "\n");
+    }
+    EXPECT_TRUE(peer.transcript({"\"broker-request\""}).empty());
+}
+
 TEST_F(ConnectionTest, PropertiesOverrideOptionsAndTheDefaultClientInfo) {
     const ProgramRun run = kelsql({peer.connectString(), "--user", "scott", "--password", "tiger",
                                    "--connection-property", "CLIENTINFO=tool",

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "Foundation/Exception.h"
+#include "Foundation/ScopeGuard.h"
 #include "Foundation/StackStream.h"
 #include "LoopbackPeer.h"
 #include "Platform/Socket.h"
@@ -174,16 +175,17 @@ TEST(FramingTest, FrameMemoryFollowsTheBytesThatArriveNotTheLength) {
 }
 
 TEST(FramingTest, RefusedConnectNamesThePeerAndUnregisters) {
-    // A port that was just free: bind, note it, close.
+    // A port bound but not listening refuses connections, and no other
+    // socket can take it while the probe holds it.
     int probe = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     socklen_t length = sizeof address;
     getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
     const int port = ntohs(address.sin_port);
-    ::close(probe);
+    ScopeExit closeProbe([probe] { ::close(probe); });
 
     Socket socket;
     expectPlatformError(
