@@ -1,7 +1,16 @@
 include(GoogleTest)
 
-# Warnings are errors in our own code; generated code gets its own flags.
-set(KELVO_WARNINGS -Wall -Wextra -Werror)
+# Warnings are errors in our own code where the project's builds run
+# (scripts/build.sh turns KELVO_WERROR on); a plain cmake build, with the
+# build type, flags and compiler its user chose, reports them and goes on:
+# another compiler or optimisation level finds warnings of its own, some of
+# them false (gcc 12 at -O3 in std::string concatenation). Generated code
+# gets its own flags.
+option(KELVO_WERROR "Treat compiler warnings in the project's own code as errors" OFF)
+set(KELVO_WARNINGS -Wall -Wextra)
+if(KELVO_WERROR)
+  list(APPEND KELVO_WARNINGS -Werror)
+endif()
 
 set(KELVO_SANITIZER_FLAGS "")
 if(KELVO_SANITIZE STREQUAL "address")
