@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 #include "Kelvo/ResultSet.h"
 #include "Kelvo/ResultSetMetaData.h"
@@ -25,7 +24,7 @@ constexpr const char* NullText = "<null>";
 constexpr const char* ContinuationMark = "\xC2\xBB";  // U+00BB
 constexpr int BannerWidth = 80;
 
-int codePointWidth(UChar32 c) {
+int codePointWidth(int32_t c) {
     if (c == 0 || u_iscntrl(c))
         return 0;
     const int category = u_charType(c);
@@ -37,20 +36,17 @@ int codePointWidth(UChar32 c) {
 
 }  // namespace
 
-int DisplayResultSet::displayWidth(const char* text, size_t length) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text);
-    const int32_t n = static_cast<int32_t>(std::min<size_t>(length, INT32_MAX));
+int DisplayResultSet::displayWidth(const char* text, size_t length, LocalCharacters& characters) {
     int width = 0;
-    int32_t i = 0;
-    while (i < n) {
-        if (bytes[i] < 0x80) {
-            width += bytes[i] >= 0x20 && bytes[i] != 0x7f ? 1 : 0;
-            ++i;
-            continue;
-        }
-        UChar32 c;
-        U8_NEXT(bytes, i, n, c);
-        width += c < 0 ? 1 : codePointWidth(c);
+    for (size_t i = 0; i < length;) {
+        const LocalCharacters::Character c = characters.next(text + i, length - i);
+        if (c.codePoint < 0)
+            width += 1;
+        else if (c.codePoint < 0x80)  // ASCII: printable characters 1, controls 0
+            width += c.codePoint >= 0x20 && c.codePoint != 0x7F ? 1 : 0;
+        else
+            width += codePointWidth(c.codePoint);
+        i += c.length;
     }
     return width;
 }
@@ -71,7 +67,7 @@ DisplayResultSet::DisplayResultSet(Kelvo::ResultSet* resultSet, int batchSize, i
     for (int i = 0; i < columnCount; ++i) {
         const char* label = metaData->getColumnLabel(i + 1);
         labels[i] = label ? label : "";
-        labelWidths[i] = displayWidth(labels[i].getString(), labels[i].length());
+        labelWidths[i] = displayWidth(labels[i].getString(), labels[i].length(), characters);
         layouts[i].labelWidth = labelWidths[i] + 1;
         layouts[i].columnWidth = layouts[i].labelWidth;
         layouts[i].rightAligned = isNumericColumn(i);
@@ -119,10 +115,14 @@ void DisplayResultSet::fetchBatch() {
         Row row(static_cast<size_t>(columnCount));
         bool anyContinued = false;
         for (int c = 0; c < columnCount; ++c) {
+            // The length counts the bytes of UTF-8 text, which may hold NULs,
+            // but the UTF-16 units of text converted to the local code page:
+            // the text runs to its terminator, or as far as the length says.
             int32_t length = 0;
             const char* value = resultSet->getString(c + 1, &length);
-            String text =
-                value ? String(static_cast<size_t>(std::max(length, 0)), value) : String();
+            const size_t bytes =
+                value ? std::max(std::strlen(value), static_cast<size_t>(std::max(length, 0))) : 0;
+            String text = value ? String(bytes, value) : String();
             bool continued = false;
             if (showNull && resultSet->wasNull()) {
                 text = NullText;
@@ -136,7 +136,7 @@ void DisplayResultSet::fetchBatch() {
                     anyContinued = true;
                 }
             }
-            const int width = displayWidth(text.getString(), text.length());
+            const int width = displayWidth(text.getString(), text.length(), characters);
             addLine(row[c], c, std::move(text), continued, width);
         }
         while (anyContinued) {
@@ -156,7 +156,7 @@ void DisplayResultSet::fetchBatch() {
                     rest = Pending{};
                 }
                 anyContinued |= continued;
-                const int width = displayWidth(line.getString(), line.length());
+                const int width = displayWidth(line.getString(), line.length(), characters);
                 addLine(row[c], c, std::move(line), continued, width);
             }
         }

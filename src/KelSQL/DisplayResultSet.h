@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Foundation/LocalCodeset.h"
 #include "Foundation/StringClass.h"
 
 namespace Kelvo {
@@ -37,9 +38,10 @@ public:
     void fetchBatch();
     bool isNumericColumn(int column);
 
-    // Terminal columns a UTF-8 text takes: wide East Asian characters count
-    // 2, combining marks and controls 0; an invalid byte counts 1.
-    static int displayWidth(const char* text, size_t length);
+    // Terminal columns a text in the code page of `characters` takes: wide
+    // East Asian characters count 2, combining marks and controls 0; a byte
+    // that starts no character counts 1.
+    static int displayWidth(const char* text, size_t length, LocalCharacters& characters);
 
 private:
     struct CellLine {
@@ -77,4 +79,5 @@ private:
     bool splitLines;
     FILE* outputHandle;  // kept; nothing reads it
     int mode;
+    LocalCharacters characters;  // reads the local code page for the widths
 };

@@ -12,46 +12,53 @@
 
 namespace {
 
-constexpr unsigned char Utf8C1Lead = 0xC2;
-
 struct Filter {
+    Filter(FILE* terminal, const std::string& codeset) : terminal(terminal), characters(codeset) {}
     FILE* terminal;
-    bool utf8;
-    bool leadHeld = false;  // a C2 byte waits for the byte after it
+    LocalCharacters characters;
+    std::string held;  // the start of a character the next write completes
 };
 
-bool isShownControl(unsigned char byte) {
-    return (byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0x7F;
+// C0 controls other than tab and line feed, DEL and the C1 controls.
+bool isShownControl(int32_t codePoint) {
+    return (codePoint >= 0 && codePoint < 0x20 && codePoint != '\t' && codePoint != '\n') ||
+           (codePoint >= 0x7F && codePoint <= 0x9F);
 }
 
-void appendCode(std::string& out, unsigned char byte) {
+void appendCode(std::string& out, int32_t codePoint) {
     static const char digits[] = "0123456789abcdef";
     out += "\\x";
-    out += digits[byte >> 4];
-    out += digits[byte & 0xF];
+    out += digits[(codePoint >> 4) & 0xF];
+    out += digits[codePoint & 0xF];
+}
+
+// The text as shown, each control as its code. With `more`, a character the
+// end of the text cuts off is held for the next write; without, its bytes
+// are read one by one.
+std::string shownText(Filter& filter, const std::string& text, bool more) {
+    std::string out;
+    out.reserve(text.size() + 16);
+    for (size_t i = 0; i < text.size();) {
+        const LocalCharacters::Character c =
+            filter.characters.next(text.data() + i, text.size() - i, more);
+        if (c.length == 0) {
+            filter.held.assign(text, i, std::string::npos);
+            break;
+        }
+        if (isShownControl(c.codePoint))
+            appendCode(out, c.codePoint);
+        else
+            out.append(text, i, c.length);
+        i += c.length;
+    }
+    return out;
 }
 
 ssize_t writeFiltered(void* cookie, const char* bytes, size_t size) {
     auto* filter = static_cast<Filter*>(cookie);
-    std::string out;
-    out.reserve(size + 16);
-    for (size_t i = 0; i < size; ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (filter->leadHeld) {
-            filter->leadHeld = false;
-            if (byte >= 0x80 && byte <= 0x9F) {
-                appendCode(out, byte);
-                continue;
-            }
-            out += static_cast<char>(Utf8C1Lead);
-        }
-        if (filter->utf8 && byte == Utf8C1Lead)
-            filter->leadHeld = true;
-        else if (isShownControl(byte) || (!filter->utf8 && byte >= 0x80 && byte <= 0x9F))
-            appendCode(out, byte);
-        else
-            out += static_cast<char>(byte);
-    }
+    std::string text = std::exchange(filter->held, std::string());
+    text.append(bytes, size);
+    const std::string out = shownText(*filter, text, true);
     if (std::fwrite(out.data(), 1, out.size(), filter->terminal) != out.size() ||
         std::fflush(filter->terminal) != 0)
         return -1;
@@ -60,15 +67,15 @@ ssize_t writeFiltered(void* cookie, const char* bytes, size_t size) {
 
 int closeFiltered(void* cookie) {
     std::unique_ptr<Filter> filter(static_cast<Filter*>(cookie));
-    if (filter->leadHeld)
-        std::fputc(Utf8C1Lead, filter->terminal);
+    const std::string out = shownText(*filter, std::exchange(filter->held, std::string()), false);
+    std::fwrite(out.data(), 1, out.size(), filter->terminal);
     return std::fflush(filter->terminal);
 }
 
 }  // namespace
 
-FILE* openVisibleControls(FILE* terminal, bool utf8) {
-    auto filter = std::make_unique<Filter>(Filter{terminal, utf8});
+FILE* openVisibleControls(FILE* terminal, const std::string& codeset) {
+    auto filter = std::make_unique<Filter>(terminal, codeset);
     cookie_io_functions_t functions{};
     functions.write = writeFiltered;
     functions.close = closeFiltered;
@@ -80,16 +87,16 @@ FILE* openVisibleControls(FILE* terminal, bool utf8) {
 }
 
 ShownOutput::ShownOutput() {
-    const bool utf8 = localCodesetIsUtf8();
+    const std::string codeset = localCodeset();
     // Buffered as the standard streams are at a terminal: output by line,
     // errors not at all.
     if (isatty(fileno(stdout)) == 1)
-        if (FILE* shown = openVisibleControls(stdout, utf8)) {
+        if (FILE* shown = openVisibleControls(stdout, codeset)) {
             setvbuf(shown, nullptr, _IOLBF, BUFSIZ);
             out = shown;
         }
     if (isatty(fileno(stderr)) == 1)
-        if (FILE* shown = openVisibleControls(stderr, utf8)) {
+        if (FILE* shown = openVisibleControls(stderr, codeset)) {
             setvbuf(shown, nullptr, _IONBF, 0);
             err = shown;
             // The C library lets a program replace its standard streams.

@@ -4,15 +4,18 @@
 // clear the screen, move the cursor or query the terminal.
 
 #include <cstdio>
+#include <string>
 
 #include "Configuration/Output.h"
 
-// Opens a stream that writes to `terminal`, each C0 control other than tab
-// and line feed, DEL and each C1 control written as "\xHH" (its code). In
-// UTF-8 the C1 controls are the two-byte sequences C2 80 to C2 9F; otherwise
-// the bytes 0x80 to 0x9F. Closing it flushes it, not `terminal`. Null when
-// the stream cannot be made.
-FILE* openVisibleControls(FILE* terminal, bool utf8);
+// Opens a stream that writes to `terminal` text in the code page `codeset`
+// (as LocalCharacters reads it), each C0 control other than tab and line
+// feed, DEL and each C1 control written as "\xHH" (its code). Controls are
+// characters, not bytes: the bytes of other characters pass unchanged, those
+// in 0x80-0x9F and the trail bytes of double-byte code pages among them (as
+// in Shift_JIS or GBK). Closing it flushes it, not `terminal`. Null when the
+// stream cannot be made.
+FILE* openVisibleControls(FILE* terminal, const std::string& codeset);
 
 // The program's Output: standard output and standard error, each written
 // through such a stream where it is a terminal, so files and pipes get every

@@ -212,7 +212,8 @@ const char* RemResultSet::getString(int index, int32_t* length) try {
             value.getBufferData(), static_cast<int64_t>(value.getBufferLength()), &bytes, &units);
         formatted.assign(static_cast<size_t>(bytes), local);
         std::free(local);
-        cached = {rowNumber, formatted.getString(), bytes};
+        // The length answered counts UTF-16 units, on every call of the row.
+        cached = {rowNumber, formatted.getString(), units};
         if (length)
             *length = units;
         return cached.text;

@@ -178,7 +178,7 @@ private:
     struct CachedText {
         uint64_t row = 0;  // 0: none (rows count from 1)
         const char* text = nullptr;
-        int32_t length = 0;  // bytes
+        int32_t length = 0;  // as getString answers it: UTF-16 units for converted text
     };
     // Terminated copies of the current row's texts, in blocks that stay in
     // place while the row lasts; emptied, not freed, by next.

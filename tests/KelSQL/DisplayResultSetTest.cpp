@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "FakeConnection.h"
@@ -126,18 +127,30 @@ TEST(DisplayResultSetTest, WideAndAccentedTextStaysAligned) {
 
 TEST(DisplayResultSetTest, DisplayWidthAgreesWithUnicodeData) {
     // Expected widths from Python's unicodedata: east_asian_width W or F
-    // counts 2, combining (Mn) 0, everything else 1.
+    // counts 2, combining (Mn) 0, everything else 1. The code pages are read
+    // as characters, not bytes.
     struct WidthCase {
+        const char* codeset;
         const char* text;
         int width;
     };
-    for (const WidthCase& c : {WidthCase{"abc", 3}, WidthCase{"café", 4}, WidthCase{"日本語", 6},
-                               WidthCase{"한국", 4}, WidthCase{"\xEF\xBC\xA1", 2},  // U+FF21
-                               WidthCase{"\xEF\xBD\xB1", 1},                        // U+FF71
-                               WidthCase{"e\xCC\x81", 1}, WidthCase{"\xF0\x9F\x98\x80", 2},
-                               WidthCase{"\xFF", 1}, WidthCase{"", 0}}) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(DisplayResultSet::displayWidth(c.text, std::strlen(c.text)), c.width);
+    for (const WidthCase& c : {
+             WidthCase{"UTF-8", "abc", 3}, WidthCase{"UTF-8", "café", 4},
+             WidthCase{"UTF-8", "日本語", 6}, WidthCase{"UTF-8", "한국", 4},
+             WidthCase{"UTF-8", "\xEF\xBC\xA1", 2},  // U+FF21
+             WidthCase{"UTF-8", "\xEF\xBD\xB1", 1},  // U+FF71
+             WidthCase{"UTF-8", "e\xCC\x81", 1}, WidthCase{"UTF-8", "\xF0\x9F\x98\x80", 2},
+             WidthCase{"UTF-8", "\xFF", 1}, WidthCase{"UTF-8", "", 0},
+             WidthCase{"ISO-8859-1", "caf\xE9", 4},
+             // 日本語 表, half-width ｱ, ポ: trail bytes 0x7B, 0x5C, 0x7C.
+             WidthCase{"SHIFT_JIS", "\x93\xFA\x96{\x8C\xEA \x95\x5C", 9},
+             WidthCase{"SHIFT_JIS", "\xB1\x83\x7C", 3}, WidthCase{"GBK", "\x82\x83 x", 4},  // 們 x
+             WidthCase{"BIG5", "\xB3\x5C\xA5\x5C", 4},    // 許功
+             WidthCase{"EUC-JP", "\xC6\xFC\x8E\xB1", 3},  // 日 and half-width ｱ
+         }) {
+        SCOPED_TRACE(std::string(c.codeset) + " " + c.text);
+        LocalCharacters characters(c.codeset);
+        EXPECT_EQ(DisplayResultSet::displayWidth(c.text, std::strlen(c.text), characters), c.width);
     }
 }
 

@@ -127,6 +127,27 @@ TEST(ResultSetColumns, NamesMatchUnderATurkishLocale) {
         GTEST_SKIP() << TurkishLocale::missing;
 }
 
+// Converted to a double-byte code page, a text's length counts UTF-16 units,
+// on the first call of the row and on the calls served from its cache.
+TEST(ResultSetColumns, ConvertedTextsAnswerTheSameLengthEveryCall) {
+    PeerProcess peer;
+    RemConnection* connection = login(peer);
+    connection->setDefaultConverter("Shift_JIS");
+    Kelvo::Statement* statement = connection->createStatement();
+    Kelvo::ResultSet* rows = statement->executeQuery("select '\x93\xFA\x96{ x' as t");  // "日本 x"
+    ASSERT_NE(nullptr, rows);
+    ASSERT_TRUE(rows->next());
+    for (int call = 1; call <= 2; ++call) {
+        SCOPED_TRACE(call);
+        int32_t length = -1;
+        EXPECT_STREQ("\x93\xFA\x96{ x", rows->getString(1, &length));
+        EXPECT_EQ(4, length);
+    }
+    rows->close();
+    statement->close();
+    connection->close();
+}
+
 // Names are found with ASCII letters folded and every other byte exact; the
 // display size grows with a longer current value of a variable-length column.
 TEST(ResultSetColumns, NamesAndDisplaySizes) {
