@@ -3,7 +3,9 @@
 // crash or an out-of-bounds access. The reader must agree with the
 // byte-at-a-time reader it replaced, its byte count must sum its fields, and
 // every record read, written back and read again with the same flags, must
-// give the same fields.
+// give the same fields. Each input is read as single-byte text and as
+// Shift_JIS, where a character's second byte may be an ASCII byte.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,9 +26,9 @@ namespace {
 // count.
 template <typename Reader>
 Outcome readChecked(const char* data, size_t size, char separator, int flags, int skip,
-                    bool singleColumn) {
-    const Outcome outcome =
-        readWith<Reader>(std::string(data, size), separator, flags, skip, singleColumn);
+                    bool onlyEmptyLinesAreNulls, const CodePageBytes& codePage) {
+    const Outcome outcome = readWith<Reader>(std::string(data, size), separator, flags, skip,
+                                             onlyEmptyLinesAreNulls, codePage);
     if (!outcome.error.empty()) {
         if (!std::strstr(outcome.error.c_str(), "Unterminated quoted field in record ") &&
             !std::strstr(outcome.error.c_str(), "NUL byte in record "))
@@ -54,37 +56,48 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char separator = separators[(data[0] >> 4) & 3];
     const int skip = data[0] >> 6;
     const char* text = reinterpret_cast<const char*>(data + 1);
-    Outcome outcome;
-    for (const bool singleColumn : {true, false}) {
-        outcome = readChecked<CSVFile>(text, size - 1, separator, flags, skip, singleColumn);
-        const Outcome reference =
-            readChecked<ByteCsvReader>(text, size - 1, separator, flags, skip, singleColumn);
-        if (outcome.records != reference.records || outcome.counters != reference.counters ||
-            outcome.error != reference.error)
+    for (const CodePageBytes* codePage : {&plainCodePage, &shiftJisBytes}) {
+        Outcome outcome;
+        for (const bool onlyEmptyLinesAreNulls : {true, false}) {
+            outcome = readChecked<CSVFile>(text, size - 1, separator, flags, skip,
+                                           onlyEmptyLinesAreNulls, *codePage);
+            const Outcome reference = readChecked<ByteCsvReader>(
+                text, size - 1, separator, flags, skip, onlyEmptyLinesAreNulls, *codePage);
+            if (outcome.records != reference.records || outcome.counters != reference.counters ||
+                outcome.error != reference.error)
+                std::abort();
+        }
+        if (!outcome.error.empty())
+            continue;
+
+        // Written back, the records read again as the same fields. A lone
+        // null field is an empty line: a record of one field (or only such
+        // lines) makes the file one column, where it reads back; when the
+        // first other record is wider, it is no record.
+        char* buffer = nullptr;
+        size_t length = 0;
+        FILE* out = open_memstream(&buffer, &length);
+        {
+            CSVFile file(out, separator, flags, *codePage);
+            for (const Record& record : outcome.records) {
+                for (const auto& field : record)
+                    file.writeField(field ? field->c_str() : nullptr);
+                file.endRecord(false);
+            }
+            file.flush();
+        }
+        std::fclose(out);
+        const Outcome again =
+            readChecked<CSVFile>(buffer, length, separator, flags, 0, true, *codePage);
+        std::free(buffer);
+        std::vector<Record> expected = outcome.records;
+        const Record loneNull = {std::nullopt};
+        const auto deciding = std::find_if(expected.begin(), expected.end(),
+                                           [&](const Record& record) { return record != loneNull; });
+        if (deciding != expected.end() && deciding->size() > 1)
+            std::erase(expected, loneNull);
+        if (!again.error.empty() || again.records != expected)
             std::abort();
     }
-    if (!outcome.error.empty())
-        return 0;
-
-    // Written back, the records read again as the same fields. A lone null
-    // field is an empty line, which a one-column reader reads as one; a
-    // reader of wider records reads its lines as before.
-    char* buffer = nullptr;
-    size_t length = 0;
-    FILE* out = open_memstream(&buffer, &length);
-    {
-        CSVFile file(out, separator, flags);
-        for (const Record& record : outcome.records) {
-            for (const auto& field : record)
-                file.writeField(field ? field->c_str() : nullptr);
-            file.endRecord(false);
-        }
-        file.flush();
-    }
-    std::fclose(out);
-    const Outcome again = readChecked<CSVFile>(buffer, length, separator, flags, 0, true);
-    std::free(buffer);
-    if (!again.error.empty() || again.records != outcome.records)
-        std::abort();
     return 0;
 }

@@ -213,8 +213,9 @@ bool Loader::runImport(LoaderOperation& import) {
             connection->prepareStatement(import.destination));
         CSVFile file(stream, import.separator, import.flags);
         file.skipCount = import.skip;
-        // An export writes a row of one NULL as an empty line.
-        file.singleColumn = import.readsOneColumn();
+        // An export writes a row of one NULL as an empty line: a file of only
+        // such lines is one column of NULLs when the statement takes one.
+        file.onlyEmptyLinesAreNulls = import.readsOneColumn();
         transfer.setParameterMap(import.parameterMap.data(),
                                  static_cast<int32_t>(import.parameterMap.size()));
         transfer.importData(statement.get(), &file);

@@ -9,7 +9,9 @@ import csv
 import io
 import os
 import re
+import random
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -247,6 +249,65 @@ class LoaderTest(unittest.TestCase):
         self.assertEqual((code, err), (0, ""))
         self.assertEqual(self.rows(), [(1, None, "1"), (2, None, "2"), (3, None, "3")])
 
+    def test_empty_lines_of_hand_made_files(self):
+        # Files of two and three columns with empty lines at the start, in the
+        # middle and at the end, with and without skip, LF and CR LF, imported
+        # whole and by their first column alone: an empty line is no record
+        # (Python's csv.reader gives it as an empty row, which is dropped).
+        self.peer.sql("CREATE TABLE hand (n INTEGER PRIMARY KEY, mix INTEGER, a VARCHAR(40), b VARCHAR(40), "
+                      "c VARCHAR(40))")
+        lines = {2: ["id,name", "1,a", "2,b", "3,c"], 3: ["id,name,note", "1,a,x", "2,b,", "3,,z"]}
+        places = {"start": (0,), "middle": (2, 3), "end": (4,), "everywhere": (0, 1, 2, 4)}
+        arguments, expected = [], []
+        for columns in (2, 3):
+            for place, where in places.items():
+                for skip in (0, 1):
+                    for end in ("\n", "\r\n"):
+                        text_lines = list(lines[columns])
+                        for at in sorted(where, reverse=True):
+                            text_lines[at:at] = ["", ""] if at == len(text_lines) else [""]
+                        text = end.join(text_lines) + end
+                        name = self.write("%d-%s-%d-%d.csv" % (columns, place, skip, len(end)), text)
+                        rows = [r for r in csv.reader(io.StringIO(text, newline="")) if r][skip:]
+                        names = ", ".join("abc"[:columns])
+                        for first_only, marker in ((False, None), (True, '?.":1"'), (True, "?")):
+                            mix = len(expected)
+                            if first_only:
+                                insert = "INSERT INTO hand (mix, a) VALUES (%d, %s)" % (mix, marker)
+                            else:
+                                insert = "INSERT INTO hand (mix, %s) VALUES (%d, %s)" % (
+                                    names, mix, ", ".join("?" * columns))
+                            arguments += ["--import", name + (",skip=%d" % skip if skip else ""), "--to", insert]
+                            taken = [row[:1] if first_only else row for row in rows]
+                            expected.append(((columns, place, skip, end, marker),
+                                             [tuple((v or None) for v in row) + (None,) * (3 - len(row))
+                                              for row in taken]))
+        code, out, err = self.run_loader(*arguments)
+        self.assertEqual((code, err), (0, ""))
+        for mix, (case, rows) in enumerate(expected):
+            with self.subTest(case):
+                self.assertEqual(self.peer.sql("SELECT a, b, c FROM hand WHERE mix = ? ORDER BY n", mix), rows)
+
+    def test_empty_lines_of_one_column_files(self):
+        # In a file of one column an empty line is the writer's form of a
+        # lone NULL, a trailing one too; a file of only empty lines is NULLs
+        # for a statement that takes one column and nothing for a wider one.
+        cases = [("\na\n\nb\n\n", "?", [None, "a", None, "b", None]),
+                 ("\r\na\r\n\r\n", '?.":1"', [None, "a", None]),
+                 ("V\n\na\n", "?", [None, "a"]),
+                 ("\n\n", "?", [None, None]),
+                 ("\n\n", "?, ?", [])]
+        for text, markers, values in cases:
+            with self.subTest(text=text, markers=markers):
+                self.peer.sql("DELETE FROM %s" % self.table)
+                source = self.write("one.csv", text)
+                skip = ",skip" if text.startswith("V") else ""
+                insert = "INSERT INTO %s (%s) VALUES (%s)" % (
+                    self.table, "name, note" if "," in markers else "name", markers)
+                code, out, err = self.run_loader("--import", source + skip, "--to", insert)
+                self.assertEqual((code, err), (0, ""))
+                self.assertEqual([row[1] for row in self.rows()], values)
+
     def test_connection_properties_reach_the_open_request(self):
         code, _, _ = self.run_loader("--export", "SELECT 1", "--to", self.path("one.csv"), "--connection-property",
                                      "TimeZone=UTC", "--connection-property", "timezone=Europe/Paris")
@@ -392,6 +453,33 @@ HOSTILE = [None, "", " ", "  two blanks  ", "\t", ",", ";", "|", "a,b;c\td|e f",
 ONE_COLUMN = HOSTILE + [None, None]
 NEIGHBOURS = (None, "", " ", '"', "\\")
 TWO_COLUMNS = [pair for a in HOSTILE for b in NEIGHBOURS for pair in ((a, b), (b, a))]
+
+def double_of(bits):
+    return struct.unpack("<d", struct.pack("<Q", bits))[0]
+
+
+def float_of(bits):
+    return struct.unpack("<f", struct.pack("<I", bits))[0]
+
+
+# DOUBLE and REAL values: random bit patterns (no infinities or NaNs) and
+# the edges, subnormals, largest and smallest, 0.1 and 1/3 among them; the
+# REAL column holds single-precision values.
+_random = random.Random(754)
+DOUBLES = [0.1, 1 / 3, 0.14285714285714285, 5e-324, double_of(0x000FFFFFFFFFFFFF), double_of(0x0010000000000000),
+           sys.float_info.max, -sys.float_info.max, -5e-324, 1e16, 1e22, 123456789012345680.0, 2.0 ** 53 + 2, 1.0,
+           0.0, -1.5, 9007199254740993.0, 1e-05, 0.0001] + \
+          [double_of(b) for b in (_random.getrandbits(64) for _ in range(400)) if (b >> 52) & 0x7FF != 0x7FF] + \
+          [_random.uniform(-1e6, 1e6) for _ in range(100)]
+FLOATS = [float_of(b) for b in (0x3DCCCCCD, 0x3EAAAAAB, 1, 0x007FFFFF, 0x00800000, 0x7F7FFFFF, 0xFF7FFFFF)] + \
+         [float_of(b) for b in (_random.getrandbits(32) for _ in range(600)) if (b >> 23) & 0xFF != 0xFF]
+NUMBERS = [(d, FLOATS[i % len(FLOATS)]) for i, d in enumerate(DOUBLES)] + [(None, 0.5), (2.5, None), (None, None)]
+
+
+def bits(value):
+    return None if value is None else struct.pack("<d", value)
+
+
 # (export list, import list): every separator, escape, enclose, titles and
 # trim mix; the import reads what its export wrote.
 SEPARATORS = ((",", ""), (";", ",separator=;"), ("\t", ",separator=tab"), (" ", ",separator= "))
@@ -419,9 +507,16 @@ class RoundTripTest(unittest.TestCase):
             # the mix each row came through.
             peer.sql("CREATE TABLE one_copy (n INTEGER PRIMARY KEY, mix INTEGER, v VARCHAR(4000))")
             peer.sql("CREATE TABLE two_copy (n INTEGER PRIMARY KEY, mix INTEGER, a VARCHAR(4000), b VARCHAR(4000))")
+            peer.sql("CREATE TABLE num (k INTEGER, d DOUBLE, r REAL)")
+            peer.sql("CREATE TABLE num_copy (n INTEGER PRIMARY KEY, mix INTEGER, d DOUBLE, r REAL)")
+            for start in range(0, len(NUMBERS), 200):
+                part = NUMBERS[start:start + 200]
+                peer.sql("INSERT INTO num VALUES " + ", ".join(["(?, ?, ?)"] * len(part)),
+                         *[value for k, row in enumerate(part, start) for value in (k,) + row])
+            originals = peer.sql("SELECT d, r FROM num ORDER BY k")
             arguments = ["--user", "scott", "--password", "tiger"]
             for mix, (export_list, import_list) in enumerate(MIXES):
-                for shape, columns in (("one", "v"), ("two", "a, b")):
+                for shape, columns in (("one", "v"), ("two", "a, b"), ("num", "d, r")):
                     data = os.path.join(work, "%s%d.csv" % (shape, mix))
                     markers = ", ".join("?" for _ in columns.split(", "))
                     arguments += ["--export", "SELECT %s FROM %s ORDER BY k" % (columns, shape),
@@ -429,19 +524,109 @@ class RoundTripTest(unittest.TestCase):
                                   "--to", "INSERT INTO %s_copy (mix, %s) VALUES (%d, %s)" % (shape, columns, mix, markers)]
             run = subprocess.run([KELLOADER, peer.database] + arguments, capture_output=True, timeout=600,
                                  env=ENVIRONMENT)
-            copies = {shape: peer.sql("SELECT * FROM %s_copy ORDER BY n" % shape) for shape in ("one", "two")}
+            copies = {shape: peer.sql("SELECT * FROM %s_copy ORDER BY n" % shape) for shape in ("one", "two", "num")}
         finally:
             peer.stop()
             shutil.rmtree(work, ignore_errors=True)
         self.assertEqual((run.returncode, run.stderr.decode()), (0, ""))
         counts = re.findall(r"^(Exported|Imported) (\d+) rows(?:, failed (\d+) rows)?", run.stdout.decode(), re.M)
         self.assertEqual(counts, [(verb, str(len(rows)), failed) for _ in MIXES
-                                  for rows in (ONE_COLUMN, TWO_COLUMNS)
+                                  for rows in (ONE_COLUMN, TWO_COLUMNS, NUMBERS)
                                   for verb, failed in (("Exported", ""), ("Imported", "0"))])
+        # The peer keeps what it was given, bit for bit.
+        self.assertEqual([tuple(map(bits, row)) for row in originals],
+                         [tuple(map(bits, row)) for row in NUMBERS])
         for mix, options in enumerate(MIXES):
             with self.subTest(export_and_import=options):
                 self.assertEqual([row[2] for row in copies["one"] if row[1] == mix], ONE_COLUMN)
                 self.assertEqual([tuple(row[2:]) for row in copies["two"] if row[1] == mix], TWO_COLUMNS)
+                numbers = [tuple(map(bits, row[2:])) for row in copies["num"] if row[1] == mix]
+                self.assertEqual(numbers, [tuple(map(bits, row)) for row in NUMBERS])
+
+
+# (locale, localedef source and character map, Python's codec): UTF-8, a
+# single-byte code page, and the code pages where the second byte of a
+# character can be an ASCII byte ('|' in ポ, '\\' in 表, 許, 功 and 蓋) or
+# cannot (EUC-JP).
+LOCALES = [("C.UTF-8", None, "utf-8"), ("en_US.ISO-8859-1", ("en_US", "ISO-8859-1"), "latin-1"),
+           ("ja_JP.SJIS", ("ja_JP", "SHIFT_JIS"), "shift_jis"), ("zh_CN.GBK", ("zh_CN", "GBK"), "gbk"),
+           ("zh_TW.BIG5", ("zh_TW", "BIG5"), "big5"), ("ja_JP.EUC-JP", ("ja_JP", "EUC-JP"), "euc_jp")]
+WIDE = ["\u30dd\u30a4\u30f3\u30c8", "\u8868\u793a", "\u8a31\u529f\u84cb", "\u5011", "\u30bd|\u80fd\\",
+        '"\u30dd"', "\u8868\\t", " \u8868 ", "a|b\\c", "x,y;z\t", "caf\u00e9", "plain"]
+CODE_PAGE_SEPARATORS = ((",", ""), (";", ",separator=;"), ("\t", ",separator=tab"), (" ", ",separator= "),
+                        ("|", ",separator=|"), ("\\", ",separator=\\"))
+
+
+class CodePageTest(unittest.TestCase):
+    """Files in the locale's code page, split on its characters: files
+    Python's csv module writes import, and exports read back in Python and
+    import back the same, under every separator."""
+
+    def test_files_in_every_code_page(self):
+        work = tempfile.mkdtemp(prefix="kelloader-locales-")
+        peer = Peer()
+        try:
+            folder = os.path.join(work, "locales")
+            os.makedirs(folder)
+            for name, source, codec in LOCALES:
+                if source and subprocess.run(["localedef", "-i", source[0], "-f", source[1],
+                                              os.path.join(folder, name)], capture_output=True).returncode > 1:
+                    self.fail("localedef could not build %s" % name)
+                with self.subTest(locale=name):
+                    self.check_locale(peer, work, folder, name, codec, source[1] if source else "UTF-8")
+        finally:
+            peer.stop()
+            shutil.rmtree(work, ignore_errors=True)
+
+    def check_locale(self, peer, work, folder, name, codec, charmap):
+        def fits(value):
+            # Both Python's codec and the C library's converter have it
+            # (Python's Big5 has kana that the others lack).
+            try:
+                encoded = value.encode(codec)
+            except UnicodeError:
+                return False
+            converted = subprocess.run(["iconv", "-f", "UTF-8", "-t", charmap], input=value.encode(),
+                                       capture_output=True)
+            return converted.returncode == 0 and converted.stdout == encoded
+        values = [v for v in WIDE if fits(v)]
+        rows = [pair for v in values for n in (None, "", "x|", "\\") for pair in ((v, n), (n, v))]
+        table = "w_" + re.sub(r"\W", "_", name)
+        peer.sql("CREATE TABLE %s (k INTEGER, a VARCHAR(100), b VARCHAR(100))" % table)
+        peer.sql("CREATE TABLE %s_copy (n INTEGER PRIMARY KEY, mix INTEGER, a VARCHAR(100), b VARCHAR(100))"
+                 % table)
+        peer.sql("INSERT INTO %s VALUES " % table + ", ".join(["(?, ?, ?)"] * len(rows)),
+                 *[value for k, row in enumerate(rows) for value in (k,) + row])
+        arguments, mixes = ["--user", "scott", "--password", "tiger"], []
+        for separator, option in CODE_PAGE_SEPARATORS:
+            # Python's csv writes a file in the code page; nulls and empty
+            # texts are both empty there.
+            written = os.path.join(work, "%s-python-%d.csv" % (name, ord(separator)))
+            with open(written, "w", encoding=codec, newline="") as out:
+                csv.writer(out, delimiter=separator, lineterminator="\n").writerows(rows)
+            mixes.append(("python", separator, [tuple(v or None for v in row) for row in rows]))
+            arguments += ["--import", written + option, "--to",
+                          "INSERT INTO %s_copy (mix, a, b) VALUES (%d, ?, ?)" % (table, len(mixes) - 1)]
+            for escape in ("", ",escape"):
+                if separator == "\\" and escape:
+                    continue
+                exported = os.path.join(work, "%s-%d%s.csv" % (name, ord(separator), escape))
+                mixes.append((exported, separator + escape, rows))
+                arguments += ["--export", "SELECT a, b FROM %s ORDER BY k" % table, "--to", exported + option + escape,
+                              "--import", exported + option + escape, "--to",
+                              "INSERT INTO %s_copy (mix, a, b) VALUES (%d, ?, ?)" % (table, len(mixes) - 1)]
+        environment = dict(os.environ, LC_ALL=name, LOCPATH=folder)
+        run = subprocess.run([KELLOADER, peer.database] + arguments, capture_output=True, timeout=300,
+                             env=environment)
+        self.assertEqual((run.returncode, run.stderr.decode(codec, "replace")), (0, ""))
+        copies = peer.sql("SELECT mix, a, b FROM %s_copy ORDER BY n" % table)
+        for mix, (origin, separator, expected) in enumerate(mixes):
+            with self.subTest(origin=origin, separator=separator):
+                self.assertEqual([tuple(row[1:]) for row in copies if row[0] == mix], expected)
+                if origin != "python" and not separator.endswith("escape"):
+                    with open(origin, encoding=codec, newline="") as data:
+                        read = list(csv.reader(data, delimiter=separator))
+                    self.assertEqual(read, [[v or "" for v in row] for row in rows])
 
 
 class BrokenReplyTest(unittest.TestCase):

@@ -27,8 +27,12 @@ bool isPlain(unsigned char c, char separator, bool escapes) {
 
 DataFile::~DataFile() = default;
 
-CSVFile::CSVFile(FILE* stream, char separator, int32_t flags)
-    : stream(stream), separator(separator), flags(flags), line(new char[InitialLine]) {
+CSVFile::CSVFile(FILE* stream, char separator, int32_t flags, const CodePageBytes& codePage)
+    : stream(stream),
+      codePage(codePage),
+      separator(separator),
+      flags(flags),
+      line(new char[InitialLine]) {
     // Inside quotes the separator is text; line ends stop there only to be
     // counted for error messages.
     for (unsigned char c : {'"', '\n', '\r', '\0'})
@@ -36,6 +40,11 @@ CSVFile::CSVFile(FILE* stream, char separator, int32_t flags)
     if (flags & escape)
         byteClass[static_cast<unsigned char>('\\')] = StopsInQuotes | StopsOutside;
     byteClass[static_cast<unsigned char>(separator)] |= StopsOutside;
+    if (codePage.asciiTrails) {
+        for (int c = 0; c < 256; ++c)
+            if (codePage.lead[c])
+                byteClass[c] |= Lead | StopsInQuotes | StopsOutside;
+    }
     fieldOffsets.reserve(InitialFields);
     fieldArray.reserve(InitialFields);
 }
@@ -49,15 +58,47 @@ int32_t CSVFile::readRecord(char*** fields) {
         // Skipped records count for neither counter; skipping ends with the input.
         while (skipCount > 0) {
             --skipCount;
-            if (readOneRecord() == 0)
+            if (nextRecord() == 0)
                 skipCount = 0;
         }
         byteCount = 0;
         rowCount = 0;
     }
-    const int32_t count = readOneRecord();
+    const int32_t count = nextRecord();
     if (fields)
-        *fields = fieldArray.data();
+        *fields = currentFields;
+    return count;
+}
+
+int32_t CSVFile::nextRecord() {
+    if (heldNulls > 0) {
+        --heldNulls;
+        ++rowCount;
+        currentFields = nullRecord;
+        return 1;
+    }
+    int32_t count = static_cast<int32_t>(fieldArray.size());
+    if (recordHeld) {
+        recordHeld = false;
+    } else {
+        count = readOneRecord();
+        if (shape == Shape::Unknown && (count > 0 || onlyEmptyLinesAreNulls)) {
+            // The first record decides; at the end of a file of only empty
+            // lines, what the reader was told does.
+            shape = count == 1 || count == 0 ? Shape::OneColumn : Shape::Wider;
+            if (shape == Shape::OneColumn && emptyLinesSeen > 0) {
+                heldNulls = emptyLinesSeen;
+                recordsBegun += emptyLinesSeen;
+                recordHeld = count > 0;
+                return nextRecord();
+            }
+        }
+    }
+    if (count > 0) {
+        ++rowCount;
+        byteCount += recordBytes;
+    }
+    currentFields = fieldArray.data();
     return count;
 }
 
@@ -94,6 +135,8 @@ int32_t CSVFile::readOneRecord() {
     quoteMark = 0;
     fieldQuoted = false;
     escapePending = false;
+    trailPending = false;
+    recordBytes = 0;
     bool recordStarted = false;
     bool fieldStarted = false;
     bool separatorPending = false;
@@ -105,7 +148,7 @@ int32_t CSVFile::readOneRecord() {
     for (;;) {
         if (readPosition == readCount && !fillReadBuffer())
             break;
-        if (fieldStarted && !escapePending) {
+        if (fieldStarted && !escapePending && !trailPending) {
             // A run of bytes that no rule looks at is copied at once.
             // (The line buffer holds a whole piece, see fillReadBuffer.)
             const uint8_t stops = inQuotes ? StopsInQuotes : StopsOutside;
@@ -131,13 +174,27 @@ int32_t CSVFile::readOneRecord() {
             ++lineEnds;
         lastWasCarriageReturn = c == '\r';
 
+        // The second byte of a character is text, whatever byte it is.
+        if (trailPending) {
+            trailPending = false;
+            if (codePage.trail[static_cast<unsigned char>(c)]) {
+                storeChar(c);
+                quoteRun = 0;
+                continue;
+            }
+        }
+
         if (!fieldStarted) {
-            // Empty lines (one null field in a one-column file) and the second
-            // half of a CR LF pair make no record; blanks skipped by trimming
-            // do not start one either.
+            // Empty lines (one null field in a one-column file, see the
+            // header) and the second half of a CR LF pair make no record;
+            // blanks skipped by trimming do not start one either.
             if (!recordStarted && isLineEnd(c)) {
-                if (!singleColumn || pairsWithCarriageReturn)
+                if (pairsWithCarriageReturn || shape == Shape::Wider)
                     continue;
+                if (shape == Shape::Unknown) {
+                    ++emptyLinesSeen;
+                    continue;
+                }
                 ++recordsBegun;
                 emptyLine = true;
                 break;
@@ -190,6 +247,11 @@ int32_t CSVFile::readOneRecord() {
         quoteRun = 0;
         if (c == '\0')
             raiseNulByte(recordsBegun, lineEnds + 1);
+        if (byteClass[static_cast<unsigned char>(c)] & Lead) {
+            storeChar(c);
+            trailPending = true;
+            continue;
+        }
         if (inQuotes) {
             storeChar(c);
             continue;
@@ -219,8 +281,6 @@ int32_t CSVFile::readOneRecord() {
     const int32_t count = static_cast<int32_t>(fieldOffsets.size());
     for (int64_t offset : fieldOffsets)
         fieldArray.push_back(offset < 0 ? nullptr : line.get() + offset);
-    if (count > 0)
-        ++rowCount;
     return count;
 }
 
@@ -235,7 +295,7 @@ void CSVFile::addField() {
         fieldOffsets.push_back(-1);
     } else {
         fieldOffsets.push_back(static_cast<int64_t>(fieldBegin));
-        byteCount += length;
+        recordBytes += length;
     }
     storeChar('\0');
     fieldBegin = linePosition;
@@ -284,6 +344,14 @@ void CSVFile::encodeField(const char* text, size_t length) {
     out += plain;
     for (size_t i = plain; i < length; ++i) {
         const char c = text[i];
+        // A character's second byte is copied as it stands: it is no quote,
+        // backslash or separator of the file.
+        if (codePage.lead[static_cast<unsigned char>(c)] && i + 1 < length &&
+            codePage.trail[static_cast<unsigned char>(text[i + 1])]) {
+            *out++ = c;
+            *out++ = text[++i];
+            continue;
+        }
         if (escapes) {
             const char code = c == '\t'               ? 't'
                               : c == '\n'             ? 'n'

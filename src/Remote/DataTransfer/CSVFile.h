@@ -7,6 +7,17 @@
 // a"b, and a""b (an empty quoted part inside the field) reads ab. Writing,
 // a text that begins or ends with a blank is quoted, so that a reader that
 // trims blanks keeps them.
+//
+// Empty lines: the writer writes a record of one null field as an empty
+// line, so in a file of one column an empty line is that record; in a file
+// whose records have two or more fields it is no record. The file's first
+// record that is not an empty line decides which file it is (skipped records
+// count); empty lines before it wait for it. A file of only empty lines
+// holds no record unless onlyEmptyLinesAreNulls says it is one column.
+//
+// In a code page where the second byte of a character can be an ASCII byte
+// (Shift_JIS, GBK, Big5), the separator, quotes and escapes are characters:
+// such a second byte is text, read and written as it stands.
 
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/CodePageBytes.h"
 #include "Remote/DataTransfer/DataFile.h"
 
 class CSVFile : public DataFile {
@@ -31,8 +43,11 @@ public:
         enclose = 8,
     };
 
-    // The stream is not owned and stays open after destruction.
-    CSVFile(FILE* stream, char separator, int32_t flags);
+    // The stream is not owned and stays open after destruction. The file's
+    // text is in the code page whose bytes are given (the local one by
+    // default); they must outlive the file.
+    CSVFile(FILE* stream, char separator, int32_t flags,
+            const CodePageBytes& codePage = CodePageBytes::local());
     ~CSVFile() override;
     CSVFile(const CSVFile&) = delete;
     CSVFile& operator=(const CSVFile&) = delete;
@@ -52,12 +67,18 @@ public:
     // First size of the field array.
     static constexpr int32_t InitialFields = 16;
 
-    // Reading: the file has one column, so an empty line is a record of one
-    // null field, as the writer writes a row holding only NULL, instead of
-    // no record. Set from what the importing statement takes.
-    bool singleColumn = false;
+    // Reading: a file of only empty lines holds that many records of one null
+    // field (a one-column export of NULL rows) instead of none. Set when the
+    // importing statement takes one column.
+    bool onlyEmptyLinesAreNulls = false;
 
 private:
+    // What the file's first record that is not an empty line said.
+    enum class Shape : uint8_t { Unknown, OneColumn, Wider };
+
+    // The next record, held empty lines and the record behind them first.
+    int32_t nextRecord();
+    // Reads one record from the stream.
     int32_t readOneRecord();
     // Refills the read buffer; false at the end of the input.
     bool fillReadBuffer();
@@ -70,6 +91,8 @@ private:
 
     // The file; not owned.
     FILE* stream;
+    // The lead and trail bytes of the file's code page; not owned.
+    const CodePageBytes& codePage;
     // Field separator.
     char separator;
     // Flag bits.
@@ -101,10 +124,13 @@ private:
     size_t quoteMark = 0;
     bool fieldQuoted = false;
     bool escapePending = false;
+    // The last byte stored began a character of more bytes.
+    bool trailPending = false;
 
     // Reading: the bytes that end a run of plain text, outside quotes and
-    // inside them; every other byte is stored as it is.
-    enum ByteClass : uint8_t { StopsOutside = 1, StopsInQuotes = 2 };
+    // inside them; every other byte is stored as it is. A lead byte begins a
+    // character whose next byte is text whatever it is.
+    enum ByteClass : uint8_t { StopsOutside = 1, StopsInQuotes = 2, Lead = 4 };
     uint8_t byteClass[256] = {};
 
     // Records begun so far, skipped ones included, and line ends consumed:
@@ -114,6 +140,19 @@ private:
     bool lastWasCarriageReturn = false;
     uint64_t quoteRecord = 0;
     uint64_t quoteLine = 0;
+
+    // Reading: what the file is, the empty lines seen while that is not
+    // known, the records of one null field still to hand out, and whether the
+    // record in the line buffer waits behind them.
+    Shape shape = Shape::Unknown;
+    uint64_t emptyLinesSeen = 0;
+    uint64_t heldNulls = 0;
+    bool recordHeld = false;
+    // The field array of a record of one null field.
+    char* nullRecord[1] = {nullptr};
+    // Bytes of field text in the record read last, and its field array.
+    uint64_t recordBytes = 0;
+    char** currentFields = nullptr;
 
     // Bytes of field text read or written.
     uint64_t byteCount = 0;

@@ -2,7 +2,11 @@
 #include "Remote/DataTransfer/DataTransfer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <system_error>
+#include <type_traits>
+#include <vector>
 
 #include "Foundation/Error.h"
 #include "Foundation/RefPtr.h"
@@ -10,10 +14,54 @@
 #include "Kelvo/PreparedStatement.h"
 #include "Kelvo/ResultSet.h"
 #include "Kelvo/ResultSetMetaData.h"
+#include "Kelvo/SQLException.h"
 #include "Remote/DataTransfer/DataFile.h"
 #include "Remote/DataTransfer/DataTransferErrors.h"
 
 namespace {
+
+// JDBC type codes of the binary floating-point types. REAL holds a float,
+// FLOAT and DOUBLE a double.
+constexpr int JdbcFloat = 6;
+constexpr int JdbcReal = 7;
+constexpr int JdbcDouble = 8;
+
+DataTransfer::Number numberOf(int jdbcType) {
+    switch (jdbcType) {
+    case JdbcReal:
+        return DataTransfer::Number::Single;
+    case JdbcFloat:
+    case JdbcDouble:
+        return DataTransfer::Number::Double;
+    default:
+        return DataTransfer::Number::None;
+    }
+}
+
+// The shortest text that reads back as the same value ("%.16g", the
+// value's display text, does not for two in five doubles).
+template <typename Value>
+size_t shortestText(Value value, char (&text)[DataTransfer::NumberText]) {
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+    return static_cast<size_t>(end.ptr - text);
+}
+
+// Binds the whole text as a number read exact; false when it is no such
+// number (blanks, a sign the reader does not take, out of range), which is
+// left to the engine.
+template <typename Value>
+bool bindNumber(Kelvo::PreparedStatement* statement, int index, const char* text) {
+    Value value{};
+    const char* end = text + std::strlen(text);
+    const std::from_chars_result read = std::from_chars(text, end, value);
+    if (read.ec != std::errc() || read.ptr != end)
+        return false;
+    if constexpr (std::is_same_v<Value, float>)
+        statement->setFloat(index, value);
+    else
+        statement->setDouble(index, value);
+    return true;
+}
 
 // The bytes of a column's text. getString counts bytes, except for text
 // converted to a local code page other than UTF-8, where it counts UTF-16
@@ -35,10 +83,20 @@ void DataTransfer::setParameterMap(const int32_t* map, int32_t count) {
 
 void DataTransfer::bindField(Kelvo::PreparedStatement* statement,
                              Kelvo::ParameterMetaData* parameters, int index, const char* text) {
-    if (text)
-        statement->setString(index, text);
-    else
+    if (!text) {
         statement->setNull(index, parameters->getParameterType(index));
+        return;
+    }
+    // The engine's own reading of a number text need not give the nearest
+    // value: a DOUBLE or REAL is read here, exact.
+    const Number number = static_cast<size_t>(index) <= parameterNumbers.size()
+                              ? parameterNumbers[static_cast<size_t>(index) - 1]
+                              : Number::None;
+    if (number == Number::Double && bindNumber<double>(statement, index, text))
+        return;
+    if (number == Number::Single && bindNumber<float>(statement, index, text))
+        return;
+    statement->setString(index, text);
 }
 
 void DataTransfer::begin(Kelvo::PreparedStatement* statement, DataFile* file) {
@@ -60,6 +118,9 @@ void DataTransfer::importData(Kelvo::PreparedStatement* statement, DataFile* fil
     // the text may have more than the map holds): no row can be bound then.
     if (hasMap && static_cast<int>(parameterMap.size()) != parameterCount)
         raiseParameterMismatch(static_cast<int32_t>(parameterMap.size()), parameterCount);
+    parameterNumbers.clear();
+    for (int i = 1; i <= parameterCount; ++i)
+        parameterNumbers.push_back(numberOf(parameters->getParameterType(i)));
 
     char** fields = nullptr;
     int n = file->readRecord(&fields);
@@ -128,6 +189,9 @@ void DataTransfer::exportData(Kelvo::PreparedStatement* statement, DataFile* fil
     ClosePtr<Kelvo::ResultSet> resultSet(statement->executeQuery());
     Kelvo::ResultSetMetaData* metaData = resultSet->getMetaData();
     const int columns = metaData->getColumnCount();
+    std::vector<Number> numbers;
+    for (int i = 1; i <= columns; ++i)
+        numbers.push_back(numberOf(metaData->getColumnType(i)));
     if (titles) {
         for (int i = 1; i <= columns; ++i)
             file->writeField(metaData->getColumnName(i));
@@ -138,6 +202,27 @@ void DataTransfer::exportData(Kelvo::PreparedStatement* statement, DataFile* fil
     uint32_t batch = 0;
     while (resultSet->next()) {
         for (int i = 1; i <= columns; ++i) {
+            const Number number = numbers[static_cast<size_t>(i) - 1];
+            if (number != Number::None) {
+                // A file is data, not display: each number as the text that
+                // reads back to it. A value that is no number (the engine
+                // may keep text in such a column) is written as its text.
+                char text[NumberText];
+                size_t length = 0;
+                try {
+                    length = number == Number::Single ? shortestText(resultSet->getFloat(i), text)
+                                                      : shortestText(resultSet->getDouble(i), text);
+                } catch (const Kelvo::SQLException&) {
+                    length = 0;
+                }
+                if (length > 0 || resultSet->wasNull()) {
+                    if (resultSet->wasNull())
+                        file->writeField(nullptr, 0);
+                    else
+                        file->writeField(text, length);
+                    continue;
+                }
+            }
             int32_t length = 0;
             const char* text = resultSet->getString(i, &length);
             if (resultSet->wasNull())

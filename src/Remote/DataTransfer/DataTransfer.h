@@ -42,9 +42,15 @@ public:
     void exportData(Kelvo::PreparedStatement* statement, DataFile* file, bool titles);
     // Executes the statement's batch of rows records and bytes bytes.
     void executeBatch(uint32_t batch, uint32_t rows, uint64_t bytes);
-    // Binds text, or null with the parameter's type, to parameter index (from 1).
-    static void bindField(Kelvo::PreparedStatement* statement, Kelvo::ParameterMetaData* parameters,
-                          int index, const char* text);
+    // Binds text, or null with the parameter's type, to parameter index (from
+    // 1); a DOUBLE or REAL parameter takes a number text as its exact value.
+    void bindField(Kelvo::PreparedStatement* statement, Kelvo::ParameterMetaData* parameters,
+                   int index, const char* text);
+
+    // The binary floating-point kinds a column or parameter may have.
+    enum class Number : uint8_t { None, Single, Double };
+    // Room for the shortest text of any double, with its terminator.
+    static constexpr size_t NumberText = 32;
 
     // The statement and file of the current transfer; not owned.
     Kelvo::PreparedStatement* statement = nullptr;
@@ -57,6 +63,8 @@ public:
     // The parameter map, when one was given.
     bool hasMap = false;
     std::vector<int32_t> parameterMap;
+    // Import: per statement parameter, its floating-point kind.
+    std::vector<Number> parameterNumbers;
     // Counters of the current transfer.
     uint32_t acceptedRows = 0;
     uint32_t rejectedRows = 0;

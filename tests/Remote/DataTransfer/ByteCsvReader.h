@@ -11,32 +11,35 @@
 #include <memory>
 #include <vector>
 
+#include "Foundation/CodePageBytes.h"
 #include "Remote/DataTransfer/DataTransferErrors.h"
 
 class ByteCsvReader {
 public:
-    ByteCsvReader(FILE* stream, char separator, int32_t flags)
-        : stream(stream), separator(separator), flags(flags), line(new char[2048]) {}
+    ByteCsvReader(FILE* stream, char separator, int32_t flags,
+                  const CodePageBytes& codePage = CodePageBytes::local())
+        : stream(stream), codePage(codePage), separator(separator), flags(flags),
+          line(new char[2048]) {}
 
     int32_t readRecord(char*** fields) {
         if (skipCount > 0) {
             while (skipCount > 0) {
                 --skipCount;
-                readOneRecord();
+                nextRecord();
             }
             byteCount = 0;
             rowCount = 0;
         }
-        const int32_t count = readOneRecord();
+        const int32_t count = nextRecord();
         if (fields)
-            *fields = fieldArray.data();
+            *fields = current;
         return count;
     }
     uint64_t getByteCount() const { return byteCount; }
     int32_t getRowCount() const { return rowCount; }
 
     int32_t skipCount = 0;
-    bool singleColumn = false;
+    bool onlyEmptyLinesAreNulls = false;
 
 private:
     static constexpr int32_t ReadPiece = 1024;
@@ -68,6 +71,40 @@ private:
 
     void storeChar(char c) { line[linePosition++] = c; }
 
+    // Empty lines before the first record that is not one wait for it: a
+    // record of one field makes them records of one null field.
+    int32_t nextRecord() {
+        if (pendingNulls > 0) {
+            --pendingNulls;
+            ++rowCount;
+            current = nulls;
+            return 1;
+        }
+        if (pendingNulls == 0 && waiting) {
+            waiting = false;
+            ++rowCount;
+            byteCount += recordBytes;
+            current = fieldArray.data();
+            return static_cast<int32_t>(fieldArray.size());
+        }
+        const int32_t count = readOneRecord();
+        if (columns == 0 && (count > 0 || onlyEmptyLinesAreNulls)) {
+            columns = count > 1 ? 2 : 1;
+            if (columns == 1 && emptyLines > 0) {
+                pendingNulls = static_cast<int64_t>(emptyLines);
+                recordsBegun += emptyLines;
+                waiting = count > 0;
+                return nextRecord();
+            }
+        }
+        if (count > 0) {
+            ++rowCount;
+            byteCount += recordBytes;
+        }
+        current = fieldArray.data();
+        return count;
+    }
+
     int32_t readOneRecord() {
         linePosition = 0;
         fieldOffsets.clear();
@@ -76,6 +113,8 @@ private:
         quoteMark = 0;
         fieldQuoted = false;
         bool escapePending = false;
+        bool trailPending = false;
+        recordBytes = 0;
         bool recordStarted = false;
         bool fieldStarted = false;
         bool separatorPending = false;
@@ -93,10 +132,23 @@ private:
                 ++lineEnds;
             lastWasCarriageReturn = c == '\r';
 
+            if (trailPending) {
+                trailPending = false;
+                if (codePage.trail[static_cast<unsigned char>(c)]) {
+                    storeChar(c);
+                    quoteRun = 0;
+                    continue;
+                }
+            }
+
             if (!fieldStarted) {
                 if (!recordStarted && isLineEnd(c)) {
-                    if (!singleColumn || pairsWithCarriageReturn)
+                    if (pairsWithCarriageReturn || columns == 2)
                         continue;
+                    if (columns == 0) {
+                        ++emptyLines;
+                        continue;
+                    }
                     ++recordsBegun;
                     emptyLine = true;
                     break;
@@ -147,6 +199,11 @@ private:
             quoteRun = 0;
             if (c == '\0')
                 raiseNulByte(recordsBegun, lineEnds + 1);
+            if (codePage.lead[static_cast<unsigned char>(c)]) {
+                storeChar(c);
+                trailPending = true;
+                continue;
+            }
             if (inQuotes) {
                 storeChar(c);
                 continue;
@@ -172,8 +229,6 @@ private:
         const int32_t count = static_cast<int32_t>(fieldOffsets.size());
         for (int64_t offset : fieldOffsets)
             fieldArray.push_back(offset < 0 ? nullptr : line.get() + offset);
-        if (count > 0)
-            ++rowCount;
         return count;
     }
 
@@ -188,7 +243,7 @@ private:
             fieldOffsets.push_back(-1);
         } else {
             fieldOffsets.push_back(static_cast<int64_t>(fieldBegin));
-            byteCount += length;
+            recordBytes += length;
         }
         storeChar('\0');
         fieldBegin = linePosition;
@@ -197,6 +252,7 @@ private:
     }
 
     FILE* stream;
+    const CodePageBytes& codePage;
     char separator;
     int32_t flags;
     char readBuffer[ReadPiece];
@@ -215,6 +271,14 @@ private:
     bool lastWasCarriageReturn = false;
     uint64_t quoteRecord = 0;
     uint64_t quoteLine = 0;
+    // Columns of the file: 0 not known yet, 1, or 2 for two or more.
+    int columns = 0;
+    uint64_t emptyLines = 0;
+    int64_t pendingNulls = 0;
+    bool waiting = false;
+    char* nulls[1] = {nullptr};
+    char** current = nullptr;
+    uint64_t recordBytes = 0;
     uint64_t byteCount = 0;
     int32_t rowCount = 0;
 };

@@ -54,7 +54,7 @@ const ReadCase readCases[] = {
 
     {"null, empty and text", "a,,\"\",b\n", ',', 0, {{"a", null, "", "b"}}},
     {"separator alone", ",\n", ',', 0, {{null, null}}},
-    {"empty lines make no record", "\n\r\n\na\n\n", ',', 0, {{"a"}}},
+    {"empty lines make no record", "\n\r\n\na,b\n\n", ',', 0, {{"a", "b"}}},
     {"empty quoted field alone", "\"\"\n", ',', 0, {{""}}},
     {"trailing separator", "a,\n", ',', 0, {{"a", null}}},
     {"quoted word in quotes", "\"\"\"word\"\"\"\n", ',', 0, {{"\"word\""}}},
@@ -80,7 +80,7 @@ const ReadCase readCases[] = {
 
     {"trim both", "  a  ,\t b\t\n", ',', Trim, {{"a", "b"}}},
     {"trim keeps blanks in quotes", " \" a \" ,b\n", ',', Trim, {{" a ", "b"}}},
-    {"trim line of blanks", "   \n \t \na\n", ',', Trim, {{"a"}}},
+    {"trim line of blanks", "   \n \t \na,b\n", ',', Trim, {{"a", "b"}}},
     {"trim leading only", "  a  \n", ',', CSVFile::trimLeading, {{"a  "}}},
     {"trim trailing only", "  a  \n", ',', CSVFile::trimTrailing, {{"  a"}}},
     {"trim stops at the last closing quote", "a\" b \"  ,c\n", ',', Trim, {{"a b ", "c"}}},
@@ -103,7 +103,8 @@ TEST(CsvReadTest, CaseTable) {
 
 // In a one-column file an empty line is the writer's row of one null field;
 // a CR LF pair is one line end, and what a line holds besides is read as in
-// any file.
+// any file. The file's first record that is not an empty line says whether
+// it has one column.
 TEST(CsvReadTest, EmptyLineOfAOneColumnFileIsANullField) {
     const struct {
         const char* name;
@@ -112,7 +113,6 @@ TEST(CsvReadTest, EmptyLineOfAOneColumnFileIsANullField) {
         int skip;
         std::vector<Record> expected;
     } cases[] = {
-        {"empty line alone", "\n", 0, 0, {{null}}},
         {"between, first and last", "\na\n\nb\n\n", 0, 0, {{null}, {"a"}, {null}, {"b"}, {null}}},
         {"cr lf pairs", "\r\na\r\n\r\n", 0, 0, {{null}, {"a"}, {null}}},
         {"carriage returns alone", "a\r\rb", 0, 0, {{"a"}, {null}, {"b"}}},
@@ -120,19 +120,52 @@ TEST(CsvReadTest, EmptyLineOfAOneColumnFileIsANullField) {
         {"blanks trimmed away", "  \n\t\n\" \"\n", Trim, 0, {{null}, {null}, {" "}}},
         {"blanks kept without trimming", "  \n", 0, 0, {{"  "}}},
         {"skipped like any record", "\n\nx\n", 0, 1, {{null}, {"x"}}},
-        {"wider records as ever", "a,b\n\n,\n", 0, 0, {{"a", "b"}, {null}, {null, null}}},
+        {"a skipped title decides", "V\n\n\n", 0, 1, {{null}, {null}}},
+        {"later wider records", "a\n\nb,c\n\n", 0, 0, {{"a"}, {null}, {"b", "c"}, {null}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(readText(c.input, ',', c.flags, c.skip, true), c.expected);
+        for (const bool onlyEmptyLinesAreNulls : {false, true})
+            EXPECT_EQ(readText(c.input, ',', c.flags, c.skip, onlyEmptyLinesAreNulls), c.expected);
     }
-    MemoryInput input("a\n\n\n");
+    MemoryInput input("\n\na\n\n\n");
     CSVFile file(input.stream, ',', 0);
-    file.singleColumn = true;
+    char** fields = nullptr;
+    ASSERT_EQ(file.readRecord(&fields), 1);
+    EXPECT_EQ(fields[0], nullptr);
+    EXPECT_EQ(file.getRowCount(), 1);
+    EXPECT_EQ(file.getByteCount(), 0u);
     while (file.readRecord(nullptr) > 0) {
     }
-    EXPECT_EQ(file.getRowCount(), 3);
+    EXPECT_EQ(file.getRowCount(), 5);
     EXPECT_EQ(file.getByteCount(), 1u);
+}
+
+// Empty lines of a file whose first record has two or more fields are no
+// record, wherever they stand, and skipping counts records only.
+TEST(CsvReadTest, EmptyLinesOfAWiderFileAreNoRecord) {
+    const struct {
+        const char* name;
+        std::string input;
+        int flags;
+        int skip;
+        std::vector<Record> expected;
+    } cases[] = {
+        {"start, middle and end", "\n\na,x\n\nb,y\n\n\n", 0, 0, {{"a", "x"}, {"b", "y"}}},
+        {"cr lf", "\r\na,x\r\n\r\nb,y\r\n\r\n", 0, 0, {{"a", "x"}, {"b", "y"}}},
+        {"title after an empty line", "\nid,name\n1,a\n\n2,b\n", 0, 1, {{"1", "a"}, {"2", "b"}}},
+        {"later one-field records", "a,b\n\nc\n\n", 0, 0, {{"a", "b"}, {"c"}}},
+        {"lines of blanks trimmed", " \n\t,\n \n", Trim, 0, {{null, null}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool onlyEmptyLinesAreNulls : {false, true})
+            EXPECT_EQ(readText(c.input, ',', c.flags, c.skip, onlyEmptyLinesAreNulls), c.expected);
+    }
+    // A file of only empty lines holds what the reader was told it holds.
+    EXPECT_EQ(readText("\n\r\n\n"), std::vector<Record>{});
+    EXPECT_EQ(readText("\n\r\n\n", ',', 0, 0, true), (std::vector<Record>{{null}, {null}, {null}}));
+    EXPECT_EQ(readText("\n\n", ',', 0, 1, true), (std::vector<Record>{{null}}));
 }
 
 TEST(CsvReadTest, SkipDiscardsWholeRecordsAndTheirCounts) {
@@ -182,9 +215,10 @@ TEST(CsvReadTest, UnterminatedQuoteNamesTheRecordWhereItOpened) {
     // Counted from the file's first record, skipped ones included.
     EXPECT_SQL_ERROR(readText("x\ny\n\"z", ',', 0, 1), -5,
                      "Unterminated quoted field in record 3 opened on line 3");
-    // A quote in the middle of a field opens quotes too.
+    // A quote in the middle of a field opens quotes too. (The first record
+    // makes the file one column: the empty line is record 3.)
     EXPECT_SQL_ERROR(readText("a\nb\"c\"d,\"e\n\"\n\nf\"g\nh\n"), -5,
-                     "Unterminated quoted field in record 3 opened on line 5");
+                     "Unterminated quoted field in record 4 opened on line 5");
 }
 
 TEST(CsvReadTest, NulByteIsRefusedNamingItsRecord) {
@@ -206,15 +240,47 @@ TEST(CsvReadTest, ReadFailureIsNoEndOfInput) {
 }
 
 void expectSameAsByteAtATime(const std::string& text, char separator, int flags, int skip) {
-    for (const bool singleColumn : {false, true}) {
-        SCOPED_TRACE(singleColumn ? "one column" : "any columns");
-        const Outcome expected =
-            readWith<ByteCsvReader>(text, separator, flags, skip, singleColumn);
-        const Outcome actual = readWith<CSVFile>(text, separator, flags, skip, singleColumn);
-        EXPECT_EQ(actual.records, expected.records);
-        EXPECT_EQ(actual.counters, expected.counters);
-        EXPECT_EQ(actual.error, expected.error);
+    for (const CodePageBytes* codePage : {&plainCodePage, &shiftJisBytes})
+        for (const bool onlyEmptyLinesAreNulls : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (onlyEmptyLinesAreNulls ? "empty lines are nulls" : "")
+                                            << (codePage == &shiftJisBytes ? " Shift_JIS" : ""));
+            const Outcome expected = readWith<ByteCsvReader>(text, separator, flags, skip,
+                                                             onlyEmptyLinesAreNulls, *codePage);
+            const Outcome actual =
+                readWith<CSVFile>(text, separator, flags, skip, onlyEmptyLinesAreNulls, *codePage);
+            EXPECT_EQ(actual.records, expected.records);
+            EXPECT_EQ(actual.counters, expected.counters);
+            EXPECT_EQ(actual.error, expected.error);
+        }
+}
+
+// In Shift_JIS the second byte of a character is text: neither separator,
+// escape nor line end. ポ is 83 7C ('|'), 表 95 5C ('\\'), ソ 83 5C.
+TEST(CsvReadTest, SecondBytesOfCharactersAreText) {
+    const std::string po = "\x83\x7c", hyo = "\x95\x5c", so = "\x83\x5c";
+    const struct {
+        const char* name;
+        std::string input;
+        char separator;
+        int flags;
+        std::vector<Record> expected;
+    } cases[] = {
+        {"separator byte", po + "|x\n", '|', 0, {{po, "x"}}},
+        {"backslash byte escaped", hyo + "\\t" + so + "\\\\,y\n", ',', CSVFile::escape,
+         {{hyo + "\t" + so + "\\", "y"}}},
+        {"in quotes", "\"" + po + "\"\"" + hyo + "\"|\n", '|', CSVFile::escape, {{po + "\"" + hyo, null}}},
+        {"backslash separator", hyo + "\\" + so + "\n", '\\', 0, {{hyo, so}}},
+        {"lead before a line end", "\x83\na|b\n", '|', 0, {{"\x83"}, {"a", "b"}}},
+        {"lead before a separator", "\x83,b\n", ',', 0, {{"\x83", "b"}}},
+        {"half-width kana are one byte", "\xb1|\xb2\n", '|', 0, {{"\xb1", "\xb2"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readText(c.input, c.separator, c.flags, 0, false, shiftJisBytes), c.expected);
+        expectSameAsByteAtATime(c.input, c.separator, c.flags, 0);
     }
+    // Read as single bytes, the same line splits inside the character.
+    EXPECT_EQ(readText(po + "|x\n", '|'), (std::vector<Record>{{"\x83", null, "x"}}));
 }
 
 // CSVFile copies runs of plain bytes at once; the byte-at-a-time reader it
@@ -227,9 +293,11 @@ TEST(CsvReadTest, SameAsTheByteAtATimeReader) {
     }
 
     using namespace std::string_literals;
-    const std::string pieces[] = {"a",    "b",  "xyz", " ",    "\t", ",",   ";",       "\"",
-                                  "\"\"", "\\", "\n",  "\r\n", "\r", "\0"s, "\xc3\xa9"};
-    const char separators[] = {',', ';', '\t', ' '};
+    const std::string pieces[] = {"a",        "b",        "xyz",    " ",   "\t", ",",
+                                  ";",        "\"",       "\"\"",   "\\",  "\n", "\r\n",
+                                  "\r",       "\0"s,      "\xc3\xa9", "|",   "\n", "\x83\x7c",
+                                  "\x95\x5c", "\x83",     "\n"};
+    const char separators[] = {',', ';', '\t', ' ', '|'};
     std::mt19937 random(4180);
     for (int round = 0; round < 400; ++round) {
         std::string text;
@@ -245,7 +313,7 @@ TEST(CsvReadTest, SameAsTheByteAtATimeReader) {
         // Quotes and NUL bytes would stop most inputs early: some rounds go without.
         if (round % 3 == 0)
             std::erase_if(text, [](char c) { return c == '"' || c == '\0'; });
-        const char separator = separators[round % 4];
+        const char separator = separators[round % 5];
         for (int flags = 0; flags < 16; ++flags) {
             SCOPED_TRACE(testing::Message() << "round " << round << " flags " << flags);
             expectSameAsByteAtATime(text, separator, flags, round % 3);

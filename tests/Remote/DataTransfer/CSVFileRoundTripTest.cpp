@@ -68,7 +68,8 @@ std::vector<Record> twoColumns() {
 }
 
 TEST(CsvRoundTripTest, EveryRecordWrittenReadsBackTheSame) {
-    const Record titles = {"V", "W"};
+    // A title row has a title per column, as an export writes it.
+    const Record titles[] = {{"V"}, {"V", "W"}};
     const char separators[] = {',', ';', '\t', ' ', '|'};
     const int trims[] = {0, CSVFile::trimLeading, CSVFile::trimTrailing, Trim};
     int mixes = 0;
@@ -84,13 +85,62 @@ TEST(CsvRoundTripTest, EveryRecordWrittenReadsBackTheSame) {
                                          << int(separator) << " escape " << escape << " enclose "
                                          << enclose << " titles " << titled << " trim " << trim);
                             const std::string text = writeText(records, separator, escape | enclose,
-                                                               titled ? &titles : nullptr);
-                            EXPECT_EQ(readText(text, separator, escape | trim, titled, single),
+                                                               titled ? &titles[!single] : nullptr);
+                            EXPECT_EQ(readText(text, separator, escape | trim, titled),
                                       records);
                             ++mixes;
                         }
     }
     EXPECT_EQ(mixes, 2 * 5 * 2 * 2 * 2 * 4);
+}
+
+// In Shift_JIS, texts whose characters end in '|', '\\' or other ASCII
+// bytes (ポイント, 表示, ソ, 能) read back under every separator, the
+// backslash among them where escapes are off.
+TEST(CsvRoundTripTest, ShiftJisTextsReadBackTheSame) {
+    const std::vector<Field> texts = {
+        "\x83|\x83" "C\x83\x93\x83g",             // ポイント
+        "\x95\\\x8e\xa6",                         // 表示
+        "\x83\\|\x94\\\\",                       // ソ|能\\ (escaped backslash)
+        "\"\x83|\"",                              // "ポ"
+        "\x83|,\x83" "C;\x83\x93\t\x83g ",         // ポ,イ;ン<tab>ト<blank>
+        "\x83",                                   // a lead byte alone
+        null,
+        "",
+        "\\",
+        "a|b\\c",
+    };
+    std::vector<Record> twoColumns, oneColumn;
+    for (const Field& a : texts) {
+        oneColumn.push_back({a});
+        for (const Field& b : texts)
+            twoColumns.push_back({a, b});
+    }
+    const Record titles[] = {{"\x95\\", "\x83|"}, {"\x83|"}};
+    const char separators[] = {',', ';', '\t', ' ', '|', '\\'};
+    const int trims[] = {0, Trim};
+    for (const char separator : separators)
+        for (const int escape : {0, int(CSVFile::escape)})
+            for (const int enclose : {0, int(CSVFile::enclose)})
+                for (const bool titled : {false, true})
+                    for (const int trim : trims) {
+                        // A backslash cannot both separate and escape.
+                        if (separator == '\\' && escape)
+                            continue;
+                        SCOPED_TRACE(testing::Message()
+                                     << "separator " << int(separator) << " escape " << escape
+                                     << " enclose " << enclose << " titles " << titled << " trim "
+                                     << trim);
+                        for (const std::vector<Record>* records : {&twoColumns, &oneColumn}) {
+                            const Record* title = &titles[records == &oneColumn];
+                            const std::string text =
+                                writeText(*records, separator, escape | enclose,
+                                          titled ? title : nullptr, shiftJisBytes);
+                            EXPECT_EQ(readText(text, separator, escape | trim, titled, false,
+                                               shiftJisBytes),
+                                      *records);
+                        }
+                    }
 }
 
 }  // namespace

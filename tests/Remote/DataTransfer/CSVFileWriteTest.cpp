@@ -90,12 +90,24 @@ TEST(CsvWriteTest, TextWithANulKeepsEveryByte) {
     std::free(buffer);
 }
 
-// A record of one null field is an empty line: a reader of a one-column
-// file reads it back, one of a wider file takes it for no record.
+// A record of one null field is an empty line: in a one-column file it
+// reads back, in a wider file an empty line is no record.
 TEST(CsvWriteTest, LoneNullFieldIsAnEmptyLine) {
     EXPECT_EQ(writeText({{null}, {"a"}}), "\na\n");
-    EXPECT_EQ(readText("\na\n", ',', 0, 0, true), (std::vector<Record>{{null}, {"a"}}));
-    EXPECT_EQ(readText("\na\n"), (std::vector<Record>{{"a"}}));
+    EXPECT_EQ(readText("\na\n"), (std::vector<Record>{{null}, {"a"}}));
+    EXPECT_EQ(readText("\na,b\n"), (std::vector<Record>{{"a", "b"}}));
+}
+
+// In Shift_JIS a character whose second byte is a quote-free ASCII byte
+// ('\\' in 表 95 5C, '|' in ポ 83 7C) is copied whole: no escape, no doubling.
+TEST(CsvWriteTest, SecondBytesOfCharactersAreCopied) {
+    const std::string hyo = "\x95\x5c", po = "\x83\x7c";
+    EXPECT_EQ(writeText({{hyo + "\\", po}}, '|', CSVFile::escape, nullptr, shiftJisBytes),
+              "\"" + hyo + "\\\\\"|\"" + po + "\"\n");
+    EXPECT_EQ(writeText({{hyo + "\"", po}}, '\\', 0, nullptr, shiftJisBytes),
+              "\"" + hyo + "\"\"\"\\\"" + po + "\"\n");
+    // A lead byte before a byte that cannot follow it is a byte like any.
+    EXPECT_EQ(writeText({{"\x95\"\x95"}}, ',', 0, nullptr, shiftJisBytes), "\"\x95\"\"\x95\"\n");
 }
 
 TEST(CsvWriteTest, FullDiskFailsTheWrite) {

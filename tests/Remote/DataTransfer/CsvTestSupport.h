@@ -17,6 +17,23 @@ using Record = std::vector<Field>;
 
 constexpr int Trim = CSVFile::trimLeading | CSVFile::trimTrailing;
 
+// The bytes of a code page with no character to step over (UTF-8, Latin-1),
+// whatever the locale the tests run in.
+inline const CodePageBytes plainCodePage{};
+
+// Shift_JIS: a character's second byte may be '@' to '~', '\\' and '|' among
+// them (the tables the C library gives for ja_JP.SJIS).
+inline CodePageBytes shiftJis() {
+    CodePageBytes bytes;
+    bytes.asciiTrails = true;
+    for (int c = 0x81; c <= 0xfc; ++c)
+        bytes.lead[c] = c <= 0x9f || c >= 0xe0;
+    for (int c = 0x40; c <= 0xfc; ++c)
+        bytes.trail[c] = c != 0x7f;
+    return bytes;
+}
+inline const CodePageBytes shiftJisBytes = shiftJis();
+
 // A memory stream over a copy of text, closed at destruction.
 class MemoryInput {
 public:
@@ -57,11 +74,12 @@ struct Outcome {
 
 template <typename Reader>
 Outcome readWith(const std::string& text, char separator, int flags, int skip,
-                 bool singleColumn = false) {
+                 bool onlyEmptyLinesAreNulls = false,
+                 const CodePageBytes& codePage = plainCodePage) {
     MemoryInput input(text);
-    Reader file(input.stream, separator, flags);
+    Reader file(input.stream, separator, flags, codePage);
     file.skipCount = skip;
-    file.singleColumn = singleColumn;
+    file.onlyEmptyLinesAreNulls = onlyEmptyLinesAreNulls;
     Outcome outcome;
     try {
         char** fields = nullptr;
@@ -80,22 +98,24 @@ Outcome readWith(const std::string& text, char separator, int flags, int skip,
 }
 
 inline std::vector<Record> readText(const std::string& text, char separator = ',', int flags = 0,
-                                    int skip = 0, bool singleColumn = false) {
+                                    int skip = 0, bool onlyEmptyLinesAreNulls = false,
+                                    const CodePageBytes& codePage = plainCodePage) {
     MemoryInput input(text);
-    CSVFile file(input.stream, separator, flags);
+    CSVFile file(input.stream, separator, flags, codePage);
     file.skipCount = skip;
-    file.singleColumn = singleColumn;
+    file.onlyEmptyLinesAreNulls = onlyEmptyLinesAreNulls;
     return readAll(file);
 }
 
 // The bytes CSVFile writes for the records, after a title record when given.
 inline std::string writeText(const std::vector<Record>& records, char separator = ',',
-                             int flags = 0, const Record* titles = nullptr) {
+                             int flags = 0, const Record* titles = nullptr,
+                             const CodePageBytes& codePage = plainCodePage) {
     char* buffer = nullptr;
     size_t size = 0;
     FILE* stream = open_memstream(&buffer, &size);
     {
-        CSVFile file(stream, separator, flags);
+        CSVFile file(stream, separator, flags, codePage);
         if (titles) {
             for (const Field& field : *titles)
                 file.writeField(field ? field->c_str() : nullptr);

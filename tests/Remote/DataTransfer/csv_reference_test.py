@@ -117,7 +117,8 @@ def random_records(rng, count, pieces=PIECES, nulls=False):
     records = []
     while len(records) < count:
         record = [random_field(rng, pieces, nulls) for _ in range(rng.randint(1, 6))]
-        # A lone null field is an empty line, which no reader keeps.
+        # A lone null field is an empty line, which csv.reader and a file of
+        # wider records do not keep.
         if record != [None]:
             records.append(record)
     return records
@@ -191,9 +192,12 @@ def quote_divergences():
     check(python_read(text, ",") == [["a"], ["b", "c\nd"]], "csv.reader unterminated quote")
     check(ours_failure(text, ",") == "Unterminated quoted field in record 2 opened on line 2",
           "CSVFile unterminated quote")
-    # An empty line is an empty record for csv.reader and none for CSVFile.
-    check(python_read("a\n\nb\n", ",") == [["a"], [], ["b"]], "csv.reader empty line")
-    check(ours_read("a\n\nb\n", ",") == [["a"], ["b"]], "CSVFile empty line")
+    # An empty line is an empty record for csv.reader. For CSVFile it is none
+    # in a file of two or more columns, and in a file of one column the
+    # writer's form of a lone null.
+    check(python_read("a,x\n\nb,y\n", ",") == [["a", "x"], [], ["b", "y"]], "csv.reader empty line")
+    check(ours_read("a,x\n\nb,y\n", ",") == [["a", "x"], ["b", "y"]], "CSVFile empty line")
+    check(ours_read("a\n\nb\n", ",") == [["a"], [None], ["b"]], "CSVFile empty line of one column")
 
 
 def escape_divergences():
