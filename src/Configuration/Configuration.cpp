@@ -1,6 +1,8 @@
 // The command line and the configuration files.
 #include "Configuration/Configuration.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -127,9 +129,17 @@ const OptionEntry* Configuration::findFileOption(const char* name) {
 }
 
 void Configuration::readFile(const char* path) {
+    if (mFilesAbandoned)
+        return;
     // Files that name each other would otherwise be read without end.
-    if (mFileDepth >= MaxFileNesting) {
+    if (mOpenFiles.size() >= MaxFileNesting) {
         formatError(ConfigurationMessage::NestedTooDeep, excerpt(path).getString(), MaxFileNesting);
+        return;
+    }
+    // Each file named many times: the reads would multiply level by level.
+    if (mFilesRead >= MaxFilesRead) {
+        formatError(ConfigurationMessage::TooManyFiles, excerpt(path).getString(), MaxFilesRead);
+        mFilesAbandoned = !mOpenFiles.empty();
         return;
     }
     FILE* file = fopen(path, "rb");
@@ -137,10 +147,30 @@ void Configuration::readFile(const char* path) {
         formatError(ConfigurationMessage::CannotOpenFile, excerpt(path).getString());
         return;
     }
-    ++mFileDepth;
-    ScopeExit closeFile([&] {
-        fclose(file);
-        --mFileDepth;
+    ScopeExit closeFile([&] { fclose(file); });
+    struct stat status {};
+    if (fstat(fileno(file), &status) != 0) {
+        formatError(ConfigurationMessage::ReadFailed, excerpt(path).getString(), strerror(errno));
+        return;
+    }
+    const uint64_t device = static_cast<uint64_t>(status.st_dev);
+    const uint64_t inode = static_cast<uint64_t>(status.st_ino);
+    for (const OpenFile& open : mOpenFiles)
+        if (open.device == device && open.inode == inode) {
+            // A file that names itself, directly or through others: reading
+            // it again would never end. Every file being read stops here, so
+            // that the user is told once.
+            formatError(ConfigurationMessage::AlreadyBeingRead,
+                        excerpt(mOpenFiles.back().path).getString(), excerpt(path).getString());
+            mFilesAbandoned = true;
+            return;
+        }
+    ++mFilesRead;
+    mOpenFiles.push_back({device, inode, String(path)});
+    ScopeExit leaveFile([&] {
+        mOpenFiles.pop_back();
+        if (mOpenFiles.empty())
+            mFilesAbandoned = false;
     });
     parseFile(file, path);
 }
@@ -175,6 +205,8 @@ void Configuration::applyFileText(const char* text, const char* fullPath) {
     const String path = excerpt(fullPath);
     const char* p = text;
     for (;;) {
+        if (mFilesAbandoned)
+            return;
         while (isFileBlank(*p) || *p == '-')
             ++p;
         if (*p == '\0')

@@ -103,6 +103,10 @@ public:
 
     // How deep --config files may name further files.
     static constexpr int MaxFileNesting = 8;
+    // How many configuration files one program reads at most, counting a
+    // file each time it is read: files that name others many times each
+    // would otherwise be read a number of times that grows with every level.
+    static constexpr int MaxFilesRead = 64;
     // Configuration files larger than this are refused whole.
     static constexpr uint64_t MaxFileSize = 5242880;
     // Bytes of the user's input a message quotes at most: two quotes and the
@@ -199,6 +203,17 @@ private:
     std::vector<ChangeListener*> mListeners;
     // Guards mListeners only.
     SyncObject mListenerLock;
+    // A configuration file being read.
+    struct OpenFile {
+        uint64_t device;  // the file's identity, whatever path names it
+        uint64_t inode;
+        String path;  // as named, for messages
+    };
     // Configuration files being read, the outermost first.
-    int mFileDepth = 0;
+    std::vector<OpenFile> mOpenFiles;
+    // Configuration files read so far, each time counted.
+    int mFilesRead = 0;
+    // The files being read stop at their next entry; cleared when the
+    // outermost one is done.
+    bool mFilesAbandoned = false;
 };

@@ -20,6 +20,8 @@
     X(UnknownValueName, "Unknown option \"%s\" for \"%s\"\n") \
     X(MissingValueList, "internal error: missing option table\n") \
     X(NestedTooDeep, "configuration file \"%s\" is nested more than %d files deep\n") \
+    X(AlreadyBeingRead, "configuration file \"%s\" names \"%s\", which is already being read\n") \
+    X(TooManyFiles, "configuration file \"%s\" not read: more than %d configuration files read\n") \
     X(InvalidSize, "invalid size \"%s\" for %s: %s")
 
 namespace ConfigurationMessage {

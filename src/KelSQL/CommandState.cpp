@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "Foundation/Log.h"
 #include "Foundation/SQLError.h"
@@ -176,13 +177,24 @@ void CommandState::scanAdded() {
     inQuote = lexicalEnd.ending() == StatementEnd::Ending::InsideQuotes;
 }
 
+bool CommandState::isDelimiterAt(size_t at) const {
+    // The text before it as it stands, then ';' in its place.
+    std::string probe(statementText.data(), at);
+    probe += ';';
+    StatementEnd reading;
+    reading.scan(probe.c_str(), probe.size());
+    return !reading.semicolons().empty() && reading.semicolons().back() == at;
+}
+
 bool CommandState::findDelimiter(size_t lineStart) {
     const size_t delimiterLength = delimiter.length();
     const char* delim = delimiter.getString();
     const bool semicolon = delimiter.equals(";");
     // A delimiter of its own is put as ';' and blanks before the scanner
-    // reads the line; where it does not come out as a ';' token (in quoted
-    // text or a comment) it is put back as typed.
+    // reads the line, so that one the scanner would read as the start of a
+    // comment (//, --) still counts. The line's last one that stands outside
+    // quoted text and comments ends the statement; every other one is put
+    // back as typed (in a word, as an operator: CATEGORY with GO, 8/2 with /).
     replacedAt.clear();
     if (!semicolon && delimiterLength > 0) {
         char* text = statementText.data();
@@ -202,17 +214,34 @@ bool CommandState::findDelimiter(size_t lineStart) {
     const std::vector<size_t>& semicolons = lexicalEnd.semicolons();
     if (semicolon)
         return !semicolons.empty();
-    bool found = false;
+    // The ones the scanner read as ';' with every one replaced.
+    std::vector<size_t> read;
     auto token = semicolons.begin();
     for (const size_t at : replacedAt) {
         while (token != semicolons.end() && *token < at)
             ++token;
         if (token != semicolons.end() && *token == at)
-            found = true;
-        else
-            std::memcpy(statementText.data() + at, delim, delimiterLength);
+            read.push_back(at);
     }
-    return found;
+    for (const size_t at : replacedAt)
+        std::memcpy(statementText.data() + at, delim, delimiterLength);
+    // A replaced one before it may have changed how the text after it reads
+    // (// no longer a comment): each is read again with the text before it
+    // as typed, the last first.
+    auto chosen = read.rbegin();
+    while (chosen != read.rend() && !isDelimiterAt(*chosen))
+        ++chosen;
+    if (chosen != read.rend()) {
+        statementText.data()[*chosen] = ';';
+        std::memset(statementText.data() + *chosen + 1, ' ', delimiterLength - 1);
+    }
+    // The scan read the replaced text: where that differs from the text as
+    // it now stands, the statement is read again.
+    if (read.size() > (chosen != read.rend() ? 1u : 0u)) {
+        lexicalEnd.reset();
+        scanAdded();
+    }
+    return chosen != read.rend();
 }
 
 bool CommandState::readFileLine(FILE* file, bool skipComments) {
@@ -280,15 +309,20 @@ bool CommandState::readLine(FILE* file) {
 }
 
 bool CommandState::appendLine(const char* line, size_t length, bool editorLine) {
-    if (lineCount > 0 && !inQuote) {
+    // An editor line comes without its line feed: it is put back, inside
+    // quoted text too, so that the text reaches the server as typed.
+    if (lineCount > 0 && (editorLine || !inQuote)) {
         const char separator = editorLine ? '\n' : ' ';
         appendText(&separator, 1);
         typedText.append(separator);
     }
     typedText.append(line, length);
     const size_t lineStart = statementText.length();
+    // Only a statement's first line can be a DELIMITER command: further on,
+    // delimiter is a name (ORDER BY delimiter ;).
+    const bool startsStatement = !hasNonBlank();
     appendText(line, length);
-    if (isDelimiterCommand(line)) {
+    if (startsStatement && isDelimiterCommand(line)) {
         if (editorLine) {
             appendText("\n", 1);
             typedText.append('\n');

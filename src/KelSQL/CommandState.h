@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
+#include "Configuration/Output.h"
 #include "Foundation/CharBuffer.h"
 #include "Foundation/StringClass.h"
-#include "Configuration/Output.h"
 #include "SQL/StatementEnd.h"
 
 class SQLParse;
@@ -92,10 +92,13 @@ private:
     // Reads one line of a file or the terminal into lineText; false at the end.
     bool readFileLine(FILE* file, bool skipComments);
     bool appendLine(const char* line, size_t length, bool editorLine);
-    // Whether the line added at lineStart ends the statement: a delimiter
-    // where the scanner reads a ';' token (a delimiter of its own becomes
-    // one). Keeps inQuote.
+    // Whether the line added at lineStart ends the statement: a ';' token,
+    // or the line's last delimiter of its own outside quoted text and
+    // comments, which becomes ';' and blanks. Keeps inQuote.
     bool findDelimiter(size_t lineStart);
+    // Whether a delimiter of its own at this offset, and the text before it as
+    // it stands, end the statement: the scanner reads a ';' put there.
+    bool isDelimiterAt(size_t at) const;
     // Reads the text added since the last scan; sets inQuote.
     void scanAdded();
     void bindParameters(Syntax* node, FILE* file);

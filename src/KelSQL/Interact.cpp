@@ -146,10 +146,11 @@ SessionResult Interact::processInput(FILE* file, bool isInitFile) {
             continue;
         }
 
-        if (cmd[0] == '@') {
+        // Blank lines may come before an include.
+        if (const char* first = reader.firstNonBlank(); *first == '@') {
             saveCommand(reader.typed());
             // The line is rewritten in place; keep the reader's text intact.
-            std::string line(cmd);
+            std::string line(first);
             includeFile(line.data());
             continue;
         }

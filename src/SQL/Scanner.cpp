@@ -109,13 +109,19 @@ void Scanner::reset(bool client, int injection, bool view) {
 int Scanner::lex(TokenValue* tokenValue) {
     if (injectionState == 0) {
         value = tokenValue;
-        return yylex();
+        const int token = yylex();
+        statementPosition = token == Token::TOK_SEMI ? StatementStart
+                            : statementPosition == StatementStart && token == Token::TOK_SET
+                                ? AfterLeadingSet
+                                : InsideStatement;
+        return token;
     }
     if (injectionState < 1 || injectionState > injectedTokenCount ||
         injectedTokens[injectionState - 1] == 0)
         throw SQLEngine::SQLError(SqlCode::InternalError,
                                   "Unexpected prepended token state %d in yylex", injectionState);
     int token = injectedTokens[injectionState - 1];
+    statementPosition = InsideStatement;
     ++injectionState;
     if (injectedTokens[injectionState - 1] == 0)
         injectionState = 0;

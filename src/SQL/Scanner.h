@@ -65,6 +65,9 @@ public:
     bool atTopLevel() const noexcept { return lexStates.size() == 1; }
     // Offset of the last quoted construct, comment or escape opened.
     int getConstructStart() const noexcept { return constructStart; }
+    // The text starts inside a statement, after its first token: DELIMITER
+    // there is a word, not the client command.
+    void continueStatement() noexcept { statementPosition = InsideStatement; }
 
 protected:
     // flex reads the text straight from the caller's characters.
@@ -146,6 +149,10 @@ private:
     TokenValue scratchValue{};  // value target until the parser supplies one
     TokenValue* value = &scratchValue;  // where the current token's value goes
     bool inParts = false;               // the text arrives in parts (readInParts)
+    // Where the next token stands in its statement: only a statement's first
+    // token, or the one after its leading SET, may be the DELIMITER command.
+    enum StatementPosition { StatementStart, AfterLeadingSet, InsideStatement };
+    StatementPosition statementPosition = StatementStart;
 };
 
 }  // namespace kelsql::parser

@@ -50,6 +50,7 @@ void StatementEnd::reset() {
     scanned = 0;
     firstPiece = 0;
     topLevel = true;
+    insideStatement = false;
     end = Ending::Plain;
     found.clear();
 }
@@ -67,6 +68,8 @@ void StatementEnd::scan(const char* text, size_t length) {
     if (fresh) {
         scanner = std::make_unique<Scanner>(text + scanned, true, false);
         scanner->readInParts();
+        if (insideStatement)
+            scanner->continueStatement();
         base = scanned;
         firstPiece = piece;
     } else {
@@ -85,6 +88,7 @@ void StatementEnd::scan(const char* text, size_t length) {
             }
             if (token == Token::TOK_SEMI)
                 found.push_back(base + static_cast<size_t>(value.offset));
+            insideStatement = token != Token::TOK_SEMI;
         } catch (const Scanner::OpenAtEnd&) {
             // Of the constructs that can stay open, only a comment opens with '/'.
             const size_t start = base + static_cast<size_t>(scanner->getConstructStart());

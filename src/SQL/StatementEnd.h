@@ -50,4 +50,7 @@ private:
     bool topLevel = true;        // the scan stands in its starting state
     Ending end = Ending::Plain;  // where the text read so far ends
     std::vector<size_t> found;   // ';' tokens of the last scan
+    // A token other than ';' was read since the last ';': a new scanner
+    // starts inside a statement.
+    bool insideStatement = false;
 };

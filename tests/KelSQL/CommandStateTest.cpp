@@ -112,9 +112,27 @@ TEST(CommandStateTest, StatementBoundariesFromFiles) {
         {"a delimiter of its own in quoted text and comments stays as typed",
          "DELIMITER $$\nselect '$$' -- $$\n, 1 /* $$ */ $$\n",
          {{true, "DELIMITER $$\n"}, {true, "select '$$' -- $$\n , 1 /* $$ */ ; \n"}}},
-        {"each delimiter of its own in a line becomes ';'",
+        {"only the line's last delimiter of its own becomes ';'",
          "DELIMITER $$\nselect 1$$ select 2$$\n",
-         {{true, "DELIMITER $$\n"}, {true, "select 1;  select 2; \n"}}},
+         {{true, "DELIMITER $$\n"}, {true, "select 1$$ select 2; \n"}}},
+        {"a delimiter of its own inside a word or after an operator stays",
+         "DELIMITER GO\nSELECT CATEGORY FROM g GO\nDELIMITER /\nSELECT 8/2 AS q FROM dual/\n",
+         {{true, "DELIMITER GO\n"},
+          {true, "SELECT CATEGORY FROM g ; \n"},
+          {true, "DELIMITER /\n"},
+          {true, "SELECT 8/2 AS q FROM dual;\n"}}},
+        {"a // comment after a delimiter of its own",
+         "DELIMITER $$\nselect 1$$ // it's $$\nselect 2$$\n",
+         {{true, "DELIMITER $$\n"}, {true, "select 1;  // it's $$\n"}, {true, "select 2; \n"}}},
+        {"a column named delimiter before the ';'",
+         "SELECT id FROM d ORDER BY delimiter ;\nSELECT id\ndelimiter   ;   -- a column named so\n"
+         "SELECT 2;\n",
+         {{true, "SELECT id FROM d ORDER BY delimiter ;\n"},
+          {true, "SELECT id\n delimiter   ;   -- a column named so\n"},
+          {true, "SELECT 2;\n"}}},
+        {"DELIMITER inside a statement is a word",
+         "select 1 as\ndelimiter x\n;\n",
+         {{true, "select 1 as\n delimiter x\n ;\n"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,6 +142,34 @@ TEST(CommandStateTest, StatementBoundariesFromFiles) {
             EXPECT_EQ(got[i].complete, c.expected[i].complete) << i;
             EXPECT_EQ(got[i].text, c.expected[i].text) << i;
         }
+    }
+}
+
+// Lines typed into the line editor come without their line feed: the reader
+// puts it back, so that quoted text spanning lines reaches the parser byte
+// for byte, as from a file.
+TEST(CommandStateTest, EditorLinesKeepTheirLineFeedsInsideQuotes) {
+    const char* const statements[] = {
+        "select 'a\nb' from t;\n",        "select N'a\n\nb' from t;\n",
+        "select 1 as \"a\nb\" from t;\n", "select 1 as `a\nb` from t;\n",
+        "select 1 as [a\nb] from t;\n",   "select {d '2020-01-01\n'} from t;\n",
+    };
+    for (const char* statement : statements) {
+        SCOPED_TRACE(statement);
+        std::vector<std::string> lines;
+        std::string text = statement;
+        for (size_t at; (at = text.find('\n')) != std::string::npos; text.erase(0, at + 1))
+            lines.push_back(text.substr(0, at));
+        ScriptedReadline editor(lines);
+        MemoryOutput written;
+        CommandState reader(written.streams(), &editor, true, false, nullptr, "SQL> ", "   > ");
+        reader.reset();
+        ASSERT_TRUE(reader.nextStatement(nullptr));
+        EXPECT_STREQ(reader.statement(), statement);
+        EXPECT_EQ(std::string(reader.typed().getString()), statement);
+        const std::vector<Read> piped = readAll(statement);
+        ASSERT_EQ(piped.size(), 1u);
+        EXPECT_EQ(piped[0].text, statement);
     }
 }
 

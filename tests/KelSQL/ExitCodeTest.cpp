@@ -100,15 +100,49 @@ TEST(ExitCodeTest, LongQuotesAreCut) {
     EXPECT_EQ(file.err, "can't open configuration file \"" + path.substr(0, 256) + "...\"\n");
 }
 
+// A file named again while it is read is refused, whoever names it; a chain
+// of files stops at its depth limit; files that name one file many times each
+// are read a bounded number of times. Each gives one message, and nothing
+// runs.
 TEST(ExitCodeTest, ConfigFilesNamingEachOtherAreRefused) {
     TempDirectory home;
-    const std::string first = home / "first.config", second = home / "second.config";
-    std::ofstream(first) << "user u\nconfig " << second << "\n";
-    std::ofstream(second) << "--config=" << first << "\n";
-    const ProgramRun run =
-        runProgram(KELSQL_PROGRAM, {"db", "--config", first}, "", {{"HOME", home.path.c_str()}});
-    EXPECT_EQ(run.exitCode, 4);
-    EXPECT_EQ(run.err, "configuration file \"" + first + "\" is nested more than 8 files deep\n");
+    const auto path = [&](const std::string& name) { return home.path + "/" + name; };
+    std::ofstream(path("first")) << "user u\nconfig " << path("second") << "\n";
+    std::ofstream(path("second")) << "--config=" << path("first") << "\n";
+    for (int line = 0; line < 7; ++line)
+        std::ofstream(path("self"), std::ios::app) << "config=" << path("self") << "\n";
+    // chain0 names chain1, which names chain2, ... up to chain9.
+    for (int n = 0; n < 10; ++n)
+        std::ofstream(path("chain" + std::to_string(n)))
+            << "config " << path("chain" + std::to_string(n + 1)) << "\n";
+    // Eight levels, each file naming the next one seven times: 7^7 reads of
+    // the last one, without a limit.
+    for (int n = 0; n < 8; ++n) {
+        std::ofstream wide(path("wide" + std::to_string(n)));
+        for (int line = 0; line < 7 && n < 7; ++line)
+            wide << "config=" << path("wide" + std::to_string(n + 1)) << "\n";
+        wide << "user u\n";
+    }
+    const struct {
+        const char* file;
+        std::string err;
+    } cases[] = {
+        {"first", "configuration file \"" + path("second") + "\" names \"" + path("first") +
+                      "\", which is already being read\n"},
+        {"self", "configuration file \"" + path("self") + "\" names \"" + path("self") +
+                     "\", which is already being read\n"},
+        {"chain0",
+         "configuration file \"" + path("chain8") + "\" is nested more than 8 files deep\n"},
+        {"wide0", "configuration file \"" + path("wide7") +
+                      "\" not read: more than 64 configuration files read\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const ProgramRun run = runProgram(KELSQL_PROGRAM, {"db", "--config", path(c.file)}, "",
+                                          {{"HOME", home.path.c_str()}});
+        EXPECT_EQ(run.exitCode, 4);
+        EXPECT_EQ(run.err.substr(0, 4096), c.err);
+    }
 }
 
 }  // namespace

@@ -313,6 +313,61 @@ TEST_F(SessionProgramTest, ValueLinesEndAtTheirLineEndAndHoldNoNul) {
     EXPECT_FALSE(peer.transcript({"\"request\"", "select 2 as b from dual"}).empty());
 }
 
+// A delimiter of the user's own ends a statement at the line's last match
+// outside quoted text and comments: inside a word, spelt like an operator
+// earlier on the line or in a comment after it, it stays as typed. A column
+// named delimiter before the ';' is a name, and its statement ends there.
+TEST_F(SessionProgramTest, StatementsEndWhereTheirDelimiterStands) {
+    PeerProcess peer;
+    ProgramRun run = kelsql(peer,
+                            "create table g (category varchar(5), delimiter integer);\n"
+                            "insert into g values ('cat', 4);\n"
+                            "SELECT category FROM g ORDER BY delimiter ;\n"
+                            "SELECT 5 AS n FROM dual;\n"
+                            "DELIMITER GO\n"
+                            "SELECT CATEGORY FROM g GO\n"
+                            "DELIMITER /\n"
+                            "SELECT 8/2 AS q FROM dual/\n"
+                            "DELIMITER $$\n"
+                            "SELECT 9 AS r FROM dual$$ -- it's $$\n");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("Error"), std::string::npos) << run.out;
+    EXPECT_FALSE(
+        peer.transcript({"\"request\"", "create table g (category varchar(5), delimiter integer);"})
+            .empty());
+    EXPECT_FALSE(
+        peer.transcript({"\"request\"", "\"SELECT category FROM g ORDER BY delimiter ;"}).empty());
+    EXPECT_TRUE(peer.transcript({"\"request\"", "delimiter ;\\n SELECT 5"}).empty());
+    EXPECT_FALSE(peer.transcript({"\"request\"", "\"SELECT 5 AS n FROM dual;"}).empty());
+    EXPECT_FALSE(peer.transcript({"\"request\"", "\"SELECT CATEGORY FROM g ; "}).empty());
+    EXPECT_FALSE(peer.transcript({"\"request\"", "\"SELECT 8/2 AS q FROM dual;"}).empty());
+    EXPECT_FALSE(
+        peer.transcript({"\"request\"", "\"SELECT 9 AS r FROM dual;  -- it's $$"}).empty());
+}
+
+// An include runs its file after blank lines and when indented, piped and
+// from a command file.
+TEST_F(SessionProgramTest, IncludesAfterBlankLinesRun) {
+    PeerProcess peer;
+    const auto file = [&](const std::string& name, const std::string& text) {
+        const std::string path = (fs::path(peer.directory) / name).string();
+        std::ofstream(path) << text;
+        return path;
+    };
+    const std::string one = file("one.sql", "select 71 as one from dual;\n");
+    const std::string two = file("two.sql", "select 72 as two from dual;\n");
+    const std::string three = file("three.sql", "select 73 as three from dual;\n");
+    const std::string commands = file("commands.sql", "\n\n@" + two + "\n   @" + three + "\n");
+    ProgramRun piped = kelsql(peer, "select 1 as a from dual;\n\n@" + one + "\n");
+    EXPECT_EQ(piped.exitCode, 0) << piped.out << piped.err;
+    ProgramRun fromFile = kelsql(peer, "", {"--file", commands});
+    EXPECT_EQ(fromFile.exitCode, 0) << fromFile.out << fromFile.err;
+    EXPECT_EQ(piped.out.find("unrecognized"), std::string::npos) << piped.out;
+    EXPECT_EQ(fromFile.out.find("unrecognized"), std::string::npos) << fromFile.out;
+    for (const char* request : {"select 71 as one", "select 72 as two", "select 73 as three"})
+        EXPECT_FALSE(peer.transcript({"\"request\"", request}).empty()) << request;
+}
+
 TEST_F(SessionProgramTest, FoldersAreNotInputFiles) {
     PeerProcess peer;
     const std::string folder = peer.directory;

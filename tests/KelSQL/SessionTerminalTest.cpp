@@ -100,6 +100,29 @@ TEST(SessionTerminalTest, EndOfInputAtAValuePromptRunsNothing) {
     EXPECT_TRUE(tmux.waitFor("EXIT=0")) << tmux.screen();
 }
 
+// Line feeds typed inside quoted text and quoted names reach the server as
+// typed: the line editor gives each line without its line feed.
+TEST(SessionTerminalTest, LineFeedsInsideQuotesReachTheServer) {
+    PeerProcess peer;
+    TmuxSession tmux(kelsqlCommand(peer));
+    ASSERT_TRUE(tmux.waitFor("SQL>")) << tmux.screen();
+    const char* const lines[] = {"SELECT 'a", "b' AS \"c", "d\", 1 AS [e", "f], 2 AS `g"};
+    int shown = 0;
+    for (const char* line : lines) {
+        tmux.sendKeys({line, "Enter"});
+        ASSERT_TRUE(waitForCount(tmux, "\n   >", ++shown)) << tmux.screen();
+    }
+    tmux.sendKeys({"h` FROM dual\\;", "Enter"});
+    ASSERT_TRUE(waitForCount(tmux, "SQL>", 2)) << tmux.screen();
+    EXPECT_FALSE(
+        peer.transcript({"\"request\"",
+                         R"(SELECT 'a\nb' AS \"c\nd\", 1 AS [e\nf], 2 AS `g\nh` FROM dual;)"})
+            .empty())
+        << peer.transcriptText();
+    tmux.sendKeys({"quit", "Enter"});
+    EXPECT_TRUE(tmux.waitFor("EXIT=0")) << tmux.screen();
+}
+
 TEST(SessionTerminalTest, LineEditingAndHistory) {
     PeerProcess peer;
     TmuxSession tmux(kelsqlCommand(peer));

@@ -202,6 +202,15 @@ TEST(ScannerTokens, TokenTable) {
          Plain,
          {q(Tok::TOK_DELIMITER, "$$", 2, 0), t(Tok::TOK_IDENTIFIER, "x", 14)}},
         {"DELIMITER\n", Plain, {t(Tok::TOK_IDENTIFIER, "DELIMITER", 0)}},
+        // Only at a statement's start (or after its SET): elsewhere it is a
+        // name, and what follows is scanned on its own.
+        {"order by delimiter ;x; delimiter $$",
+         Plain,
+         {t(Tok::TOK_ORDER, "order", 0), t(Tok::TOK_BY, "by", 6),
+          t(Tok::TOK_IDENTIFIER, "delimiter", 9), t(Tok::TOK_SEMI, ";", 19),
+          t(Tok::TOK_IDENTIFIER, "x", 20), t(Tok::TOK_SEMI, ";", 21),
+          q(Tok::TOK_DELIMITER, "$$", 2, 23)}},
+        {"set delimiter $$", Plain, {t(Tok::TOK_SET, "set", 0), q(Tok::TOK_DELIMITER, "$$", 2, 4)}},
         // Client mode: client words, HELP first on its line with its topics.
         {"help select;",
          Client,
