@@ -101,11 +101,12 @@ TEST(CsvReadTest, CaseTable) {
     }
 }
 
-// In a one-column file an empty line is the writer's row of one null field;
-// a CR LF pair is one line end, and what a line holds besides is read as in
-// any file. The file's first record that is not an empty line says whether
-// it has one column.
-TEST(CsvReadTest, EmptyLineOfAOneColumnFileIsANullField) {
+// The file's first record that is not an empty line says whether it has one
+// column. In a one-column file an empty line is the writer's row of one null
+// field; a CR LF pair is one line end, and what a line holds besides is read
+// as in any file. In a wider file empty lines are no record, wherever they
+// stand, and skipping counts records only.
+TEST(CsvReadTest, EmptyLinesFollowTheFile) {
     const struct {
         const char* name;
         std::string input;
@@ -122,6 +123,12 @@ TEST(CsvReadTest, EmptyLineOfAOneColumnFileIsANullField) {
         {"skipped like any record", "\n\nx\n", 0, 1, {{null}, {"x"}}},
         {"a skipped title decides", "V\n\n\n", 0, 1, {{null}, {null}}},
         {"later wider records", "a\n\nb,c\n\n", 0, 0, {{"a"}, {null}, {"b", "c"}, {null}}},
+
+        {"wider: start, middle and end", "\n\na,x\n\nb,y\n\n\n", 0, 0, {{"a", "x"}, {"b", "y"}}},
+        {"wider: cr lf", "\r\na,x\r\n\r\nb,y\r\n\r\n", 0, 0, {{"a", "x"}, {"b", "y"}}},
+        {"wider: title after an empty line", "\nid,name\n1,a\n\n2,b\n", 0, 1, {{"1", "a"}, {"2", "b"}}},
+        {"wider: later one-field records", "a,b\n\nc\n\n", 0, 0, {{"a", "b"}, {"c"}}},
+        {"wider: lines of blanks trimmed", " \n\t,\n \n", Trim, 0, {{null, null}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,27 +148,8 @@ TEST(CsvReadTest, EmptyLineOfAOneColumnFileIsANullField) {
     EXPECT_EQ(file.getByteCount(), 1u);
 }
 
-// Empty lines of a file whose first record has two or more fields are no
-// record, wherever they stand, and skipping counts records only.
-TEST(CsvReadTest, EmptyLinesOfAWiderFileAreNoRecord) {
-    const struct {
-        const char* name;
-        std::string input;
-        int flags;
-        int skip;
-        std::vector<Record> expected;
-    } cases[] = {
-        {"start, middle and end", "\n\na,x\n\nb,y\n\n\n", 0, 0, {{"a", "x"}, {"b", "y"}}},
-        {"cr lf", "\r\na,x\r\n\r\nb,y\r\n\r\n", 0, 0, {{"a", "x"}, {"b", "y"}}},
-        {"title after an empty line", "\nid,name\n1,a\n\n2,b\n", 0, 1, {{"1", "a"}, {"2", "b"}}},
-        {"later one-field records", "a,b\n\nc\n\n", 0, 0, {{"a", "b"}, {"c"}}},
-        {"lines of blanks trimmed", " \n\t,\n \n", Trim, 0, {{null, null}}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const bool onlyEmptyLinesAreNulls : {false, true})
-            EXPECT_EQ(readText(c.input, ',', c.flags, c.skip, onlyEmptyLinesAreNulls), c.expected);
-    }
+// A file of only empty lines says nothing of its columns.
+TEST(CsvReadTest, OnlyEmptyLinesAreWhatTheReaderIsTold) {
     // A file of only empty lines holds what the reader was told it holds.
     EXPECT_EQ(readText("\n\r\n\n"), std::vector<Record>{});
     EXPECT_EQ(readText("\n\r\n\n", ',', 0, 0, true), (std::vector<Record>{{null}, {null}, {null}}));
