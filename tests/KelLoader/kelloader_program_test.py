@@ -374,6 +374,16 @@ class LoaderTest(unittest.TestCase):
         with open(log) as text:
             self.assertRegex(text.read(), r"^Exported 2 rows, size 3 bytes, time \d+sec to standard output\n$")
 
+    def test_export_writes_doubles_in_their_shortest_text(self):
+        # Python's repr is the shortest text that reads back to the double.
+        self.peer.sql("CREATE TABLE d (k INTEGER, v DOUBLE)")
+        values = [0.14285714285714285, 0.1, 1 / 3, 5e-324, 1.7976931348623157e308, -2.5, None]
+        self.peer.sql("INSERT INTO d VALUES " + ", ".join(["(?, ?)"] * len(values)),
+                      *[x for k, v in enumerate(values) for x in (k, v)])
+        code, out, err = self.run_loader("--export", "SELECT k, v FROM d ORDER BY k")
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual(out, "".join("%d,%s\n" % (k, "" if v is None else repr(v)) for k, v in enumerate(values)))
+
     def test_export_keeps_every_byte_of_a_value_holding_a_nul(self):
         self.peer.sql("INSERT INTO %s VALUES (1, ?, 'x')" % self.table, "abc\0defgh")
         target = self.path("nul.csv")
