@@ -113,8 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::free(buffer);
         std::vector<Record> expected = outcome.records;
         const Record loneNull = {std::nullopt};
-        const auto deciding = std::find_if(expected.begin(), expected.end(),
-                                           [&](const Record& record) { return record != loneNull; });
+        const auto deciding =
+            std::find_if(expected.begin(), expected.end(),
+                         [&](const Record& record) { return record != loneNull; });
         if (deciding != expected.end() && deciding->size() > 1)
             std::erase(expected, loneNull);
         if (!again.error.empty() || again.records != expected)

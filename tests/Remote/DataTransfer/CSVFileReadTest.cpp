@@ -126,7 +126,11 @@ TEST(CsvReadTest, EmptyLinesFollowTheFile) {
 
         {"wider: start, middle and end", "\n\na,x\n\nb,y\n\n\n", 0, 0, {{"a", "x"}, {"b", "y"}}},
         {"wider: cr lf", "\r\na,x\r\n\r\nb,y\r\n\r\n", 0, 0, {{"a", "x"}, {"b", "y"}}},
-        {"wider: title after an empty line", "\nid,name\n1,a\n\n2,b\n", 0, 1, {{"1", "a"}, {"2", "b"}}},
+        {"wider: title after an empty line",
+         "\nid,name\n1,a\n\n2,b\n",
+         0,
+         1,
+         {{"1", "a"}, {"2", "b"}}},
         {"wider: later one-field records", "a,b\n\nc\n\n", 0, 0, {{"a", "b"}, {"c"}}},
         {"wider: lines of blanks trimmed", " \n\t,\n \n", Trim, 0, {{null, null}}},
     };
@@ -230,8 +234,9 @@ TEST(CsvReadTest, ReadFailureIsNoEndOfInput) {
 void expectSameAsByteAtATime(const std::string& text, char separator, int flags, int skip) {
     for (const CodePageBytes* codePage : {&plainCodePage, &shiftJisBytes})
         for (const bool onlyEmptyLinesAreNulls : {false, true}) {
-            SCOPED_TRACE(testing::Message() << (onlyEmptyLinesAreNulls ? "empty lines are nulls" : "")
-                                            << (codePage == &shiftJisBytes ? " Shift_JIS" : ""));
+            SCOPED_TRACE(testing::Message()
+                         << (onlyEmptyLinesAreNulls ? "empty lines are nulls" : "")
+                         << (codePage == &shiftJisBytes ? " Shift_JIS" : ""));
             const Outcome expected = readWith<ByteCsvReader>(text, separator, flags, skip,
                                                              onlyEmptyLinesAreNulls, *codePage);
             const Outcome actual =
@@ -254,9 +259,16 @@ TEST(CsvReadTest, SecondBytesOfCharactersAreText) {
         std::vector<Record> expected;
     } cases[] = {
         {"separator byte", po + "|x\n", '|', 0, {{po, "x"}}},
-        {"backslash byte escaped", hyo + "\\t" + so + "\\\\,y\n", ',', CSVFile::escape,
+        {"backslash byte escaped",
+         hyo + "\\t" + so + "\\\\,y\n",
+         ',',
+         CSVFile::escape,
          {{hyo + "\t" + so + "\\", "y"}}},
-        {"in quotes", "\"" + po + "\"\"" + hyo + "\"|\n", '|', CSVFile::escape, {{po + "\"" + hyo, null}}},
+        {"in quotes",
+         "\"" + po + "\"\"" + hyo + "\"|\n",
+         '|',
+         CSVFile::escape,
+         {{po + "\"" + hyo, null}}},
         {"backslash separator", hyo + "\\" + so + "\n", '\\', 0, {{hyo, so}}},
         {"lead before a line end", "\x83\na|b\n", '|', 0, {{"\x83"}, {"a", "b"}}},
         {"lead before a separator", "\x83,b\n", ',', 0, {{"\x83", "b"}}},
@@ -281,10 +293,9 @@ TEST(CsvReadTest, SameAsTheByteAtATimeReader) {
     }
 
     using namespace std::string_literals;
-    const std::string pieces[] = {"a",        "b",        "xyz",    " ",   "\t", ",",
-                                  ";",        "\"",       "\"\"",   "\\",  "\n", "\r\n",
-                                  "\r",       "\0"s,      "\xc3\xa9", "|",   "\n", "\x83\x7c",
-                                  "\x95\x5c", "\x83",     "\n"};
+    const std::string pieces[] = {"a",        "b",    "xyz", " ",        "\t",       ",",    ";",
+                                  "\"",       "\"\"", "\\",  "\n",       "\r\n",     "\r",   "\0"s,
+                                  "\xc3\xa9", "|",    "\n",  "\x83\x7c", "\x95\x5c", "\x83", "\n"};
     const char separators[] = {',', ';', '\t', ' ', '|'};
     std::mt19937 random(4180);
     for (int round = 0; round < 400; ++round) {
