@@ -46,6 +46,27 @@ Outcome readChecked(const char* data, size_t size, char separator, int flags, in
     return outcome;
 }
 
+// Every lead byte of the text is followed by a byte that can end its
+// character. Text that is not whole characters of the code page (a lead byte
+// before an escaped tab, say) cannot be written so that the code page reads
+// it back.
+bool wholeCharacters(const std::vector<Record>& records, const CodePageBytes& codePage) {
+    for (const Record& record : records)
+        for (const Field& field : record) {
+            if (!field)
+                continue;
+            for (size_t i = 0; i < field->size(); ++i) {
+                if (!codePage.lead[static_cast<unsigned char>((*field)[i])])
+                    continue;
+                if (i + 1 == field->size() ||
+                    !codePage.trail[static_cast<unsigned char>((*field)[i + 1])])
+                    return false;
+                ++i;
+            }
+        }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -67,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 outcome.error != reference.error)
                 std::abort();
         }
-        if (!outcome.error.empty())
+        if (!outcome.error.empty() || !wholeCharacters(outcome.records, *codePage))
             continue;
 
         // Written back, the records read again as the same fields. A lone
@@ -92,8 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::free(buffer);
         std::vector<Record> expected = outcome.records;
         const Record loneNull = {std::nullopt};
-        const auto deciding = std::find_if(expected.begin(), expected.end(),
-                                           [&](const Record& record) { return record != loneNull; });
+        const auto deciding =
+            std::find_if(expected.begin(), expected.end(),
+                         [&](const Record& record) { return record != loneNull; });
         if (deciding != expected.end() && deciding->size() > 1)
             std::erase(expected, loneNull);
         if (!again.error.empty() || again.records != expected)

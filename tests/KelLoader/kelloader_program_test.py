@@ -374,6 +374,16 @@ class LoaderTest(unittest.TestCase):
         with open(log) as text:
             self.assertRegex(text.read(), r"^Exported 2 rows, size 3 bytes, time \d+sec to standard output\n$")
 
+    def test_export_writes_doubles_in_their_shortest_text(self):
+        # Python's repr is the shortest text that reads back to the double.
+        self.peer.sql("CREATE TABLE d (k INTEGER, v DOUBLE)")
+        values = [0.14285714285714285, 0.1, 1 / 3, 5e-324, 1.7976931348623157e308, -2.5, None]
+        self.peer.sql("INSERT INTO d VALUES " + ", ".join(["(?, ?)"] * len(values)),
+                      *[x for k, v in enumerate(values) for x in (k, v)])
+        code, out, err = self.run_loader("--export", "SELECT k, v FROM d ORDER BY k")
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual(out, "".join("%d,%s\n" % (k, "" if v is None else repr(v)) for k, v in enumerate(values)))
+
     def test_export_keeps_every_byte_of_a_value_holding_a_nul(self):
         self.peer.sql("INSERT INTO %s VALUES (1, ?, 'x')" % self.table, "abc\0defgh")
         target = self.path("nul.csv")
@@ -546,13 +556,13 @@ class RoundTripTest(unittest.TestCase):
 
 # (locale, localedef source and character map, Python's codec): UTF-8, a
 # single-byte code page, and the code pages where the second byte of a
-# character can be an ASCII byte ('|' in ポ, '\\' in 表, 許, 功 and 蓋) or
-# cannot (EUC-JP).
+# character can be an ASCII byte ('|' in ポ and in GBK's 億, '\\' in 表, 許,
+# 功, 蓋 and GBK's 乗) or cannot (EUC-JP).
 LOCALES = [("C.UTF-8", None, "utf-8"), ("en_US.ISO-8859-1", ("en_US", "ISO-8859-1"), "latin-1"),
            ("ja_JP.SJIS", ("ja_JP", "SHIFT_JIS"), "shift_jis"), ("zh_CN.GBK", ("zh_CN", "GBK"), "gbk"),
            ("zh_TW.BIG5", ("zh_TW", "BIG5"), "big5"), ("ja_JP.EUC-JP", ("ja_JP", "EUC-JP"), "euc_jp")]
 WIDE = ["\u30dd\u30a4\u30f3\u30c8", "\u8868\u793a", "\u8a31\u529f\u84cb", "\u5011", "\u30bd|\u80fd\\",
-        '"\u30dd"', "\u8868\\t", " \u8868 ", "a|b\\c", "x,y;z\t", "caf\u00e9", "plain"]
+        '"\u30dd"', "\u5104\u4e57", "\u5104|\u4e57\\", "\u8868\\t", " \u8868 ", "a|b\\c", "x,y;z\t", "caf\u00e9", "plain"]
 CODE_PAGE_SEPARATORS = ((",", ""), (";", ",separator=;"), ("\t", ",separator=tab"), (" ", ",separator= "),
                         ("|", ",separator=|"), ("\\", ",separator=\\"))
 

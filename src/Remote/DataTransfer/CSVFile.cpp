@@ -135,8 +135,10 @@ int32_t CSVFile::readOneRecord() {
     quoteMark = 0;
     fieldQuoted = false;
     escapePending = false;
-    trailPending = false;
     recordBytes = 0;
+    // The last byte stored began a character of more bytes.
+    bool trailPending = false;
+    const bool characters = codePage.asciiTrails;
     bool recordStarted = false;
     bool fieldStarted = false;
     bool separatorPending = false;
@@ -247,7 +249,7 @@ int32_t CSVFile::readOneRecord() {
         quoteRun = 0;
         if (c == '\0')
             raiseNulByte(recordsBegun, lineEnds + 1);
-        if (byteClass[static_cast<unsigned char>(c)] & Lead) {
+        if (characters && (byteClass[static_cast<unsigned char>(c)] & Lead)) {
             storeChar(c);
             trailPending = true;
             continue;

@@ -124,8 +124,6 @@ private:
     size_t quoteMark = 0;
     bool fieldQuoted = false;
     bool escapePending = false;
-    // The last byte stored began a character of more bytes.
-    bool trailPending = false;
 
     // Reading: the bytes that end a run of plain text, outside quotes and
     // inside them; every other byte is stored as it is. A lead byte begins a

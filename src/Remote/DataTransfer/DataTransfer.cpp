@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <system_error>
 #include <type_traits>
 #include <vector>
@@ -36,6 +38,14 @@ DataTransfer::Number numberOf(int jdbcType) {
     default:
         return DataTransfer::Number::None;
     }
+}
+
+// The value is a float's (infinities and NaN included).
+bool holdsFloat(double value) {
+    if (!std::isfinite(value))
+        return true;
+    return std::fabs(value) <= std::numeric_limits<float>::max() &&
+           static_cast<double>(static_cast<float>(value)) == value;
 }
 
 // The shortest text that reads back as the same value ("%.16g", the
@@ -210,8 +220,12 @@ void DataTransfer::exportData(Kelvo::PreparedStatement* statement, DataFile* fil
                 char text[NumberText];
                 size_t length = 0;
                 try {
-                    length = number == Number::Single ? shortestText(resultSet->getFloat(i), text)
-                                                      : shortestText(resultSet->getDouble(i), text);
+                    // A REAL's value is a float: its shortest text as one,
+                    // unless the engine gave more than a float holds.
+                    const double value = resultSet->getDouble(i);
+                    length = number == Number::Single && holdsFloat(value)
+                                 ? shortestText(static_cast<float>(value), text)
+                                 : shortestText(value, text);
                 } catch (const Kelvo::SQLException&) {
                     length = 0;
                 }

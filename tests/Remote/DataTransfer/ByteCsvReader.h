@@ -18,7 +18,10 @@ class ByteCsvReader {
 public:
     ByteCsvReader(FILE* stream, char separator, int32_t flags,
                   const CodePageBytes& codePage = CodePageBytes::local())
-        : stream(stream), codePage(codePage), separator(separator), flags(flags),
+        : stream(stream),
+          codePage(codePage),
+          separator(separator),
+          flags(flags),
           line(new char[2048]) {}
 
     int32_t readRecord(char*** fields) {

@@ -101,11 +101,12 @@ TEST(CsvReadTest, CaseTable) {
     }
 }
 
-// In a one-column file an empty line is the writer's row of one null field;
-// a CR LF pair is one line end, and what a line holds besides is read as in
-// any file. The file's first record that is not an empty line says whether
-// it has one column.
-TEST(CsvReadTest, EmptyLineOfAOneColumnFileIsANullField) {
+// The file's first record that is not an empty line says whether it has one
+// column. In a one-column file an empty line is the writer's row of one null
+// field; a CR LF pair is one line end, and what a line holds besides is read
+// as in any file. In a wider file empty lines are no record, wherever they
+// stand, and skipping counts records only.
+TEST(CsvReadTest, EmptyLinesFollowTheFile) {
     const struct {
         const char* name;
         std::string input;
@@ -122,6 +123,16 @@ TEST(CsvReadTest, EmptyLineOfAOneColumnFileIsANullField) {
         {"skipped like any record", "\n\nx\n", 0, 1, {{null}, {"x"}}},
         {"a skipped title decides", "V\n\n\n", 0, 1, {{null}, {null}}},
         {"later wider records", "a\n\nb,c\n\n", 0, 0, {{"a"}, {null}, {"b", "c"}, {null}}},
+
+        {"wider: start, middle and end", "\n\na,x\n\nb,y\n\n\n", 0, 0, {{"a", "x"}, {"b", "y"}}},
+        {"wider: cr lf", "\r\na,x\r\n\r\nb,y\r\n\r\n", 0, 0, {{"a", "x"}, {"b", "y"}}},
+        {"wider: title after an empty line",
+         "\nid,name\n1,a\n\n2,b\n",
+         0,
+         1,
+         {{"1", "a"}, {"2", "b"}}},
+        {"wider: later one-field records", "a,b\n\nc\n\n", 0, 0, {{"a", "b"}, {"c"}}},
+        {"wider: lines of blanks trimmed", " \n\t,\n \n", Trim, 0, {{null, null}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,27 +152,8 @@ TEST(CsvReadTest, EmptyLineOfAOneColumnFileIsANullField) {
     EXPECT_EQ(file.getByteCount(), 1u);
 }
 
-// Empty lines of a file whose first record has two or more fields are no
-// record, wherever they stand, and skipping counts records only.
-TEST(CsvReadTest, EmptyLinesOfAWiderFileAreNoRecord) {
-    const struct {
-        const char* name;
-        std::string input;
-        int flags;
-        int skip;
-        std::vector<Record> expected;
-    } cases[] = {
-        {"start, middle and end", "\n\na,x\n\nb,y\n\n\n", 0, 0, {{"a", "x"}, {"b", "y"}}},
-        {"cr lf", "\r\na,x\r\n\r\nb,y\r\n\r\n", 0, 0, {{"a", "x"}, {"b", "y"}}},
-        {"title after an empty line", "\nid,name\n1,a\n\n2,b\n", 0, 1, {{"1", "a"}, {"2", "b"}}},
-        {"later one-field records", "a,b\n\nc\n\n", 0, 0, {{"a", "b"}, {"c"}}},
-        {"lines of blanks trimmed", " \n\t,\n \n", Trim, 0, {{null, null}}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const bool onlyEmptyLinesAreNulls : {false, true})
-            EXPECT_EQ(readText(c.input, ',', c.flags, c.skip, onlyEmptyLinesAreNulls), c.expected);
-    }
+// A file of only empty lines says nothing of its columns.
+TEST(CsvReadTest, OnlyEmptyLinesAreWhatTheReaderIsTold) {
     // A file of only empty lines holds what the reader was told it holds.
     EXPECT_EQ(readText("\n\r\n\n"), std::vector<Record>{});
     EXPECT_EQ(readText("\n\r\n\n", ',', 0, 0, true), (std::vector<Record>{{null}, {null}, {null}}));
@@ -242,8 +234,9 @@ TEST(CsvReadTest, ReadFailureIsNoEndOfInput) {
 void expectSameAsByteAtATime(const std::string& text, char separator, int flags, int skip) {
     for (const CodePageBytes* codePage : {&plainCodePage, &shiftJisBytes})
         for (const bool onlyEmptyLinesAreNulls : {false, true}) {
-            SCOPED_TRACE(testing::Message() << (onlyEmptyLinesAreNulls ? "empty lines are nulls" : "")
-                                            << (codePage == &shiftJisBytes ? " Shift_JIS" : ""));
+            SCOPED_TRACE(testing::Message()
+                         << (onlyEmptyLinesAreNulls ? "empty lines are nulls" : "")
+                         << (codePage == &shiftJisBytes ? " Shift_JIS" : ""));
             const Outcome expected = readWith<ByteCsvReader>(text, separator, flags, skip,
                                                              onlyEmptyLinesAreNulls, *codePage);
             const Outcome actual =
@@ -266,9 +259,16 @@ TEST(CsvReadTest, SecondBytesOfCharactersAreText) {
         std::vector<Record> expected;
     } cases[] = {
         {"separator byte", po + "|x\n", '|', 0, {{po, "x"}}},
-        {"backslash byte escaped", hyo + "\\t" + so + "\\\\,y\n", ',', CSVFile::escape,
+        {"backslash byte escaped",
+         hyo + "\\t" + so + "\\\\,y\n",
+         ',',
+         CSVFile::escape,
          {{hyo + "\t" + so + "\\", "y"}}},
-        {"in quotes", "\"" + po + "\"\"" + hyo + "\"|\n", '|', CSVFile::escape, {{po + "\"" + hyo, null}}},
+        {"in quotes",
+         "\"" + po + "\"\"" + hyo + "\"|\n",
+         '|',
+         CSVFile::escape,
+         {{po + "\"" + hyo, null}}},
         {"backslash separator", hyo + "\\" + so + "\n", '\\', 0, {{hyo, so}}},
         {"lead before a line end", "\x83\na|b\n", '|', 0, {{"\x83"}, {"a", "b"}}},
         {"lead before a separator", "\x83,b\n", ',', 0, {{"\x83", "b"}}},
@@ -293,10 +293,9 @@ TEST(CsvReadTest, SameAsTheByteAtATimeReader) {
     }
 
     using namespace std::string_literals;
-    const std::string pieces[] = {"a",        "b",        "xyz",    " ",   "\t", ",",
-                                  ";",        "\"",       "\"\"",   "\\",  "\n", "\r\n",
-                                  "\r",       "\0"s,      "\xc3\xa9", "|",   "\n", "\x83\x7c",
-                                  "\x95\x5c", "\x83",     "\n"};
+    const std::string pieces[] = {"a",        "b",    "xyz", " ",        "\t",       ",",    ";",
+                                  "\"",       "\"\"", "\\",  "\n",       "\r\n",     "\r",   "\0"s,
+                                  "\xc3\xa9", "|",    "\n",  "\x83\x7c", "\x95\x5c", "\x83", "\n"};
     const char separators[] = {',', ';', '\t', ' ', '|'};
     std::mt19937 random(4180);
     for (int round = 0; round < 400; ++round) {

@@ -86,8 +86,7 @@ TEST(CsvRoundTripTest, EveryRecordWrittenReadsBackTheSame) {
                                          << enclose << " titles " << titled << " trim " << trim);
                             const std::string text = writeText(records, separator, escape | enclose,
                                                                titled ? &titles[!single] : nullptr);
-                            EXPECT_EQ(readText(text, separator, escape | trim, titled),
-                                      records);
+                            EXPECT_EQ(readText(text, separator, escape | trim, titled), records);
                             ++mixes;
                         }
     }
@@ -99,12 +98,14 @@ TEST(CsvRoundTripTest, EveryRecordWrittenReadsBackTheSame) {
 // backslash among them where escapes are off.
 TEST(CsvRoundTripTest, ShiftJisTextsReadBackTheSame) {
     const std::vector<Field> texts = {
-        "\x83|\x83" "C\x83\x93\x83g",             // ポイント
-        "\x95\\\x8e\xa6",                         // 表示
-        "\x83\\|\x94\\\\",                       // ソ|能\\ (escaped backslash)
-        "\"\x83|\"",                              // "ポ"
-        "\x83|,\x83" "C;\x83\x93\t\x83g ",         // ポ,イ;ン<tab>ト<blank>
-        "\x83",                                   // a lead byte alone
+        "\x83|\x83"
+        "C\x83\x93\x83g",   // ポイント
+        "\x95\\\x8e\xa6",   // 表示
+        "\x83\\|\x94\\\\",  // ソ|能 and a backslash
+        "\"\x83|\"",        // "ポ"
+        "\x83|,\x83"
+        "C;\x83\x93\t\x83g ",  // ポ,イ;ン<tab>ト<blank>
+        "\x83",                // a lead byte alone
         null,
         "",
         "\\",
