@@ -16,8 +16,11 @@ constexpr int64_t paddingBlock = 512;
 template <typename Set>
 void encodeMembers(EncodedOutputStream& out, const Set& set) {
     out.encodeInt(static_cast<int64_t>(set.cardinality()), 0);
-    for (const auto member : set)
-        out.encodeInt(static_cast<int64_t>(member), 0);
+    // The iterator's comparisons are non-const members, which C++20 finds
+    // ambiguous with their reversed forms when written as operators.
+    const auto stop = set.end();
+    for (auto at = set.begin(); at.operator!=(stop); ++at)
+        out.encodeInt(static_cast<int64_t>(*at), 0);
 }
 
 }  // namespace

@@ -36,6 +36,17 @@ std::vector<uint8_t> contents(Stream& stream) {
     return bytes;
 }
 
+// Calls the non-blocking reader until a whole message is in, for at most
+// about ten seconds.
+bool readWithin10s(Socket& socket, Stream& reply) {
+    for (int i = 0; i < 10000; ++i) {
+        if (socket.readMessageInto(reply))
+            return true;
+        usleep(1000);
+    }
+    return false;
+}
+
 void expectPlatformError(const std::function<void()>& action, int kind,
                          const std::string& pattern) {
     try {
@@ -105,13 +116,7 @@ TEST(FramingTest, AttachedStatisticsCountTrafficBothWays) {
     socket.flushOutput();
     frameBytes += 6;
     StackStream reply;
-    bool done = false;
-    for (int i = 0; i < 10000 && !done; ++i) {
-        done = socket.readMessageInto(reply);
-        if (!done)
-            usleep(1000);
-    }
-    ASSERT_TRUE(done);
+    ASSERT_TRUE(readWithin10s(socket, reply));
     socket.setNonBlocking(false);
 
     EXPECT_EQ(stats.get(statBytesOut), static_cast<int64_t>(frameBytes));
@@ -277,13 +282,7 @@ TEST(FramingTest, NonBlockingReaderAssemblesFrames) {
     socket.flushOutput();
     socket.setNonBlocking(true);
     StackStream reply;
-    bool done = false;
-    for (int i = 0; i < 10000 && !done; ++i) {
-        done = socket.readMessageInto(reply);
-        if (!done)
-            usleep(1000);
-    }
-    ASSERT_TRUE(done);
+    ASSERT_TRUE(readWithin10s(socket, reply));
     EXPECT_EQ(contents(reply), payload);
     socket.setNonBlocking(false);
 }
