@@ -1,6 +1,9 @@
-// Arbitrary bytes through the wire decoder, item by item, and through the
-// Value readers: only the decoder's own errors may come out, and nothing is
+// Arbitrary bytes through the wire decoder, item by item, through the
+// Value readers and as integer sets: only the decoder's own errors may come out, and nothing is
 // read past the buffer (the sanitizer watches the bounds).
+#include <roaring/roaring.hh>
+#include <roaring/roaring64map.hh>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -60,6 +63,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     drain(bytes.data(), size, [](EncodedInputStream& in) {
         Value v;
         v.readFromStream(&in);
+    });
+    // A set never holds more members than the payload has bytes.
+    drain(bytes.data(), size, [size](EncodedInputStream& in) {
+        Roaring set;
+        in.decodeBitmap(set);
+        if (set.cardinality() > size)
+            std::abort();
+        in.isBlockPadding(size);
+    });
+    drain(bytes.data(), size, [size](EncodedInputStream& in) {
+        Roaring64Map set;
+        in.decodeBitmap(set);
+        if (set.cardinality() > size)
+            std::abort();
+        in.isBlockPadding(0);
     });
     drain(bytes.data(), size, [](EncodedInputStream& in) {
         Value v;

@@ -15,6 +15,7 @@
 #include "Platform/Socket.h"
 #include "kelclient.h"
 
+class ConnectRequest;
 class CryptoSocket;
 class ProcessConnection;
 class SQLContext;
@@ -97,6 +98,10 @@ void _Kelvo_Connection_forgetResultSet(Kelvo_Connection* connection,
 void _Kelvo_Connection_addStatement(Kelvo_Connection* connection, Kelvo_Statement* statement);
 void _Kelvo_Connection_forgetStatement(Kelvo_Connection* connection,
                                        Kelvo_Statement* statement) noexcept;
+
+// Operation 5 of the broker request: the C library keeps no connection
+// info, so it records SqlCode::NotImplemented (blaming no handle) and gives null.
+void* _Kelvo_Connect_getConnectionInfo(const ConnectRequest* request) noexcept;
 
 // The open operation (operation 12).
 int32_t _Kelvo_Connection_openDatabase(Kelvo_Connection* self, const char* connectString,

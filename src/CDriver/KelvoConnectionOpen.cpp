@@ -301,6 +301,11 @@ OptionsHolder attemptOptions(Kelvo_Options* options, const char* user) {
 
 }  // namespace
 
+void* _Kelvo_Connect_getConnectionInfo(const ConnectRequest*) noexcept {
+    CDriver::record(Id::NotImplemented, Blame{}, "_Kelvo_Connect_getConnectionInfo");
+    return nullptr;
+}
+
 int32_t _Kelvo_Connection_openDatabase(Kelvo_Connection* self, const char* connectString,
                                        const char* user, const char* password,
                                        Kelvo_Options* options) {

@@ -11,6 +11,8 @@
 #include "Foundation/Uuid.h"
 
 class ArbitraryDecimal;
+class Roaring;
+class Roaring64Map;
 
 class EncodedInputStream {
 public:
@@ -37,6 +39,19 @@ public:
     const ArbitraryDecimal* getDecimal() const noexcept { return decimal; }
     // "Null", the text of a Utf8 item, or "Not implemented for type %u".
     String toString() const;
+    // Reads a set written by EncodedOutputStream::encodeBitmap: a count,
+    // then that many integer items, each added to the set (duplicates are
+    // ignored). A negative count, or a member that is not an integer item
+    // or does not fit the set's members, is malformed; a count beyond what
+    // the payload can hold is an overrun, found before any member is read.
+    void decodeBitmap(Roaring& set);
+    void decodeBitmap(Roaring64Map& set);
+    // True at or past the end, or when every byte is zero of the 512-byte
+    // block holding the last byte read (of the first, before anything is
+    // read). Blocks are counted from the payload's start moved back by
+    // offset, so that they follow a file of which the payload is a part,
+    // and are clipped to the payload.
+    bool isBlockPadding(uint64_t offset) const noexcept;
     // Bytes not yet read.
     uint64_t remaining() const noexcept { return static_cast<uint64_t>(end - position); }
 
@@ -65,6 +80,10 @@ private:
                               uint64_t available);
     void decodeLobId(const uint8_t* p);
     void decodeCounted(const uint8_t* p, int countBytes);
+    // The count item of a bitmap, checked against the bytes that follow.
+    uint64_t decodeBitmapCount();
+    // The next bitmap member, between 0 and highest.
+    uint64_t decodeBitmapMember(uint64_t highest);
     void decodeDecimal(const uint8_t* p);
     void decodeSizedDecimal(const uint8_t* p);
     void buildDecimal(int64_t decimalScale, int sign, const uint8_t* magnitude, uint64_t bytes);

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 class ArbitraryDecimal;
+class Roaring;
+class Roaring64Map;
 class SQLContext;
 class Stream;
 class Uuid;
@@ -56,6 +58,10 @@ public:
     void encodeUUID(const Uuid& uuid);
     void encodeOpaqueReversed(uint64_t length, const void* bytes);
     void encodeLobStream(int32_t identifier, uint8_t kind, int64_t first, int64_t second);
+    // A set of integers: its member count, then each member in ascending
+    // order, all as integer items of scale 0.
+    void encodeBitmap(const Roaring& set);
+    void encodeBitmap(const Roaring64Map& set);
 
     Stream* getStream() const noexcept { return stream; }
 

@@ -8,6 +8,7 @@
 #include "Foundation/Log.h"
 #include "Foundation/StringClass.h"
 #include "Foundation/Util.h"
+#include "Foundation/XmlElement.h"
 
 namespace SyncTrace {
 
@@ -43,6 +44,10 @@ int64_t read(const std::atomic<int64_t>& counter) {
     return counter.load(std::memory_order_relaxed);
 }
 
+int64_t averageStall(const SyncStats& entry) {
+    return entry.stalls == 0 ? 0 : entry.totalStall / entry.stalls;
+}
+
 SyncStats snapshot(const StatsCell& cell) {
     SyncStats stats;
     stats.id = cell.id.load(std::memory_order_relaxed);
@@ -55,7 +60,21 @@ SyncStats snapshot(const StatsCell& cell) {
     return stats;
 }
 
+// A copy of the whole table in report order.
+std::vector<SyncStats> sortedTable() {
+    std::vector<SyncStats> copy;
+    copy.reserve(tableSize);
+    for (int32_t i = 0; i < tableSize; ++i)
+        copy.push_back(snapshot(statsTable[i]));
+    std::stable_sort(copy.begin(), copy.end(), compareTotalStallTime);
+    return copy;
+}
+
 }  // namespace
+
+bool compareTotalStallTime(const SyncStats& a, const SyncStats& b) {
+    return a.totalStall > b.totalStall;
+}
 
 void resetStats() {
     for (int32_t i = 0; i < tableSize; ++i) {
@@ -120,6 +139,14 @@ SyncStats totalStats() {
     return total;
 }
 
+String dumpStatLine(const SyncStats& entry, const SyncStats& total) {
+    const int64_t percent = total.totalStall == 0 ? 0 : entry.totalStall * 100 / total.totalStall;
+    return String::fromFormat("%s\t%I64d\t%I64d\t%I64d\t%I64d\t%I64d\t%I64d\t%I64d(%I64d%%)\n",
+                              getName(static_cast<TraceType>(entry.id)), entry.locks, entry.unlocks,
+                              entry.stalls, entry.minStall, entry.maxStall, averageStall(entry),
+                              entry.totalStall, percent);
+}
+
 void dumpStats() {
     constexpr uint64_t dumpMask = Log::DebugBit | Log::categoryBit(LogCategory::Dump);
     if ((Log::aggregateMask() & dumpMask) != dumpMask)
@@ -128,25 +155,36 @@ void dumpStats() {
                                      "NumUnlocks", "NumStalls", "MinStallTime", "MaxStallTime",
                                      "AvgStallTime", "totalTime(%)");
     const SyncStats total = totalStats();
-    std::vector<SyncStats> copy;
-    copy.reserve(tableSize);
-    for (int32_t i = 0; i < tableSize; ++i)
-        copy.push_back(snapshot(statsTable[i]));
-    std::stable_sort(copy.begin(), copy.end(), [](const SyncStats& a, const SyncStats& b) {
-        return a.totalStall > b.totalStall;
-    });
-    for (const SyncStats& entry : copy) {
+    for (const SyncStats& entry : sortedTable()) {
         if (entry.totalStall <= 0)
             break;
-        const int64_t average = entry.stalls == 0 ? 0 : entry.totalStall / entry.stalls;
-        const int64_t percent =
-            total.totalStall == 0 ? 0 : entry.totalStall * 100 / total.totalStall;
-        text += String::fromFormat("%s\t%I64d\t%I64d\t%I64d\t%I64d\t%I64d\t%I64d\t%I64d(%I64d%%)\n",
-                                   getName(static_cast<TraceType>(entry.id)), entry.locks,
-                                   entry.unlocks, entry.stalls, entry.minStall, entry.maxStall,
-                                   average, entry.totalStall, percent);
+        text += dumpStatLine(entry, total);
     }
     Log::log(dumpMask, "%s", text.getString());
 }
 
+void statsToXml(XmlElement* parent) {
+    for (const SyncStats& entry : sortedTable()) {
+        if (entry.totalStall <= 0)
+            break;
+        entry.statsToXml(parent, getName(static_cast<TraceType>(entry.id)));
+    }
+}
+
 }  // namespace SyncTrace
+
+void SyncStats::statsToXml(XmlElement* parent, const char* name) const {
+    if (totalStall == 0)
+        return;
+    XmlElement* trace = parent->addChild("Trace");
+    trace->addAttribute("Name", name);
+    trace->addAttribute("AverageStallTime", SyncTrace::averageStall(*this));
+    trace->addAttribute("MaxStallTime", maxStall);
+    trace->addAttribute("MinStallTime", minStall);
+    trace->addAttribute("TotalStallTime", totalStall);
+    if (locks > 0)
+        trace->addAttribute("NumLocks", locks);
+    trace->addAttribute("NumStalls", stalls);
+    if (unlocks > 0)
+        trace->addAttribute("NumUnlocks", unlocks);
+}

@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
+#include "Foundation/StringClass.h"
 #include "Foundation/SyncTraceType.h"
+
+class XmlElement;
 
 // Statistics of one lock site; times in microseconds.
 struct SyncStats {
@@ -14,6 +17,10 @@ struct SyncStats {
     int64_t minStall = 0;    // shortest stall; 0 until one is recorded
     int64_t maxStall = 0;    // longest stall
     int64_t totalStall = 0;  // sum of all stall durations
+
+    // Adds a "Trace" child describing this entry under the given name;
+    // nothing when the site never stalled.
+    void statsToXml(XmlElement* parent, const char* name) const;
 };
 
 namespace SyncTrace {
@@ -38,5 +45,12 @@ SyncStats getStats(TraceType site);
 SyncStats totalStats();
 // The tab-separated report through the log, when debug and "dump" are enabled.
 void dumpStats();
+// One line of that report: the entry's site, counts and times, and its share
+// of the Total row's stall time in whole percent (0 when that is 0).
+String dumpStatLine(const SyncStats& entry, const SyncStats& total);
+// The report's order: the larger total stall time first.
+bool compareTotalStallTime(const SyncStats& a, const SyncStats& b);
+// One "Trace" child per site that stalled, the longest total stall first.
+void statsToXml(XmlElement* parent);
 
 }  // namespace SyncTrace

@@ -3,10 +3,14 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <unicode/uchar.h>
 
+#include "Foundation/ScopeGuard.h"
+#include "Foundation/Stream.h"
 #include "Kelvo/ResultSet.h"
 #include "Kelvo/ResultSetMetaData.h"
 
@@ -23,6 +27,28 @@ constexpr int JdbcSmallint = 5;
 constexpr const char* NullText = "<null>";
 constexpr const char* ContinuationMark = "\xC2\xBB";  // U+00BB
 constexpr int BannerWidth = 80;
+
+// Runs a FILE printer into memory and appends what it wrote to the stream,
+// so that both targets share one layout code path.
+template <typename Print>
+void printToStream(Stream& stream, Print&& print) {
+    char* bytes = nullptr;
+    size_t length = 0;
+    FILE* memory = open_memstream(&bytes, &length);
+    if (!memory)
+        throw std::bad_alloc();
+    bool closed = false;
+    ScopeExit release([&] {
+        if (!closed)
+            std::fclose(memory);
+        std::free(bytes);
+    });
+    print(memory);
+    closed = true;
+    if (std::fclose(memory) != 0)
+        throw std::bad_alloc();
+    stream.putSegment(length, bytes, true);
+}
 
 int codePointWidth(int32_t c) {
     if (c == 0 || u_iscntrl(c))
@@ -213,6 +239,27 @@ void DisplayResultSet::printRow(const Row& row, FILE* out) {
         }
         std::fputc('\n', out);
     }
+}
+
+void DisplayResultSet::printHeaderToStream(Stream& stream) {
+    printToStream(stream, [&](FILE* out) { printHeader(out); });
+}
+
+void DisplayResultSet::printRowToStream(const Row& row, Stream& stream) {
+    printToStream(stream, [&](FILE* out) { printRow(row, out); });
+}
+
+int64_t DisplayResultSet::printBatchToStream(Stream& stream, bool header) {
+    fetchBatch();
+    if (rowsInBatch == 0)
+        return 0;
+    if (header) {
+        stream.putCharacter('\n');
+        printHeaderToStream(stream);
+    }
+    for (const Row& row : rows)
+        printRowToStream(row, stream);
+    return rowsInBatch;
 }
 
 int64_t DisplayResultSet::printHorizontal(FILE* out, bool header) {

@@ -10,6 +10,8 @@
 #include "Foundation/LocalCodeset.h"
 #include "Foundation/StringClass.h"
 
+class Stream;
+
 namespace Kelvo {
 class ResultSet;
 class ResultSetMetaData;
@@ -33,6 +35,11 @@ public:
     // Both print every remaining row and return how many they printed.
     int64_t printHorizontal(FILE* out, bool header);
     int64_t printVertical(FILE* out, bool labels);
+
+    // Fetches one batch and, when it holds rows, appends it to the stream in
+    // the table layout, after a line feed and the header when header is set.
+    // Returns the rows written; 0 once the result is exhausted.
+    int64_t printBatchToStream(Stream& stream, bool header);
 
     // Replaces the row batch with the next rows.
     void fetchBatch();
@@ -61,6 +68,9 @@ private:
     void addLine(Cell& cell, int column, String text, bool continued, int width);
     void printHeader(FILE* out);
     void printRow(const Row& row, FILE* out);
+    // Exactly what printHeader and printRow write, appended to a stream.
+    void printHeaderToStream(Stream& stream);
+    void printRowToStream(const Row& row, Stream& stream);
     void printRecord(const Row& row, FILE* out, bool labels);
     static void printRowBanner(int64_t rowNumber, FILE* out);
     static void pad(int count, char c, FILE* out);

@@ -229,7 +229,7 @@ void CryptoSocket::send(Stream& message) {
     } else {
         while (n) {
             if (outputFill)
-                flushOutput();
+                writeBuffered();
             const uint64_t chunk = std::min(bufferSize, n);
             const uint64_t got = readFully(*encryptor, chunk, output.get());
             if (got < chunk)

@@ -131,7 +131,7 @@ void Socket::writeStream(Stream& message) {
         }
         return;
     }
-    flushOutput();
+    writeBuffered();
     uint64_t offset = 0;
     while (offset < length) {
         uint64_t contiguous = 0;
@@ -143,7 +143,7 @@ void Socket::writeStream(Stream& message) {
 
 void Socket::bufferedWrite(const uint8_t* bytes, uint64_t n) {
     if (n >= outputFree()) {
-        flushOutput();
+        writeBuffered();
         if (n >= bufferSize) {
             writeRaw(bytes, n, false);
             return;
@@ -153,7 +153,30 @@ void Socket::bufferedWrite(const uint8_t* bytes, uint64_t n) {
     outputFill += n;
 }
 
+void Socket::setStatistics(Stats* stats, int32_t received, int32_t sent) {
+    statistics = stats;
+    receivedCounter = received;
+    sentCounter = sent;
+}
+
+void Socket::countMessage(int32_t counter) {
+    if (statistics && counter >= 0 && counter < statMax)
+        statistics->increment(counter);
+}
+
+void Socket::countRead(int64_t count) {
+    if (statistics) {
+        statistics->increment(statNetIn);
+        statistics->add(statBytesIn, count);
+    }
+}
+
 void Socket::flushOutput() {
+    countMessage(sentCounter);
+    writeBuffered();
+}
+
+void Socket::writeBuffered() {
     if (outputFill) {
         const uint64_t fill = outputFill;
         outputFill = 0;
@@ -169,6 +192,10 @@ uint64_t Socket::writeRaw(const uint8_t* bytes, uint64_t n, bool stopOnBlock) {
         const int64_t count = transport->write(bytes + written, static_cast<int64_t>(n - written));
         if (count > 0) {
             written += static_cast<uint64_t>(count);
+            if (statistics) {
+                statistics->increment(statNetOut);
+                statistics->add(statBytesOut, count);
+            }
             continue;
         }
         if (count == 0 || !transport->wouldBlock()) {
@@ -188,6 +215,7 @@ bool Socket::read() {
     if (count > 0) {
         inputRead = 0;
         inputEnd = static_cast<uint64_t>(count);
+        countRead(count);
         return true;
     }
     if (count != 0 && transport->wouldBlock())
@@ -217,6 +245,7 @@ void Socket::readBytes(uint64_t n, uint8_t* destination) {
             if (n >= bufferSize) {
                 const int64_t count = transport->read(destination, static_cast<int64_t>(n));
                 if (count > 0) {
+                    countRead(count);
                     destination += count;
                     n -= static_cast<uint64_t>(count);
                     continue;
@@ -254,17 +283,22 @@ void Socket::checkLength(uint64_t length) {
 }
 
 bool Socket::readMessageInto(Stream& stream) {
-    if (nbState != nbDisabled)
-        return readMessageNb(stream);
+    if (nbState != nbDisabled) {
+        const bool whole = readMessageNb(stream);
+        if (whole)
+            countMessage(receivedCounter);
+        return whole;
+    }
     StreamAccess::clear(stream);
     const uint64_t length = readLength();
     checkLength(length);
-    if (length == 0)
-        return true;
-    // A message cut short leaves an empty stream, not a partial one.
-    OnUnwind clear([&] { StreamAccess::clear(stream); });
-    appendGrowing(stream, length,
-                  [this](uint64_t n, uint8_t* destination) { readBytes(n, destination); });
+    if (length > 0) {
+        // A message cut short leaves an empty stream, not a partial one.
+        OnUnwind clear([&] { StreamAccess::clear(stream); });
+        appendGrowing(stream, length,
+                      [this](uint64_t n, uint8_t* destination) { readBytes(n, destination); });
+    }
+    countMessage(receivedCounter);
     return true;
 }
 
@@ -321,6 +355,7 @@ bool Socket::readSegment() {
         errno = error;
         transport->raiseError("readSegment: recv failed");
     }
+    countRead(count);
     partialGot += static_cast<uint64_t>(count);
     return partialGot == partialWanted;
 }

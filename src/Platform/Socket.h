@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "Foundation/Stats.h"
 #include "Foundation/StringClass.h"
 #include "Platform/SocketAddress.h"
 #include "Platform/Transport.h"
@@ -75,6 +76,10 @@ public:
     void setSendTimeout(int milliseconds);
     [[noreturn]] void raiseError(const char* text);
     Transport* getTransport() { return transport.get(); }
+    // Counts this socket's traffic into the statistics (not owned; null
+    // detaches): network reads and writes and their bytes, and each message
+    // received and flushed under the two counter ids (statMax counts none).
+    void setStatistics(Stats* statistics, int32_t receivedCounter, int32_t sentCounter);
     // "low,high" or "low" (high 65535); nothing when out of range or reversed.
     static std::optional<std::pair<int, int>> parsePortRange(const char* text);
 
@@ -90,6 +95,8 @@ protected:
     Transport* releaseTransport() { return transport.release(); }
     void writeLength(uint64_t length);
     void writeStream(Stream& message);
+    // Writes out what is buffered; unlike flushOutput, counts no message.
+    void writeBuffered();
     void bufferedWrite(const uint8_t* bytes, uint64_t n);
     uint64_t writeRaw(const uint8_t* bytes, uint64_t n, bool stopOnBlock);
     uint64_t readLength();
@@ -120,6 +127,9 @@ private:
     void failRead(int64_t count);
     bool readSegment();
     bool readMessageNb(Stream& stream);
+    // Counts one network read of count bytes, and one message, when attached.
+    void countRead(int64_t count);
+    void countMessage(int32_t counter);
 
     std::unique_ptr<uint8_t[]> input;         // input buffer, allocated when open
     uint64_t inputRead = 0;                   // next unread byte
@@ -134,6 +144,9 @@ private:
     int nbState = nbDisabled;
     uint8_t lengthHeader[4] = {};  // frame length in the non-blocking reader
     uint64_t maxMessageLength = defaultMaxMessageLength;
+    Stats* statistics = nullptr;         // optional traffic counters, not owned
+    int32_t receivedCounter = statMax;   // counts received messages; statMax: none
+    int32_t sentCounter = statMax;       // counts flushed messages; statMax: none
 };
 
 #include "Platform/StreamAccess.h"

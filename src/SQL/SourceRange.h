@@ -16,6 +16,8 @@ struct SourceRange {
     constexpr SourceRange(uint32_t begin, uint32_t end) noexcept : begin(begin), end(end) {}
 
     constexpr bool isSet() const noexcept { return begin != end; }
+    constexpr uint32_t getBegin() const noexcept { return begin; }
+    constexpr uint32_t getEnd() const noexcept { return end; }
 
     // Moves the range down by delta (unsigned, wrapping).
     constexpr void shift(int delta) noexcept {

@@ -12,6 +12,7 @@
 #include "CDriver/CDriver.h"
 #include "CDriver/KelvoConnection.h"
 #include "CDriver/KelvoRemI18n.h"
+#include "Remote/ConnectRequest.h"
 #include "kelclient.h"
 
 namespace {
@@ -89,6 +90,12 @@ TEST(GuardTableTest, BadInputGivesStatusAndRecord) {
         {"setDefaultConverter",
          [](Handles& h) { return h.utf8->setDefaultConverter(h.utf8, nullptr); }, -2, -2, nullptr,
          fixed("_Kelvo_Connection_setDefaultConverter Not Implemented")},
+        {"broker request getConnectionInfo",
+         [](Handles&) {
+             ConnectRequest request(nullptr, "SQL2");
+             return _Kelvo_Connect_getConnectionInfo(&request) == nullptr;
+         },
+         1, -2, nullptr, fixed("_Kelvo_Connect_getConnectionInfo Not Implemented")},
         {"openDatabaseEngine", [](Handles& h) { return h.utf8->openDatabaseEngine(h.utf8); }, -2,
          -2, nullptr,
          fixed(

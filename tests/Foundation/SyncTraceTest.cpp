@@ -17,6 +17,7 @@
 #include "Foundation/SyncObject.h"
 #include "Foundation/SyncStats.h"
 #include "Foundation/Thread.h"
+#include "Foundation/XmlElement.h"
 
 using concurrency_test::eventually;
 
@@ -311,4 +312,91 @@ TEST(SyncTrace, EveryValueKeepsItsFirstName) {
         EXPECT_STREQ(SyncTrace::getName(static_cast<SyncTrace::TraceType>(row.value)), row.name);
         EXPECT_EQ(SyncTrace::getTraceType(row.name), static_cast<SyncTrace::TraceType>(row.value));
     }
+}
+
+namespace {
+
+// "name=value" of every attribute of the element, in order.
+std::vector<std::string> attributesOf(const XmlElement* element) {
+    std::vector<std::string> out;
+    for (const XmlElement* a = element->getFirstAttribute(); a; a = a->getSibling())
+        out.push_back(std::string(a->getName().getString()) + "=" + a->getValue().getString());
+    return out;
+}
+
+}  // namespace
+
+TEST(SyncTrace, StatsToXmlDescribesOneEntry) {
+    struct Case {
+        SyncStats stats;
+        std::vector<std::string> attributes;  // empty: no element at all
+    };
+    const Case cases[] = {
+        // Never stalled: nothing, however often it locked.
+        {{7, 0, 5, 5, 0, 0, 0}, {}},
+        {{7, 3, 4, 2, 10, 50, 70},
+         {"Name=Site", "AverageStallTime=23", "MaxStallTime=50", "MinStallTime=10",
+          "TotalStallTime=70", "NumLocks=4", "NumStalls=3", "NumUnlocks=2"}},
+        // Stalls outside a guard: no lock or unlock counts to show.
+        {{7, 2, 0, 0, 4000000000, 5000000000, 9000000000},
+         {"Name=Site", "AverageStallTime=4500000000", "MaxStallTime=5000000000",
+          "MinStallTime=4000000000", "TotalStallTime=9000000000", "NumStalls=2"}},
+        // A total without a counted stall averages 0 rather than dividing by it.
+        {{7, 0, 1, 0, 0, 0, 9}, {"Name=Site", "AverageStallTime=0", "MaxStallTime=0",
+                                 "MinStallTime=0", "TotalStallTime=9", "NumLocks=1",
+                                 "NumStalls=0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stats.totalStall);
+        XmlElement parent("Stats");
+        c.stats.statsToXml(&parent, "Site");
+        const XmlElement* trace = parent.getFirstChild();
+        if (c.attributes.empty()) {
+            EXPECT_EQ(trace, nullptr);
+            continue;
+        }
+        ASSERT_NE(trace, nullptr);
+        EXPECT_STREQ(trace->getName().getString(), "Trace");
+        EXPECT_EQ(trace->getSibling(), nullptr);
+        EXPECT_EQ(attributesOf(trace), c.attributes);
+    }
+}
+
+TEST(SyncTrace, StatsToXmlListsStalledSitesLongestFirst) {
+    SyncTrace::resetStats();
+    const int64_t now = SyncTrace::beginStall(SyncTrace::NoTrace);
+    // Stalls far apart, so that the clock's advance cannot reorder them.
+    SyncTrace::recordStall(SyncTrace::TLSContextDump, now - 3000000);
+    SyncTrace::recordStall(SyncTrace::ErrorListener, now - 9000000);
+    SyncTrace::recordStall(SyncTrace::TransportRemove, now - 1000000);
+    SyncTrace::recordStall(SyncTrace::TransportRemove, now - 1000000);
+    SyncTrace::countLock(SyncTrace::TransportAdd);  // no stall: not listed
+
+    XmlElement report("SyncStats");
+    SyncTrace::statsToXml(&report);
+    std::vector<std::string> names;
+    int64_t previous = INT64_MAX;
+    for (const XmlElement* trace = report.getFirstChild(); trace; trace = trace->getSibling()) {
+        names.push_back(trace->getAttribute("Name"));
+        const int64_t total = trace->getAttributeInt64("TotalStallTime", -1);
+        EXPECT_LE(total, previous) << names.back();
+        previous = total;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"ErrorListener", "TLSContextDump", "TransportRemove"}));
+    const XmlElement* pair = report.findChild("Trace", "Name", "TransportRemove");
+    ASSERT_NE(pair, nullptr);
+    EXPECT_EQ(pair->getAttributeInt64("NumStalls", 0), 2);
+    EXPECT_GE(pair->getAttributeInt64("TotalStallTime", 0), 2000000);
+    EXPECT_EQ(pair->findAttribute("NumLocks"), nullptr);
+}
+
+TEST(SyncTrace, DumpStatLineShowsCountsTimesAndShare) {
+    SyncStats total;
+    total.totalStall = 400;
+    const SyncStats entry{SyncTrace::ErrorListener, 3, 4, 2, 10, 50, 70};
+    EXPECT_STREQ(SyncTrace::dumpStatLine(entry, total).getString(),
+                 "ErrorListener\t4\t2\t3\t10\t50\t23\t70(17%)\n");
+    // A Total row without stall time shows no share rather than dividing by it.
+    EXPECT_STREQ(SyncTrace::dumpStatLine(entry, SyncStats{}).getString(),
+                 "ErrorListener\t4\t2\t3\t10\t50\t23\t70(0%)\n");
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "FakeConnection.h"
+#include "Foundation/Stream.h"
 
 namespace {
 
@@ -186,6 +187,63 @@ TEST(DisplayResultSetTest, LaterBatchesWidenColumnsWithoutNewHeader) {
               " b  \n"
               " longer \n"
               "\n");
+}
+
+// The batches printBatchToStream writes, one string per call, until a call
+// writes no rows; the header goes with the first batch only.
+std::vector<std::string> renderBatches(std::vector<FakeColumn> columns, std::vector<FakeRow> rows,
+                                       int mode, int batchSize) {
+    auto* resultSet = new FakeResultSet(std::move(columns), std::move(rows));
+    std::vector<std::string> batches;
+    {
+        DisplayResultSet display(resultSet, batchSize, mode, nullptr);
+        for (bool first = true;; first = false) {
+            Stream stream;
+            const int64_t written = display.printBatchToStream(stream, first);
+            batches.push_back(stream.toString().getString());
+            if (written == 0)
+                break;
+        }
+    }
+    resultSet->release();
+    return batches;
+}
+
+TEST(DisplayResultSetTest, BatchesToAStreamMatchTheTable) {
+    struct Case {
+        const char* what;
+        std::vector<FakeColumn> columns;
+        std::vector<FakeRow> rows;
+        int batchSize;
+    };
+    const Case cases[] = {
+        {"aligned numbers and nulls",
+         {{"ID", Integer}, {"NAME", Varchar}, {"D", Double}},
+         {{"1", "a", "1.5"}, {"12345", "hello", std::nullopt}},
+         1000},
+        {"multi-line cells", {{"A", Varchar}, {"B", Varchar}}, {{"x\ny", "1"}, {"z", "2\n"}}, 1000},
+        {"a later batch widens", {{"V", Varchar}}, {{"a"}, {"b"}, {"longer"}}, 2},
+        {"wide characters", {{"W", Varchar}}, {{"\xE6\x97\xA5\xE6\x9C\xAC"}, {"e\xCC\x81"}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> batches =
+            renderBatches(c.columns, c.rows, Full, c.batchSize);
+        ASSERT_GE(batches.size(), 2u);
+        EXPECT_EQ(batches.back(), "");  // the exhausted result writes nothing
+        std::string joined;
+        for (const std::string& batch : batches)
+            joined += batch;
+        // The table layout is the same text with its closing line feed.
+        EXPECT_EQ(joined + "\n", render(c.columns, c.rows, Full, true, Layout::Horizontal,
+                                         c.batchSize));
+        EXPECT_EQ(batches.size(), (c.rows.size() + c.batchSize - 1) / c.batchSize + 1);
+    }
+
+    // Without the header a batch is its rows alone; no rows write nothing.
+    EXPECT_EQ(renderBatches({{"N", Integer}}, {{"7"}, {"10"}}, Full, 1000),
+              (std::vector<std::string>{"\n N  \n -- \n\n  7 \n 10 \n", ""}));
+    EXPECT_EQ(renderBatches({{"N", Integer}}, {}, Full, 1000), std::vector<std::string>{""});
 }
 
 TEST(DisplayResultSetTest, VerticalLayoutWithBanners) {

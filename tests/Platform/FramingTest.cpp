@@ -9,6 +9,7 @@
 #include "Foundation/Exception.h"
 #include "Foundation/ScopeGuard.h"
 #include "Foundation/StackStream.h"
+#include "Foundation/Stats.h"
 #include "LoopbackPeer.h"
 #include "Platform/Socket.h"
 #include "Platform/StreamAccess.h"
@@ -34,6 +35,17 @@ std::vector<uint8_t> contents(Stream& stream) {
         offset += contiguous;
     }
     return bytes;
+}
+
+// Calls the non-blocking reader until a whole message is in, for at most
+// about ten seconds.
+bool readWithin10s(Socket& socket, Stream& reply) {
+    for (int i = 0; i < 10000; ++i) {
+        if (socket.readMessageInto(reply))
+            return true;
+        usleep(1000);
+    }
+    return false;
 }
 
 void expectPlatformError(const std::function<void()>& action, int kind,
@@ -74,6 +86,63 @@ TEST(FramingTest, FramesEchoThroughAPeer) {
         EXPECT_EQ(std::vector<uint8_t>(block, block + blockLength), payload) << length;
         free(block);
     }
+    socket.close();
+}
+
+TEST(FramingTest, AttachedStatisticsCountTrafficBothWays) {
+    LoopbackPeer peer([](LoopbackPeer& p) { p.echoFrames(); });
+    Socket socket;
+    socket.connect("127.0.0.1", peer.getPort());
+    Stats stats;
+    socket.setStatistics(&stats, statClientIn, statClientOut);
+    // A frame that fits the output buffer, one that goes past it, and an
+    // empty one; the blocking and the non-blocking reader both count.
+    uint64_t frameBytes = 0;
+    const size_t lengths[] = {300, 40000, 0};
+    for (size_t length : lengths) {
+        const std::vector<uint8_t> payload = pattern(length);
+        StackStream message;
+        message.putSegment(payload.size(), payload.data(), true);
+        socket.send(message);
+        socket.flushOutput();
+        StackStream reply;
+        ASSERT_TRUE(socket.readMessageInto(reply));
+        EXPECT_EQ(contents(reply), payload);
+        frameBytes += 4 + length;
+    }
+    socket.setNonBlocking(true);
+    StackStream message;
+    message.putCString("nb", true);
+    socket.send(message);
+    socket.flushOutput();
+    frameBytes += 6;
+    StackStream reply;
+    ASSERT_TRUE(readWithin10s(socket, reply));
+    socket.setNonBlocking(false);
+
+    EXPECT_EQ(stats.get(statBytesOut), static_cast<int64_t>(frameBytes));
+    EXPECT_EQ(stats.get(statBytesIn), static_cast<int64_t>(frameBytes));
+    EXPECT_EQ(stats.get(statClientOut), 4);
+    EXPECT_EQ(stats.get(statClientIn), 4);
+    EXPECT_GE(stats.get(statNetOut), 4);
+    EXPECT_GE(stats.get(statNetIn), 4);
+    EXPECT_LE(stats.get(statNetIn), stats.get(statBytesIn));
+    EXPECT_EQ(stats.get(statMsgIn), 0);
+
+    // statMax counts no messages, only the traffic; detaching counts nothing.
+    socket.setStatistics(&stats, statMax, statMax);
+    socket.send(message);
+    socket.flushOutput();
+    ASSERT_TRUE(socket.readMessageInto(reply));
+    EXPECT_EQ(stats.get(statBytesOut), static_cast<int64_t>(frameBytes + 6));
+    EXPECT_EQ(stats.get(statClientOut), 4);
+    EXPECT_EQ(stats.get(statClientIn), 4);
+    socket.setStatistics(nullptr, statClientIn, statClientOut);
+    socket.send(message);
+    socket.flushOutput();
+    ASSERT_TRUE(socket.readMessageInto(reply));
+    EXPECT_EQ(stats.get(statBytesOut), static_cast<int64_t>(frameBytes + 6));
+    EXPECT_EQ(stats.get(statBytesIn), static_cast<int64_t>(frameBytes + 6));
     socket.close();
 }
 
@@ -215,13 +284,7 @@ TEST(FramingTest, NonBlockingReaderAssemblesFrames) {
     socket.flushOutput();
     socket.setNonBlocking(true);
     StackStream reply;
-    bool done = false;
-    for (int i = 0; i < 10000 && !done; ++i) {
-        done = socket.readMessageInto(reply);
-        if (!done)
-            usleep(1000);
-    }
-    ASSERT_TRUE(done);
+    ASSERT_TRUE(readWithin10s(socket, reply));
     EXPECT_EQ(contents(reply), payload);
     socket.setNonBlocking(false);
 }

@@ -21,6 +21,8 @@ TEST(SourceRange, ExtendWidensAndIgnoresEmptyRanges) {
     range.extend(5, 9);
     range.extend(12, 20);
     EXPECT_EQ(range, SourceRange(5, 20));
+    EXPECT_EQ(range.getBegin(), 5u);
+    EXPECT_EQ(range.getEnd(), 20u);
     range.extend(7, 7);
     EXPECT_EQ(range, SourceRange(5, 20));
     SourceRange empty;
