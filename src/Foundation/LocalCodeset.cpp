@@ -51,10 +51,9 @@ LocalCharacters::~LocalCharacters() {
         ucnv_close(converter);
 }
 
-LocalCharacters::Character LocalCharacters::next(const char* bytes, size_t size, bool more) {
+LocalCharacters::Character LocalCharacters::nextBeyondAscii(const char* bytes, size_t size,
+                                                            bool more) {
     const auto first = static_cast<unsigned char>(bytes[0]);
-    if (first < 0x80)
-        return {first, 1};
     if (!converter) {
         const auto* text = reinterpret_cast<const uint8_t*>(bytes);
         const int32_t n = static_cast<int32_t>(size < 4 ? size : 4);

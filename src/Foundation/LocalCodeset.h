@@ -37,8 +37,15 @@ public:
     // no character is one byte long. A character cut off by the end of the
     // bytes is length 0 when `more` says the text goes on, else its first
     // byte counts alone.
-    Character next(const char* bytes, size_t size, bool more = false);
+    Character next(const char* bytes, size_t size, bool more = false) {
+        const auto first = static_cast<unsigned char>(bytes[0]);
+        if (first < 0x80)  // inline: most text is mostly ASCII
+            return {first, 1};
+        return nextBeyondAscii(bytes, size, more);
+    }
 
 private:
+    Character nextBeyondAscii(const char* bytes, size_t size, bool more);
+
     UConverter* converter = nullptr;  // null: UTF-8
 };

@@ -57,6 +57,7 @@ struct CodePage {
     const char* source;   // localedef -i; null: the system's own locale
     const char* charmap;  // localedef -f, and the name iconv knows
     bool cjk;             // the East Asian rows, else the Latin ones
+    bool kana = true;     // false: Han characters of the same widths stand in for the kana
 };
 
 void PrintTo(const CodePage& page, std::ostream* out) {
@@ -73,10 +74,10 @@ const char* const LatinTyped = "déjà vu";
 // What a person sees, in UTF-8: the script's select in both layouts, and
 // the select typed at the terminal (rows above 300). Widths: 日本語 表示 中文
 // 許功蓋 23 columns, 們 x 4, ポイント 8, ソ能 許功蓋 11; the Latin texts one
-// column a letter.
+// column a letter. The peer names the columns as the query writes them.
 const char* const CjkTable =
     "\n"
-    "            V             N  \n"
+    "            v             n  \n"
     " ----------------------- --- \n"
     "\n"
     " 日本語 表示 中文 許功蓋   1 \n"
@@ -85,7 +86,7 @@ const char* const CjkTable =
     "\n";
 const char* const LatinTable =
     "\n"
-    "     V       N  \n"
+    "     v       n  \n"
     " ---------- --- \n"
     "\n"
     " café crème   1 \n"
@@ -94,27 +95,27 @@ const char* const LatinTable =
     "\n";
 const char* const CjkVertical =
     "==================================== Row #1 ====================================\n"
-    "V: 日本語 表示 中文 許功蓋\n"
-    "N: 1\n"
+    "v: 日本語 表示 中文 許功蓋\n"
+    "n: 1\n"
     "==================================== Row #2 ====================================\n"
-    "V: 們 x\n"
-    "N: 22\n"
+    "v: 們 x\n"
+    "n: 22\n"
     "==================================== Row #3 ====================================\n"
-    "V: ポイント\n"
-    "N: 333\n";
+    "v: ポイント\n"
+    "n: 333\n";
 const char* const LatinVertical =
     "==================================== Row #1 ====================================\n"
-    "V: café crème\n"
-    "N: 1\n"
+    "v: café crème\n"
+    "n: 1\n"
     "==================================== Row #2 ====================================\n"
-    "V: Ærø x\n"
-    "N: 22\n"
+    "v: Ærø x\n"
+    "n: 22\n"
     "==================================== Row #3 ====================================\n"
-    "V: naïve\n"
-    "N: 333\n";
+    "v: naïve\n"
+    "n: 333\n";
 const char* const CjkTerminal =
     "\n"
-    "      V       N   \n"
+    "      v       n   \n"
     " ----------- ---- \n"
     "\n"
     " ポイント     333 \n"
@@ -122,7 +123,7 @@ const char* const CjkTerminal =
     "\n";
 const char* const LatinTerminal =
     "\n"
-    "    V     N   \n"
+    "    v     n   \n"
     " ------- ---- \n"
     "\n"
     " naïve    333 \n"
@@ -174,6 +175,18 @@ protected:
         return variables;
     }
 
+    // The text with the code page's stand-ins for kana. ICU's Big5 (the
+    // connection's converter) lacks the kana that glibc's Big5 has.
+    std::string ofPage(std::string text) const {
+        if (GetParam().kana)
+            return text;
+        for (const auto& [kana, han] :
+             {std::pair{"ポイント", "點數說明"}, std::pair{"ソ能", "功能"}})
+            for (size_t at = text.find(kana); at != std::string::npos; at = text.find(kana))
+                text.replace(at, std::string(kana).size(), han);
+        return text;
+    }
+
     std::string local(const std::string& utf8) const {
         return convert(utf8, "UTF-8", GetParam().charmap);
     }
@@ -187,14 +200,16 @@ protected:
 
 TEST_P(LocalCodePageProgramTest, ValuesShownWholeAlignedAndTypedExact) {
     const CodePage& page = GetParam();
-    const char* const* rows = page.cjk ? CjkRows : LatinRows;
-    const std::string typed = page.cjk ? CjkTyped : LatinTyped;
+    std::vector<std::string> rows;
+    for (const char* row : page.cjk ? CjkRows : LatinRows)
+        rows.push_back(ofPage(row));
+    const std::string typed = ofPage(page.cjk ? CjkTyped : LatinTyped);
 
     // Piped: a script in the local code page, its output in it too.
     std::string script = "create table t (v varchar(40), n integer);\n";
     const char* const numbers[] = {"1", "22", "333"};
     for (int i = 0; i < 3; ++i)
-        script += std::string("insert into t values ('") + rows[i] + "', " + numbers[i] + ");\n";
+        script += "insert into t values ('" + rows[i] + "', " + numbers[i] + ");\n";
     script +=
         "select v, n from t order by n;\nset output vertical;\n"
         "select v, n from t order by n;\n";
@@ -207,8 +222,9 @@ TEST_P(LocalCodePageProgramTest, ValuesShownWholeAlignedAndTypedExact) {
                    local(script), changes, 120);
     EXPECT_EQ(piped.exitCode, 0) << piped.err;
     const std::string shown = utf8(piped.out);
-    EXPECT_NE(shown.find(page.cjk ? CjkTable : LatinTable), std::string::npos) << shown;
-    EXPECT_NE(shown.find(page.cjk ? CjkVertical : LatinVertical), std::string::npos) << shown;
+    EXPECT_NE(shown.find(ofPage(page.cjk ? CjkTable : LatinTable)), std::string::npos) << shown;
+    EXPECT_NE(shown.find(ofPage(page.cjk ? CjkVertical : LatinVertical)), std::string::npos)
+        << shown;
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(peer.transcript({"\"request\"", rows[i]}).size(), 1u) << rows[i];
 
@@ -240,20 +256,22 @@ TEST_P(LocalCodePageProgramTest, ValuesShownWholeAlignedAndTypedExact) {
         }
         tmux.sendKeys(keys);
         tmux.sendKeys({"Enter"});
-        if (i + 1 < lines.size())
+        if (i + 1 < lines.size()) {
             EXPECT_TRUE(waitForPrompts(raw, i + 1)) << fileText(raw);
+        }
     }
     ASSERT_TRUE(tmux.waitFor("EXIT=0")) << tmux.screen();
     for (int waited = 0; waited < 10000 && fileText(raw).find("EXIT=0") == std::string::npos;
          waited += 50)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::string atTerminal;
-    for (const char c : utf8(fileText(raw)))
+    for (const char c : utf8(fileText(raw))) {
         if (c != '\r')
             atTerminal += c;
-    EXPECT_NE(atTerminal.find(page.cjk ? CjkTerminal : LatinTerminal), std::string::npos)
+    }
+    EXPECT_NE(atTerminal.find(ofPage(page.cjk ? CjkTerminal : LatinTerminal)), std::string::npos)
         << atTerminal;
-    EXPECT_NE(atTerminal.find("\nV: " + typed + "\n"), std::string::npos) << atTerminal;
+    EXPECT_NE(atTerminal.find("\nv: " + typed + "\n"), std::string::npos) << atTerminal;
     EXPECT_EQ(atTerminal.find("\\x"), std::string::npos) << atTerminal;
     EXPECT_EQ(
         peer.transcript({"\"request\"", "insert into t values ('" + typed + "', 4444)"}).size(),
@@ -265,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Locales, LocalCodePageProgramTest,
                                          CodePage{"en_US.ISO-8859-1", "en_US", "ISO-8859-1", false},
                                          CodePage{"ja_JP.SJIS", "ja_JP", "SHIFT_JIS", true},
                                          CodePage{"zh_CN.GBK", "zh_CN", "GBK", true},
-                                         CodePage{"zh_TW.BIG5", "zh_TW", "BIG5", true},
+                                         CodePage{"zh_TW.BIG5", "zh_TW", "BIG5", true, false},
                                          CodePage{"ja_JP.EUC-JP", "ja_JP", "EUC-JP", true}),
                          [](const testing::TestParamInfo<CodePage>& info) {
                              std::string name;
