@@ -165,6 +165,12 @@ TEST_F(SessionProgramTest, HostTimeZoneIsLookedUp) {
                "Connection failed: Timezone Nowhere/Atlantis is not recognized: TZ is no zone "
                "name nor a POSIX rule; set TZ to a zone name of /usr/share/zoneinfo (such as "
                "Europe/Berlin), a POSIX rule (such as CET-1CEST,M3.5.0,M10.5.0/3), or unset it\n",
+               nullptr},
+          Case{"CET-1CEST", 1,
+               "Connection failed: Timezone CET-1CEST is not recognized: TZ names daylight time "
+               "but not when it starts and ends; set TZ to a zone name of /usr/share/zoneinfo "
+               "(such as Europe/Berlin), a POSIX rule (such as CET-1CEST,M3.5.0,M10.5.0/3), or "
+               "unset it\n",
                nullptr}}) {
         SCOPED_TRACE(c.tz);
         std::filesystem::remove(log);
@@ -172,11 +178,12 @@ TEST_F(SessionProgramTest, HostTimeZoneIsLookedUp) {
                                     {{"HOME", peer.directory.c_str()}, {"TZ", c.tz}}, 120);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
         EXPECT_EQ(run.err, c.err);
-        if (c.logged)
+        if (c.logged) {
             EXPECT_NE(readFile(log).find(std::string("Initializing default session timezone: ") +
                                          c.logged + "\n"),
                       std::string::npos)
                 << readFile(log);
+        }
     }
 }
 
@@ -199,6 +206,41 @@ TEST_F(SessionProgramTest, TimesShowAsStoredInZonesChangedSince2022) {
         EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_NE(run.out.find("2025-07-01 12:00:00"), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("2025-06-30"), std::string::npos) << run.out;
+    }
+}
+
+// Each TZ form the C library reads gives the zone it gives: a stored
+// timestamp shows as `date` shows its instant under the same TZ. The peer
+// reads local times in the zone named at the login, and in UTC when it does
+// not know the name (a POSIX rule).
+TEST_F(SessionProgramTest, TZFormsShowWhatDateShows) {
+    PeerProcess peer;
+    const std::vector<std::string> arguments{peer.connectString(), "--user", "scott", "--password",
+                                             "tiger"};
+    ProgramRun made = runProgram(KELSQL_PROGRAM, arguments,
+                                 "create table t (ts timestamp);\n"
+                                 "insert into t values ('2025-07-01 12:00:00');\n",
+                                 {{"HOME", peer.directory.c_str()}, {"TZ", "UTC"}}, 120);
+    ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
+    struct Case {
+        const char* tz;
+        bool peerKnowsIt;  // the zone's name is one the peer reads
+    };
+    for (const Case& c : {Case{"CET-1CEST,M3.5.0,M10.5.0/3", false}, Case{"<+0330>-3:30", false},
+                          Case{"UTC0", false}, Case{"", true}, Case{":Europe/Berlin", true},
+                          Case{"/usr/share/zoneinfo/Asia/Almaty", true}}) {
+        SCOPED_TRACE(c.tz);
+        std::string expected = "2025-07-01 12:00:00";
+        if (!c.peerKnowsIt) {
+            ProgramRun date = runProgram("date", {"-d", "@1751371200", "+%Y-%m-%d %H:%M:%S"}, "",
+                                         {{"TZ", c.tz}, {"LC_ALL", "C"}});
+            ASSERT_EQ(date.exitCode, 0);
+            expected = date.out.substr(0, 19);
+        }
+        ProgramRun run = runProgram(KELSQL_PROGRAM, arguments, "select ts from t;\n",
+                                    {{"HOME", peer.directory.c_str()}, {"TZ", c.tz}}, 120);
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find(" " + expected + " "), std::string::npos) << expected << run.out;
     }
 }
 
