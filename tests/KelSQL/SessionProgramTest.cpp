@@ -35,6 +35,13 @@ protected:
             KELSQL_PROGRAM, arguments, input,
             {{"HOME", peer.directory.c_str()}, {"LANG", "C.UTF-8"}, {"LC_ALL", nullptr}}, 120);
     }
+
+    // kelsql on the peer with piped input under the TZ given.
+    ProgramRun kelsqlIn(PeerProcess& peer, const char* tz, const std::string& input) {
+        return runProgram(KELSQL_PROGRAM,
+                          {peer.connectString(), "--user", "scott", "--password", "tiger"}, input,
+                          {{"HOME", peer.directory.c_str()}, {"TZ", tz}}, 120);
+    }
 };
 
 TEST_F(SessionProgramTest, MixedScriptGivesWhatSQLiteGives) {
@@ -191,18 +198,14 @@ TEST_F(SessionProgramTest, HostTimeZoneIsLookedUp) {
 // peer reads local times with the host's zone database, and so does kelsql.
 TEST_F(SessionProgramTest, TimesShowAsStoredInZonesChangedSince2022) {
     PeerProcess peer;
-    const std::vector<std::string> arguments{peer.connectString(), "--user", "scott", "--password",
-                                             "tiger"};
-    ProgramRun made = runProgram(KELSQL_PROGRAM, arguments,
-                                 "create table t (ts timestamp, d date);\n"
-                                 "insert into t values ('2025-07-01 12:00:00', '2025-07-01');\n",
-                                 {{"HOME", peer.directory.c_str()}, {"TZ", "UTC"}}, 120);
+    ProgramRun made = kelsqlIn(peer, "UTC",
+                               "create table t (ts timestamp, d date);\n"
+                               "insert into t values ('2025-07-01 12:00:00', '2025-07-01');\n");
     ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
     for (const char* zone : {"America/Mexico_City", "Asia/Almaty", "America/Nuuk", "Africa/Cairo",
                              "Egypt", "America/Ciudad_Juarez"}) {
         SCOPED_TRACE(zone);
-        ProgramRun run = runProgram(KELSQL_PROGRAM, arguments, "select ts from t;\nselect d from t;\n",
-                                    {{"HOME", peer.directory.c_str()}, {"TZ", zone}}, 120);
+        ProgramRun run = kelsqlIn(peer, zone, "select ts from t;\nselect d from t;\n");
         EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_NE(run.out.find("2025-07-01 12:00:00"), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("2025-06-30"), std::string::npos) << run.out;
@@ -215,12 +218,9 @@ TEST_F(SessionProgramTest, TimesShowAsStoredInZonesChangedSince2022) {
 // not know the name (a POSIX rule).
 TEST_F(SessionProgramTest, TZFormsShowWhatDateShows) {
     PeerProcess peer;
-    const std::vector<std::string> arguments{peer.connectString(), "--user", "scott", "--password",
-                                             "tiger"};
-    ProgramRun made = runProgram(KELSQL_PROGRAM, arguments,
-                                 "create table t (ts timestamp);\n"
-                                 "insert into t values ('2025-07-01 12:00:00');\n",
-                                 {{"HOME", peer.directory.c_str()}, {"TZ", "UTC"}}, 120);
+    ProgramRun made = kelsqlIn(peer, "UTC",
+                               "create table t (ts timestamp);\n"
+                               "insert into t values ('2025-07-01 12:00:00');\n");
     ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
     struct Case {
         const char* tz;
@@ -237,8 +237,7 @@ TEST_F(SessionProgramTest, TZFormsShowWhatDateShows) {
             ASSERT_EQ(date.exitCode, 0);
             expected = date.out.substr(0, 19);
         }
-        ProgramRun run = runProgram(KELSQL_PROGRAM, arguments, "select ts from t;\n",
-                                    {{"HOME", peer.directory.c_str()}, {"TZ", c.tz}}, 120);
+        ProgramRun run = kelsqlIn(peer, c.tz, "select ts from t;\n");
         EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_NE(run.out.find(" " + expected + " "), std::string::npos) << expected << run.out;
     }
