@@ -29,6 +29,7 @@
     X(AuthenticationFailed, SqlCode::AuthenticationFailed, "58000", "Authentication failed")                    \
     X(AuthenticationFailedAfter, SqlCode::AuthenticationFailed, nullptr, "Authentication failed")               \
     X(OpenInternal, SqlCode::DatabaseOpenFailed, nullptr, "database connection internal error")                 \
+    X(UnknownTimeZone, SqlCode::DatabaseOpenFailed, nullptr, "Timezone %s is not recognized")                   \
     X(BrokerUnknown, SqlCode::DatabaseOpenFailed, nullptr, "Broker on '%s' unknown error thrown")               \
     X(DefaultConverter, SqlCode::CharacterConversionFailed, nullptr, "Error (%s) getting default converter")    \
     X(ConverterName, SqlCode::CharacterConversionFailed, nullptr, "Error (%s) getting name of converter")       \

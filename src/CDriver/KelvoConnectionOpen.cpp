@@ -159,7 +159,9 @@ int32_t OpenAttempt::attempt(const char* piece) {
     state.options = std::move(copy);
 
     if (const char* zone = given->get(given, "TimeZone")) {
-        state.sqlContext->setTimeZone(zone);
+        // A zone nobody knows would show every time in UTC without a word.
+        if (!state.sqlContext->setTimeZone(zone))
+            return fail(Id::UnknownTimeZone, zone);
     } else {
         String zoneId;
         DateUtils::getDefaultTimeZoneId(zoneId);

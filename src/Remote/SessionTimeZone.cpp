@@ -2,27 +2,22 @@
 #include "Remote/SessionTimeZone.h"
 
 #include <unicode/timezone.h>
-#include <unicode/unistr.h>
 
 #include <memory>
-#include <string>
+
+#include "Types/DateUtils.h"
 
 namespace SessionTimeZone {
 
 String defaultId() {
-    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
-    icu::UnicodeString id;
-    zone->getID(id);
-    std::string text;
-    id.toUTF8String(text);
-    return String(text.c_str());
+    String id;
+    return DateUtils::getDefaultTimeZoneId(id);
 }
 
 bool isKnown(const char* name) {
     if (!name || !*name)
         return false;
-    std::unique_ptr<icu::TimeZone> zone(
-        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
+    std::unique_ptr<icu::TimeZone> zone(DateUtils::getTimeZone(name));
     return zone && *zone != icu::TimeZone::getUnknown();
 }
 

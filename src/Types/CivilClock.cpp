@@ -60,8 +60,9 @@ bool CivilClock::loadSpan(int64_t milliseconds, Span& span) const {
     };
     bool sound = start <= milliseconds && milliseconds < end &&
                  (start == Earliest || same(start)) && (end == Latest || same(end - 1));
-    // The calendar's flag: a zone that keeps no daylight time now shows none
-    // in its past either.
+    // The calendar's flag, which ICU gives only where useDaylightTime() holds:
+    // ICU's own zones answer from today's rules (none in the past of a zone
+    // that has stopped), the host database's zones from every rule they had.
     span.daylight = span.daylight && zone->useDaylightTime();
     span.start = sound ? start : milliseconds;
     span.end = sound ? end : milliseconds + 1;

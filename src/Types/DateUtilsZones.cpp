@@ -1,6 +1,8 @@
-// Time zones: lookup by ID or display name, the cached host and UTC zones,
+// Time zones: lookup by ID or display name (the host database first, ICU's
+// data where it lacks the zone), the cached host and UTC zones,
 // zone IDs as text and offsets.
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -18,6 +20,7 @@
 #include "Foundation/Log.h"
 #include "Foundation/SQLError.h"
 #include "Types/DateUtils.h"
+#include "Types/HostZones.h"
 #include "Types/KelCalendar.h"
 
 namespace {
@@ -116,6 +119,12 @@ void offsets(const icu::TimeZone* zone, int64_t localSeconds, int32_t& raw, int3
     checkOffsetStatus(status);
 }
 
+std::string toUtf8Id(const icu::TimeZone* zone) {
+    icu::UnicodeString id;
+    zone->getID(id);
+    return toUtf8(id);
+}
+
 }  // namespace
 
 KelCalendar* DateUtils::createCalendar(const icu::TimeZone& zone) {
@@ -133,8 +142,30 @@ KelCalendar* DateUtils::createCalendar(const icu::TimeZone& zone) {
     return calendar;
 }
 
+namespace {
+
+// The zone of an ID: the host database's when it has the zone, else ICU's.
+icu::TimeZone* zoneOfId(const std::string& id) {
+    if (icu::TimeZone* zone = HostZones::loadZone(id.c_str()))
+        return zone;
+    return icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id));
+}
+
+// The host zone, made once; guarded so that a refused TZ is refused again.
+std::mutex defaultMutex;
+icu::TimeZone* defaultZone = nullptr;  // kept for the process once made
+
+icu::TimeZone* madeDefault() {
+    std::lock_guard<std::mutex> hold(defaultMutex);
+    return defaultZone;
+}
+
+}  // namespace
+
 icu::TimeZone* DateUtils::getTimeZone(const char* name) {
     PRECONDITION(name);
+    if (icu::TimeZone* zone = HostZones::loadZone(name))
+        return zone;
     icu::UnicodeString text(name, -1, US_INV);
     icu::TimeZone* zone = icu::TimeZone::createTimeZone(text);
     String id;
@@ -142,27 +173,43 @@ icu::TimeZone* DateUtils::getTimeZone(const char* name) {
         return zone;
     delete zone;
     zone = nullptr;
+    // The host's own zone under its ID, which may be a POSIX rule of TZ.
+    if (icu::TimeZone* host = madeDefault())
+        if (std::strcmp(getTimeZoneId(id, host).getString(), name) == 0)
+            return host->clone();
     std::string primary = zoneNames().find(name);
     if (!primary.empty())
-        zone = icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(primary));
+        zone = zoneOfId(primary);
     else
         zone = zoneNames().parseAbbreviation(icu::UnicodeString::fromUTF8(name));
-    if (zone)
+    if (zone) {
+        // An abbreviation's zone as the host database has it.
+        std::string found = toUtf8Id(zone);
+        if (icu::TimeZone* host = HostZones::loadZone(found.c_str())) {
+            delete zone;
+            zone = host;
+        }
         Log::info(LogCategory::Sql,
                   "Requested timezone '%s' is a secondary label, returning primary '%s'\n", name,
                   getTimeZoneId(id, zone).getString());
+    }
     return zone;
 }
 
 icu::TimeZone* DateUtils::getDefaultTimeZone() {
-    static icu::TimeZone* zone = [] {
-        icu::TimeZone* made = icu::TimeZone::createDefault();
+    std::lock_guard<std::mutex> hold(defaultMutex);
+    if (!defaultZone) {
+        // The zone the C library reads from TZ; ICU's guess only where the
+        // host database cannot say.
+        icu::TimeZone* made = HostZones::zoneForTZ(std::getenv("TZ"));
+        if (!made)
+            made = icu::TimeZone::createDefault();
         String id;
         Log::debug(LogCategory::Sql, "Initializing default session timezone: %s\n",
                    getTimeZoneId(id, made).getString());
-        return made;
-    }();
-    return zone;
+        defaultZone = made;
+    }
+    return defaultZone;
 }
 
 String& DateUtils::getDefaultTimeZoneId(String& out) {

@@ -151,6 +151,49 @@ TEST(CConnectionTest, CallersOptionsStayUnchangedAndNoPasswordIsSent) {
     EXPECT_NE(broker[0].find("Schema=\\\"APP\\\""), std::string::npos) << broker[0];
 }
 
+// Zones whose rules changed after 2022 show values as stored (the peer reads
+// local times with the host's zone database); a zone nobody knows is refused
+// instead of showing every time in UTC.
+TEST(CConnectionTest, ZonesAsTheHostDatabaseHasThem) {
+    PeerProcess peer;
+    {
+        Connection c;
+        ASSERT_EQ(c.open(peer.connectString()), 0) << message();
+        Kelvo_Statement* s = Kelvo_Statement_create(c.c);
+        for (const char* sql : {"CREATE TABLE t (ts TIMESTAMP, d DATE)",
+                                "INSERT INTO t VALUES ('2025-07-01 12:00:00', '2025-07-01')"})
+            ASSERT_EQ(s->execute(s, sql, KELVO_EXECUTEUPDATE), 0) << message();
+        Kelvo_Statement_free(s);
+    }
+    for (const char* zone : {"America/Mexico_City", "Asia/Almaty", "America/Nuuk", "Africa/Cairo",
+                             "Egypt", "America/Ciudad_Juarez"}) {
+        SCOPED_TRACE(zone);
+        Kelvo_Options* options = Kelvo_Options_create();
+        options->set(options, "TimeZone", zone);
+        Connection c;
+        ASSERT_EQ(c.open(peer.connectString(), "scott", "tiger", options), 0) << message();
+        Kelvo_Options_free(options);
+        Kelvo_Statement* s = Kelvo_Statement_create(c.c);
+        ASSERT_EQ(s->execute(s, "SELECT ts, d FROM t", KELVO_EXECUTEQUERY), 0) << message();
+        Kelvo_ResultSet* r = s->getResultSet(s);
+        ASSERT_EQ(r->next(r), 0) << message();
+        const char* value = nullptr;
+        ASSERT_EQ(r->getString(r, 1, &value), 0) << message();
+        EXPECT_STREQ(value, "2025-07-01 12:00:00");
+        ASSERT_EQ(r->getString(r, 2, &value), 0) << message();
+        EXPECT_STREQ(value, "2025-07-01");
+        Kelvo_ResultSet_free(r);
+        Kelvo_Statement_free(s);
+    }
+    Kelvo_Options* options = Kelvo_Options_create();
+    options->set(options, "TimeZone", "Nowhere/Atlantis");
+    Connection c;
+    EXPECT_EQ(c.open(peer.connectString(), "scott", "tiger", options), -10);
+    EXPECT_EQ(message(), "Timezone Nowhere/Atlantis is not recognized");
+    EXPECT_FALSE(c->isConnected(c.c));
+    Kelvo_Options_free(options);
+}
+
 TEST(CConnectionTest, NextBrokerAfterOneThatIsDown) {
     PeerProcess peer({"--protocol-version", "22"});
     Connection c;

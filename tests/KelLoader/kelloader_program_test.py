@@ -92,12 +92,12 @@ class LoaderTest(unittest.TestCase):
             out.write(text)
         return self.path(name)
 
-    def run_loader(self, *arguments, stdin=None, peer=None, login=True):
+    def run_loader(self, *arguments, stdin=None, peer=None, login=True, environment=None):
         command = [KELLOADER, (peer or self.peer).database]
         if login:
             command += ["--user", "scott", "--password", "tiger"]
         run = subprocess.run(command + list(arguments), input=stdin, capture_output=True, timeout=120,
-                             cwd=self.work, env=ENVIRONMENT)
+                             cwd=self.work, env=dict(ENVIRONMENT, **(environment or {})))
         return run.returncode, run.stdout.decode("utf-8"), run.stderr.decode("utf-8")
 
     def insert(self, table=None):
@@ -348,6 +348,29 @@ class LoaderTest(unittest.TestCase):
             self.assertEqual(self.rows(copy), self.rows(), options)
         with open(exported, encoding="utf-8") as text:
             self.assertEqual(sum(1 for _ in csv.reader(io.StringIO(text.read().replace(";", ",")))) > 0, True)
+
+    def test_dates_survive_round_trips_in_zones_changed_since_2022(self):
+        # The peer reads local times with the host's zone database, as the
+        # loader must: a date read an hour off moves back a day each trip.
+        table = self.table + "_dates"
+        self.peer.sql("CREATE TABLE %s (id INTEGER PRIMARY KEY, d DATE, ts TIMESTAMP)" % table)
+        self.peer.sql("INSERT INTO %s VALUES (1, '2025-07-01', '2025-07-01 12:00:00')" % table)
+        exported = self.path("dates.csv")
+        for zone in ("America/Nuuk", "Africa/Cairo"):
+            for trip in range(10):
+                code, out, err = self.run_loader(
+                    "--export", "SELECT id, d, ts FROM %s" % table, "--to", exported,
+                    environment={"TZ": zone})
+                self.assertEqual((code, err), (0, ""), (zone, trip))
+                with open(exported, encoding="utf-8") as text:
+                    self.assertEqual(text.read(), "1,2025-07-01,2025-07-01 12:00:00\n", (zone, trip))
+                self.peer.sql("DELETE FROM %s" % table)
+                code, out, err = self.run_loader(
+                    "--import", exported, "--to", "INSERT INTO %s VALUES (?, ?, ?)" % table,
+                    environment={"TZ": zone})
+                self.assertEqual((code, err), (0, ""), (zone, trip))
+                self.assertEqual(self.peer.sql("SELECT d, ts FROM %s" % table),
+                                 [("2025-07-01", "2025-07-01 12:00:00")], (zone, trip))
 
     def test_export_batches_and_titles(self):
         self.run_loader("--to", self.insert(), stdin=csv_text(sample_records(2500)).encode())

@@ -35,6 +35,13 @@ protected:
             KELSQL_PROGRAM, arguments, input,
             {{"HOME", peer.directory.c_str()}, {"LANG", "C.UTF-8"}, {"LC_ALL", nullptr}}, 120);
     }
+
+    // kelsql on the peer with piped input under the TZ given.
+    ProgramRun kelsqlIn(PeerProcess& peer, const char* tz, const std::string& input) {
+        return runProgram(KELSQL_PROGRAM,
+                          {peer.connectString(), "--user", "scott", "--password", "tiger"}, input,
+                          {{"HOME", peer.directory.c_str()}, {"TZ", tz}}, 120);
+    }
 };
 
 TEST_F(SessionProgramTest, MixedScriptGivesWhatSQLiteGives) {
@@ -142,25 +149,97 @@ TEST_F(SessionProgramTest, DroppedConnectionExitsTwo) {
 }
 
 // The session's time zone is the host's (TZ) when none is configured: a zone
-// this host knows logs in, any other name is refused before the login.
+// this host knows logs in (its name logged under --verbose debug,sql), a TZ
+// that gives no zone is refused before the login, naming what to set.
 TEST_F(SessionProgramTest, HostTimeZoneIsLookedUp) {
     PeerProcess peer;
-    const std::vector<std::string> arguments{peer.connectString(), "--user", "scott", "--password",
-                                             "tiger"};
+    const std::string log = peer.directory + "/zone.log";
+    const std::vector<std::string> arguments{
+        peer.connectString(), "--user", "scott", "--password", "tiger", "--verbose", "debug,sql",
+        "--log",              log};
     struct Case {
-        const char* zone;
+        const char* tz;
         int exitCode;
         const char* err;
+        const char* logged;  // the zone ID the log names
     };
     for (const Case& c :
-         {Case{"Europe/Berlin", 0, ""},
+         {Case{"Europe/Berlin", 0, "", "Europe/Berlin"},
+          Case{":America/Ciudad_Juarez", 0, "", "America/Ciudad_Juarez"},
+          Case{"/usr/share/zoneinfo/Asia/Almaty", 0, "", "Asia/Almaty"},
+          Case{"", 0, "", "UTC"},
           Case{"Nowhere/Atlantis", 1,
-               "Connection failed: Timezone Nowhere/Atlantis is not recognized\n"}}) {
-        SCOPED_TRACE(c.zone);
+               "Connection failed: Timezone Nowhere/Atlantis is not recognized: TZ is no zone "
+               "name nor a POSIX rule; set TZ to a zone name of /usr/share/zoneinfo (such as "
+               "Europe/Berlin), a POSIX rule (such as CET-1CEST,M3.5.0,M10.5.0/3), or unset it\n",
+               nullptr},
+          Case{"CET-1CEST", 1,
+               "Connection failed: Timezone CET-1CEST is not recognized: TZ names daylight time "
+               "but not when it starts and ends; set TZ to a zone name of /usr/share/zoneinfo "
+               "(such as Europe/Berlin), a POSIX rule (such as CET-1CEST,M3.5.0,M10.5.0/3), or "
+               "unset it\n",
+               nullptr}}) {
+        SCOPED_TRACE(c.tz);
+        std::filesystem::remove(log);
         ProgramRun run = runProgram(KELSQL_PROGRAM, arguments, "select 1 as a from dual;\n",
-                                    {{"HOME", peer.directory.c_str()}, {"TZ", c.zone}}, 120);
+                                    {{"HOME", peer.directory.c_str()}, {"TZ", c.tz}}, 120);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
         EXPECT_EQ(run.err, c.err);
+        if (c.logged) {
+            EXPECT_NE(readFile(log).find(std::string("Initializing default session timezone: ") +
+                                         c.logged + "\n"),
+                      std::string::npos)
+                << readFile(log);
+        }
+    }
+}
+
+// Values stored in zones whose rules changed after 2022 show as stored: the
+// peer reads local times with the host's zone database, and so does kelsql.
+TEST_F(SessionProgramTest, TimesShowAsStoredInZonesChangedSince2022) {
+    PeerProcess peer;
+    ProgramRun made = kelsqlIn(peer, "UTC",
+                               "create table t (ts timestamp, d date);\n"
+                               "insert into t values ('2025-07-01 12:00:00', '2025-07-01');\n");
+    ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
+    for (const char* zone : {"America/Mexico_City", "Asia/Almaty", "America/Nuuk", "Africa/Cairo",
+                             "Egypt", "America/Ciudad_Juarez"}) {
+        SCOPED_TRACE(zone);
+        ProgramRun run = kelsqlIn(peer, zone, "select ts from t;\nselect d from t;\n");
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find("2025-07-01 12:00:00"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("2025-06-30"), std::string::npos) << run.out;
+    }
+}
+
+// Each TZ form the C library reads gives the zone it gives: a stored
+// timestamp shows as `date` shows its instant under the same TZ. The peer
+// reads local times in the zone named at the login, and in UTC when it does
+// not know the name (a POSIX rule).
+TEST_F(SessionProgramTest, TZFormsShowWhatDateShows) {
+    PeerProcess peer;
+    ProgramRun made = kelsqlIn(peer, "UTC",
+                               "create table t (ts timestamp);\n"
+                               "insert into t values ('2025-07-01 12:00:00');\n");
+    ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
+    struct Case {
+        const char* tz;
+        bool peerKnowsIt;  // the zone's name is one the peer reads
+    };
+    for (const Case& c : {Case{"CET-1CEST,M3.5.0,M10.5.0/3", false}, Case{"<+0330>-3:30", false},
+                          Case{"UTC0", false}, Case{"", true}, Case{":Europe/Berlin", true},
+                          Case{"/usr/share/zoneinfo/Asia/Almaty", true}}) {
+        SCOPED_TRACE(c.tz);
+        std::string expected = "2025-07-01 12:00:00";
+        if (!c.peerKnowsIt) {
+            ProgramRun date = runProgram("date", {"-d", "@1751371200", "+%Y-%m-%d %H:%M:%S"}, "",
+                                         {{"TZ", c.tz}, {"LC_ALL", "C"}});
+            ASSERT_EQ(date.exitCode, 0);
+            expected = date.out.substr(0, 19);
+        }
+        ProgramRun run = kelsqlIn(peer, c.tz, "select ts from t;\n");
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find(" " + expected + " "), std::string::npos) << expected << run.out;
     }
 }
 

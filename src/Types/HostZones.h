@@ -1,0 +1,60 @@
+#pragma once
+// Zones from the host's time zone database (TZif files, RFC 8536) and from
+// POSIX TZ rule strings, as ICU zones: a RuleBasedTimeZone of the file's
+// transitions, with its closing rule for the years past them. These are the
+// session calendar's zones wherever the host knows the name; ICU's own data
+// answers only where it does not.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <unicode/uversion.h>
+
+U_NAMESPACE_BEGIN
+class BasicTimeZone;
+class TimeZone;
+U_NAMESPACE_END
+
+namespace HostZones {
+
+// One local time type of a zone file.
+struct LocalType {
+    int32_t offset = 0;        // seconds east of UTC
+    bool daylight = false;     // the file's isdst
+    std::string abbreviation;  // e.g. "CEST"
+};
+
+// What a zone file holds, leap seconds aside.
+struct ZoneData {
+    std::vector<int64_t> times;    // transitions, UTC seconds, ascending
+    std::vector<uint8_t> typeOf;   // the local type from each transition on
+    std::vector<LocalType> types;  // at least one
+    std::string footer;            // the POSIX TZ rule for later instants; may be empty
+};
+
+// Reads a zone file's bytes; false when they are no well-formed zone file
+// (counts past the bytes, bad indexes, unordered times, leap seconds).
+bool readZoneFile(const unsigned char* bytes, size_t size, ZoneData& out);
+
+// The zone of the data, with the ID given; null when its rules cannot be built.
+icu::BasicTimeZone* buildZone(const ZoneData& data, const char* id);
+
+// The zone of a POSIX TZ rule such as "CET-1CEST,M3.5.0,M10.5.0/3", its ID
+// the rule itself; null with the reason in `problem` when the rule is refused.
+icu::BasicTimeZone* parseRule(const char* rule, std::string& problem);
+
+// The database directory: $TZDIR when set, else /usr/share/zoneinfo.
+std::string databaseDirectory();
+
+// The host database's zone of a name ("Europe/Berlin"), its ID the name; null
+// when the database has no such zone or the name could leave the database.
+icu::BasicTimeZone* loadZone(const char* name);
+
+// The host zone as the C library reads the TZ value (null: TZ unset, then the
+// system's /etc/localtime). Raises SQL error -10 naming the value and what to
+// set instead when the value gives no zone.
+icu::TimeZone* zoneForTZ(const char* value);
+
+}  // namespace HostZones
