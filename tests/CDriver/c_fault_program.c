@@ -314,14 +314,19 @@ static void failOver(const char* where) {
 
 static Kelvo_Connection* shared;
 static int threadFailures[THREADS];
+static pthread_barrier_t allQueried;
 
 /* Each timestamp of table d read as text equals the peer's own local text
- * of it beside it (America/New_York, both sides of a daylight change). */
+ * of it beside it (America/New_York, both sides of a daylight change). The
+ * threads read their rows at once: each waits until every thread's query
+ * has its rows. */
 static int wrongDates(Kelvo_Statement* s) {
-    Kelvo_ResultSet* r;
+    Kelvo_ResultSet* r = NULL;
     int rows = 0, wrong = 0;
-    if (s->execute(s, "SELECT ts, local FROM d", KELVO_EXECUTEQUERY) != 0 ||
-        (r = s->getResultSet(s)) == NULL)
+    if (s->execute(s, "SELECT ts, local FROM d", KELVO_EXECUTEQUERY) == 0)
+        r = s->getResultSet(s);
+    pthread_barrier_wait(&allQueried);
+    if (!r)
         return 1;
     while (r->next(r) == 0) {
         const char* text = NULL;
@@ -334,6 +339,8 @@ static int wrongDates(Kelvo_Statement* s) {
                        local ? local : "(none)");
         }
     }
+    if (wrong)
+        printf("FAIL %d of %d texts wrong\n", wrong, rows);
     Kelvo_ResultSet_free(r);
     return wrong + (rows != 2000);
 }
@@ -347,6 +354,7 @@ static void* ownStatement(void* argument) {
         Kelvo_Statement* s = Kelvo_Statement_create(shared);
         Kelvo_ResultSet* r;
         int rows = 0;
+        threadFailures[index] += wrongDates(s);
         if (s->execute(s, "SELECT id, name FROM t WHERE id <= 7", KELVO_EXECUTEQUERY) != 0 ||
             (r = s->getResultSet(s)) == NULL) {
             ++threadFailures[index];
@@ -357,7 +365,6 @@ static void* ownStatement(void* argument) {
             ++rows;
         threadFailures[index] += rows != 7;
         Kelvo_ResultSet_free(r);
-        threadFailures[index] += wrongDates(s);
         threadFailures[index] += s->prepare(s, "INSERT INTO t VALUES (?, ?)", 0) != 0;
         s->setInt(s, 1, 100 + index * ROUNDS + round);
         s->setString(s, 2, "thread");
@@ -378,12 +385,14 @@ static void sharedConnectionThreads(const char* where) {
         exit(1);
     }
     Kelvo_Options_free(options);
+    pthread_barrier_init(&allQueried, NULL, THREADS);
     for (i = 0; i < THREADS; ++i)
         pthread_create(&threads[i], NULL, ownStatement, (void*)(size_t)i);
     for (i = 0; i < THREADS; ++i) {
         pthread_join(threads[i], NULL);
         check(threadFailures[i] == 0, "every round of a thread");
     }
+    pthread_barrier_destroy(&allQueried);
     Kelvo_Connection_free(shared);
 }
 

@@ -6,6 +6,7 @@ Usage: c_faults_test.py PROGRAM [CASE ...]; KELVO_C_WRAPPER (for instance
 
 import datetime
 import os
+import random
 import shlex
 import shutil
 import subprocess
@@ -20,13 +21,15 @@ from peerproc import PeerProcess  # noqa: E402
 NAMES = ["one", "two", "three", "four", "five", "six", "seven"]
 # Also a table c (v INTEGER) whose check constraint, named by 800 letters,
 # refuses values below 1, and a table d (ts TIMESTAMP, local VARCHAR(20)) of
-# 2,000 instants through March 2021, each as its New York local text twice:
-# the peer reads ts in the session's zone with Python's zoneinfo, local is
-# the text the client must show for it.
+# 2,000 instants through March 2021 in a fixed random order, so that rows
+# next to each other lie on either side of the daylight change, each as its
+# New York local text twice: the peer reads ts in the session's zone with
+# Python's zoneinfo, local is the text the client must show for it.
 NEW_YORK = zoneinfo.ZoneInfo("America/New_York")
 MARCH_2021 = datetime.datetime(2021, 3, 1, 5, 0, tzinfo=datetime.timezone.utc)
 DATES = [(MARCH_2021 + datetime.timedelta(seconds=1339 * i)).astimezone(NEW_YORK)
          .replace(tzinfo=None).isoformat(" ") for i in range(2000)]
+random.Random(2021).shuffle(DATES)
 
 # (case, peer arguments[, locale]). Request numbers count from the first
 # request after the login; a case with a locale runs in that locale (built
@@ -45,9 +48,9 @@ CASES = [
     ("shared-connection-threads", []),
 ] + [("fail-over", ["--broker-port", "0", "--broker-port", "0", "--fault", fault + ":0"])
      for fault in ("hangup-broker", "oversized-broker", "malformed-broker")]
-# Rows a reply carries, 3 unless named here: the threads read table d whole
-# in 160 queries.
-ROWS_PER_REPLY = {"shared-connection-threads": 500}
+# Rows a reply carries, 3 unless named here: the threads read table d whole,
+# in one reply, 160 times.
+ROWS_PER_REPLY = {"shared-connection-threads": 2000}
 
 
 def seed(peer):

@@ -76,9 +76,8 @@ public:
         size_t at = std::string::npos;
         for (int i = 0; i < 100; ++i) {
             at = seen.find(accept);
-            if (at != std::string::npos && seen.find('\n', at) != std::string::npos)
-                break;
-            if (!readSome(100))
+            if ((at != std::string::npos && seen.find('\n', at) != std::string::npos) ||
+                readSome(100) < 0)
                 break;
         }
         if (at != std::string::npos) {
@@ -90,8 +89,8 @@ public:
     // Everything the server printed, once it has ended (it serves one
     // connection); bounded.
     std::string outputAfterItEnds() {
-        for (int i = 0; i < 100 && readSome(100);)
-            ++i;
+        for (int i = 0; i < 100 && readSome(100) >= 0; ++i) {
+        }
         return seen;
     }
 
@@ -108,18 +107,18 @@ public:
     bool ready = false;
 
 private:
-    // Appends what the server prints within the time; false once it has
-    // closed its output or printed nothing.
-    bool readSome(int milliseconds) {
+    // Appends what the server prints within the time: 1 when it printed, 0
+    // when it printed nothing, -1 once it has closed its output.
+    int readSome(int milliseconds) {
         pollfd entry{output, POLLIN, 0};
         if (poll(&entry, 1, milliseconds) != 1)
-            return false;
+            return 0;
         char chunk[256];
         const ssize_t got = read(output, chunk, sizeof chunk);
         if (got <= 0)
-            return false;
+            return -1;
         seen.append(chunk, static_cast<size_t>(got));
-        return true;
+        return 1;
     }
 
     pid_t pid = -1;
