@@ -59,7 +59,7 @@ CommandState::CommandState(Output output, Readline* editor, bool semicolonRequir
       parser(std::make_unique<SQLParse>()),
       statementText(512),
       typedText(512),
-      lineText(512),
+      lineText(std::make_unique<CharBuffer>(512)),
       output(output),
       lineEditor(editor),
       prompt(prompt ? prompt : ""),
@@ -109,6 +109,13 @@ void CommandState::appendText(const char* bytes, size_t length) {
                 break;
             }
     statementText.append(bytes, length);
+}
+
+void CommandState::keepTyped(const char* bytes, size_t length) {
+    // The typed lines go to the editor's history only: without an editor a
+    // long statement is not kept a second time.
+    if (lineEditor)
+        typedText.append(bytes, length);
 }
 
 String CommandState::typed() const {
@@ -217,27 +224,27 @@ bool CommandState::findDelimiter(size_t lineStart) {
 
 bool CommandState::readFileLine(FILE* file, bool skipComments) {
     for (;;) {
-        if (!readWholeLine(file, lineText)) {
+        if (!readWholeLine(file, *lineText)) {
             endOfInput = true;
             return false;
         }
         ++inputLineNumber;
-        const size_t n = lineText.length();
-        const bool ended = lineText.data()[n - 1] == '\n';
+        const size_t n = lineText->length();
+        const bool ended = lineText->data()[n - 1] == '\n';
         if (!ended)
             endOfInput = true;
         if (skipComments && lexicalEnd.ending() == StatementEnd::Ending::Plain &&
-            isCommentLine(lineText.data(), n)) {
+            isCommentLine(lineText->data(), n)) {
             if (!ended)
                 return false;
             continue;
         }
         // The statement is C text from here on: a NUL byte would cut it. The
         // statement is read to its end and refused whole.
-        if (std::memchr(lineText.data(), 0, n)) {
+        if (std::memchr(lineText->data(), 0, n)) {
             if (refusedLine == 0)
                 refusedLine = inputLineNumber;
-            std::replace(lineText.data(), lineText.data() + n, '\0', ' ');
+            std::replace(lineText->data(), lineText->data() + n, '\0', ' ');
         }
         return true;
     }
@@ -266,7 +273,7 @@ bool CommandState::readLine(FILE* file) {
             endOfInput = true;
             return false;
         }
-        lineText.set(text, std::strlen(text));
+        lineText->set(text, std::strlen(text));
         std::free(text);
         editorLine = true;
     } else {
@@ -275,23 +282,27 @@ bool CommandState::readLine(FILE* file) {
         if (!readFileLine(terminalInput, false))
             return false;
     }
-    lineText.data()[lineText.length()] = 0;
-    return appendLine(lineText.data(), lineText.length(), editorLine);
+    lineText->data()[lineText->length()] = 0;
+    const bool complete = appendLine(lineText->data(), lineText->length(), editorLine);
+    // The statement holds the line now: a long one is not kept twice.
+    if (lineText->capacity() > LongLine)
+        lineText = std::make_unique<CharBuffer>(512);
+    return complete;
 }
 
 bool CommandState::appendLine(const char* line, size_t length, bool editorLine) {
     if (lineCount > 0 && !inQuote) {
         const char separator = editorLine ? '\n' : ' ';
         appendText(&separator, 1);
-        typedText.append(separator);
+        keepTyped(&separator, 1);
     }
-    typedText.append(line, length);
+    keepTyped(line, length);
     const size_t lineStart = statementText.length();
     appendText(line, length);
     if (isDelimiterCommand(line)) {
         if (editorLine) {
             appendText("\n", 1);
-            typedText.append('\n');
+            keepTyped("\n", 1);
         }
         // Read anyway: a parse that finds the text unfinished reads on.
         scanAdded();
@@ -301,7 +312,7 @@ bool CommandState::appendLine(const char* line, size_t length, bool editorLine) 
     const bool complete = found || !needsTerminator(textFromFirstNonBlank());
     if (complete && editorLine) {
         appendText("\n", 1);
-        typedText.append('\n');
+        keepTyped("\n", 1);
     }
     return complete;
 }
@@ -398,12 +409,12 @@ void CommandState::bindParameterNodes(Syntax* node, FILE* file, ValueFaults& fau
         // The whole line is the value's: an over-long one is read to its end
         // and refused, so none of it can become a statement. The values of
         // the further parameters are still read.
-        if (!readWholeLine(file ? file : terminalInput, lineText))
+        if (!readWholeLine(file ? file : terminalInput, *lineText))
             throw SQLEngine::SQLError(SqlCode::SyntaxError,
                                       "Error: input ended before a value for %s", name.getString());
         ++inputLineNumber;
-        char* value = lineText.data();
-        size_t length = lineText.length();
+        char* value = lineText->data();
+        size_t length = lineText->length();
         // The line end is a line feed, or a carriage return and a line feed.
         if (value[length - 1] == '\n') {
             --length;
