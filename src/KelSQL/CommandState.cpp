@@ -372,7 +372,7 @@ Syntax* CommandState::parse(const char* text) {
     if (parseTree)
         return parseTree;
     Log::debug(LogCategory::Sql, "** Sending cmd=\"%s\" to SQLParse\n", text);
-    parseTree = parser->parseStatement(String(text));
+    parseTree = parser->parseStatement(text);
     return parseTree;
 }
 
