@@ -1,6 +1,7 @@
 // Scanner throughput over a generated 1 MB SQL script: MB/s and tokens/s,
 // with sqlite3_complete over the same script as the anchor of the same run;
-// and over one long token of 1 to 64 MB.
+// over one long token of 1 to 64 MB; and a literal of many lines read line
+// by line as kelsql's statement reader reads it.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "SQL/Scanner.h"
+#include "SQL/StatementEnd.h"
 #include "ThreadClock.h"
 
 namespace {
@@ -120,6 +122,57 @@ BENCHMARK(BM_ScanLongToken<'"', '"'>)
     ->Name("BM_ScanLongQuotedIdentifier")
     ->RangeMultiplier(4)
     ->Range(1, 64)
+    ->Unit(benchmark::kMillisecond);
+
+// A literal spanning range(0) lines (100k to 1.6M), handed to StatementEnd
+// a line at a time in a growing text: each line ends inside the literal. The
+// cost per line must not grow with the lines before it; strlen over the
+// whole text once per pass is the anchor.
+void BM_StatementEndLines(benchmark::State& state) {
+    const auto lines = static_cast<size_t>(state.range(0));
+    const std::string head = "select length('";
+    const std::string line = "abcdefgh\n";
+    const std::string tail = "');\n";
+    std::string whole = head;
+    for (size_t i = 0; i < lines; ++i)
+        whole += line;
+    whole += tail;
+    double readCpu = 0;
+    double strlenCpu = 0;
+    std::string grown;
+    grown.reserve(whole.size());
+    for (auto _ : state) {
+        grown.clear();
+        const double start = threadCpuSeconds();
+        StatementEnd end;
+        grown += head;
+        grown += line;
+        end.scan(grown.c_str(), grown.size());
+        for (size_t i = 1; i < lines; ++i) {
+            grown += line;
+            end.scan(grown.c_str(), grown.size());
+        }
+        grown += tail;
+        end.scan(grown.c_str(), grown.size());
+        benchmark::DoNotOptimize(end.semicolons());
+        const double middle = threadCpuSeconds();
+        state.PauseTiming();
+        const double anchorStart = threadCpuSeconds();
+        benchmark::DoNotOptimize(std::strlen(whole.c_str()));
+        strlenCpu += threadCpuSeconds() - anchorStart;
+        state.ResumeTiming();
+        readCpu += middle - start;
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(whole.size()));
+    state.counters["ns_per_line"] =
+        readCpu * 1e9 / (static_cast<double>(state.iterations()) * static_cast<double>(lines));
+    state.counters["x_strlen"] = readCpu / strlenCpu;
+}
+BENCHMARK(BM_StatementEndLines)
+    ->Arg(100000)
+    ->Arg(400000)
+    ->Arg(1600000)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -60,7 +60,7 @@ CommandState::CommandState(Output output, Readline* editor, bool semicolonRequir
       parser(std::make_unique<SQLParse>()),
       statementText(512),
       typedText(512),
-      lineText(512),
+      lineText(std::make_unique<CharBuffer>(512)),
       output(output),
       lineEditor(editor),
       prompt(prompt ? prompt : ""),
@@ -110,6 +110,13 @@ void CommandState::appendText(const char* bytes, size_t length) {
                 break;
             }
     statementText.append(bytes, length);
+}
+
+void CommandState::keepTyped(const char* bytes, size_t length) {
+    // The typed lines go to the editor's history only: without an editor a
+    // long statement is not kept a second time.
+    if (lineEditor)
+        typedText.append(bytes, length);
 }
 
 String CommandState::typed() const {
@@ -246,27 +253,27 @@ bool CommandState::findDelimiter(size_t lineStart) {
 
 bool CommandState::readFileLine(FILE* file, bool skipComments) {
     for (;;) {
-        if (!readWholeLine(file, lineText)) {
+        if (!readWholeLine(file, *lineText)) {
             endOfInput = true;
             return false;
         }
         ++inputLineNumber;
-        const size_t n = lineText.length();
-        const bool ended = lineText.data()[n - 1] == '\n';
+        const size_t n = lineText->length();
+        const bool ended = lineText->data()[n - 1] == '\n';
         if (!ended)
             endOfInput = true;
         if (skipComments && lexicalEnd.ending() == StatementEnd::Ending::Plain &&
-            isCommentLine(lineText.data(), n)) {
+            isCommentLine(lineText->data(), n)) {
             if (!ended)
                 return false;
             continue;
         }
         // The statement is C text from here on: a NUL byte would cut it. The
         // statement is read to its end and refused whole.
-        if (std::memchr(lineText.data(), 0, n)) {
+        if (std::memchr(lineText->data(), 0, n)) {
             if (refusedLine == 0)
                 refusedLine = inputLineNumber;
-            std::replace(lineText.data(), lineText.data() + n, '\0', ' ');
+            std::replace(lineText->data(), lineText->data() + n, '\0', ' ');
         }
         return true;
     }
@@ -295,7 +302,7 @@ bool CommandState::readLine(FILE* file) {
             endOfInput = true;
             return false;
         }
-        lineText.set(text, std::strlen(text));
+        lineText->set(text, std::strlen(text));
         std::free(text);
         editorLine = true;
     } else {
@@ -304,8 +311,12 @@ bool CommandState::readLine(FILE* file) {
         if (!readFileLine(terminalInput, false))
             return false;
     }
-    lineText.data()[lineText.length()] = 0;
-    return appendLine(lineText.data(), lineText.length(), editorLine);
+    lineText->data()[lineText->length()] = 0;
+    const bool complete = appendLine(lineText->data(), lineText->length(), editorLine);
+    // The statement holds the line now: a long one is not kept twice.
+    if (lineText->capacity() > LongLine)
+        lineText = std::make_unique<CharBuffer>(512);
+    return complete;
 }
 
 bool CommandState::appendLine(const char* line, size_t length, bool editorLine) {
@@ -314,9 +325,9 @@ bool CommandState::appendLine(const char* line, size_t length, bool editorLine) 
     if (lineCount > 0 && (editorLine || !inQuote)) {
         const char separator = editorLine ? '\n' : ' ';
         appendText(&separator, 1);
-        typedText.append(separator);
+        keepTyped(&separator, 1);
     }
-    typedText.append(line, length);
+    keepTyped(line, length);
     const size_t lineStart = statementText.length();
     // Only a statement's first line can be a DELIMITER command: further on,
     // delimiter is a name (ORDER BY delimiter ;).
@@ -325,7 +336,7 @@ bool CommandState::appendLine(const char* line, size_t length, bool editorLine) 
     if (startsStatement && isDelimiterCommand(line)) {
         if (editorLine) {
             appendText("\n", 1);
-            typedText.append('\n');
+            keepTyped("\n", 1);
         }
         // Read anyway: a parse that finds the text unfinished reads on.
         scanAdded();
@@ -335,7 +346,7 @@ bool CommandState::appendLine(const char* line, size_t length, bool editorLine) 
     const bool complete = found || !needsTerminator(textFromFirstNonBlank());
     if (complete && editorLine) {
         appendText("\n", 1);
-        typedText.append('\n');
+        keepTyped("\n", 1);
     }
     return complete;
 }
@@ -395,7 +406,7 @@ Syntax* CommandState::parse(const char* text) {
     if (parseTree)
         return parseTree;
     Log::debug(LogCategory::Sql, "** Sending cmd=\"%s\" to SQLParse\n", text);
-    parseTree = parser->parseStatement(String(text));
+    parseTree = parser->parseStatement(text);
     return parseTree;
 }
 
@@ -432,12 +443,12 @@ void CommandState::bindParameterNodes(Syntax* node, FILE* file, ValueFaults& fau
         // The whole line is the value's: an over-long one is read to its end
         // and refused, so none of it can become a statement. The values of
         // the further parameters are still read.
-        if (!readWholeLine(file ? file : terminalInput, lineText))
+        if (!readWholeLine(file ? file : terminalInput, *lineText))
             throw SQLEngine::SQLError(SqlCode::SyntaxError,
                                       "Error: input ended before a value for %s", name.getString());
         ++inputLineNumber;
-        char* value = lineText.data();
-        size_t length = lineText.length();
+        char* value = lineText->data();
+        size_t length = lineText->length();
         // The line end is a line feed, or a carriage return and a line feed.
         if (value[length - 1] == '\n') {
             --length;

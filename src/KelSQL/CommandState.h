@@ -113,13 +113,19 @@ private:
     const char* textFromFirstNonBlank();
     // Appends to statementText, keeping firstNonBlankAt.
     void appendText(const char* bytes, size_t length);
+    // Appends to typedText where the editor's history wants it.
+    void keepTyped(const char* bytes, size_t length);
+
+    // Bytes of line buffer kept from one line to the next.
+    static constexpr size_t LongLine = 64 * 1024;
 
     static constexpr size_t NoNonBlank = static_cast<size_t>(-1);
 
     std::unique_ptr<SQLParse> parser;  // owns every node of the last parse
     CharBuffer statementText;          // lines joined, the delimiter replaced
-    CharBuffer typedText;              // the same lines as typed
-    CharBuffer lineText;               // the line being read, reused from line to line
+    CharBuffer typedText;              // the same lines as typed (with a line editor only)
+    // The line being read, reused from line to line unless it grew long.
+    std::unique_ptr<CharBuffer> lineText;
     StatementEnd lexicalEnd;           // where the statement text may end, as the scanner reads it
     std::vector<size_t> replacedAt;    // offsets of the delimiters the last line held
     size_t firstNonBlankAt = NoNonBlank;  // in statementText; NoNonBlank while all blank

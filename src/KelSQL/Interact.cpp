@@ -92,7 +92,7 @@ void Interact::saveCommand(const String& line) {
     lineEditor->addHistory(String(length, line.getString()));
 }
 
-bool Interact::expandHistory(String& command) {
+bool Interact::expandHistory(String& command, bool* replaced) {
     Syntax* tree = statementReader->getParseTree();
     if (!lineEditor || !tree)
         return true;
@@ -116,6 +116,8 @@ bool Interact::expandHistory(String& command) {
         return false;
     }
     command = text;
+    if (replaced)
+        *replaced = true;
     // Events are kept without their line feed; the echo ends its line.
     print(command.length() && command.getString()[command.length() - 1] == '\n' ? "%s" : "%s\n",
           command.getString());
@@ -172,12 +174,14 @@ SessionResult Interact::processInput(FILE* file, bool isInitFile) {
             return SessionResult::Ok;
         }
         try {
-            String command(cmd);
-            String typed = reader.typed();
-            if (expandHistory(command)) {
+            // The reader's text is run as it stands, not copied (a statement
+            // may be long); a replayed event stands in for it.
+            String replayed;
+            bool replay = false;
+            if (expandHistory(replayed, &replay)) {
                 if (writeToHistory)
-                    saveCommand(command.equals(cmd) ? typed : command);
-                if (execute(command.getString(), file) == CommandResult::Reconnect)
+                    saveCommand(replay && !replayed.equals(cmd) ? replayed : reader.typed());
+                if (execute(replay ? replayed.getString() : cmd, file) == CommandResult::Reconnect)
                     return SessionResult::Reconnect;
             }
         } catch (const Kelvo::SQLException& error) {

@@ -74,7 +74,9 @@ public:
     SessionResult runCommandFile(const char* path);
     // Runs the file an '@' line names; the including input goes on after it.
     void includeFile(char* line);
-    bool expandHistory(String& command);
+    // A replay (!n, !!) puts its event in command and sets *replaced; false
+    // when the event is missing.
+    bool expandHistory(String& command, bool* replaced = nullptr);
     void saveCommand(const String& line);
     bool expandHistoryInPlace(char* buffer, int size);
 

@@ -185,9 +185,9 @@ Syntax* SQLParse::runParser(kelsql::parser::Scanner& scanner) {
     return root;
 }
 
-Syntax* SQLParse::parseStatement(String text) {
+Syntax* SQLParse::parseStatement(const char* text) {
     freeNodes();
-    kelsql::parser::Scanner scanner(text.getString(), true, false);
+    kelsql::parser::Scanner scanner(text, true, false);
     return runParser(scanner);
 }
 

@@ -32,8 +32,9 @@ public:
     // Parse entries: each returns the root (null when the text stored none)
     // and throws SQLEngine::SQLError on failure, after freeing every node.
     // A statement typed at the client: client commands on; frees the nodes
-    // of the previous parse first.
-    Syntax* parseStatement(String text);
+    // of the previous parse first. The text is read where it stands, not
+    // copied (a statement may be long).
+    Syntax* parseStatement(const char* text);
     Syntax* parseText(String text);
     Syntax* parseWithMode(String text, bool viewDefinition);
     Syntax* parseBooleanExpression(const char* text);

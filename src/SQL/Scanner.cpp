@@ -101,8 +101,8 @@ void Scanner::reset(bool client, int injection, bool view) {
     lexStates.push_back(0);  // INITIAL
     // The text comes in reads of a fixed buffer, not in one copy of its whole
     // length: a fresh block of many megabytes costs a page fault per page on
-    // every scan. Quoted contents come in short runs (Scanner.l); flex grows
-    // the buffer only for a single match longer than it.
+    // every scan. Long quoted contents are taken from the text itself
+    // (takeRun); flex grows the buffer only for a single match longer than it.
     yy_switch_to_buffer(yy_create_buffer(yyin, std::min(sourceLength + 2, readBufferSize)));
 }
 
@@ -179,9 +179,9 @@ void Scanner::errorAtToken(const std::string& message) const {
     reportError(SqlCode::SyntaxError, currentTokenOffset, message);
 }
 
-void Scanner::unterminated(const char* message) const {
+int Scanner::unterminated(const char* message) const {
     if (inParts)
-        throw OpenAtEnd{};
+        return openAtEnd;
     reportError(SqlCode::UnterminatedConstruct, constructStart, message);
 }
 
@@ -200,21 +200,23 @@ void Scanner::openQuoted() noexcept {
     constructStart = currentTokenOffset;
 }
 
-void Scanner::collect(const char* text, int length) {
+void Scanner::collectAt(int offset, int length) {
+    // Read in parts, the content is not wanted: only the tokens' places are.
+    if (inParts)
+        return;
     if (contentInPlace) {
-        // The rules collect from the start of the current match.
         if (contentStart < 0) {
-            contentStart = currentTokenOffset;
+            contentStart = offset;
             contentLength = length;
             return;
         }
-        if (contentStart + contentLength == currentTokenOffset) {
+        if (contentStart + contentLength == offset) {
             contentLength += length;
             return;
         }
         moveContentOut();
     }
-    collected.append(text, static_cast<size_t>(length));
+    collected.append(sourceText + offset, static_cast<size_t>(length));
 }
 
 void Scanner::moveContentOut() {
@@ -224,6 +226,8 @@ void Scanner::moveContentOut() {
 }
 
 void Scanner::collectFolded(char quote) {
+    if (inParts)
+        return;
     if (contentInPlace)
         moveContentOut();
     collected.push_back(quote);

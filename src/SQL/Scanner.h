@@ -50,13 +50,15 @@ public:
 
     // A text read while it grows at its end (StatementEnd.cpp holds these).
     // In parts, errors carry no message (it would cost the lines before
-    // them): the end of the text inside a quoted construct or comment throws
-    // OpenAtEnd (later parts may close it), any other error Fault, after
-    // which lex goes on. Once the scan has met the end of the text (lex gave
-    // 0, or OpenAtEnd), the text may be given again longer, and moved: its
-    // first bytes are the ones already read. The scan goes on with the new
-    // bytes from the state it had reached.
-    struct OpenAtEnd {};
+    // them) and quoted tokens no content (it would copy a long literal). The
+    // end of the text inside a quoted construct or comment is no error but
+    // lex's answer openAtEnd (later parts may close it; a statement read line
+    // by line meets it on every line of a long literal); any other error
+    // throws Fault, after which lex goes on. Once the scan has met the end of
+    // the text (lex gave 0 or openAtEnd), the text may be given again longer,
+    // and moved: its first bytes are the ones already read. The scan goes on
+    // with the new bytes from the state it had reached.
+    static constexpr int openAtEnd = -1;
     struct Fault {};
     void readInParts() noexcept { inParts = true; }
     void continueInput(const char* text, int32_t length);
@@ -105,8 +107,14 @@ private:
     void skipped() noexcept { currentTokenSourceLength = 0; }
     int shortenToken(int oldLength, int newLength) noexcept;
     void openQuoted() noexcept;
-    // Adds the current match's first `length` bytes (at `text`) to the content.
-    void collect(const char* text, int length);
+    // Adds the current match's first `length` bytes to the content.
+    void collect(int length) { collectAt(currentTokenOffset, length); }
+    // Adds the source's bytes [offset, offset + length) to the content.
+    void collectAt(int offset, int length);
+    // A long run of a quoted body, up to the first stop byte, taken from the
+    // source and skipped in flex's input; a short one is left to the rules.
+    void takeRun(char stop, char otherStop);
+    void takeRun(char stop) { takeRun(stop, stop); }
     void collectFolded(char quote);
     // Copies the content found in place into `collected`, to go on there.
     void moveContentOut();
@@ -119,7 +127,8 @@ private:
     void pushLexState(int state) { lexStates.push_back(state); }
     void popLexState();
     int topLexState() const;
-    [[noreturn]] void unterminated(const char* message) const;
+    // In parts: openAtEnd. Else throws SqlCode::UnterminatedConstruct at the construct.
+    int unterminated(const char* message) const;
 
     const char* sourceText;            // the caller's text; not copied, must outlive the scanner
     int32_t sourceLength = 0;          // bytes of the text

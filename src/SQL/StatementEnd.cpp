@@ -86,15 +86,16 @@ void StatementEnd::scan(const char* text, size_t length) {
                 topLevel = scanner->atTopLevel();
                 return;
             }
+            if (token == Scanner::openAtEnd) {
+                // Of the constructs that can stay open, only a comment opens with '/'.
+                const size_t start = base + static_cast<size_t>(scanner->getConstructStart());
+                end = text[start] == '/' ? Ending::InsideComment : Ending::InsideQuotes;
+                topLevel = false;
+                return;
+            }
             if (token == Token::TOK_SEMI)
                 found.push_back(base + static_cast<size_t>(value.offset));
             insideStatement = token != Token::TOK_SEMI;
-        } catch (const Scanner::OpenAtEnd&) {
-            // Of the constructs that can stay open, only a comment opens with '/'.
-            const size_t start = base + static_cast<size_t>(scanner->getConstructStart());
-            end = text[start] == '/' ? Ending::InsideComment : Ending::InsideQuotes;
-            topLevel = false;
-            return;
         } catch (const Scanner::Fault&) {
             // Any other fault is the parser's to report; flex goes on after
             // the match that raised it, as after a rule that returns. A fault

@@ -210,3 +210,70 @@ TEST(ScannerLongTokens, HelpLineCutAtTheBufferEnd) {
         }
     }
 }
+
+TEST(ScannerLongTokens, LongRunsBetweenEscapesAndFolds) {
+    // A run of a quoted body long enough to be taken from the text in one
+    // step, ended by each byte that can end it, then another such run: the
+    // content, its length and the next token's place must come out as for
+    // short runs.
+    struct Quoting {
+        const char* open;
+        char close;
+        const char* stop;      // what ends the first run, as written
+        const char* folded;    // the same in the content
+        int countedExtra;      // length beyond the content (folded quotes)
+        int token;
+    };
+    const Quoting quotings[] = {
+        {"'", '\'', "''", "'", 1, Tok::TOK_STRING_LITERAL},
+        {"'", '\'', "\\n", "\\n", 0, Tok::TOK_STRING_LITERAL},
+        {"'", '\'', "' \n '", "", 0, Tok::TOK_STRING_LITERAL},
+        {"N'", '\'', "''", "'", 1, Tok::TOK_STRING_LITERAL},
+        {"\"", '"', "\"\"", "\"", 1, Tok::TOK_QUOTED_IDENTIFIER},
+        {"`", '`', "``", "`", 1, Tok::TOK_BACKTICK_IDENTIFIER},
+        {"[", ']', "]]", "]", 1, Tok::TOK_BRACKET_IDENTIFIER},
+    };
+    constexpr size_t longRun = size_t{16} << 10;
+    for (const Quoting& quoting : quotings) {
+        for (size_t size : {longRun - 1, longRun, longRun + 1, size_t{3} << 20}) {
+            SCOPED_TRACE(std::string(quoting.open) + " " + quoting.stop + " " +
+                         std::to_string(size));
+            const std::string first = filler("ab;c\n -", size);
+            const std::string second = filler("xy'z\"`]", size);
+            std::string secondWritten;
+            for (char c : second)
+                if (c != quoting.close)
+                    secondWritten += c;
+            const std::string sql = std::string("SELECT ") + quoting.open + first +
+                                    quoting.stop + secondWritten + quoting.close + " x";
+            Scanner scanner(sql.c_str());
+            std::vector<ScannedToken> tokens = scanTokens(scanner);
+            ASSERT_EQ(tokens.size(), 4u);
+            EXPECT_EQ(tokens[1].code, quoting.token);
+            const std::string content = first + quoting.folded + secondWritten;
+            EXPECT_TRUE(tokens[1].text == content);
+            EXPECT_EQ(tokens[1].length, static_cast<int>(content.size()) + quoting.countedExtra);
+            EXPECT_EQ(tokens[1].offset, 7);
+            EXPECT_EQ(tokens[2].code, Tok::TOK_IDENTIFIER);
+            EXPECT_EQ(tokens[2].offset, static_cast<int>(sql.size() - 1));
+        }
+    }
+}
+
+TEST(ScannerLongTokens, ReadInPartsAnswersOpenAtEnd) {
+    // A text read in parts that ends inside a literal answers openAtEnd, not
+    // an error; given again longer, the scan goes on inside the literal.
+    const std::string first = "select '" + filler("a;", size_t{40} << 10) + "\n";
+    const std::string text = first + filler("b;", size_t{40} << 10) + "' ;\n";
+    Scanner scanner(first.c_str(), true, false);
+    scanner.readInParts();
+    TokenValue value{};
+    EXPECT_EQ(scanner.lex(&value), Tok::TOK_SELECT);
+    EXPECT_EQ(scanner.lex(&value), Scanner::openAtEnd);
+    EXPECT_EQ(scanner.getConstructStart(), 7);
+    scanner.continueInput(text.c_str(), static_cast<int32_t>(text.size()));
+    EXPECT_EQ(scanner.lex(&value), Tok::TOK_STRING_LITERAL);
+    EXPECT_EQ(scanner.lex(&value), Tok::TOK_SEMI);
+    EXPECT_EQ(value.offset, static_cast<int>(text.size() - 2));
+    EXPECT_EQ(scanner.lex(&value), 0);
+}

@@ -103,6 +103,12 @@ TEST(StatementEndTest, LineByLineAsTheWholeText) {
         {"open escape", "select {ts 'x;\n", {}, Ending::InsideQuotes},
         {"open comment", "select 1; /* a\n' ;\n", {8}, Ending::InsideComment},
         {"open hint", "select /*+ a\n", {}, Ending::Plain},
+        // Lines of quoted text longer than the scanner takes in one step.
+        {"long string lines",
+         "select '" + std::string(20000, ';') + "\n" + std::string(20000, ';') + "''" +
+             std::string(20000, ';') + "\\n" + std::string(20000, ';') + "' ;\n",
+         {80015}, Ending::Plain},
+        {"long open name", "select \"" + std::string(40000, ';') + "\n", {}, Ending::InsideQuotes},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
