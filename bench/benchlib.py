@@ -98,13 +98,15 @@ def start_server(argv, ready, what, cleanups, cwd=None):
     raise RuntimeError("%s did not report its port" % what)
 
 
-def start_peer(work, db, rows_per_reply, cleanups):
+def start_peer(work, db, rows_per_reply, cleanups, options=()):
+    """The Python test peer serving db with the bench's account; options
+    go to it as they are."""
     # Not tests/peer/peerproc.py: its transcript of every reply would slow
     # the peer and fill the disk at a million rows.
     ready = os.path.join(work, "peer.json")
     return start_server([sys.executable, "-m", "kelpeer", "--database", DATABASE, "--db-path", db,
                          "--user", "%s:%s" % (USER, PASSWORD), "--port-file", ready,
-                         "--rows-per-reply", str(rows_per_reply)],
+                         "--rows-per-reply", str(rows_per_reply)] + list(options),
                         ready, "the test peer", cleanups, cwd=PEER_DIR)
 
 
