@@ -266,6 +266,12 @@ def summary(count, samples):
                                        [r[1] for r in samples[("kelsql", k_mode)]],
                                        [r[1] for r in samples[("psql", p_mode)]],
                                        "psql %s" % p_mode, "client CPU s"))
+    # Memory, printing in batches on both sides.
+    mode = "table, mini" if ("kelsql", "table, mini") in samples else "table"
+    entries.append(ratio_entry("print", "kelsql %s, peak RSS" % mode, "%d rows" % count,
+                               [r[3] for r in samples[("kelsql", mode)]],
+                               [r[3] for r in samples[("psql", "FETCH_COUNT=1k")]],
+                               "psql FETCH_COUNT=1k", "peak MB"))
     return entries
 
 
