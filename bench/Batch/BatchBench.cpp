@@ -343,13 +343,10 @@ void batchMemoryRows(benchmark::State& state) {
 }
 
 // Arguments: rows per batch. Each iteration waits for the peer to insert them.
-BENCHMARK(batchInsertRows)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Iterations(9)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+// More rounds of the smaller batches, whose CPU times are the noisier.
+BENCHMARK(batchInsertRows)->Arg(100)->Iterations(31)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(batchInsertRows)->Arg(1000)->Iterations(21)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(batchInsertRows)->Arg(10000)->Iterations(11)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(batchMemoryRows)
     ->Arg(1000)
     ->Arg(10000)

@@ -357,14 +357,14 @@ BENCHMARK(fetchAndReadColumns)
     ->Iterations(3)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-// Rounds of the three readers, alternated; argument: rows read.
-BENCHMARK(everyColumnBesideLibpq)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Iterations(11)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+// Rounds of the three readers, alternated; argument: rows read. More rounds
+// of the shorter reads, whose CPU times are the noisier.
+BENCHMARK(everyColumnBesideLibpq)->Arg(1000)->Iterations(31)->UseRealTime()->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(everyColumnBesideLibpq)->Arg(10000)->Iterations(21)->UseRealTime()->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(everyColumnBesideLibpq)->Arg(100000)->Iterations(11)->UseRealTime()->Unit(
+    benchmark::kMillisecond);
 
 }  // namespace
 
