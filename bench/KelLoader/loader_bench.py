@@ -51,6 +51,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, os.path.join(HERE, ".."))
+import benchlib  # noqa: E402  (the median and range of the summary)
 ENVIRONMENT = dict(os.environ, LC_ALL="C.UTF-8")
 USER, PASSWORD, DATABASE = "bench", "bench", "bench"
 WIDTHS = (5, 50)
@@ -508,18 +510,13 @@ def summary(results):
         ours = r["rounds"]["client_cpu"]
         theirs = [c + e for c, e in zip(anchor["rounds"]["client_cpu"], anchor["rounds"]["engine_cpu"])]
         ratios = [a / b for a, b in zip(ours, theirs) if b]
-        def spread(values):
-            values = sorted(values)
-            middle = len(values) // 2
-            median = values[middle] if len(values) % 2 else (values[middle - 1] + values[middle]) / 2
-            return (median, values[0], values[-1])
         case = "%s, %d cols %s%s" % (r["operation"], r["columns"], r["quoting"],
                                      ", " + r["batch"] if r["operation"] == "import" else "")
         entries.append({"bench": "loader", "case": case, "size": "%d rows" % r["rows"],
                         "anchor": "psql \\copy + backend" + (" (WHERE false)" if r["operation"] == "import"
                                                              else ""),
-                        "unit": "CPU s", "rounds": len(ratios), "ratio": spread(ratios),
-                        "ours": spread(ours), "theirs": spread(theirs)})
+                        "unit": "CPU s", "rounds": len(ratios), "ratio": benchlib.spread(ratios),
+                        "ours": benchlib.spread(ours), "theirs": benchlib.spread(theirs)})
     return entries
 
 
