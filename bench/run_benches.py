@@ -6,9 +6,16 @@ ratios ours / anchor with their range, and each side's median.
     python3 bench/run_benches.py [--build build] [--only NAME,...] [--quick]
         [--markdown] [--keep-logs DIR]
 
+It needs these targets built (PostgreSQL's server and psql are installed
+with apt-get when missing):
+
+    bash scripts/build.sh build --target kelsql --target kelloader \
+        --target kelvo_mini_engine --target kelvo_sql_bench --target kelvo_sql_parse_bench \
+        --target resultset_fetch_bench --target batch_insert_bench
+
 Pin it to cores with taskset (the servers the benches start inherit it):
 
-    taskset -c 0-3 python3 bench/run_benches.py
+    taskset -c 0-3 python3 bench/run_benches.py --markdown
 
 The benches (NAME: driver, ours / anchor):
   start-up        KelSQL/startup_bench.py: kelsql and kelloader / psql -c over
