@@ -55,8 +55,8 @@ sys.path.insert(0, HERE)
 import benchlib  # noqa: E402
 
 # Rounds of each bench: full, and --quick.
-ROUNDS = {"start-up": (40, 10), "parse": (7, 3), "scanner": (5, 3), "print": (5, 3),
-          "loader": (5, 3), "long statement": (3, 2)}
+ROUNDS = {"start-up": (40, 5), "parse": (7, 2), "scanner": (5, 2), "print": (5, 2),
+          "loader": (5, 2), "long statement": (3, 1)}
 
 
 def drivers(build, quick, summary):
@@ -66,11 +66,12 @@ def drivers(build, quick, summary):
     py = sys.executable
     kelsql = os.path.join(build, "src", "KelSQL", "kelsql")
     kelloader = os.path.join(build, "src", "KelLoader", "kelloader")
-    sizes = "10000,100000,1000000" if not quick else "10000,100000"
+    sizes = "10000,100000,1000000" if not quick else "10000"
     out = [("start-up", [py, os.path.join(HERE, "KelSQL", "startup_bench.py"), "--kelsql", kelsql,
                          "--kelloader", kelloader, "--runs", rounds("start-up"), "--summary", summary]),
            ("fetch", [py, os.path.join(HERE, "ResultSet", "fetch_bench.py"), "--build", build,
-                      "--summary", summary]),
+                      "--summary", summary]
+            + (["--benchmark_filter=everyColumnBesideLibpq/1000/"] if quick else [])),
            ("parse", None), ("scanner", None),
            ("print", [py, os.path.join(HERE, "KelSQL", "print_bench.py"), "--kelsql", kelsql,
                       "--mini-engine", os.path.join(build, "bench", "KelLoader", "kelvo_mini_engine"),
@@ -81,9 +82,9 @@ def drivers(build, quick, summary):
             for rows in sizes.split(",")]
     out += [("batch", [py, os.path.join(HERE, "Batch", "batch_bench.py"), "--bench",
                        os.path.join(build, "bench", "Batch", "batch_insert_bench"), "--summary", summary,
-                       "--", "--benchmark_filter=batchInsertRows"]),
+                       "--", "--benchmark_filter=batchInsertRows/%s" % ("100/" if quick else "")]),
             ("long statement", [py, os.path.join(HERE, "KelSQL", "long_statement_bench.py"),
-                                "--kelsql", kelsql, "--sizes", "1,16,100" if not quick else "1,16",
+                                "--kelsql", kelsql, "--sizes", "1,16,100" if not quick else "1",
                                 "--repeat", rounds("long statement"), "--summary", summary])]
     return out
 
@@ -158,7 +159,8 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--build", default=os.path.join(benchlib.ROOT, "build"))
     ap.add_argument("--only", help="comma-separated bench names (default: all)")
-    ap.add_argument("--quick", action="store_true", help="fewer rounds and no largest size")
+    ap.add_argument("--quick", action="store_true",
+                    help="a trial of the drivers: few rounds at the smallest size only")
     ap.add_argument("--markdown", action="store_true", help="print the table in Markdown")
     ap.add_argument("--keep-logs", help="leave each bench's own output in this folder")
     args = ap.parse_args()
@@ -184,7 +186,7 @@ def main():
                 status = google_benchmark(name, os.path.join(build, "bench", "SQL", "kelvo_sql_parse_bench"),
                                           ".", rounds, summary, work, log)
             elif name == "scanner":
-                sizes = "(1|4|16|64)" if not args.quick else "(1|16)"
+                sizes = "(1|4|16|64)" if not args.quick else "1"
                 status = google_benchmark(name, os.path.join(build, "bench", "SQL", "kelvo_sql_bench"),
                                           "BM_ScanScript|BM_ScanLong.*/%s$" % sizes, rounds, summary,
                                           work, log)

@@ -67,6 +67,16 @@ def answered(argv, script, expected, env):
             done.stderr[-300:].decode(errors="replace")))
 
 
+def entries(shape, size, samples):
+    """The summary's lines of one case: kelsql over psql in CPU and in peak
+    memory, round by round."""
+    case = "%s, kelsql piped" % shape
+    return [common.ratio_entry("long statement", case + ", " + what, "%d MB" % size,
+                               [r[i] for r in samples["kelsql"]], [r[i] for r in samples["psql"]],
+                               "psql piped", unit)
+            for what, i, unit in (("CPU", 1, "client CPU s"), ("peak RSS", 3, "peak MB"))]
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--kelsql", default=os.path.join(common.ROOT, "build", "src", "KelSQL", "kelsql"))
@@ -119,12 +129,14 @@ def main():
                      for name, argv in (("kelsql", kelsql), ("psql", psql))],
                     args.repeat, warmup=0, what="%s, %d MB" % (shape, size))
                 results.append((shape, size, os.path.getsize(script), samples))
+                # Written as each case ends, so that a run cut short keeps them.
+                common.write_summary(args.summary, entries(shape, size, samples))
         common.stop_process(peer)
 
     print("one statement piped, the client's output to /dev/null; %d alternated rounds after %d "
           "untimed; medians (range)" % (args.repeat, args.warmup))
     print("%-8s %5s %-7s %26s %30s %9s" % ("shape", "MB", "client", "CPU s", "peak MB", "peak/size"))
-    entries = []
+    lines = []
     for shape, size, length, samples in results:
         for name in ("kelsql", "psql"):
             runs = samples[name]
@@ -132,18 +144,11 @@ def main():
             rss = common.spread([r[3] for r in runs])
             print("%-8s %5d %-7s %8.3f (%6.3f-%6.3f) %9.1f (%7.1f-%7.1f) %9.2f"
                   % ((shape, size, name) + cpu + rss + (rss[0] * (1 << 20) / length,)))
-        case = "%s, kelsql piped" % shape
-        entries.append(common.ratio_entry("long statement", case + ", CPU", "%d MB" % size,
-                                          [r[1] for r in samples["kelsql"]],
-                                          [r[1] for r in samples["psql"]], "psql piped", "client CPU s"))
-        entries.append(common.ratio_entry("long statement", case + ", peak RSS", "%d MB" % size,
-                                          [r[3] for r in samples["kelsql"]],
-                                          [r[3] for r in samples["psql"]], "psql piped", "peak MB"))
+        lines += entries(shape, size, samples)
     print()
     print("ratio kelsql/psql of the rounds, median (range)")
-    for e in entries:
+    for e in lines:
         print("  %-34s %6s  %6.2f (%5.2f-%5.2f)" % ((e["case"], e["size"]) + tuple(e["ratio"])))
-    common.write_summary(args.summary, entries)
     print()
     print("kelsql talks to the Python test peer, psql to PostgreSQL: the server's side differs,\n"
           "the client's CPU and memory are each client's own. psql sends the text as it reads it;\n"
