@@ -3,18 +3,21 @@
 // batchInsert: rows per second and nanoseconds per row of the client's own
 // CPU (this thread only, so the peer's work does not count): for binding and
 // addBatch alone, and for the whole batch with executeBatch; wall rows per
-// second for the record. Its anchor, in the same iterations: libpq sending
+// second for the record. Its anchor, in the same iterations (after one
+// untimed round of each, in turn before and after ours): libpq sending
 // the same rows to the same prepared INSERT in pipeline mode (one
 // PQsendQueryPrepared per row, one sync per batch) to the PostgreSQL server
 // named by KELVO_BENCH_POSTGRES (a libpq connection string; batch_bench.py
 // starts a throwaway one and sets it). libpq takes parameters as text, so
-// its side formats each row as an application would.
+// its side formats each row as an application would. x_libpq_pipeline is
+// the median of the rounds' ratios of client CPU, _low and _high their range.
 // batchMemory: one batch request of N rows: its payload in bytes, the most
 // heap the client held above its starting point while building, sending and
 // answering it, and the ratio of the two.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
@@ -23,6 +26,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "HeapPeak.h"
 #include "Kelvo/Connection.h"
@@ -244,8 +248,9 @@ void batchInsert(benchmark::State& state) {
     double anchorCpu = 0;
     double wall = 0;
     int64_t done = 0;
-    for (auto _ : state) {
-        double wallStart = wallSeconds();
+    std::vector<double> ratios;  // ours over libpq's, per round
+    // One batch of ours: its CPU, and the part of it binding and adding.
+    auto ours = [&](double& added) {
         double cpuStart = threadCpuSeconds();
         for (int row = 0; row < rows; ++row) {
             bindRow(insert, row);
@@ -255,17 +260,38 @@ void batchInsert(benchmark::State& state) {
         int* counts = insert->executeBatch();
         double cpuEnd = threadCpuSeconds();
         checkCounts(counts, rows);
-        wall += wallSeconds() - wallStart;
-        addCpu += cpuAdded - cpuStart;
-        totalCpu += cpuEnd - cpuStart;
-        done += rows;
-        // The same rows through libpq's pipeline, right after ours.
-        state.PauseTiming();
-        const double anchorStart = threadCpuSeconds();
+        added = cpuAdded - cpuStart;
+        return cpuEnd - cpuStart;
+    };
+    // The same rows through libpq's pipeline.
+    auto theirs = [&] {
+        const double start = threadCpuSeconds();
         anchor.insertBatch(rows);
-        anchorCpu += threadCpuSeconds() - anchorStart;
+        const double cpu = threadCpuSeconds() - start;
         anchor.truncate();
+        return cpu;
+    };
+    double added = 0;
+    ours(added);  // one untimed round: the statement, the connection, the caches
+    theirs();
+    bool forwards = true;
+    for (auto _ : state) {
+        // In turn first and second, so that neither side always runs first.
+        state.PauseTiming();
+        const double anchorFirst = forwards ? 0 : theirs();
         state.ResumeTiming();
+        const double wallStart = wallSeconds();
+        const double cpu = ours(added);
+        wall += wallSeconds() - wallStart;
+        state.PauseTiming();
+        const double anchorRound = forwards ? theirs() : anchorFirst;
+        state.ResumeTiming();
+        addCpu += added;
+        totalCpu += cpu;
+        anchorCpu += anchorRound;
+        ratios.push_back(cpu / anchorRound);
+        done += rows;
+        forwards = !forwards;
     }
     insert->close();
     auto rate = [&](double time) { return static_cast<double>(done) / time; };
@@ -274,8 +300,15 @@ void batchInsert(benchmark::State& state) {
     state.counters["cpu_rows/s"] = rate(totalCpu);
     state.counters["wall_rows/s"] = rate(wall);
     state.counters["libpq_cpu_ns/row"] = anchorCpu * 1e9 / static_cast<double>(done);
-    // Client CPU of ours over libpq's pipeline (below 1: less CPU per row).
-    state.counters["x_libpq_pipeline"] = totalCpu / anchorCpu;
+    // Client CPU of ours over libpq's pipeline (below 1: less CPU per row):
+    // the median of the rounds' ratios, and their lowest and highest.
+    std::sort(ratios.begin(), ratios.end());
+    const size_t n = ratios.size();
+    state.counters["x_libpq_pipeline"] =
+        n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+    state.counters["x_libpq_pipeline_low"] = ratios.front();
+    state.counters["x_libpq_pipeline_high"] = ratios.back();
+    state.counters["rounds"] = static_cast<double>(n);
 }
 
 void batchMemory(benchmark::State& state) {
@@ -310,13 +343,10 @@ void batchMemoryRows(benchmark::State& state) {
 }
 
 // Arguments: rows per batch. Each iteration waits for the peer to insert them.
-BENCHMARK(batchInsertRows)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Iterations(5)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+// More rounds of the smaller batches, whose CPU times are the noisier.
+BENCHMARK(batchInsertRows)->Arg(100)->Iterations(31)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(batchInsertRows)->Arg(1000)->Iterations(21)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(batchInsertRows)->Arg(10000)->Iterations(11)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(batchMemoryRows)
     ->Arg(1000)
     ->Arg(10000)

@@ -22,11 +22,14 @@ mini engine, the peer and PostgreSQL's backend. A table and the ratios are
 printed at the end, and whether kelloader's exports are byte for byte the
 files psql's \\copy TO writes of the same rows.
 
-Each case runs --repeat times (5), one run of every case of a file per round;
-the median of each figure is reported with its range (lowest-highest).
+Each case runs --repeat times (5) after --warmup untimed rounds (1), one run
+of every case of a file per round, forwards and backwards in turn; the median
+of each figure is reported with its range (lowest-highest), and with
+--summary the median and range of the rounds' ratios of client CPU.
 
 Usage: loader_bench.py [--build DIR] [--rows N] [--batches LIST] [--peer-rows N]
-       [--repeat N] [--json FILE] [--keep-files] [--no-postgres]
+       [--repeat N] [--warmup N] [--widths 5,50] [--quotings plain,quoted]
+       [--json FILE] [--summary FILE] [--keep-files] [--no-postgres]
 
 Everything it starts is stopped, and every temporary file removed, on any exit.
 """
@@ -48,6 +51,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, os.path.join(HERE, ".."))
+import benchlib  # noqa: E402  (the median and range of the summary)
 ENVIRONMENT = dict(os.environ, LC_ALL="C.UTF-8")
 USER, PASSWORD, DATABASE = "bench", "bench", "bench"
 WIDTHS = (5, 50)
@@ -308,16 +313,21 @@ class Postgres:
 # ------------------------------------------------------------------ runs
 
 REPEATS = 5
+WARMUP = 1
 
 
 def run_rounds(cases):
-    """Runs every case once per round, REPEATS rounds, so that ours and the
-    anchor see the same load; returns each case's outcomes. A case is
+    """Runs every case once per round, REPEATS rounds after WARMUP untimed
+    ones, so that ours and the anchor see the same load: forwards in even
+    rounds, backwards in odd ones; returns each case's outcomes. A case is
     (key, run) with run() giving (outcome, engine CPU) or None when the
     run cannot give a figure. A failed run ends the bench."""
+    for _ in range(WARMUP):
+        for _, run in cases:
+            run()
     samples = {key: [] for key, _ in cases}
     for number in range(REPEATS):
-        for key, run in cases:
+        for key, run in (cases if number % 2 == 0 else cases[::-1]):
             outcome, engine_cpu = run()
             if outcome[0] != 0:
                 raise RuntimeError("%s failed (exit %d): %s%s" % (" ".join(map(str, key)), outcome[0],
@@ -337,7 +347,10 @@ def record(results, system, operation, columns, quoting, batch, rows, size, samp
     entry = {"system": system, "operation": operation, "columns": columns, "quoting": quoting, "batch": batch,
              "rows": rows, "bytes": size, "runs": len(samples),
              "wall": spread([o[1] for o, _ in samples]), "client_cpu": spread([o[2] for o, _ in samples]),
-             "engine_cpu": spread(engine) if engine else None}
+             "engine_cpu": spread(engine) if engine else None,
+             # Each round's figures, in the order of the rounds, for the ratios of a round.
+             "rounds": {"client_cpu": [o[2] for o, _ in samples],
+                        "engine_cpu": [e if e is not None else 0.0 for _, e in samples]}}
     results.append(entry)
     print("%-10s %-6s %2d cols %-6s %-18s %8.3f s wall %8.3f s client CPU (medians of %d)" %
           (system, operation, columns, quoting, batch, entry["wall"]["median"], entry["client_cpu"]["median"],
@@ -493,6 +506,31 @@ def report(results):
             ratio(parsed), ratio(stored)))
 
 
+def summary(results):
+    """run_benches.py's lines: kelloader's client CPU over the CPU of psql's
+    \\copy with its backend (for imports: WHERE false, the parsing and
+    converting kelloader's client does), round by round."""
+    postgres = {(r["operation"], r["columns"], r["quoting"], r["batch"]): r for r in results
+                if r["system"] == "postgres"}
+    entries = []
+    for r in results:
+        key = (r["operation"], r["columns"], r["quoting"])
+        anchor = postgres.get(key + ("WHERE false",)) or postgres.get(key + ("-",))
+        if r["system"] != "kelloader" or anchor is None:
+            continue
+        ours = r["rounds"]["client_cpu"]
+        theirs = [c + e for c, e in zip(anchor["rounds"]["client_cpu"], anchor["rounds"]["engine_cpu"])]
+        ratios = [a / b for a, b in zip(ours, theirs) if b]
+        case = "%s, %d cols %s%s" % (r["operation"], r["columns"], r["quoting"],
+                                     ", " + r["batch"] if r["operation"] == "import" else "")
+        entries.append({"bench": "loader", "case": case, "size": "%d rows" % r["rows"],
+                        "anchor": "psql \\copy + backend" + (" (WHERE false)" if r["operation"] == "import"
+                                                             else ""),
+                        "unit": "CPU s", "rounds": len(ratios), "ratio": benchlib.spread(ratios),
+                        "ours": benchlib.spread(ours), "theirs": benchlib.spread(theirs)})
+    return entries
+
+
 def compare_exports(exports):
     """Prints whether kelloader's export of each shape is byte for byte
     psql's; returns how many differ."""
@@ -519,6 +557,7 @@ def compare_exports(exports):
 
 
 def main():
+    global REPEATS, WARMUP, WIDTHS, QUOTINGS
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build"), help="build tree with kelloader and "
                         "kelvo_mini_engine")
@@ -529,13 +568,20 @@ def main():
                         help="row limits, or byte limits ending in B")
     parser.add_argument("--peer-rows", type=int, default=20000,
                         help="rows per file imported into the Python test peer (client CPU only; 0: none)")
+    parser.add_argument("--warmup", type=int, default=1, help="untimed rounds before them")
+    parser.add_argument("--widths", default=",".join(map(str, WIDTHS)), help="columns per file")
+    parser.add_argument("--quotings", default=",".join(QUOTINGS), help="plain, quoted or both")
     parser.add_argument("--json", help="write the results here as well")
+    parser.add_argument("--summary", help="append the ratios of client CPU to PostgreSQL's \\copy "
+                        "here (JSON lines, for run_benches.py)")
     parser.add_argument("--no-postgres", action="store_true")
     parser.add_argument("--keep-files", action="store_true", help="leave the work directory in place")
     args = parser.parse_args()
 
-    global REPEATS
     REPEATS = max(1, args.repeat)
+    WARMUP = max(0, args.warmup)
+    WIDTHS = tuple(int(w) for w in args.widths.split(","))
+    QUOTINGS = tuple(args.quotings.split(","))
     kelloader = os.path.join(args.build, "src", "KelLoader", "kelloader")
     engine_binary = os.path.join(args.build, "bench", "KelLoader", "kelvo_mini_engine")
     for binary in (kelloader, engine_binary):
@@ -581,6 +627,10 @@ def main():
         if args.json:
             with open(args.json, "w") as out:
                 json.dump(results, out, indent=1)
+        if args.summary:
+            with open(args.summary, "a") as out:
+                for entry in summary(results):
+                    out.write(json.dumps(entry) + "\n")
         return 1 if different else 0
     finally:
         CLEANUP.run()

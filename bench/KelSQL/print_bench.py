@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Times kelsql printing a large result (1M rows by default) as a table and
-vertically, beside psql printing the same rows from a throwaway local
-PostgreSQL cluster in the same run.
+"""Times kelsql printing a large result as a table and vertically, beside
+psql printing the same rows from a throwaway local PostgreSQL cluster in the
+same run, at one or more table sizes (1M rows by default).
 
     python3 bench/KelSQL/print_bench.py [--kelsql build/src/KelSQL/kelsql]
-        [--rows 1000000] [--repeat 1] [--rows-per-reply 1000]
+        [--rows 10000,100000,1000000] [--repeat 3] [--warmup 1]
+        [--rows-per-reply 1000] [--no-peer] [--summary FILE]
 
 kelsql reads `SELECT * FROM t;` from a piped script and psql runs
 `psql -c 'SELECT * FROM t'`; both write to /dev/null. Client CPU
@@ -17,8 +18,10 @@ generates them: `SELECT * FROM typed_N;`), where its wall is its own.
 Before any timing, every row kelsql prints, from the peer and from the mini
 engine, is compared with the same row as psql prints it (a failure ends the
 run); doubles are compared by value, as the two print them differently (see
-DOUBLE_NOTE). The cases then run interleaved, one of each per round, and
-each figure is reported as the median with its range over the rounds.
+DOUBLE_NOTE). After an untimed warm-up round the cases run alternated, one
+of each per round (backwards every other round), and each figure is reported
+as the median with its range over the rounds; the ratios are those of each
+round, their median and range.
 
 PostgreSQL comes from Debian's postgresql package (installed with apt-get
 when missing). The cluster lives in a temporary folder, listens on a free
@@ -28,27 +31,21 @@ Not a test: CTest does not run it.
 """
 
 import argparse
-import contextlib
 import csv
 import datetime
 import decimal
-import glob
 import itertools
-import json
 import os
-import shutil
-import signal
-import socket
 import sqlite3
-import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-PEER_DIR = os.path.join(ROOT, "tests", "peer")
-USER, PASSWORD, DATABASE = "bench", "bench-pw", "bench"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from benchlib import (DATABASE, PASSWORD, ROOT, USER, alternate, log, psql_argv,  # noqa: E402
+                      ratio_entry, spread, start_mini_engine, start_peer, start_postgres, stop_process,
+                      timed, unwind_on_signals, unwinding, write_summary)
+
 SQL = "SELECT * FROM t"
 
 # The same columns on both sides; the peer maps the declared SQLite types.
@@ -56,10 +53,6 @@ SQLITE_TABLE = ("CREATE TABLE t (id INTEGER, big BIGINT, name VARCHAR(40), "
                 "amount DECIMAL(12,2), ratio DOUBLE, day DATE)")
 PG_TABLE = ("CREATE TABLE t (id integer, big bigint, name varchar(40), "
             "amount numeric(12,2), ratio double precision, day date)")
-
-
-def log(text):
-    print(text, file=sys.stderr, flush=True)
 
 
 WORDS = ("alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf")
@@ -95,220 +88,6 @@ def make_data(work, count):
     con.commit()
     con.close()
     return db, csv_path
-
-
-def free_port():
-    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-def proc_cpu(pid):
-    """user + sys seconds of a running process (all its threads)."""
-    try:
-        with open("/proc/%d/stat" % pid) as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-    except (OSError, IndexError, ValueError):
-        return float("nan")
-
-
-# GNU time reports the client's own peak memory: wait4 here would report at
-# least Python's, which the forked child carries until it execs.
-TIME = ["/usr/bin/time"] if os.access("/usr/bin/time", os.X_OK) else None
-
-
-def timed(argv, peak_file, stdin_path=None, server_pid=None, env=None):
-    """Runs argv with output to /dev/null; returns (wall, client cpu,
-    server cpu or nan, client peak memory in MB). Fails on a non-zero exit
-    or any standard error."""
-    stdin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
-    try:
-        server_before = proc_cpu(server_pid) if server_pid else float("nan")
-        start = time.perf_counter()
-        child = subprocess.Popen(TIME + ["-f", "%M", "-o", peak_file] + argv if TIME else argv, env=env,
-                                 stdin=stdin, stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.PIPE)
-        err = child.stderr.read()
-        _, status, usage = os.wait4(child.pid, 0)
-        wall = time.perf_counter() - start
-        child.returncode = os.waitstatus_to_exitcode(status)
-        child.stderr.close()
-        server = proc_cpu(server_pid) - server_before if server_pid else float("nan")
-    finally:
-        if stdin_path:
-            stdin.close()
-    if child.returncode != 0 or err.strip():
-        raise RuntimeError("%s exited %d: %s" % (argv[0], child.returncode,
-                                                 err.decode(errors="replace")[-2000:]))
-    peak = float("nan")
-    if TIME:
-        with open(peak_file) as f:
-            peak = int(f.read().split()[-1]) / 1024
-    return wall, usage.ru_utime + usage.ru_stime, server, peak
-
-
-# ------------------------------------------------------------ test peer
-
-def start_server(argv, ready, what, cleanups, cwd=None):
-    """Starts a server that writes its ready line, with the broker's port, to
-    the file ready; returns (process, broker port)."""
-    server = subprocess.Popen(argv, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                              start_new_session=True)
-    cleanups.append(lambda: stop_process(server))
-    for _ in range(600):
-        if os.path.exists(ready) and os.path.getsize(ready) > 0:
-            with open(ready) as f:
-                return server, json.load(f)["broker_port"]
-        if server.poll() is not None:
-            raise RuntimeError("%s did not start" % what)
-        time.sleep(0.05)
-    raise RuntimeError("%s did not report its port" % what)
-
-
-def start_peer(work, db, rows_per_reply, cleanups):
-    # Not tests/peer/peerproc.py: its transcript of every reply would slow
-    # the peer and fill the disk at a million rows.
-    ready = os.path.join(work, "peer.json")
-    return start_server([sys.executable, "-m", "kelpeer", "--database", DATABASE, "--db-path", db,
-                         "--user", "%s:%s" % (USER, PASSWORD), "--port-file", ready,
-                         "--rows-per-reply", str(rows_per_reply)],
-                        ready, "the test peer", cleanups, cwd=PEER_DIR)
-
-
-def start_mini_engine(binary, work, cleanups):
-    """kelvo_mini_engine with the bench's account."""
-    ready = os.path.join(work, "mini.json")
-    return start_server([binary, "--database", DATABASE, "--user", "%s:%s" % (USER, PASSWORD),
-                         "--port-file", ready], ready, "the mini engine", cleanups)
-
-
-def unwind_on_signals():
-    """SIGTERM and SIGHUP unwind like Ctrl-C, so the clean-ups run."""
-    def interrupted(signum, _frame):
-        raise KeyboardInterrupt("signal %d" % signum)
-    signal.signal(signal.SIGTERM, interrupted)
-    signal.signal(signal.SIGHUP, interrupted)
-
-
-@contextlib.contextmanager
-def unwinding(cleanups, work):
-    """Undoes what a run set up (its clean-ups newest first, then its work
-    folder) however the run ends; an interrupt then ends the program with
-    status 130, a failure with 1."""
-    status = 0
-    try:
-        yield
-    except KeyboardInterrupt as e:
-        log("interrupted (%s): cleaning up" % (e or "Ctrl-C"))
-        status = 130
-    except (RuntimeError, OSError, subprocess.CalledProcessError) as e:
-        log("failed: %s" % e)
-        status = 1
-    finally:
-        for undo in reversed(cleanups):
-            try:
-                undo()
-            except Exception as e:   # go on: the other clean-ups must still run
-                log("clean-up failed: %s" % e)
-        shutil.rmtree(work, ignore_errors=True)
-    if status:
-        sys.exit(status)
-
-
-def stop_process(proc):
-    if proc.poll() is None:
-        proc.terminate()
-        try:
-            proc.wait(10)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait()
-
-
-# ----------------------------------------------------------- PostgreSQL
-
-def pg_bin():
-    found = shutil.which("initdb")
-    if found:
-        return os.path.dirname(os.path.realpath(found))
-    dirs = sorted(glob.glob("/usr/lib/postgresql/*/bin"),
-                  key=lambda d: int(d.split("/")[-2]) if d.split("/")[-2].isdigit() else 0)
-    return dirs[-1] if dirs else None
-
-
-def ensure_postgresql():
-    if pg_bin() is None or not os.access(os.path.join(pg_bin(), "psql"), os.X_OK):
-        if os.geteuid() != 0:
-            raise RuntimeError("PostgreSQL is missing: apt-get install postgresql (as root)")
-        log("installing Debian's postgresql package")
-        env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-        install = ["apt-get", "install", "-y", "--no-install-recommends", "postgresql"]
-        if subprocess.call(install, env=env) != 0:
-            subprocess.check_call(["apt-get", "update"], env=env)
-            subprocess.check_call(install, env=env)
-    if pg_bin() is None:
-        raise RuntimeError("initdb not found after installing postgresql")
-    return pg_bin()
-
-
-def as_owner(argv):
-    """The server refuses to run as root: run its tools as `postgres` then."""
-    if os.geteuid() == 0:
-        return ["runuser", "-u", "postgres", "--"] + argv
-    return argv
-
-
-def start_postgres(work, cleanups):
-    bindir = ensure_postgresql()
-    pg = os.path.join(work, "pg")
-    os.mkdir(pg, 0o700)
-    if os.geteuid() == 0:
-        os.chmod(work, 0o711)   # the server user walks into its own folder only
-        shutil.chown(pg, "postgres", "postgres")
-    data, sock, logfile = (os.path.join(pg, n) for n in ("data", "sock", "log"))
-    subprocess.check_call(as_owner([os.path.join(bindir, "initdb"), "-D", data, "-A", "trust",
-                                    "-U", "postgres", "-E", "UTF8", "--no-locale", "--no-sync"]),
-                          stdout=subprocess.DEVNULL)
-    subprocess.check_call(as_owner(["mkdir", sock]))
-    pg_ctl = os.path.join(bindir, "pg_ctl")
-    cleanups.append(lambda: stop_postgres(pg_ctl, data))
-    # PostgreSQL takes no port 0: it binds the port it is given, which another
-    # socket may take after free_port found it free; it then starts on another.
-    for attempt in range(5):
-        port = free_port()
-        options = ("-c listen_addresses=127.0.0.1 -p %d -c unix_socket_directories=%s "
-                   "-c fsync=off -c synchronous_commit=off -c full_page_writes=off" % (port, sock))
-        start = as_owner([pg_ctl, "-D", data, "-o", options, "-l", logfile, "-w", "start"])
-        if subprocess.call(start, stdout=subprocess.DEVNULL) == 0:
-            break
-        with open(logfile, errors="replace") as log:
-            if attempt == 4 or "Address already in use" not in log.read():
-                raise subprocess.CalledProcessError(1, start)
-    return port
-
-
-def stop_postgres(pg_ctl, data):
-    if not os.path.exists(os.path.join(data, "postmaster.pid")):
-        return
-    if subprocess.call(as_owner([pg_ctl, "-D", data, "-m", "immediate", "-w", "stop"]),
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) == 0:
-        return
-    try:   # pg_ctl failed: stop the postmaster named in its own pid file
-        with open(os.path.join(data, "postmaster.pid")) as f:
-            os.kill(int(f.readline()), signal.SIGQUIT)
-    except (OSError, ValueError):
-        pass
-
-
-def psql_argv(port, *commands):
-    # PostgreSQL's own binary: Debian's psql on the PATH is a Perl wrapper
-    # that costs more CPU than the client itself.
-    argv = [os.path.join(pg_bin(), "psql"), "-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", "127.0.0.1", "-p", str(port),
-            "-U", "postgres", "-d", "postgres"]
-    for c in commands:
-        argv += ["-c", c]
-    return argv
 
 
 # ------------------------------------------------------------------ run
@@ -377,98 +156,83 @@ def compare_rows(what, kelsql_argv, script, env, pg_port, count, work):
     return rows, alike, decimals_apart
 
 
-def best(samples):
-    """Median of each measure over the rounds."""
-    return tuple(statistics.median(s[i] for s in samples) for i in range(4))
-
-
-def spread(samples):
-    """Lowest and highest of each measure over the rounds."""
-    return tuple((min(s[i] for s in samples), max(s[i] for s in samples)) for i in range(4))
-
-
 def fmt(x):
     return "     -" if x != x else "%7.2f" % x
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    ap.add_argument("--kelsql", default=os.path.join(ROOT, "build", "src", "KelSQL", "kelsql"))
-    ap.add_argument("--rows", type=int, default=1_000_000)
-    ap.add_argument("--repeat", type=int, default=3,
-                    help="rounds, each running every case once (median and range shown)")
-    ap.add_argument("--rows-per-reply", type=int, default=1000, help="the peer's reply size")
-    ap.add_argument("--mini-engine", default=os.path.join(ROOT, "build", "bench", "KelLoader",
-                                                          "kelvo_mini_engine"))
-    args = ap.parse_args()
-    if not os.access(args.kelsql, os.X_OK):
-        sys.exit("no kelsql at %s: build it (bash scripts/build.sh build --target kelsql) or pass --kelsql" % args.kelsql)
-    if not os.access(args.mini_engine, os.X_OK):
-        sys.exit("no kelvo_mini_engine at %s: build that target or pass --mini-engine"
-                 % args.mini_engine)
+# kelsql's mode beside psql's: the summary's pairs.
+PAIRS = (("table", "aligned"), ("vertical", "expanded (\\x)"), ("table", "FETCH_COUNT=1k"),
+         ("table, mini", "aligned"), ("vertical, mini", "expanded (\\x)"),
+         ("table, mini", "FETCH_COUNT=1k"))
 
-    unwind_on_signals()
 
-    cleanups = []
-    work = tempfile.mkdtemp(prefix="kelsql-print-bench-")
-    with unwinding(cleanups, work):
-        log("making %d rows" % args.rows)
-        db, csv_path = make_data(work, args.rows)
+def run_size(args, count, work, pg_port, cleanups):
+    """Every case at one table size, alternated; returns (samples, rows
+    compared) where samples maps (client, mode) to one (wall, client CPU,
+    server CPU, client peak MB) per round."""
+    log("making %d rows" % count)
+    db, csv_path = make_data(work, count)
+    subprocess.check_call(psql_argv(pg_port, "DROP TABLE IF EXISTS t", PG_TABLE,
+                                    "\\copy t FROM '%s' WITH (FORMAT csv)" % csv_path,
+                                    "VACUUM ANALYZE t"), stdout=subprocess.DEVNULL)
+    os.remove(csv_path)
+    account = ["--user", USER, "--password", PASSWORD]
+    # The mini engine sends dates as midnights UTC.
+    utc = dict(os.environ, TZ="UTC")
+    mini, mini_broker = start_mini_engine(args.mini_engine, work, cleanups)
+    mini_script = os.path.join(work, "select-mini.sql")
+    with open(mini_script, "w") as f:
+        f.write("SELECT * FROM typed_%d;\n" % count)
+    kelsql_mini = [args.kelsql, "%s@127.0.0.1:%d" % (DATABASE, mini_broker)] + account
+    checks = [("kelsql, mini engine", kelsql_mini, mini_script)]
+    cases = [
+        ("kelsql", "table, mini", kelsql_mini, mini_script, mini),
+        ("kelsql", "vertical, mini", kelsql_mini + ["--vertical-output"], mini_script, mini),
+    ]
+    peer = None
+    if not args.no_peer:
         peer, broker = start_peer(work, db, args.rows_per_reply, cleanups)
-        pg_port = start_postgres(work, cleanups)
-        subprocess.check_call(psql_argv(pg_port, PG_TABLE, "\\copy t FROM '%s' WITH (FORMAT csv)"
-                                        % csv_path, "VACUUM ANALYZE t"), stdout=subprocess.DEVNULL)
-
         script = os.path.join(work, "select.sql")
         with open(script, "w") as f:
             f.write(SQL + ";\n")
-        kelsql = [args.kelsql, "%s@127.0.0.1:%d" % (DATABASE, broker),
-                  "--user", USER, "--password", PASSWORD]
-        mini, mini_broker = start_mini_engine(args.mini_engine, work, cleanups)
-        mini_script = os.path.join(work, "select-mini.sql")
-        with open(mini_script, "w") as f:
-            f.write("SELECT * FROM typed_%d;\n" % args.rows)
-        kelsql_mini = [args.kelsql, "%s@127.0.0.1:%d" % (DATABASE, mini_broker),
-                       "--user", USER, "--password", PASSWORD]
-        # The mini engine sends dates as midnights UTC.
-        utc = dict(os.environ, TZ="UTC")
-        cases = [
-            ("kelsql", "table", kelsql, script, peer),
-            ("kelsql", "vertical", kelsql + ["--vertical-output"], script, peer),
-            ("kelsql", "table, mini", kelsql_mini, mini_script, mini),
-            ("kelsql", "vertical, mini", kelsql_mini + ["--vertical-output"], mini_script, mini),
-            ("psql", "aligned", psql_argv(pg_port, SQL), None, None),
-            ("psql", "expanded (\\x)", psql_argv(pg_port, "\\x on", SQL), None, None),
-            # psql printing in batches as kelsql does (widths per batch, less memory)
-            ("psql", "FETCH_COUNT=1k", psql_argv(pg_port, SQL) + ["-v", "FETCH_COUNT=1000"],
-             None, None),
-        ]
-        # Every row of both kelsql runs against psql's, before any timing.
-        compared = []
-        for what, argv, stdin in (("kelsql, test peer", kelsql, script),
-                                  ("kelsql, mini engine", kelsql_mini, mini_script)):
-            log("comparing every row: %s against psql" % what)
-            compared.append((what,) + compare_rows(what, argv, stdin, utc, pg_port, args.rows,
-                                                   work))
-        # Every case once per round, so that kelsql and psql see the same load.
-        samples = {(client, mode): [] for client, mode, _, _, _ in cases}
-        for n in range(args.repeat):
-            log("round %d of %d" % (n + 1, args.repeat))
-            for client, mode, argv, stdin, server in cases:
-                samples[(client, mode)].append(
-                    timed(argv, os.path.join(work, "peak"), stdin,
-                          server_pid=server.pid if server else None, env=utc))
-        results = {key: best(runs) for key, runs in samples.items()}
-        ranges = {key: spread(runs) for key, runs in samples.items()}
+        kelsql = [args.kelsql, "%s@127.0.0.1:%d" % (DATABASE, broker)] + account
+        checks.insert(0, ("kelsql, test peer", kelsql, script))
+        cases[:0] = [("kelsql", "table", kelsql, script, peer),
+                     ("kelsql", "vertical", kelsql + ["--vertical-output"], script, peer)]
+    cases += [
+        ("psql", "aligned", psql_argv(pg_port, SQL), None, None),
+        ("psql", "expanded (\\x)", psql_argv(pg_port, "\\x on", SQL), None, None),
+        # psql printing in batches as kelsql does (widths per batch, less memory)
+        ("psql", "FETCH_COUNT=1k", psql_argv(pg_port, SQL) + ["-v", "FETCH_COUNT=1000"], None, None),
+    ]
+    # Every row kelsql prints against psql's, before any timing.
+    compared = []
+    for what, argv, stdin in checks:
+        log("comparing every row: %s against psql" % what)
+        compared.append((what,) + compare_rows(what, argv, stdin, utc, pg_port, count, work))
+    peak = os.path.join(work, "peak")
+    samples = alternate([((client, mode),
+                          lambda argv=argv, stdin=stdin, server=server:
+                          timed(argv, peak, stdin, server_pid=server.pid if server else None, env=utc))
+                         for client, mode, argv, stdin, server in cases],
+                        args.repeat, warmup=args.warmup, what="%d rows" % count)
+    for server in (mini, peer):
+        if server is not None:
+            stop_process(server)
+    os.remove(db)
+    return samples, compared
 
+
+def report(count, repeat, samples, compared):
     print("%d rows of (integer, bigint, varchar(40), decimal(12,2), double, date), "
-          "output to /dev/null; medians of %d interleaved round(s), range lowest-highest"
-          % (args.rows, args.repeat))
+          "output to /dev/null; medians of %d alternated round(s), range lowest-highest"
+          % (count, repeat))
     print("%-8s %-14s %21s %21s %13s %14s" % ("client", "mode", "wall s (range)",
                                               "client CPU s (range)", "server CPU s",
                                               "client max MB"))
-    for (client, mode), (wall, cpu, server, rss) in results.items():
-        (wall_low, wall_high), (cpu_low, cpu_high) = ranges[(client, mode)][:2]
+    for (client, mode), runs in samples.items():
+        (wall, wall_low, wall_high), (cpu, cpu_low, cpu_high), (server, _, _), (rss, _, _) = (
+            spread([r[i] for r in runs]) for i in range(4))
         print("%-8s %-14s %7s (%5.2f-%5.2f) %7s (%5.2f-%5.2f) %13s %14s"
               % (client, mode, fmt(wall), wall_low, wall_high, fmt(cpu), cpu_low, cpu_high,
                  fmt(server), fmt(rss)))
@@ -479,15 +243,71 @@ def main():
               % (what, rows, alike, rows - alike, decimals_apart))
     print(DOUBLE_NOTE)
     print()
-    print("ratio kelsql/psql               client CPU   wall   client max MB")
-    for k_mode, p_mode in (("table", "aligned"), ("vertical", "expanded (\\x)"),
-                           ("table", "FETCH_COUNT=1k"), ("table, mini", "aligned"),
-                           ("vertical, mini", "expanded (\\x)"),
-                           ("table, mini", "FETCH_COUNT=1k")):
-        k, p = results[("kelsql", k_mode)], results[("psql", p_mode)]
-        print("  %-14s / %-14s  %8.2f   %6.2f   %13.2f" % (k_mode, p_mode.split()[0], k[1] / p[1],
-                                                       k[0] / p[0], k[3] / p[3]))
+    print("ratio kelsql/psql, median (range) of the rounds' ratios")
+    print("                                client CPU             wall   client max MB")
+    for k_mode, p_mode in PAIRS:
+        if ("kelsql", k_mode) not in samples:
+            continue
+        k, p = samples[("kelsql", k_mode)], samples[("psql", p_mode)]
+        cpu = ratio_entry("", "", 0, [r[1] for r in k], [r[1] for r in p], "", "")["ratio"]
+        wall = spread([a[0] / b[0] for a, b in zip(k, p)])[0]
+        rss = spread([a[3] / b[3] for a, b in zip(k, p)])[0]
+        print("  %-14s / %-14s  %5.2f (%4.2f-%4.2f)   %6.2f   %13.2f"
+              % (k_mode, p_mode.split()[0], cpu[0], cpu[1], cpu[2], wall, rss))
     print()
+
+
+def summary(count, samples):
+    """The summary's lines: client CPU of each kelsql mode over psql's."""
+    entries = []
+    for k_mode, p_mode in PAIRS:
+        if ("kelsql", k_mode) in samples:
+            entries.append(ratio_entry("print", "kelsql %s" % k_mode, "%d rows" % count,
+                                       [r[1] for r in samples[("kelsql", k_mode)]],
+                                       [r[1] for r in samples[("psql", p_mode)]],
+                                       "psql %s" % p_mode, "client CPU s"))
+    # Memory, printing in batches on both sides.
+    mode = "table, mini" if ("kelsql", "table, mini") in samples else "table"
+    entries.append(ratio_entry("print", "kelsql %s, peak RSS" % mode, "%d rows" % count,
+                               [r[3] for r in samples[("kelsql", mode)]],
+                               [r[3] for r in samples[("psql", "FETCH_COUNT=1k")]],
+                               "psql FETCH_COUNT=1k", "peak MB"))
+    return entries
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--kelsql", default=os.path.join(ROOT, "build", "src", "KelSQL", "kelsql"))
+    ap.add_argument("--rows", default="1000000",
+                    help="table sizes, comma-separated (each runs every case)")
+    ap.add_argument("--repeat", type=int, default=3,
+                    help="rounds, each running every case once (median and range shown)")
+    ap.add_argument("--warmup", type=int, default=1, help="untimed rounds before them")
+    ap.add_argument("--rows-per-reply", type=int, default=1000, help="the peer's reply size")
+    ap.add_argument("--no-peer", action="store_true",
+                    help="only the mini engine on kelsql's side (the Python peer is slow at 1M rows)")
+    ap.add_argument("--summary", help="append the ratios here (JSON lines, for run_benches.py)")
+    ap.add_argument("--mini-engine", default=os.path.join(ROOT, "build", "bench", "KelLoader",
+                                                          "kelvo_mini_engine"))
+    args = ap.parse_args()
+    if not os.access(args.kelsql, os.X_OK):
+        sys.exit("no kelsql at %s: build it (bash scripts/build.sh build --target kelsql) or pass --kelsql" % args.kelsql)
+    if not os.access(args.mini_engine, os.X_OK):
+        sys.exit("no kelvo_mini_engine at %s: build that target or pass --mini-engine"
+                 % args.mini_engine)
+    sizes = [int(n) for n in args.rows.split(",")]
+
+    unwind_on_signals()
+
+    cleanups = []
+    work = tempfile.mkdtemp(prefix="kelsql-print-bench-")
+    with unwinding(cleanups, work):
+        pg_port = start_postgres(work, cleanups)
+        for count in sizes:
+            samples, compared = run_size(args, count, work, pg_port, cleanups)
+            report(count, args.repeat, samples, compared)
+            write_summary(args.summary, summary(count, samples))
+
     print("Client CPU (user+sys of the client process alone) is the figure the client code\n"
           "controls. Against the Python test peer kelsql's wall time is mostly the peer making\n"
           "and encrypting the rows (its CPU is the server column); the mini rows read the same\n"

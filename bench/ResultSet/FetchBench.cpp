@@ -10,12 +10,15 @@
 // (Python making and enciphering replies), not the client's; the client's
 // own share is cpu_rows/s.
 //
-// everyColumnBesideLibpq is the client's CPU per row with every column read,
-// through the C++ API, through the C API and through libpq's single-row mode
-// over the same rows in a local PostgreSQL, the three alternated in each
-// round; medians over the rounds. bench/ResultSet/fetch_bench.py starts the
+// everyColumnBesideLibpq/N is the client's CPU per row with every column
+// read of the first N rows (1k, 10k, 100k), through the C++ API, through the
+// C API and through libpq's single-row mode over the same rows in a local
+// PostgreSQL: one untimed round of the three, then the three in each round,
+// in turn forwards and backwards. bench/ResultSet/fetch_bench.py starts the
 // PostgreSQL and passes it in KELVO_FETCH_PG; without it the case is skipped.
-// Counters: cpp_ns/row, c_ns/row, libpq_ns/row, cpp/libpq and c/libpq.
+// Counters: cpp_ns/row, c_ns/row, libpq_ns/row (medians over the rounds);
+// cpp/libpq and c/libpq, the median of the rounds' ratios, with their lowest
+// and highest as _low and _high; rounds.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
@@ -194,10 +197,15 @@ void fetchAndReadColumns(benchmark::State& state) {
     skipOnError(state, [&] { fetch(state, true); });
 }
 
+// The first rows of the table, every column.
+std::string firstRows(int64_t rows) {
+    return std::string(Query) + " where id <= " + std::to_string(rows);
+}
+
 // Every column of every row through the C++ API: rows read.
-int64_t readThroughCpp(Kelvo::Connection* connection) {
+int64_t readThroughCpp(Kelvo::Connection* connection, const std::string& query) {
     Kelvo::Statement* statement = connection->createStatement();
-    Kelvo::ResultSet* result = statement->executeQuery(Query);
+    Kelvo::ResultSet* result = statement->executeQuery(query.c_str());
     int64_t rows = 0;
     while (result->next()) {
         ++rows;
@@ -214,9 +222,9 @@ int64_t readThroughCpp(Kelvo::Connection* connection) {
 }
 
 // The same through the C API.
-int64_t readThroughC(Kelvo_Connection* connection) {
+int64_t readThroughC(Kelvo_Connection* connection, const std::string& query) {
     Kelvo_Statement* statement = Kelvo_Statement_create(connection);
-    if (statement->execute(statement, Query, KELVO_EXECUTEQUERY) != 0)
+    if (statement->execute(statement, query.c_str(), KELVO_EXECUTEQUERY) != 0)
         throw std::runtime_error("C query failed");
     Kelvo_ResultSet* result = statement->getResultSet(statement);
     int64_t rows = 0;
@@ -244,8 +252,8 @@ int64_t readThroughC(Kelvo_Connection* connection) {
 
 // The same through libpq in single-row mode: the numbers parsed from their
 // text as a libpq program does to have them typed, the texts taken as they are.
-int64_t readThroughLibpq(PGconn* connection) {
-    if (!PQsendQuery(connection, Query) || !PQsetSingleRowMode(connection))
+int64_t readThroughLibpq(PGconn* connection, const std::string& query) {
+    if (!PQsendQuery(connection, query.c_str()) || !PQsetSingleRowMode(connection))
         throw std::runtime_error(PQerrorMessage(connection));
     int64_t rows = 0;
     bool failed = false;
@@ -291,25 +299,51 @@ void everyColumnBesideLibpq(benchmark::State& state) {
         std::unique_ptr<PGconn, decltype(&PQfinish)> pg(PQconnectdb(where), &PQfinish);
         if (PQstatus(pg.get()) != CONNECTION_OK)
             throw std::runtime_error(PQerrorMessage(pg.get()));
+        const int64_t expected = state.range(0);
+        const std::string query = firstRows(expected);
         std::vector<double> cppRow, cRow, pgRow;
-        auto timed = [](auto&& read, std::vector<double>& perRow) {
+        auto timed = [&](auto&& read, std::vector<double>* perRow) {
             double start = threadCpuSeconds();
             int64_t rows = read();
-            perRow.push_back((threadCpuSeconds() - start) * 1e9 / static_cast<double>(rows));
-            if (rows != TableRows)
+            if (perRow)
+                perRow->push_back((threadCpuSeconds() - start) * 1e9 /
+                                  static_cast<double>(rows));
+            if (rows != expected)
                 throw std::runtime_error("rows lost");
         };
+        // One untimed round first: connections, caches and the server's plan.
+        timed([&] { return readThroughCpp(cpp, query); }, nullptr);
+        timed([&] { return readThroughC(c, query); }, nullptr);
+        timed([&] { return readThroughLibpq(pg.get(), query); }, nullptr);
+        bool forwards = true;
         for (auto _ : state) {
-            timed([&] { return readThroughCpp(cpp); }, cppRow);
-            timed([&] { return readThroughC(c); }, cRow);
-            timed([&] { return readThroughLibpq(pg.get()); }, pgRow);
+            auto ours = [&] {
+                timed([&] { return readThroughCpp(cpp, query); }, &cppRow);
+                timed([&] { return readThroughC(c, query); }, &cRow);
+            };
+            if (forwards)
+                ours();
+            timed([&] { return readThroughLibpq(pg.get(), query); }, &pgRow);
+            if (!forwards)
+                ours();
+            forwards = !forwards;
         }
-        double libpq = median(pgRow);
+        std::vector<double> cppRatio, cRatio;
+        for (size_t round = 0; round < pgRow.size(); ++round) {
+            cppRatio.push_back(cppRow[round] / pgRow[round]);
+            cRatio.push_back(cRow[round] / pgRow[round]);
+        }
         state.counters["cpp_ns/row"] = median(cppRow);
         state.counters["c_ns/row"] = median(cRow);
-        state.counters["libpq_ns/row"] = libpq;
-        state.counters["cpp/libpq"] = median(cppRow) / libpq;
-        state.counters["c/libpq"] = median(cRow) / libpq;
+        state.counters["libpq_ns/row"] = median(pgRow);
+        state.counters["rounds"] = static_cast<double>(pgRow.size());
+        auto spread = [&](const std::string& name, const std::vector<double>& ratios) {
+            state.counters[name] = median(ratios);
+            state.counters[name + "_low"] = *std::min_element(ratios.begin(), ratios.end());
+            state.counters[name + "_high"] = *std::max_element(ratios.begin(), ratios.end());
+        };
+        spread("cpp/libpq", cppRatio);
+        spread("c/libpq", cRatio);
     });
 }
 
@@ -323,8 +357,14 @@ BENCHMARK(fetchAndReadColumns)
     ->Iterations(3)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-// Rounds of the three readers, alternated.
-BENCHMARK(everyColumnBesideLibpq)->Iterations(15)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Rounds of the three readers, alternated; argument: rows read. More rounds
+// of the shorter reads, whose CPU times are the noisier.
+BENCHMARK(everyColumnBesideLibpq)->Arg(1000)->Iterations(31)->UseRealTime()->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(everyColumnBesideLibpq)->Arg(10000)->Iterations(21)->UseRealTime()->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(everyColumnBesideLibpq)->Arg(100000)->Iterations(11)->UseRealTime()->Unit(
+    benchmark::kMillisecond);
 
 }  // namespace
 

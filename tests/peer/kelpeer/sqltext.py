@@ -10,16 +10,12 @@ def _scan(sql):
     while i < n:
         c = sql[i]
         if c in "'\"`[":
+            # str.find, not a step per character: a literal may be 100 MB.
             close = "]" if c == "[" else c
-            j = i + 1
-            while j < n:
-                if sql[j] == close:
-                    if j + 1 < n and sql[j + 1] == close and close != "]":
-                        j += 2
-                        continue
-                    break
-                j += 1
-            i = j + 1
+            j = sql.find(close, i + 1)
+            while 0 <= j < n - 1 and sql[j + 1] == close and close != "]":
+                j = sql.find(close, j + 2)
+            i = n if j < 0 else j + 1
         elif c == "-" and sql.startswith("--", i):
             j = sql.find("\n", i)
             i = n if j < 0 else j + 1
