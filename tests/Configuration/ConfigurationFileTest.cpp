@@ -115,7 +115,7 @@ TEST(ConfigurationFileTest, NestedFilesApplyWhereNamed) {
     EXPECT_TRUE(config.errors.empty());
 }
 
-TEST(ConfigurationFileTest, FilesNamingEachOtherStopAtTheBound) {
+TEST(ConfigurationFileTest, FilesNamingEachOtherAreReadOnce) {
     TempDirectory dir;
     const std::string a = dir / "a.config", b = dir / "b.config";
     std::ofstream(a) << "user a\nconfig " << b << "\n";
@@ -123,12 +123,11 @@ TEST(ConfigurationFileTest, FilesNamingEachOtherStopAtTheBound) {
     RecordingConfiguration config;
     config.values.clear();
     config.readFile(a.c_str());
-    EXPECT_EQ(config.values[R::User].size(), static_cast<size_t>(Configuration::MaxFileNesting));
-    const std::string deepest = Configuration::MaxFileNesting % 2 ? b : a;
-    EXPECT_EQ(config.errors, std::vector<std::string>{"configuration file \"" + deepest +
-                                                      "\" is nested more than 8 files deep\n"});
+    EXPECT_EQ(config.values[R::User], (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(config.errors, std::vector<std::string>{"configuration file \"" + b + "\" names \"" + a +
+                                                      "\", which is already being read\n"});
 
-    // The bound is per chain: the same file can be read again afterwards.
+    // What is being read is per chain: the same file can be read again afterwards.
     config.errors.clear();
     config.parseLine({"--config", b.c_str()});
     EXPECT_EQ(config.errors.size(), 1u);
