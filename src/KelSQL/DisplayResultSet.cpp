@@ -249,17 +249,16 @@ void DisplayResultSet::printRowToStream(const Row& row, Stream& stream) {
     printToStream(stream, [&](FILE* out) { printRow(row, out); });
 }
 
-int64_t DisplayResultSet::printBatchToStream(Stream& stream, bool header) {
+void DisplayResultSet::printBatchToStream(Stream& stream, bool header) {
     fetchBatch();
     if (rowsInBatch == 0)
-        return 0;
+        return;
     if (header) {
         stream.putCharacter('\n');
         printHeaderToStream(stream);
     }
     for (const Row& row : rows)
         printRowToStream(row, stream);
-    return rowsInBatch;
 }
 
 int64_t DisplayResultSet::printHorizontal(FILE* out, bool header) {

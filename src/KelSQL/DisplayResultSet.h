@@ -38,8 +38,8 @@ public:
 
     // Fetches one batch and, when it holds rows, appends it to the stream in
     // the table layout, after a line feed and the header when header is set.
-    // Returns the rows written; 0 once the result is exhausted.
-    int64_t printBatchToStream(Stream& stream, bool header);
+    // Once the result is exhausted it writes nothing.
+    void printBatchToStream(Stream& stream, bool header);
 
     // Replaces the row batch with the next rows.
     void fetchBatch();

@@ -190,7 +190,7 @@ TEST(DisplayResultSetTest, LaterBatchesWidenColumnsWithoutNewHeader) {
 }
 
 // The batches printBatchToStream writes, one string per call, until a call
-// writes no rows; the header goes with the first batch only.
+// writes nothing; the header goes with the first batch only.
 std::vector<std::string> renderBatches(std::vector<FakeColumn> columns, std::vector<FakeRow> rows,
                                        int mode, int batchSize) {
     auto* resultSet = new FakeResultSet(std::move(columns), std::move(rows));
@@ -199,9 +199,9 @@ std::vector<std::string> renderBatches(std::vector<FakeColumn> columns, std::vec
         DisplayResultSet display(resultSet, batchSize, mode, nullptr);
         for (bool first = true;; first = false) {
             Stream stream;
-            const int64_t written = display.printBatchToStream(stream, first);
+            display.printBatchToStream(stream, first);
             batches.push_back(stream.toString().getString());
-            if (written == 0)
+            if (batches.back().empty())
                 break;
         }
     }
