@@ -648,7 +648,14 @@ class CodePageTest(unittest.TestCase):
                 arguments += ["--export", "SELECT a, b FROM %s ORDER BY k" % table, "--to", exported + option + escape,
                               "--import", exported + option + escape, "--to",
                               "INSERT INTO %s_copy (mix, a, b) VALUES (%d, ?, ?)" % (table, len(mixes) - 1)]
-        environment = dict(os.environ, LC_ALL=name, LOCPATH=folder)
+        # glibc keeps a few bytes of a locale loaded from LOCPATH for good.
+        suppressions = os.path.join(work, "lsan.supp")
+        with open(suppressions, "w") as f:
+            f.write("leak:__argz_add_sep\n")
+        environment = dict(os.environ, LC_ALL=name, LOCPATH=folder,
+                           LSAN_OPTIONS=":".join(filter(None, [os.environ.get("LSAN_OPTIONS"),
+                                                               "suppressions=" + suppressions,
+                                                               "print_suppressions=0"])))
         run = subprocess.run([KELLOADER, peer.database] + arguments, capture_output=True, timeout=300,
                              env=environment)
         self.assertEqual((run.returncode, run.stderr.decode(codec, "replace")), (0, ""))
