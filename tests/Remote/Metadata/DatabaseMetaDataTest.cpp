@@ -142,7 +142,10 @@ TEST_F(MetaDataTest, OperationsNotOfferedRefuseAndSendNothing) {
         {"supportsStatementMetaData", [](auto* m) { m->supportsStatementMetaData(); }},
     };
     size_t before = peer.requestCount();
-    for (const auto& [name, call] : cases) {
+    for (const auto& entry : cases) {
+        // Named copies: a structured binding cannot be captured by clang 14.
+        const auto& name = entry.first;
+        const auto& call = entry.second;
         SCOPED_TRACE(name);
         EXPECT_SQL_ERROR(call(meta), -2,
                          std::string("DatabaseMetaData::") + name + " is not implemented");
