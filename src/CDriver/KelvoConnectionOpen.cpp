@@ -20,6 +20,7 @@
 #include "Foundation/XmlElement.h"
 #include "Platform/CryptoSocket.h"
 #include "Remote/ConnectRequest.h"
+#include "Remote/SessionTimeZone.h"
 #include "Remote/LoginSettings.h"
 #include "Remote/ProcessConnection.h"
 #include "Remote/Protocol.h"
@@ -181,6 +182,10 @@ int32_t OpenAttempt::attempt(const char* piece) {
             user = value;
         } else if (AsciiCase::equal(entry->name, "schema")) {
             request.setAttribute("Schema", wire(value).getString());
+        } else if (AsciiCase::equal(entry->name, "TimeZone")) {
+            // The session keeps its zone; the server gets a name it can read.
+            request.setAttribute(wire(entry->name).getString(),
+                                 wire(SessionTimeZone::serverName(value).getString()).getString());
         } else if (AsciiCase::equal(entry->name, "ciphers")) {
             ciphers = value;
             ciphersGiven = true;

@@ -145,6 +145,10 @@ void RemConnectionLogin::readOptions(LoginOptions& options, ConnectRequest& requ
             options.user = value;
         } else if (name.equals("schema")) {
             request.setAttribute("Schema", wireText(value).getString());
+        } else if (name.equals("TimeZone")) {
+            // The session keeps its zone; the server gets a name it can read.
+            request.setAttribute("TimeZone",
+                                 wireText(SessionTimeZone::serverName(value.getString()).getString()).getString());
         } else if (name.equals("ciphers")) {
             options.ciphers = value;
             options.ciphersGiven = true;

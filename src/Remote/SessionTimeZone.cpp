@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Types/DateUtils.h"
+#include "Types/HostZones.h"
 
 namespace SessionTimeZone {
 
@@ -19,6 +20,10 @@ bool isKnown(const char* name) {
         return false;
     std::unique_ptr<icu::TimeZone> zone(DateUtils::getTimeZone(name));
     return zone && *zone != icu::TimeZone::getUnknown();
+}
+
+String serverName(const char* name) {
+    return String(HostZones::serverName(name).c_str());
 }
 
 }  // namespace SessionTimeZone

@@ -9,5 +9,9 @@ namespace SessionTimeZone {
 String defaultId();
 // Whether the name is a zone this host knows.
 bool isKnown(const char* name);
+// The name the server is told for the session zone of that name: one its
+// zone database reads (a POSIX rule or a zone file read elsewhere goes by a
+// database zone with the same offsets where there is one).
+String serverName(const char* name);
 
 }  // namespace SessionTimeZone

@@ -1,14 +1,20 @@
 // HostZones: zone files and POSIX TZ rules made into ICU rule-based zones.
 #include "Types/HostZones.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <tuple>
+
+#include <sys/stat.h>
 
 #include <unicode/dtrule.h>
 #include <unicode/rbtz.h>
@@ -30,6 +36,11 @@ constexpr size_t LargestFile = 1 << 20;
 // The most transitions a zone may list: the real ones list a few hundred,
 // and ICU's rule-based zone takes time quadratic in their count.
 constexpr uint32_t MostTransitions = 4000;
+// The years through which the changes of a rule that ICU's yearly rules
+// cannot say (a change in the neighbouring year, an order that flips) are
+// listed one by one; after them its last state holds.
+constexpr int64_t FirstListedYear = 1900;
+constexpr int64_t LastListedYear = 2299;
 
 // The session zone of a file or rule. ICU's calendars report a daylight flag
 // only for zones whose useDaylightTime() holds, which a rule-based zone
@@ -191,21 +202,29 @@ std::vector<int32_t> daylightSavings(const ZoneData& data) {
 }
 
 // ---- POSIX TZ rules ----------------------------------------------------
+//
+// Read as the C library reads TZ: an offset's hours past 24 count as 24 and
+// its minutes or seconds past 59 as 59; a change's time is any number of
+// hours either way; a rule without its end ends daylight time as the US does
+// (M11.1.0). Where the C library would pass over text it cannot read, or
+// borrow the rules of another file, the rule is refused instead.
 
 struct RuleDate {
-    char kind = 'M';     // 'M' month.week.day, 'J' day of year without February 29
-    int month = 0;       // 1-12 ('M')
-    int week = 0;        // 1-5, 5 the last ('M')
-    int weekday = 0;     // 0 = Sunday ('M')
-    int day = 0;         // 1-365 ('J')
-    int32_t second = 0;  // local wall time of the change, may be negative or past a day
+    char kind = 'M';            // 'M' month.week.day, 'J' day 1-365 without February 29,
+                                // 'n' day 0-365 counting February 29
+    int month = 0;              // 1-12 ('M')
+    int week = 0;               // 1-5, 5 the last ('M')
+    int weekday = 0;            // 0 = Sunday ('M')
+    int day = 0;                // 'J' 1-365, 'n' 0-365
+    int32_t second = 2 * 3600;  // local wall time of the change, either sign, past a day too
+    bool operator==(const RuleDate&) const = default;
 };
 
 struct Rule {
     std::string standardName, daylightName;
     int32_t standardOffset = 0;  // seconds east of UTC
     int32_t daylightOffset = 0;
-    bool daylight = false;
+    bool daylight = false;  // whether the rule names daylight time and its changes
     RuleDate start, end;
 };
 
@@ -214,30 +233,37 @@ public:
     explicit RuleParser(const char* text) : p(text) {}
 
     bool parse(Rule& rule, std::string& problem) {
-        if (!name(rule.standardName) || !offset(rule.standardOffset, 24)) {
+        if (!name(rule.standardName) || !offset(rule.standardOffset)) {
             problem = "is no zone name nor a POSIX rule";
             return false;
         }
         if (*p == '\0')
             return true;
-        rule.daylight = true;
         if (!name(rule.daylightName)) {
-            problem = "has a malformed daylight time name";
+            problem = "has text after its offset that is no name of daylight time";
             return false;
         }
+        rule.daylight = true;
         rule.daylightOffset = rule.standardOffset + SecondsPerHour;
-        if (*p != ',' && *p != '\0' && !offset(rule.daylightOffset, 24)) {
-            problem = "has a malformed daylight time offset";
-            return false;
-        }
-        if (*p == '\0') {
+        if (*p == '+' || *p == '-' || isDigit(*p))
+            offset(rule.daylightOffset);  // a sign without digits leaves the hour ahead
+        if (*p == '\0' || (p[0] == ',' && p[1] == '\0')) {
+            // The C library would borrow the changes of its posixrules file.
             problem = "names daylight time but not when it starts and ends";
             return false;
         }
-        if (!(*p == ',' && date(rule.start) && *p == ',' && date(rule.end) && *p == '\0')) {
-            problem = zeroBasedDay ? "counts a day of the year from zero, which is not supported "
-                                     "here (write Jn or Mm.w.d)"
-                                   : "has malformed rules of when daylight time starts and ends";
+        p += *p == ',' ? 1 : 0;
+        if (!date(rule.start, 3, 2)) {
+            problem = "has a malformed rule of when daylight time starts";
+            return false;
+        }
+        p += *p == ',' ? 1 : 0;
+        if (!date(rule.end, 11, 1)) {
+            problem = "has a malformed rule of when daylight time ends";
+            return false;
+        }
+        if (*p != '\0') {
+            problem = "has text after the rule of when daylight time ends";
             return false;
         }
         return true;
@@ -265,116 +291,126 @@ private:
         return p - from >= 3;
     }
 
-    bool number(int& out, int most) {
-        if (!isDigit(*p))
-            return false;
-        out = 0;
-        int digits = 0;
-        while (isDigit(*p)) {
-            if (++digits > 3)
-                return false;
-            out = out * 10 + (*p++ - '0');
+    // A run of digits as the C library stores it in an unsigned short.
+    uint32_t number() {
+        uint64_t value = 0;
+        bool over = false;
+        for (; isDigit(*p); ++p) {
+            uint64_t digit = static_cast<uint64_t>(*p - '0');
+            over = over || value > (UINT64_MAX - digit) / 10;
+            value = over ? value : value * 10 + digit;
         }
-        return out <= most;
+        return over ? 0xFFFF : static_cast<uint32_t>(value & 0xFFFF);
     }
 
-    // [+-]hh[:mm[:ss]] as seconds; a sign counted as written.
-    bool clock(int32_t& seconds, int mostHours) {
-        int sign = 1;
-        if (*p == '+' || *p == '-')
-            sign = *p++ == '-' ? -1 : 1;
-        int hours = 0, minutes = 0, secs = 0;
-        if (!number(hours, mostHours))
-            return false;
-        if (*p == ':') {
+    // hh[:mm[:ss]], each part present only where digits follow its colon.
+    void clock(uint32_t& hours, uint32_t& minutes, uint32_t& seconds) {
+        hours = number();
+        if (p[0] == ':' && isDigit(p[1])) {
             ++p;
-            if (!number(minutes, 59))
-                return false;
-            if (*p == ':') {
+            minutes = number();
+            if (p[0] == ':' && isDigit(p[1])) {
                 ++p;
-                if (!number(secs, 59))
-                    return false;
+                seconds = number();
             }
         }
-        seconds = sign * (hours * 3600 + minutes * 60 + secs);
-        return true;
     }
 
-    // POSIX offsets count west of UTC.
-    bool offset(int32_t& east, int mostHours) {
-        int32_t west = 0;
-        if (!clock(west, mostHours))
+    // [+-]hh[:mm[:ss]] counting west of UTC, as seconds east; false without digits.
+    bool offset(int32_t& east) {
+        bool westward = true;
+        if (*p == '+' || *p == '-')
+            westward = *p++ == '+';
+        if (!isDigit(*p))
             return false;
-        east = -west;
+        uint32_t hours = 0, minutes = 0, seconds = 0;
+        clock(hours, minutes, seconds);
+        int32_t value = static_cast<int32_t>(std::min(hours, 24u) * 3600 +
+                                             std::min(minutes, 59u) * 60 + std::min(seconds, 59u));
+        east = westward ? -value : value;
         return true;
     }
 
-    bool date(RuleDate& out) {
-        ++p;  // the comma
-        if (*p == 'M') {
+    // A change's date and time; at the end of the text, the default date given.
+    bool date(RuleDate& out, int defaultMonth, int defaultWeek) {
+        if (*p == 'J' || isDigit(*p)) {
+            out.kind = *p == 'J' ? 'J' : 'n';
+            if (*p == 'J' && !isDigit(*++p))
+                return false;
+            uint32_t day = 0;
+            for (; isDigit(*p); ++p)
+                day = std::min(day * 10 + static_cast<uint32_t>(*p - '0'), 1000u);
+            if (day > 365 || (out.kind == 'J' && day == 0))
+                return false;
+            out.day = static_cast<int>(day);
+        } else if (*p == 'M') {
             ++p;
             out.kind = 'M';
-            if (!number(out.month, 12) || out.month < 1 || *p++ != '.' ||
-                !number(out.week, 5) || out.week < 1 || *p++ != '.' || !number(out.weekday, 6))
+            uint32_t parts[3] = {};
+            for (int i = 0; i < 3; ++i) {
+                if ((i > 0 && *p++ != '.') || !isDigit(*p))
+                    return false;
+                parts[i] = number();
+            }
+            if (parts[0] < 1 || parts[0] > 12 || parts[1] < 1 || parts[1] > 5 || parts[2] > 6)
                 return false;
-        } else if (*p == 'J') {
-            ++p;
-            out.kind = 'J';
-            if (!number(out.day, 365) || out.day < 1)
-                return false;
+            out.month = static_cast<int>(parts[0]);
+            out.week = static_cast<int>(parts[1]);
+            out.weekday = static_cast<int>(parts[2]);
+        } else if (*p == '\0') {
+            out.kind = 'M';
+            out.month = defaultMonth;
+            out.week = defaultWeek;
+            out.weekday = 0;
         } else {
-            // The zero-based day of year counts February 29, which ICU's
-            // annual rules cannot say; refused with what to write instead.
-            zeroBasedDay = isDigit(*p);
             return false;
         }
         out.second = 2 * 3600;
+        if (*p != '\0' && *p != '/' && *p != ',')
+            return false;
         if (*p == '/') {
             ++p;
-            if (!clock(out.second, 167))
+            if (*p == '\0')
                 return false;
+            int32_t sign = *p == '-' ? -1 : 1;
+            p += *p == '-' ? 1 : 0;
+            p += p[0] == '+' && isDigit(p[1]) ? 1 : 0;
+            uint32_t hours = 2, minutes = 0, seconds = 0;  // no digits: 2:00
+            if (isDigit(*p))
+                clock(hours, minutes, seconds);
+            out.second = sign * static_cast<int32_t>(hours * 3600 + minutes * 60 + seconds);
         }
         return true;
     }
 
     const char* p;
-    bool zeroBasedDay = false;  // a change date was written as a zero-based day
 };
 
-icu::DateTimeRule dateRule(const RuleDate& date) {
-    constexpr int32_t Ms = 1000;
-    if (date.kind == 'J') {
-        static const int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        int month = 0, day = date.day;
-        while (day > monthDays[month])
-            day -= monthDays[month++];
-        return icu::DateTimeRule(month, day, date.second * Ms, icu::DateTimeRule::WALL_TIME);
-    }
-    return icu::DateTimeRule(date.month - 1, date.week == 5 ? -1 : date.week, date.weekday + 1,
-                             date.second * Ms, icu::DateTimeRule::WALL_TIME);
+bool parseRuleText(const char* value, Rule& rule, std::string& problem) {
+    RuleParser parser(value);
+    return parser.parse(rule, problem);
 }
 
 icu::UnicodeString text(const std::string& value) {
     return icu::UnicodeString::fromUTF8(value);
 }
 
-// The two annual rules of a daylight rule from the year given on.
-std::pair<icu::AnnualTimeZoneRule*, icu::AnnualTimeZoneRule*> annualRules(const Rule& rule,
-                                                                           int32_t fromYear) {
-    constexpr int32_t Ms = 1000;
-    auto* toDaylight = new icu::AnnualTimeZoneRule(
-        text(rule.daylightName), rule.standardOffset * Ms,
-        (rule.daylightOffset - rule.standardOffset) * Ms, dateRule(rule.start), fromYear,
-        icu::AnnualTimeZoneRule::MAX_YEAR);
-    auto* toStandard = new icu::AnnualTimeZoneRule(text(rule.standardName), rule.standardOffset * Ms,
-                                                   0, dateRule(rule.end), fromYear,
-                                                   icu::AnnualTimeZoneRule::MAX_YEAR);
-    return {toDaylight, toStandard};
+// Days from 1970-01-01 of a proleptic Gregorian date (month 1-12).
+int64_t daysFromCivil(int64_t year, int month, int day) {
+    year -= month <= 2 ? 1 : 0;
+    int64_t era = (year >= 0 ? year : year - 399) / 400;
+    int64_t yearOfEra = year - era * 400;
+    int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
 }
 
-bool parseRuleText(const char* value, Rule& rule, std::string& problem) {
-    RuleParser parser(value);
-    return parser.parse(rule, problem);
+bool isLeap(int64_t year) {
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+int64_t yearStart(int64_t year) {
+    return daysFromCivil(year, 1, 1) * 86400;
 }
 
 int32_t utcYear(int64_t seconds) {
@@ -388,6 +424,269 @@ int32_t utcYear(int64_t seconds) {
     int64_t mp = (5 * doy + 2) / 153;
     int64_t year = yoe + era * 400 + (mp >= 10 ? 1 : 0);
     return static_cast<int32_t>(year);
+}
+
+// The instant of a change in a year: its date's midnight in the offset in
+// force before it, plus its time. The C library computes the years before
+// 1970 from 1970; they are computed as zoneinfo does, each from its own date.
+int64_t changeIn(const RuleDate& date, int32_t offsetBefore, int64_t year) {
+    int64_t day = daysFromCivil(year, 1, 1);
+    if (date.kind == 'J') {
+        day += date.day - 1 + (date.day >= 60 && isLeap(year) ? 1 : 0);
+    } else if (date.kind == 'n') {
+        day += date.day;
+    } else {
+        static const int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        int length = monthDays[date.month - 1] + (date.month == 2 && isLeap(year) ? 1 : 0);
+        int64_t first = daysFromCivil(year, date.month, 1);
+        int64_t weekdayOfFirst = ((first + 4) % 7 + 7) % 7;  // 1970-01-01 was a Thursday
+        int64_t offset = (date.weekday - weekdayOfFirst + 7) % 7;
+        for (int i = 1; i < date.week && offset + 7 < length; ++i)
+            offset += 7;
+        day = first + offset;
+    }
+    return day * 86400 - offsetBefore + date.second;
+}
+
+// A year's two changes; the C library takes them from the UTC year of the
+// instant it is asked about.
+struct YearChanges {
+    int64_t toDaylight, toStandard;
+};
+
+YearChanges changesIn(const Rule& rule, int64_t year) {
+    return {changeIn(rule.start, rule.standardOffset, year),
+            changeIn(rule.end, rule.daylightOffset, year)};
+}
+
+// Whether daylight time holds at an instant of the year of the changes; when
+// the end comes before the start, daylight time holds at the year's both ends.
+bool daylightAt(const YearChanges& c, int64_t at) {
+    return c.toDaylight > c.toStandard ? (at < c.toStandard || at >= c.toDaylight)
+                                       : (at >= c.toDaylight && at < c.toStandard);
+}
+
+bool daylightAt(const Rule& rule, int64_t at) {
+    return daylightAt(changesIn(rule, utcYear(at)), at);
+}
+
+// The rule's changes after the instant `after` through the end of `lastYear`,
+// from the state `daylight` that holds at `after`: each year's two changes
+// and, where the new year's changes say another state than the old year's
+// end, its first second.
+void appendChanges(const Rule& rule, int64_t after, int64_t lastYear, bool& daylight,
+                   std::vector<std::pair<int64_t, bool>>& out) {
+    for (int64_t year = utcYear(after); year <= lastYear; ++year) {
+        YearChanges changes = changesIn(rule, year);
+        int64_t from = yearStart(year), to = yearStart(year + 1);
+        int64_t points[] = {from, changes.toDaylight, changes.toStandard};
+        std::sort(std::begin(points), std::end(points));
+        for (int64_t at : points) {
+            if (at <= after || at < from || at >= to)
+                continue;
+            bool now = daylightAt(changes, at);
+            if (now != daylight)
+                out.emplace_back(at, now);
+            daylight = now;
+        }
+    }
+}
+
+// ICU's rule of a change date; false where its yearly rules cannot say it
+// (a zero-based day past February 28, whose date moves in leap years).
+bool dateRule(const RuleDate& date, icu::DateTimeRule*& out) {
+    constexpr int32_t Ms = 1000;
+    constexpr int32_t MostSeconds = 167 * 3600;
+    if (date.second > MostSeconds || date.second < -MostSeconds)
+        return false;
+    if (date.kind == 'M') {
+        out = new icu::DateTimeRule(date.month - 1, date.week == 5 ? -1 : date.week,
+                                    date.weekday + 1, date.second * Ms,
+                                    icu::DateTimeRule::WALL_TIME);
+        return true;
+    }
+    int day = date.kind == 'J' ? date.day : date.day + 1;
+    if (day > 59 && date.kind == 'n')
+        return false;
+    static const int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int month = 0;
+    while (day > monthDays[month])
+        day -= monthDays[month++];
+    out = new icu::DateTimeRule(month, day, date.second * Ms, icu::DateTimeRule::WALL_TIME);
+    return true;
+}
+
+// A state of a zone: ICU passes over a change to the state it is in.
+struct State {
+    std::string name;
+    int32_t raw;
+    int32_t saving;
+    bool operator<(const State& o) const {
+        return std::tie(name, raw, saving) < std::tie(o.name, o.raw, o.saving);
+    }
+    bool operator==(const State& o) const {
+        return std::tie(name, raw, saving) == std::tie(o.name, o.raw, o.saving);
+    }
+};
+
+State standardState(const Rule& rule) {
+    return State{rule.standardName, rule.standardOffset, 0};
+}
+
+// Daylight time as ICU's zones say it: a saving, and the daylight flag only
+// where the saving is not zero. Where both offsets of the rule are equal the
+// C library still flags daylight time, so it is an hour's saving on a raw
+// offset an hour less: the same local time, flagged.
+State daylightState(const Rule& rule) {
+    int32_t saving = rule.daylightOffset - rule.standardOffset;
+    if (saving == 0)
+        saving = SecondsPerHour;
+    return State{rule.daylightName, rule.daylightOffset - saving, saving};
+}
+
+State stateAt(const Rule& rule, bool daylight) {
+    return daylight ? daylightState(rule) : standardState(rule);
+}
+
+// ICU's pair of yearly rules from `fromYear` on, when it says each year's
+// changes exactly as the C library computes them: both in their own UTC year,
+// the same one first every year. The calendar repeats every 400 years, so
+// 400 years tell. Null otherwise.
+std::optional<std::pair<std::unique_ptr<icu::AnnualTimeZoneRule>,
+                        std::unique_ptr<icu::AnnualTimeZoneRule>>>
+annualRules(const Rule& rule, int32_t fromYear) {
+    constexpr int32_t Ms = 1000;
+    icu::DateTimeRule* startDate = nullptr;
+    icu::DateTimeRule* endDate = nullptr;
+    if (!dateRule(rule.start, startDate))
+        return std::nullopt;
+    std::unique_ptr<icu::DateTimeRule> ownStart(startDate);
+    if (!dateRule(rule.end, endDate))
+        return std::nullopt;
+    std::unique_ptr<icu::DateTimeRule> ownEnd(endDate);
+    State daylight = daylightState(rule), standard = standardState(rule);
+    auto toDaylight = std::make_unique<icu::AnnualTimeZoneRule>(
+        text(daylight.name), daylight.raw * Ms, daylight.saving * Ms, *startDate, fromYear,
+        icu::AnnualTimeZoneRule::MAX_YEAR);
+    auto toStandard = std::make_unique<icu::AnnualTimeZoneRule>(
+        text(standard.name), standard.raw * Ms, 0, *endDate, fromYear,
+        icu::AnnualTimeZoneRule::MAX_YEAR);
+    bool startsFirst = false;
+    for (int32_t year = fromYear; year < fromYear + 400; ++year) {
+        YearChanges changes = changesIn(rule, year);
+        int64_t from = yearStart(year), to = yearStart(year + 1);
+        if (changes.toDaylight == changes.toStandard || changes.toDaylight < from ||
+            changes.toDaylight >= to || changes.toStandard < from || changes.toStandard >= to)
+            return std::nullopt;
+        if (year != fromYear && startsFirst != (changes.toDaylight < changes.toStandard))
+            return std::nullopt;
+        startsFirst = changes.toDaylight < changes.toStandard;
+        UDate a = 0, b = 0;
+        if (!toDaylight->getStartInYear(year, standard.raw * Ms, 0, a) ||
+            a != static_cast<UDate>(changes.toDaylight) * Ms ||
+            !toStandard->getStartInYear(year, daylight.raw * Ms, daylight.saving * Ms, b) ||
+            b != static_cast<UDate>(changes.toStandard) * Ms)
+            return std::nullopt;
+    }
+    return std::make_pair(std::move(toDaylight), std::move(toStandard));
+}
+
+icu::BasicTimeZone* makeZone(const ZoneData& data, const char* id, std::string& problem) {
+    constexpr int32_t Ms = 1000;
+    if (data.types.empty() || data.times.size() != data.typeOf.size()) {
+        problem = "is no zone file";
+        return nullptr;
+    }
+    std::vector<int32_t> savings = daylightSavings(data);
+    // Before the first transition: the first standard type, as zoneinfo does.
+    size_t before = data.typeOf.empty() ? 0 : data.typeOf[0];
+    for (size_t i = 0; i < data.types.size(); ++i)
+        if (!data.types[i].daylight) {
+            before = i;
+            break;
+        }
+    auto stateOf = [&](size_t type) {
+        return State{data.types[type].abbreviation, data.types[type].offset - savings[type],
+                     savings[type]};
+    };
+    State initial = stateOf(before);
+    std::vector<std::pair<int64_t, State>> changes;
+    for (size_t i = 0; i < data.times.size(); ++i) {
+        if (data.times[i] < -EarliestKept && data.times[i] >= EarliestKept)
+            changes.emplace_back(data.times[i], stateOf(data.typeOf[i]));
+        else if (data.times[i] < EarliestKept)
+            initial = stateOf(data.typeOf[i]);
+    }
+    bool everDaylight = false;
+    for (int32_t saving : savings)
+        everDaylight = everDaylight || saving != 0;
+
+    // From the last transition on, the closing rule decides, as it does for
+    // the C library and zoneinfo, whatever the table's last type says.
+    Rule closing;
+    std::optional<std::pair<std::unique_ptr<icu::AnnualTimeZoneRule>,
+                            std::unique_ptr<icu::AnnualTimeZoneRule>>>
+        annual;
+    if (!data.footer.empty()) {
+        std::string why;
+        if (!parseRuleText(data.footer.c_str(), closing, why)) {
+            problem = "is a zone file whose closing rule \"" + data.footer + "\" " + why;
+            return nullptr;
+        }
+        everDaylight = everDaylight || closing.daylight;
+        if (!closing.daylight && changes.empty()) {
+            initial = standardState(closing);
+        } else if (!closing.daylight) {
+            changes.back().second = standardState(closing);
+        } else {
+            std::vector<std::pair<int64_t, bool>> listed;
+            bool daylight = false;
+            if (changes.empty()) {
+                annual = annualRules(closing, 1);
+                int64_t after = annual ? yearStart(1) : yearStart(FirstListedYear) - 1;
+                daylight = daylightAt(closing, after);
+                initial = stateAt(closing, daylight);
+                if (!annual)
+                    appendChanges(closing, after, LastListedYear, daylight, listed);
+            } else {
+                int64_t last = changes.back().first;
+                daylight = daylightAt(closing, last);
+                changes.back().second = stateAt(closing, daylight);
+                int32_t year = utcYear(last);
+                annual = annualRules(closing, year + 1);
+                appendChanges(closing, last, annual ? year : std::max<int64_t>(year, LastListedYear),
+                              daylight, listed);
+            }
+            changes.reserve(changes.size() + listed.size());
+            for (const auto& [at, isDaylight] : listed)
+                changes.emplace_back(at, stateAt(closing, isDaylight));
+        }
+    }
+
+    UErrorCode status = U_ZERO_ERROR;
+    auto zone = std::make_unique<HostTimeZone>(
+        icu::UnicodeString::fromUTF8(id),
+        new icu::InitialTimeZoneRule(text(initial.name), initial.raw * Ms, initial.saving * Ms),
+        everDaylight);
+    std::map<State, std::vector<UDate>> starts;
+    for (const auto& [seconds, state] : changes)
+        starts[state].push_back(static_cast<UDate>(seconds) * Ms);
+    for (const auto& [state, times] : starts)
+        zone->addTransitionRule(
+            new icu::TimeArrayTimeZoneRule(text(state.name), state.raw * Ms, state.saving * Ms,
+                                           times.data(), static_cast<int32_t>(times.size()),
+                                           icu::DateTimeRule::UTC_TIME),
+            status);
+    if (annual) {
+        zone->addTransitionRule(annual->first.release(), status);
+        zone->addTransitionRule(annual->second.release(), status);
+    }
+    zone->complete(status);
+    if (U_FAILURE(status)) {
+        problem = "has rules the calendar cannot use";
+        return nullptr;
+    }
+    return zone.release();
 }
 
 std::string readFile(const std::string& path) {
@@ -420,13 +719,54 @@ bool safeName(const char* name) {
     }
 }
 
-icu::BasicTimeZone* loadPath(const std::string& path, const char* id) {
-    std::string bytes = readFile(path);
+// Why a file gave no zone.
+enum class FileProblem {
+    None,
+    Missing,  // no such file: the C library reads the text as a rule
+    NotZone,  // no zone file: so does the C library
+    Refused,  // a zone file the calendar cannot follow: the reason says why
+};
+
+bool hasLeapSeconds(const std::string& bytes) {
+    Bytes in(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    Header header;
+    return readHeader(in, header) && header.leapcnt != 0;
+}
+
+// The zone of a file's bytes, with the ID given; null with the reason.
+icu::BasicTimeZone* zoneOfBytes(const std::string& bytes, const char* id, std::string& problem,
+                                FileProblem& kind) {
     ZoneData data;
-    if (bytes.empty() ||
-        !readZoneFile(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), data))
+    kind = FileProblem::NotZone;
+    problem = "is no zone file";
+    if (hasLeapSeconds(bytes)) {
+        kind = FileProblem::Refused;
+        problem = "names a zone file that counts leap seconds (as the right/ zones do), which "
+                  "the calendar does not count";
         return nullptr;
-    return buildZone(data, id);
+    }
+    if (!readZoneFile(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), data))
+        return nullptr;
+    icu::BasicTimeZone* zone = makeZone(data, id, problem);
+    kind = zone ? FileProblem::None : FileProblem::Refused;
+    return zone;
+}
+
+icu::BasicTimeZone* loadPath(const std::string& path, const char* id, std::string& problem,
+                             FileProblem& kind) {
+    struct stat about{};
+    if (stat(path.c_str(), &about) != 0 || !S_ISREG(about.st_mode)) {
+        kind = FileProblem::Missing;
+        problem = "names no zone file";
+        return nullptr;
+    }
+    return zoneOfBytes(readFile(path), id, problem, kind);
+}
+
+icu::BasicTimeZone* loadPath(const std::string& path, const char* id) {
+    std::string problem;
+    FileProblem kind = FileProblem::None;
+    return loadPath(path, id, problem, kind);
 }
 
 [[noreturn]] void refuseTZ(const char* value, const std::string& why) {
@@ -452,6 +792,159 @@ std::string nameUnder(const std::string& path) {
     if (resolved.compare(0, directory.size(), directory) != 0)
         return {};
     return resolved.substr(directory.size());
+}
+
+// ---- The database's own names for zones read elsewhere ---------------------
+
+struct DatabaseFile {
+    std::string name;    // e.g. "Europe/Berlin"
+    uintmax_t size = 0;  // bytes
+    std::string footer;  // its closing rule
+    bool link = false;   // a symbolic link to another of its files (an alias)
+};
+
+// Every zone file of the database directory but the leap-second and POSIX
+// copies, by name; read once per directory, the first time a zone read
+// elsewhere is named.
+const std::vector<DatabaseFile>& databaseFiles() {
+    static std::mutex guard;
+    static std::map<std::string, std::vector<DatabaseFile>> byDirectory;
+    std::lock_guard<std::mutex> hold(guard);
+    std::string directory = databaseDirectory();
+    auto found = byDirectory.find(directory);
+    if (found != byDirectory.end())
+        return found->second;
+    std::vector<DatabaseFile>& files = byDirectory[directory];
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::recursive_directory_iterator walk(directory, error), end;
+    for (; !error && walk != end; walk.increment(error)) {
+        std::string name = walk->path().lexically_relative(directory).string();
+        if (walk.depth() == 0 && (name == "posix" || name == "right" || name == "posixrules" ||
+                                  name == "localtime")) {
+            if (walk->is_directory(error))
+                walk.disable_recursion_pending();
+            continue;
+        }
+        if (!walk->is_regular_file(error))
+            continue;
+        std::string bytes = readFile(walk->path().string());
+        ZoneData data;
+        if (bytes.empty() ||
+            !readZoneFile(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), data))
+            continue;
+        files.push_back(DatabaseFile{name, bytes.size(), data.footer, walk->is_symlink(error)});
+    }
+    std::sort(files.begin(), files.end(),
+              [](const DatabaseFile& a, const DatabaseFile& b) { return a.name < b.name; });
+    return files;
+}
+
+// The database zone whose file holds the same bytes (as ICU names a copied
+// /etc/localtime): a file that is no link where several do. Empty when none does.
+std::string twinOf(const std::string& bytes) {
+    std::string first;
+    for (const DatabaseFile& file : databaseFiles()) {
+        if (file.size != bytes.size() ||
+            readFile(databaseDirectory() + "/" + file.name) != bytes)
+            continue;
+        if (!file.link)
+            return file.name;
+        if (first.empty())
+            first = file.name;
+    }
+    return first;
+}
+
+bool sameChanges(const Rule& a, const Rule& b) {
+    return a.standardOffset == b.standardOffset && a.daylight == b.daylight &&
+           (!a.daylight ||
+            (a.daylightOffset == b.daylightOffset && a.start == b.start && a.end == b.end));
+}
+
+// A database zone that follows the rule now: a fixed whole-hour offset is an
+// Etc/GMT zone; otherwise a zone whose closing rule has the rule's offsets
+// and changes, by preference one named as the rule (EST5EDT, CET), then a
+// file that is no link, first by name. Empty when none does.
+std::string databaseNameOfRule(const Rule& rule, const std::string& ruleText) {
+    if (!rule.daylight && rule.standardOffset % SecondsPerHour == 0 &&
+        rule.standardOffset >= -12 * SecondsPerHour && rule.standardOffset <= 14 * SecondsPerHour) {
+        int hours = rule.standardOffset / SecondsPerHour;
+        // POSIX signs: Etc/GMT-9 is nine hours east.
+        std::string name = hours == 0 ? "Etc/UTC"
+                                      : (hours > 0 ? "Etc/GMT-" : "Etc/GMT+") +
+                                            std::to_string(hours > 0 ? hours : -hours);
+        struct stat about{};
+        if (stat((databaseDirectory() + "/" + name).c_str(), &about) == 0)
+            return name;
+    }
+    std::string named = ruleText.substr(0, ruleText.find(','));
+    std::string best;
+    int bestRank = 4;
+    for (const DatabaseFile& file : databaseFiles()) {
+        Rule other;
+        std::string problem;
+        if (file.footer.empty() || !parseRuleText(file.footer.c_str(), other, problem) ||
+            !sameChanges(rule, other))
+            continue;
+        int rank = file.name == named                  ? 0
+                   : file.name == rule.standardName    ? 1
+                   : !file.link                        ? 2
+                                                       : 3;
+        if (rank < bestRank) {
+            best = file.name;
+            bestRank = rank;
+        }
+    }
+    return best;
+}
+
+std::string computeServerName(const std::string& id) {
+    if (safeName(id.c_str())) {
+        struct stat about{};
+        if (stat((databaseDirectory() + "/" + id).c_str(), &about) == 0 && S_ISREG(about.st_mode))
+            return id;
+    }
+    if (!id.empty() && id[0] == '/') {
+        std::string bytes = readFile(id);
+        std::string twin = twinOf(bytes);
+        if (!twin.empty())
+            return twin;
+        ZoneData data;
+        Rule rule;
+        std::string problem;
+        if (!bytes.empty() &&
+            readZoneFile(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                         data) &&
+            !data.footer.empty() && parseRuleText(data.footer.c_str(), rule, problem)) {
+            std::string name = databaseNameOfRule(rule, data.footer);
+            if (!name.empty())
+                return name;
+        }
+        return id;
+    }
+    Rule rule;
+    std::string problem;
+    if (parseRuleText(id.c_str(), rule, problem)) {
+        std::string name = databaseNameOfRule(rule, id);
+        if (!name.empty())
+            return name;
+    }
+    return id;
+}
+
+// The zone of a file outside the database, named as the database zone of the
+// same bytes where there is one, else by its path.
+icu::BasicTimeZone* loadOutside(const std::string& path, std::string& problem, FileProblem& kind) {
+    struct stat about{};
+    if (stat(path.c_str(), &about) != 0 || !S_ISREG(about.st_mode)) {
+        kind = FileProblem::Missing;
+        problem = "names no zone file";
+        return nullptr;
+    }
+    std::string bytes = readFile(path);
+    std::string twin = twinOf(bytes);
+    return zoneOfBytes(bytes, twin.empty() ? path.c_str() : twin.c_str(), problem, kind);
 }
 
 }  // namespace
@@ -487,108 +980,8 @@ bool readZoneFile(const unsigned char* bytes, size_t size, ZoneData& out) {
 }
 
 icu::BasicTimeZone* buildZone(const ZoneData& data, const char* id) {
-    constexpr int32_t Ms = 1000;
-    if (data.types.empty() || data.times.size() != data.typeOf.size())
-        return nullptr;
-    std::vector<int32_t> savings = daylightSavings(data);
-    // Before the first transition: the first standard type, as zoneinfo does.
-    size_t before = data.typeOf.empty() ? 0 : data.typeOf[0];
-    for (size_t i = 0; i < data.types.size(); ++i)
-        if (!data.types[i].daylight) {
-            before = i;
-            break;
-        }
-    // A rule per distinct (name, raw offset, saving): ICU passes over a change
-    // to the state it is in.
-    struct State {
-        std::string name;
-        int32_t raw;
-        int32_t saving;
-        bool operator<(const State& o) const {
-            return std::tie(name, raw, saving) < std::tie(o.name, o.raw, o.saving);
-        }
-    };
-    auto stateOf = [&](size_t type) {
-        return State{data.types[type].abbreviation, data.types[type].offset - savings[type],
-                     savings[type]};
-    };
-    State initial = stateOf(before);
-    std::vector<std::pair<int64_t, State>> changes;
-    for (size_t i = 0; i < data.times.size(); ++i) {
-        if (data.times[i] < -EarliestKept && data.times[i] >= EarliestKept)
-            changes.emplace_back(data.times[i], stateOf(data.typeOf[i]));
-        else if (data.times[i] < EarliestKept)
-            initial = stateOf(data.typeOf[i]);
-    }
-    bool everDaylight = false;
-    for (int32_t saving : savings)
-        everDaylight = everDaylight || saving != 0;
-
-    Rule closing;
-    bool hasClosing = false;
-    if (!data.footer.empty()) {
-        std::string problem;
-        if (!parseRuleText(data.footer.c_str(), closing, problem))
-            return nullptr;
-        hasClosing = closing.daylight;
-        everDaylight = everDaylight || closing.daylightOffset != closing.standardOffset;
-    }
-    if (hasClosing && data.times.empty())
-        initial = State{closing.standardName, closing.standardOffset, 0};
-    // The closing rule's changes for the rest of the last transition's year:
-    // its annual rules start with the next year.
-    int32_t closingFrom = 1;
-    if (hasClosing && !changes.empty()) {
-        int32_t year = utcYear(changes.back().first);
-        closingFrom = year + 1;
-        auto [toDaylight, toStandard] = annualRules(closing, year);
-        std::unique_ptr<icu::AnnualTimeZoneRule> a(toDaylight), b(toStandard);
-        State current = changes.back().second;
-        UDate last = static_cast<UDate>(changes.back().first) * Ms;
-        // A year holds two changes of the rule; a third would be a fault of the rule.
-        for (int count = 0; count < 3; ++count) {
-            UDate nextA = 0, nextB = 0;
-            bool hasA = a->getNextStart(last, current.raw * Ms, current.saving * Ms, false, nextA);
-            bool hasB = b->getNextStart(last, current.raw * Ms, current.saving * Ms, false, nextB);
-            if (!hasA && !hasB)
-                break;
-            bool daylightNext = hasA && (!hasB || nextA < nextB);
-            UDate next = daylightNext ? nextA : nextB;
-            int64_t seconds = static_cast<int64_t>(next / Ms);
-            if (utcYear(seconds) > year)
-                break;
-            State state = daylightNext ? State{closing.daylightName, closing.standardOffset,
-                                               closing.daylightOffset - closing.standardOffset}
-                                       : State{closing.standardName, closing.standardOffset, 0};
-            changes.emplace_back(seconds, state);
-            current = state;
-            last = next;
-        }
-    }
-
-    UErrorCode status = U_ZERO_ERROR;
-    auto zone = std::make_unique<HostTimeZone>(
-        icu::UnicodeString::fromUTF8(id),
-        new icu::InitialTimeZoneRule(text(initial.name), initial.raw * Ms, initial.saving * Ms),
-        everDaylight);
-    std::map<State, std::vector<UDate>> starts;
-    for (const auto& [seconds, state] : changes)
-        starts[state].push_back(static_cast<UDate>(seconds) * Ms);
-    for (const auto& [state, times] : starts)
-        zone->addTransitionRule(
-            new icu::TimeArrayTimeZoneRule(text(state.name), state.raw * Ms, state.saving * Ms,
-                                           times.data(), static_cast<int32_t>(times.size()),
-                                           icu::DateTimeRule::UTC_TIME),
-            status);
-    if (hasClosing) {
-        auto [toDaylight, toStandard] = annualRules(closing, closingFrom);
-        zone->addTransitionRule(toDaylight, status);
-        zone->addTransitionRule(toStandard, status);
-    }
-    zone->complete(status);
-    if (U_FAILURE(status))
-        return nullptr;
-    return zone.release();
+    std::string problem;
+    return makeZone(data, id, problem);
 }
 
 icu::BasicTimeZone* parseRule(const char* value, std::string& problem) {
@@ -619,38 +1012,60 @@ icu::BasicTimeZone* loadZone(const char* name) {
 }
 
 icu::TimeZone* zoneForTZ(const char* value) {
+    std::string problem;
+    FileProblem kind = FileProblem::None;
     if (!value) {
-        // The system's zone: /etc/localtime, named by the database file it links to.
+        // The system's zone: /etc/localtime, named by the database file it
+        // links to or holds the same bytes as; ICU's guess where it is none.
         std::string name = nameUnder("/etc/localtime");
         if (!name.empty())
             if (icu::TimeZone* zone = loadZone(name.c_str()))
                 return zone;
-        return nullptr;
+        return loadOutside("/etc/localtime", problem, kind);
     }
-    if (*value == '\0')
-        return loadZone("UTC");  // the C library's zone for an empty TZ
     const char* name = *value == ':' ? value + 1 : value;
+    if (*name == '\0')
+        return loadZone("UTC");  // the C library's zone for an empty TZ and for ":"
     if (*name == '/') {
         std::string under = nameUnder(name);
-        if (under.empty())
-            refuseTZ(value, "is no file of the time zone database");
-        if (icu::TimeZone* zone = loadZone(under.c_str()))
+        if (icu::TimeZone* zone =
+                under.empty() ? loadOutside(name, problem, kind)
+                              : loadPath(databaseDirectory() + "/" + under, under.c_str(), problem,
+                                         kind))
             return zone;
-        refuseTZ(value, "is no zone file");
+        refuseTZ(value, problem);
     }
-    if (icu::TimeZone* zone = loadZone(name))
-        return zone;
     // As the C library: a file of the database first, then a POSIX rule.
-    std::string problem;
-    if (name == value)
-        if (icu::TimeZone* zone = parseRule(value, problem))
+    if (safeName(name)) {
+        if (icu::TimeZone* zone = loadPath(databaseDirectory() + "/" + name, name, problem, kind))
             return zone;
+        if (kind == FileProblem::Refused)
+            refuseTZ(value, problem);
+    }
+    if (icu::TimeZone* zone = parseRule(name, problem))
+        return zone;
     // Names the host lacks but ICU knows keep ICU's data.
     std::unique_ptr<icu::TimeZone> known(
         icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
     if (known && *known != icu::TimeZone::getUnknown())
         return known.release();
-    refuseTZ(value, name == value ? problem : std::string("names no zone"));
+    refuseTZ(value, problem);
+}
+
+std::string serverName(const char* id) {
+    static std::mutex guard;
+    static std::map<std::string, std::string> named;  // kept for the process: a name per zone
+    std::string key = id ? id : "";
+    {
+        std::lock_guard<std::mutex> hold(guard);
+        auto found = named.find(key);
+        if (found != named.end())
+            return found->second;
+    }
+    std::string name = computeServerName(key);
+    std::lock_guard<std::mutex> hold(guard);
+    named.emplace(key, name);
+    return name;
 }
 
 }  // namespace HostZones

@@ -42,7 +42,9 @@ bool readZoneFile(const unsigned char* bytes, size_t size, ZoneData& out);
 icu::BasicTimeZone* buildZone(const ZoneData& data, const char* id);
 
 // The zone of a POSIX TZ rule such as "CET-1CEST,M3.5.0,M10.5.0/3", its ID
-// the rule itself; null with the reason in `problem` when the rule is refused.
+// the rule itself, giving the C library's local time and daylight flag at
+// every instant from 1971 on; null with the reason in `problem` when the
+// rule is refused.
 icu::BasicTimeZone* parseRule(const char* rule, std::string& problem);
 
 // The database directory: $TZDIR when set, else /usr/share/zoneinfo.
@@ -53,8 +55,17 @@ std::string databaseDirectory();
 icu::BasicTimeZone* loadZone(const char* name);
 
 // The host zone as the C library reads the TZ value (null: TZ unset, then the
-// system's /etc/localtime). Raises SQL error -10 naming the value and what to
-// set instead when the value gives no zone.
+// system's /etc/localtime). A zone file outside the database takes the name
+// of the database zone with the same bytes, else its path. Raises SQL error
+// -10 naming the value, why, and what to set instead when it gives no zone.
 icu::TimeZone* zoneForTZ(const char* value);
+
+// The zone name to tell a server for a session zone's ID: a database name as
+// it is; for a POSIX rule, a database zone with the rule's offsets now
+// (Etc/GMT-9 for "JST-9", a zone whose closing rule says the same changes,
+// such as CET for "CET-1CEST,M3.5.0,M10.5.0/3"); for a zone file elsewhere,
+// the database zone of the same bytes, else as its closing rule. Where the
+// database has none, the ID itself.
+std::string serverName(const char* id);
 
 }  // namespace HostZones

@@ -214,8 +214,9 @@ TEST_F(SessionProgramTest, TimesShowAsStoredInZonesChangedSince2022) {
 
 // Each TZ form the C library reads gives the zone it gives: a stored
 // timestamp shows as `date` shows its instant under the same TZ. The peer
-// reads local times in the zone named at the login, and in UTC when it does
-// not know the name (a POSIX rule).
+// reads local times in the zone named at the login (a rule is named by a
+// database zone with its offsets), and in UTC when it does not know the name
+// (a rule no database zone follows).
 TEST_F(SessionProgramTest, TZFormsShowWhatDateShows) {
     PeerProcess peer;
     ProgramRun made = kelsqlIn(peer, "UTC",
@@ -226,9 +227,11 @@ TEST_F(SessionProgramTest, TZFormsShowWhatDateShows) {
         const char* tz;
         bool peerKnowsIt;  // the zone's name is one the peer reads
     };
-    for (const Case& c : {Case{"CET-1CEST,M3.5.0,M10.5.0/3", false}, Case{"<+0330>-3:30", false},
-                          Case{"UTC0", false}, Case{"", true}, Case{":Europe/Berlin", true},
-                          Case{"/usr/share/zoneinfo/Asia/Almaty", true}}) {
+    for (const Case& c :
+         {Case{"CET-1CEST,M3.5.0,M10.5.0/3", true}, Case{"<+0330>-3:30", true},
+          Case{"UTC0", true}, Case{"", true}, Case{":Europe/Berlin", true},
+          Case{"/usr/share/zoneinfo/Asia/Almaty", true},
+          Case{"<-0230>2:30<-0130>,M3.5.0,M10.5.0", false}, Case{"EST5EDT,J1/0,J365/25", false}}) {
         SCOPED_TRACE(c.tz);
         std::string expected = "2025-07-01 12:00:00";
         if (!c.peerKnowsIt) {
@@ -240,6 +243,66 @@ TEST_F(SessionProgramTest, TZFormsShowWhatDateShows) {
         ProgramRun run = kelsqlIn(peer, c.tz, "select ts from t;\n");
         EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_NE(run.out.find(" " + expected + " "), std::string::npos) << expected << run.out;
+    }
+}
+
+// A session under a rule reads back what it typed: the server is told a zone
+// of its database with the rule's offsets, not the rule it cannot read.
+TEST_F(SessionProgramTest, RuleSessionsReadBackWhatTheyType) {
+    PeerProcess peer;
+    ProgramRun made = kelsqlIn(peer, "UTC", "create table t (ts timestamp);\n");
+    ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
+    for (const char* tz : {"CET-1CEST,M3.5.0,M10.5.0/3", "JST-9", "<+0330>-3:30",
+                           "EST5EDT,M3.2.0,M11.1.0", "IST-5:30"}) {
+        SCOPED_TRACE(tz);
+        ProgramRun run = kelsqlIn(peer, tz,
+                                  "delete from t;\n"
+                                  "insert into t values ('2025-07-01 12:00:00');\n"
+                                  "insert into t values ('2025-01-15 08:30:00');\n"
+                                  "select ts from t;\n");
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find(" 2025-07-01 12:00:00 "), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(" 2025-01-15 08:30:00 "), std::string::npos) << run.out;
+    }
+}
+
+// A zone file at another path (a copied /etc/localtime, as containers have
+// it) opens the session and shows what `date` shows under the same TZ: a
+// copy goes by the database zone of the same bytes, which the peer reads; a
+// file of its own by its path, which the peer reads as UTC.
+TEST_F(SessionProgramTest, ZoneFilesAtOtherPathsShowWhatDateShows) {
+    PeerProcess peer;
+    ProgramRun made = kelsqlIn(peer, "UTC",
+                               "create table t (ts timestamp);\n"
+                               "insert into t values ('2025-07-01 12:00:00');\n");
+    ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
+    const fs::path copy = fs::path(peer.directory) / "localtime";
+    fs::copy_file("/usr/share/zoneinfo/America/Nuuk", copy);
+    // Berlin's file with daylight time ending an hour later from 2038 on.
+    std::string own = readFile("/usr/share/zoneinfo/Europe/Berlin");
+    size_t footer = own.rfind("M10.5.0/3");
+    ASSERT_NE(footer, std::string::npos);
+    own[footer + 8] = '4';
+    const fs::path ownFile = fs::path(peer.directory) / "berlin-own";
+    std::ofstream(ownFile, std::ios::binary) << own;
+    struct Case {
+        std::string tz;
+        const char* serverZone;  // the zone the peer reads local times in
+    };
+    for (const Case& c : {Case{":" + copy.string(), "America/Nuuk"},
+                          Case{copy.string(), "America/Nuuk"}, Case{ownFile.string(), "UTC"}}) {
+        SCOPED_TRACE(c.tz);
+        ProgramRun instant = runProgram("date", {"-d", "2025-07-01 12:00:00", "+%s"}, "",
+                                        {{"TZ", c.serverZone}, {"LC_ALL", "C"}});
+        ASSERT_EQ(instant.exitCode, 0);
+        ProgramRun date = runProgram(
+            "date", {"-d", "@" + instant.out.substr(0, instant.out.size() - 1), "+%Y-%m-%d %H:%M:%S"},
+            "", {{"TZ", c.tz.c_str()}, {"LC_ALL", "C"}});
+        ASSERT_EQ(date.exitCode, 0);
+        ProgramRun run = kelsqlIn(peer, c.tz.c_str(), "select ts from t;\n");
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find(" " + date.out.substr(0, 19) + " "), std::string::npos)
+            << date.out << run.out;
     }
 }
 

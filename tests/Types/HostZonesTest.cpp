@@ -4,22 +4,29 @@
 // files cut short or with bad counts, indexes or times are refused without a
 // read past their bytes.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <unicode/basictz.h>
 #include <unicode/timezone.h>
+#include <unicode/tztrans.h>
 
 #include "Support/SqlErrorExpect.h"
+#include "Types/CivilClock.h"
 #include "Types/DateUtils.h"
 #include "Types/HostZones.h"
 #include "Types/KelCalendar.h"
@@ -90,6 +97,24 @@ TEST(HostZonesTest, TZFormsGiveTheCLibrarysZone) {
         {"NZST-12:00:00NZDT-13:00:00,M9.5.0,M4.1.0/3", "NZST-12:00:00NZDT-13:00:00,M9.5.0,M4.1.0/3"},
         {"XXX3YYY,J60/2,J300/1:30", "XXX3YYY,J60/2,J300/1:30"},
         {"<+05>-5", "<+05>-5"},
+        {":", "UTC"},
+        // Read as the C library reads them: hours past 24 and minutes past 59
+        // cut, leading zeros, a change 200 hours after its date, zero-based
+        // days, the US end where the rule names none.
+        {"CET-25", "CET-25"},
+        {"EST5:60", "EST5:60"},
+        {"EST0005", "EST0005"},
+        {"EST5EDT,M3.2.0/200,M11.1.0", "EST5EDT,M3.2.0/200,M11.1.0"},
+        {"CET-1CEST,59,300", "CET-1CEST,59,300"},
+        {"CET-1CEST,M3.5.0", "CET-1CEST,M3.5.0"},
+        // Changes in the neighbouring year, orders that flip, equal offsets,
+        // all-year daylight time as zic writes it, and a rule ICU spun on.
+        {"EST5EDT,J1/0,J365/25", "EST5EDT,J1/0,J365/25"},
+        {"EST5EDT,0/0,J365/25", "EST5EDT,0/0,J365/25"},
+        {"ABC5DEF,J1/-1,J365/24", "ABC5DEF,J1/-1,J365/24"},
+        {"UoQb11:51RkJ,M10.4.2,M10.4.4", "UoQb11:51RkJ,M10.4.2,M10.4.4"},
+        {"ABC5DEF,M12.5.6/167,M1.1.0/-167", "ABC5DEF,M12.5.6/167,M1.1.0/-167"},
+        {"<O9o>+16LJazh16,M10.2.4/97,J365/138", "<O9o>+16LJazh16,M10.2.4/97,J365/138"},
     };
     std::vector<int64_t> times = instants();
     for (const Case& c : cases) {
@@ -99,39 +124,56 @@ TEST(HostZonesTest, TZFormsGiveTheCLibrarysZone) {
         String id;
         EXPECT_STREQ(DateUtils::getTimeZoneId(id, zone.get()).getString(), c.id);
         std::unique_ptr<KelCalendar> calendar(DateUtils::createCalendar(*zone));
+        CivilClock clock(calendar.get());
         ScopedTZ tz(c.value);
         int differ = 0;
         for (int64_t t : times) {
             time_t at = static_cast<time_t>(t);
-            tm glibc{}, ours{};
+            tm glibc{}, ours{}, clocks{};
             localtime_r(&at, &glibc);
             DateUtils::toTm(calendar.get(), t, ours);
-            if (fields(ours) != fields(glibc) && ++differ <= 5)
+            clock.toTm(t, clocks);
+            if ((fields(ours) != fields(glibc) || fields(clocks) != fields(glibc)) && ++differ <= 5)
                 ADD_FAILURE() << "at " << t << ": C library " << fields(glibc) << ", here "
-                              << fields(ours);
+                              << fields(ours) << ", the clock " << fields(clocks);
         }
     }
 }
 
 TEST(HostZonesTest, TZValuesGivingNoZoneAreRefusedByName) {
-    const char* const values[] = {
-        "Foo/Bar",           // no file, no rule: the C library would show UTC silently
-        "nonsense",          //
-        ":No/Such_Zone",     //
-        "/etc/passwd",       // outside the database
-        "../../etc/passwd",  // climbing out of it
-        "CET-1CEST",         // daylight time without its rule
-        "CET-1CEST,M3.5.0",  // a rule without its end
-        "CET-1CEST,59,300",  // zero-based days of the year
-        "AB-1",              // a name of two letters
-        "CET-25",            // an offset past a day
+    struct Case {
+        const char* value;
+        const char* reason;  // what follows "TZ "
     };
-    for (const char* value : values) {
-        SCOPED_TRACE(value);
-        auto error = catchSqlError([&] { delete HostZones::zoneForTZ(value); });
+    const Case cases[] = {
+        // No file, no rule: the C library would show UTC silently.
+        {"Foo/Bar", "is no zone name nor a POSIX rule"},
+        {"nonsense", "is no zone name nor a POSIX rule"},
+        {":No/Such_Zone", "is no zone name nor a POSIX rule"},
+        {"AB-1", "is no zone name nor a POSIX rule"},
+        {"../../etc/passwd", "is no zone name nor a POSIX rule"},
+        {"/etc/passwd", "is no zone file"},
+        {"/no/such/file", "names no zone file"},
+        // The C library would borrow the changes of its posixrules file.
+        {"CET-1CEST", "names daylight time but not when it starts and ends"},
+        {"EST5EDT,", "names daylight time but not when it starts and ends"},
+        // Text the C library passes over.
+        {"EST5 ", "has text after its offset that is no name of daylight time"},
+        {"CET-1CEST,M3.5.0,M10.5.0/3x", "has text after the rule of when daylight time ends"},
+        {"CET-1CEST,M13.5.0,M10.5.0", "has a malformed rule of when daylight time starts"},
+        {"CET-1CEST,M3.5.0,J0", "has a malformed rule of when daylight time ends"},
+        {"CET-1CEST,,M10.5.0", "has a malformed rule of when daylight time starts"},
+        // Leap seconds, which the calendar does not count.
+        {"right/Europe/Berlin", "names a zone file that counts leap seconds"},
+        {"/usr/share/zoneinfo/right/UTC", "names a zone file that counts leap seconds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        auto error = catchSqlError([&] { delete HostZones::zoneForTZ(c.value); });
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->code, -10);
-        EXPECT_EQ(error->message.find(std::string("Timezone ") + value + " is not recognized: TZ "),
+        EXPECT_EQ(error->message.find(std::string("Timezone ") + c.value +
+                                      " is not recognized: TZ " + c.reason),
                   0u)
             << error->message;
         EXPECT_NE(error->message.find("set TZ to"), std::string::npos) << error->message;
@@ -213,3 +255,360 @@ TEST(HostZonesTest, ZoneFilesCutOrCorruptAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A random number generator of a fixed seed.
+class Draw {
+public:
+    explicit Draw(uint64_t seed) : state(seed) {}
+    uint64_t next() {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return state >> 17;
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
+    int between(int low, int high) { return low + below(high - low + 1); }
+    template <typename T>
+    T pick(std::initializer_list<T> values) {
+        return values.begin()[below(static_cast<int>(values.size()))];
+    }
+
+private:
+    uint64_t state;
+};
+
+std::string clockText(Draw& draw, int seconds) {
+    std::string out = seconds < 0 ? "-" : "";
+    seconds = seconds < 0 ? -seconds : seconds;
+    out += std::to_string(seconds / 3600);
+    if (seconds % 3600 != 0 || draw.below(4) == 0) {
+        char part[16];
+        std::snprintf(part, sizeof part, ":%02d", seconds / 60 % 60);
+        out += part;
+        if (seconds % 60 != 0) {
+            std::snprintf(part, sizeof part, ":%02d", seconds % 60);
+            out += part;
+        }
+    }
+    return out;
+}
+
+std::string changeText(Draw& draw) {
+    std::string out;
+    switch (draw.below(3)) {
+    case 0:
+        out = "M" + std::to_string(draw.pick({1, 1, 2, 3, 10, 11, 12, 12, draw.between(1, 12)})) +
+              "." + std::to_string(draw.between(1, 5)) + "." + std::to_string(draw.between(0, 6));
+        break;
+    case 1:
+        out = "J" + std::to_string(draw.pick({1, 2, 58, 59, 60, 364, 365, draw.between(1, 365)}));
+        break;
+    default:
+        out = std::to_string(draw.pick({0, 1, 58, 59, 60, 364, 365, draw.between(0, 365)}));
+        break;
+    }
+    if (draw.below(5) != 0) {
+        int hours = draw.pick({0, 1, 2, 3, 23, 24, 25, 26, 47, 48, 96, 166, 167, -1, -2, -23,
+                               -24, -25, -48, -166, -167, draw.between(-167, 167)});
+        int seconds = hours * 3600;
+        if (draw.below(4) == 0 && hours > -167 && hours < 167)
+            seconds += (hours < 0 ? -1 : 1) * draw.pick({30 * 60, 59 * 60 + 59, draw.between(1, 3599)});
+        out += "/" + clockText(draw, seconds);
+    }
+    return out;
+}
+
+// A rule of random names, offsets and changes, with changes near and
+// across the year's ends, equal offsets and times up to 167 hours.
+std::string randomRule(Draw& draw) {
+    auto name = [&draw] {
+        std::string out;
+        int length = draw.between(3, 5);
+        bool quoted = draw.below(4) == 0;
+        for (int i = 0; i < length; ++i)
+            out += quoted && draw.below(3) == 0 ? static_cast<char>('0' + draw.below(10))
+                                                : static_cast<char>('A' + draw.below(26));
+        return quoted ? "<" + out + ">" : out;
+    };
+    int standard = draw.pick({0, 3600, -3600, 5 * 3600, -9 * 3600, 12 * 3600, -14 * 3600,
+                              -24 * 3600, 24 * 3600, draw.between(-24 * 60, 24 * 60) * 60,
+                              draw.between(-86400, 86400)});
+    std::string rule = name() + (standard > 0 ? "+" : "") + clockText(draw, standard);
+    if (draw.below(10) == 0)
+        return rule;
+    rule += name();
+    switch (draw.below(4)) {
+    case 0:
+        break;  // an hour ahead
+    case 1:
+        rule += clockText(draw, standard);  // the same offset
+        break;
+    default: {
+        int daylight = standard - draw.pick({3600, -3600, 1800, 7200, draw.between(-86400, 86400)});
+        daylight = std::max(-24 * 3600, std::min(24 * 3600, daylight));
+        rule += clockText(draw, daylight);
+    }
+    }
+    return rule + "," + changeText(draw) + "," + changeText(draw);
+}
+
+struct LocalTime {
+    long offset;
+    bool daylight;
+    bool operator==(const LocalTime&) const = default;
+};
+
+LocalTime cLibrary(int64_t t) {
+    time_t at = static_cast<time_t>(t);
+    tm out{};
+    localtime_r(&at, &out);
+    return {out.tm_gmtoff, out.tm_isdst > 0};
+}
+
+LocalTime ours(const icu::BasicTimeZone& zone, int64_t t) {
+    int32_t raw = 0, dst = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    zone.getOffset(static_cast<UDate>(t) * 1000.0, false, raw, dst, status);
+    return {(raw + dst) / 1000, dst != 0 && zone.useDaylightTime()};
+}
+
+// Instants of the years given where the C library's answer changes (each
+// change found to the second, with the seconds before and after it), around
+// the years' ends, and between.
+std::vector<int64_t> probes(const std::vector<int>& years) {
+    std::vector<int64_t> out;
+    for (int year : years) {
+        tm start{};
+        start.tm_year = year - 1900;
+        start.tm_mday = 1;
+        int64_t from = timegm(&start);
+        start.tm_year += 1;
+        int64_t to = timegm(&start);
+        for (int64_t edge : {from, to})
+            for (int64_t d : {-86400 * 7, -86400, -3600, -1, 0, 1, 3600, 86400, 86400 * 7})
+                out.push_back(edge + d);
+        // Every 61 hours through the year; each change between two looks
+        // is narrowed to its second, and every fourth look is kept.
+        int64_t step = 61 * 3600;
+        int64_t last = from - 7 * 86400;
+        LocalTime before = cLibrary(last);
+        int looks = 0;
+        for (int64_t t = last + step; t < to + 7 * 86400; t += step) {
+            LocalTime now = cLibrary(t);
+            if (!(now == before)) {
+                int64_t low = t - step, high = t;
+                while (high - low > 1) {
+                    int64_t middle = low + (high - low) / 2;
+                    (cLibrary(middle) == before ? low : high) = middle;
+                }
+                for (int64_t d : {-3600, -1, 0, 1, 3600})
+                    out.push_back(high + d);
+            }
+            if (++looks % 4 == 0)
+                out.push_back(t);
+            before = now;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// Thousands of rules of a fixed seed against the C library, every instant
+// probed from 1971 to 2200; the zone's previous and next transitions are
+// asked too, where ICU's yearly rules once looped. Rules the C library would
+// pass over in part are refused instead; none of these are.
+TEST(HostZonesTest, GeneratedRulesGiveTheCLibrarysTime) {
+    Draw draw(20261215);
+    int rules = 0, refused = 0, differ = 0;
+    for (int i = 0; i < 2000; ++i) {
+        std::string rule = randomRule(draw);
+        std::string problem;
+        std::unique_ptr<icu::BasicTimeZone> zone(HostZones::parseRule(rule.c_str(), problem));
+        if (!zone) {
+            ++refused;
+            ADD_FAILURE() << rule << ": " << problem;
+            continue;
+        }
+        ++rules;
+        std::vector<int> years{1971, draw.between(1972, 2037), 2038, draw.between(2039, 2199),
+                               2200};
+        ScopedTZ tz(rule.c_str());
+        for (int64_t t : probes(years)) {
+            if (t < 31536000 || t >= 7289654400)  // 1971 to 2200
+                continue;
+            LocalTime expected = cLibrary(t), found = ours(*zone, t);
+            if (!(found == expected) && ++differ <= 10)
+                ADD_FAILURE() << "TZ='" << rule << "' at " << t << ": C library "
+                              << expected.offset << (expected.daylight ? " daylight" : "")
+                              << ", here " << found.offset << (found.daylight ? " daylight" : "");
+        }
+        icu::TimeZoneTransition transition;
+        UDate at = static_cast<UDate>(draw.between(0, 2000000000)) * 3000.0;
+        if (zone->getPreviousTransition(at, true, transition)) {
+            EXPECT_LE(transition.getTime(), at) << rule;
+        }
+        if (zone->getNextTransition(at, false, transition)) {
+            EXPECT_GT(transition.getTime(), at) << rule;
+        }
+    }
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(rules, 2000);
+}
+
+namespace {
+
+void putBig(std::string& out, uint64_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i)
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// A zone file (version 2) of the transitions, types and closing rule given.
+std::string zoneFile(const std::vector<int64_t>& times, const std::vector<uint8_t>& typeOf,
+                     const std::vector<HostZones::LocalType>& types, const std::string& footer) {
+    std::string chars;
+    std::vector<size_t> at;
+    for (const auto& type : types) {
+        at.push_back(chars.size());
+        chars += type.abbreviation + '\0';
+    }
+    std::string out;
+    for (int timeSize : {4, 8}) {
+        out += "TZif2";
+        out.append(15, '\0');
+        for (size_t count : {size_t{0}, size_t{0}, size_t{0}, times.size(), types.size(), chars.size()})
+            putBig(out, count, 4);
+        for (int64_t t : times)
+            putBig(out, static_cast<uint64_t>(t), timeSize);
+        for (uint8_t type : typeOf)
+            out += static_cast<char>(type);
+        for (size_t i = 0; i < types.size(); ++i) {
+            putBig(out, static_cast<uint32_t>(types[i].offset), 4);
+            out += static_cast<char>(types[i].daylight ? 1 : 0);
+            out += static_cast<char>(at[i]);
+        }
+        out += chars;
+    }
+    return out + "\n" + footer + "\n";
+}
+
+// A directory of its own under the system's temporary one, removed at the end.
+class ScratchDirectory {
+public:
+    ScratchDirectory()
+        : path(std::filesystem::temp_directory_path() /
+               ("hostzones-" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(path);
+    }
+    ~ScratchDirectory() { std::filesystem::remove_all(path); }
+    std::string write(const std::string& name, const std::string& bytes) const {
+        std::string file = (path / name).string();
+        std::ofstream(file, std::ios::binary) << bytes;
+        return file;
+    }
+
+private:
+    std::filesystem::path path;
+};
+
+}  // namespace
+
+// Zone files anywhere (a copied /etc/localtime) are read as the database's
+// own are: a copy takes the name of the database zone of the same bytes, any
+// other file its path; from the last transition on the closing rule decides,
+// as the C library has it.
+TEST(HostZonesTest, ZoneFilesOutsideTheDatabaseGiveTheCLibrarysZone) {
+    ScratchDirectory scratch;
+    std::vector<unsigned char> berlin = fileBytes("/usr/share/zoneinfo/Europe/Berlin");
+    const std::string copy =
+        scratch.write("localtime", std::string(berlin.begin(), berlin.end()));
+    // The table's last type is EST; the closing rule says three hours east.
+    const std::string disagreeing = scratch.write(
+        "disagreeing", zoneFile({946684800}, {0}, {{-18000, false, "EST"}}, "<+03>-3"));
+    // zic's all-year daylight time.
+    const std::string allYear = scratch.write(
+        "all-year", zoneFile({1262304000}, {1}, {{-18000, false, "EST"}, {-14400, true, "EDT"}},
+                             "EST5EDT,0/0,J365/25"));
+    const std::string crossing = scratch.write(
+        "crossing", zoneFile({1262304000}, {0}, {{-18000, false, "ABC"}, {-14400, true, "DEF"}},
+                             "ABC5DEF,M12.5.6/167,M1.1.0/-167"));
+    struct Case {
+        std::string value;
+        std::string id;      // the zone's ID
+        std::string server;  // the name a server is told
+    };
+    const Case cases[] = {
+        {copy, "Europe/Berlin", "Europe/Berlin"},
+        {":" + copy, "Europe/Berlin", "Europe/Berlin"},
+        {disagreeing, disagreeing, "Etc/GMT-3"},
+        {allYear, allYear, allYear},
+        {crossing, crossing, crossing},
+    };
+    std::vector<int64_t> times = instants();
+    for (const Case& c : cases) {
+        SCOPED_TRACE("TZ='" + c.value + "'");
+        std::unique_ptr<icu::TimeZone> zone(HostZones::zoneForTZ(c.value.c_str()));
+        ASSERT_NE(zone, nullptr);
+        String id;
+        EXPECT_EQ(DateUtils::getTimeZoneId(id, zone.get()).getString(), c.id);
+        EXPECT_EQ(HostZones::serverName(c.id.c_str()), c.server);
+        std::unique_ptr<KelCalendar> calendar(DateUtils::createCalendar(*zone));
+        ScopedTZ tz(c.value.c_str());
+        int differ = 0;
+        for (int64_t t : times) {
+            time_t at = static_cast<time_t>(t);
+            tm glibc{}, here{};
+            localtime_r(&at, &glibc);
+            DateUtils::toTm(calendar.get(), t, here);
+            if (fields(here) != fields(glibc) && ++differ <= 5)
+                ADD_FAILURE() << "at " << t << ": C library " << fields(glibc) << ", here "
+                              << fields(here);
+        }
+    }
+}
+
+// A server is told a zone of its database with the rule's offsets: Etc/GMT
+// zones for whole hours, a zone whose closing rule has the same changes,
+// else the rule as it is.
+TEST(HostZonesTest, RulesAreToldToServersAsDatabaseZones) {
+    struct Case {
+        const char* id;
+        const char* server;  // null: a database zone with the rule as its closing rule
+    };
+    const Case cases[] = {
+        {"JST-9", "Etc/GMT-9"},
+        {"<-03>3", "Etc/GMT+3"},
+        {"UTC0", "Etc/UTC"},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", "CET"},
+        {"EST5EDT,M3.2.0/2,M11.1.0", "EST5EDT"},
+        {"XYZ5ABC,M3.2.0,M11.1.0/2:00", nullptr},
+        {"IST-5:30", nullptr},
+        {"<+0545>-5:45", nullptr},
+        {"AEST-10AEDT,M10.1.0,M4.1.0/3", nullptr},
+        {"Europe/Berlin", "Europe/Berlin"},
+        {"ABC5DEF,J1/0,J365/25", "ABC5DEF,J1/0,J365/25"},
+        {"<+1345>-13:45", "<+1345>-13:45"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::string name = HostZones::serverName(c.id);
+        if (c.server) {
+            EXPECT_EQ(name, c.server);
+            continue;
+        }
+        // Its file's closing rule gives the same local times as the rule.
+        std::vector<unsigned char> bytes = fileBytes(("/usr/share/zoneinfo/" + name).c_str());
+        HostZones::ZoneData data;
+        ASSERT_TRUE(HostZones::readZoneFile(bytes.data(), bytes.size(), data)) << name;
+        std::vector<long> offsets[2];
+        for (int i = 0; i < 2; ++i) {
+            ScopedTZ tz(i == 0 ? data.footer.c_str() : c.id);
+            for (int64_t t = 1735689600; t < 1767225600; t += 3600 * 7)
+                offsets[i].push_back(cLibrary(t).offset);
+        }
+        const std::vector<long>& theirs = offsets[0];
+        const std::vector<long>& mine = offsets[1];
+        EXPECT_TRUE(theirs == mine) << name << " closing rule " << data.footer;
+    }
+}
