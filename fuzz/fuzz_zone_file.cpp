@@ -1,6 +1,7 @@
 // Random bytes as a zone file, and the bytes after the first as a TZ rule:
 // each is read or refused without a read past its bytes, and what is read
-// builds a zone (or none) whose offsets stay inside a day.
+// builds a zone (or none) whose offsets stay inside a day and whose previous
+// and next transitions are found (ICU once looped there on some rules).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include <unicode/basictz.h>
+#include <unicode/tztrans.h>
 
 #include "Types/HostZones.h"
 
@@ -32,6 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::unique_ptr<icu::BasicTimeZone> ruled(HostZones::parseRule(rule.c_str(), problem));
             if (!ruled && problem.empty())
                 std::abort();
+            icu::TimeZoneTransition transition;
+            for (double at : {-1e13, 0.0, 1.7e12, 4.1e12, 7.3e12}) {
+                if (ruled && ruled->getPreviousTransition(at, true, transition) &&
+                    transition.getTime() > at)
+                    std::abort();
+                if (ruled && ruled->getNextTransition(at, false, transition) &&
+                    transition.getTime() <= at)
+                    std::abort();
+            }
         }
     }
     return 0;

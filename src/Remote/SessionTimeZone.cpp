@@ -3,8 +3,10 @@
 
 #include <unicode/timezone.h>
 
+#include <cstring>
 #include <memory>
 
+#include "Foundation/SQLError.h"
 #include "Types/DateUtils.h"
 #include "Types/HostZones.h"
 
@@ -23,6 +25,18 @@ bool isKnown(const char* name) {
 }
 
 String serverName(const char* name) {
+    if (!name || !*name)
+        return String("");
+    // Only the host's zone, read from TZ, can be a rule or a file elsewhere;
+    // a name the caller gave goes as given.
+    String host;
+    try {
+        DateUtils::getDefaultTimeZoneId(host);
+    } catch (const SQLEngine::SQLError&) {
+        return String(name);
+    }
+    if (std::strcmp(host.getString(), name) != 0)
+        return String(name);
     return String(HostZones::serverName(name).c_str());
 }
 
