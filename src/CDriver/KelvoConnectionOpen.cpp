@@ -242,7 +242,10 @@ int32_t OpenAttempt::attempt(const char* piece) {
     open->putInt(open.get(), static_cast<int32_t>(pairs.size()) + 1 + (ciphersGiven ? 0 : 1));
     for (const Kelvo_OptionsEntry* entry : pairs) {
         open->putString(open.get(), entry->name);
-        open->putString(open.get(), entry->value);
+        if (AsciiCase::equal(entry->name, "TimeZone"))
+            open->putString(open.get(), SessionTimeZone::serverName(entry->value).getString());
+        else
+            open->putString(open.get(), entry->value);
     }
     open->putString(open.get(), "ClientEncoding");
     open->putString(open.get(), connection->getActiveEncoding(connection));

@@ -145,7 +145,7 @@ void RemConnectionLogin::readOptions(LoginOptions& options, ConnectRequest& requ
             options.user = value;
         } else if (name.equals("schema")) {
             request.setAttribute("Schema", wireText(value).getString());
-        } else if (name.equals("TimeZone")) {
+        } else if (String::equalsIgnoreCase(name.getString(), "TimeZone")) {
             // The session keeps its zone; the server gets a name it can read.
             request.setAttribute("TimeZone",
                                  wireText(SessionTimeZone::serverName(value.getString()).getString()).getString());
@@ -273,6 +273,8 @@ void RemConnectionLogin::run(const char* piece, Kelvo::Properties* given) {
         open.putString(name);
         if (isPasswordName(name))
             open.putSecretString(value);
+        else if (String::equalsIgnoreCase(name.getString(), "TimeZone"))
+            open.putString(SessionTimeZone::serverName(value.getString()));
         else
             open.putString(value);
     }
