@@ -91,8 +91,8 @@ SECOND_BYTES = {
 
 
 def long_texts(pairs):
-    """Quoted bodies and comments of such characters, long enough that the
-    scanner takes them from the text in one step."""
+    """Quoted bodies and comments of the pairs, long enough that the scanner
+    takes them from the text in one step."""
     texts = []
     for opener, closer in ((b"'", b"'"), (b"N'", b"'"), (b'"', b'"'), (b"`", b"`"), (b"[", b"]"),
                            (b"/*", b"*/"), (b"{d '", b"'}")):
@@ -102,6 +102,8 @@ def long_texts(pairs):
             texts.append(b"select " + opener + body + closer + closer + body + closer + b" x;")
             texts.append(b"select " + opener + b"\\" + body + closer + b" x;")
             texts.append(b"select " + opener + b"a" + body)
+            # A long run that ends at a character: its second byte is no stop.
+            texts.append(b"select " + opener + b"x" * 17000 + pair + closer + closer + b"y" + closer + b" x;")
     return texts
 
 
@@ -163,7 +165,8 @@ def main():
     texts = corpus_texts()
     texts += word_texts()
     failures = compare(scanner, reference,
-                       texts + mutations(texts, 6000, 20261214) + boundary_texts())
+                       texts + mutations(texts, 6000, 20261214) + boundary_texts() +
+                       long_texts([b"ab", b"\xc3\xa9", b"*/*", b"/", b"**"]))
     for charset, pairs in SECOND_BYTES.items():
         local = mutations(texts, 2000, 20261215, EDITS + pairs * 4) + long_texts(pairs)
         failures += compare(scanner, reference, local, charset)
