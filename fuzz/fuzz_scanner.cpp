@@ -1,4 +1,5 @@
-// Random bytes through the SQL scanner, in plain and client mode: every input
+// Random bytes through the SQL scanner, in plain and client mode, and read as
+// Shift_JIS (a character's second byte can be an ASCII byte): every input
 // ends in tokens or an SQL error, never in a crash or an out-of-bounds read.
 #include <cstddef>
 #include <cstdint>
@@ -7,12 +8,15 @@
 #include <string>
 
 #include "Foundation/SQLError.h"
+#include "SQL/IconvCodePage.h"
 #include "SQL/Scanner.h"
 
 namespace {
 
-void scan(const std::string& text, bool clientMode) {
+void scan(const std::string& text, bool clientMode, const CodePageBytes* codePage = nullptr) {
     kelsql::parser::Scanner scanner(text.c_str(), clientMode, !clientMode);
+    if (codePage)
+        scanner.readCodePage(*codePage);
     const int length = static_cast<int>(std::strlen(text.c_str()));
     try {
         for (int i = 0; i <= length + 1; ++i) {
@@ -41,7 +45,9 @@ void scan(const std::string& text, bool clientMode) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
+    static const CodePageBytes shiftJis = iconvCodePage("SHIFT_JIS");
     scan(text, false);
     scan(text, true);
+    scan(text, true, &shiftJis);
     return 0;
 }

@@ -4,7 +4,7 @@ sending the same text to a throwaway PostgreSQL: client CPU and peak memory
 at 1, 16 and 100 MB.
 
     python3 bench/KelSQL/long_statement_bench.py [--kelsql build/src/KelSQL/kelsql]
-        [--sizes 1,16,100] [--shapes literal,name,lines] [--repeat 3] [--warmup 1]
+        [--sizes 1,16,100] [--shapes literal,name,comment,lines] [--repeat 3] [--warmup 1]
         [--summary FILE]
 
 The statements, each of about SIZE MB and with a one-row answer:
@@ -47,6 +47,8 @@ def statement(shape, size):
         return "SELECT LENGTH('%s') AS n FROM dual;\n" % ("x" * size), str(size)
     if shape == "name":
         return 'SELECT COUNT(*) AS n FROM dual AS "%s";\n' % ("x" * size), "1"
+    if shape == "comment":
+        return "SELECT COUNT(*) AS n FROM dual /* %s */;\n" % ("x" * size), "1"
     if shape == "lines":
         lines = max(1, size // LINE)
         body = ("x" * (LINE - 1) + "\n") * lines
@@ -81,7 +83,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--kelsql", default=os.path.join(common.ROOT, "build", "src", "KelSQL", "kelsql"))
     ap.add_argument("--sizes", default="1,16,100", help="MB of the long part, comma-separated")
-    ap.add_argument("--shapes", default="literal,name,lines")
+    ap.add_argument("--shapes", default="literal,name,comment,lines")
     ap.add_argument("--repeat", type=int, default=3, help="rounds (one run of each client per round)")
     ap.add_argument("--warmup", type=int, default=1, help="untimed rounds before them")
     ap.add_argument("--summary", help="append the ratios here (JSON lines, for run_benches.py)")

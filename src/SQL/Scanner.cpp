@@ -61,6 +61,15 @@ int injectionFor(SyntaxType construct) {
     }
 }
 
+// What flex reads in place of a character's second byte that is an ASCII
+// byte: a byte above 127, which every rule takes as part of text or a word.
+constexpr char secondByteMark = '\x80';
+
+const CodePageBytes* localCodePage() {
+    const CodePageBytes& bytes = CodePageBytes::local();
+    return bytes.asciiTrails ? &bytes : nullptr;
+}
+
 int32_t checkedLength(const char* text) {
     size_t length = std::strlen(text);
     // The scanner's buffer holds the text and two end marks in an int size.
@@ -77,14 +86,16 @@ Scanner::Scanner(const char* text) : Scanner(text, false, false) {}
 Scanner::Scanner(const char* text, SyntaxType construct)
     : yyFlexLexer(nullptr, nullptr),
       sourceText(text ? text : ""),
-      sourceLength(checkedLength(sourceText)) {
+      sourceLength(checkedLength(sourceText)),
+      codePage(localCodePage()) {
     reset(false, injectionFor(construct), false);
 }
 
 Scanner::Scanner(const char* text, bool clientMode, bool viewDefinition)
     : yyFlexLexer(nullptr, nullptr),
       sourceText(text ? text : ""),
-      sourceLength(checkedLength(sourceText)) {
+      sourceLength(checkedLength(sourceText)),
+      codePage(localCodePage()) {
     reset(clientMode, 0, viewDefinition);
 }
 
@@ -134,9 +145,31 @@ int Scanner::LexerInput(char* buffer, int maxSize) {
         inputExhausted = true;
         return 0;
     }
-    std::memcpy(buffer, sourceText + inputPosition, static_cast<size_t>(count));
+    if (codePage) [[unlikely]]
+        copyCharacters(buffer, sourceText + inputPosition, count);
+    else
+        std::memcpy(buffer, sourceText + inputPosition, static_cast<size_t>(count));
     inputPosition += count;
     return count;
+}
+
+void Scanner::copyCharacters(char* to, const char* from, int count) noexcept {
+    // flex sees only the byte above 127: inside quoted text it is text, and
+    // outside it belongs to the word its first byte begins. Tokens, contents
+    // and messages are read from the caller's bytes, so the text stays as typed.
+    const CodePageBytes& bytes = *codePage;
+    bool second = afterLead;
+    for (int i = 0; i < count; ++i) {
+        const auto byte = static_cast<unsigned char>(from[i]);
+        if (second && bytes.trail[byte]) {
+            to[i] = byte < 0x80 ? secondByteMark : from[i];
+            second = false;
+        } else {
+            to[i] = from[i];
+            second = bytes.lead[byte];
+        }
+    }
+    afterLead = second;
 }
 
 void Scanner::LexerError(const char* message) {
@@ -150,29 +183,34 @@ void Scanner::reportError(int code, int offset, const std::string& message) cons
     const char* kind = code == SqlCode::SyntaxError || code == SqlCode::UnterminatedConstruct
                            ? "syntax error"
                            : "error";
-    int end = std::clamp(offset, 0, sourceLength);
+    const int end = std::clamp(offset, 0, sourceLength);
     int line = 1;
     int lineStart = 0;
-    for (int i = 0; i < end; ++i) {
-        if (sourceText[i] == '\n') {
-            ++line;
-            lineStart = i + 1;
-        }
+    for (const char* feed = sourceText;
+         (feed = static_cast<const char*>(
+              std::memchr(feed, '\n', static_cast<size_t>(sourceText + end - feed)))) != nullptr;
+         ++feed) {
+        ++line;
+        lineStart = static_cast<int>(feed - sourceText) + 1;
     }
     const char* lineEnd = static_cast<const char*>(
         std::memchr(sourceText + lineStart, '\n', static_cast<size_t>(sourceLength - lineStart)));
-    int lineLength =
-        lineEnd ? static_cast<int>(lineEnd - sourceText) - lineStart : sourceLength - lineStart;
-    std::string text = kind;
-    text += " on line ";
-    text += std::to_string(line);
-    text += '\n';
-    text.append(sourceText + lineStart, static_cast<size_t>(lineLength));
-    text += '\n';
-    text.append(static_cast<size_t>(end - lineStart), ' ');
-    text += "^ ";
-    text += message;
-    throw SQLEngine::SQLError(code, String(text.size(), text.data()));
+    const size_t lineLength = static_cast<size_t>(
+        lineEnd ? static_cast<int>(lineEnd - sourceText) - lineStart : sourceLength - lineStart);
+    const size_t column = static_cast<size_t>(end - lineStart);
+    const std::string head = std::string(kind) + " on line " + std::to_string(line) + '\n';
+    // Written once into the message's own block: a line of many megabytes
+    // is copied once.
+    String text;
+    char* out = text.getBuffer(head.size() + lineLength + 1 + column + 2 + message.size());
+    out = std::copy(head.begin(), head.end(), out);
+    out = std::copy_n(sourceText + lineStart, lineLength, out);
+    *out++ = '\n';
+    out = std::fill_n(out, column, ' ');
+    *out++ = '^';
+    *out++ = ' ';
+    std::copy(message.begin(), message.end(), out);
+    throw SQLEngine::SQLError(code, text);
 }
 
 void Scanner::errorAtToken(const std::string& message) const {

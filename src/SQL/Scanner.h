@@ -10,6 +10,7 @@
 #include <deque>
 #include <string>
 
+#include "Foundation/CodePageBytes.h"
 #include "Foundation/ErrorCodes.h"
 #include "SQL/SyntaxType.h"
 #include "SQL/TokenValue.h"
@@ -71,6 +72,15 @@ public:
     // there is a word, not the client command.
     void continueStatement() noexcept { statementPosition = InsideStatement; }
 
+    // The code page of the text: the environment's unless set here, before
+    // the first token. Where a character's second byte can be an ASCII byte
+    // (Shift_JIS, GBK, GB18030, Big5), that byte is part of its character:
+    // never a quote, an escape, a bracket or the end of a name. The table
+    // must outlive the scanner.
+    void readCodePage(const CodePageBytes& bytes) noexcept {
+        codePage = bytes.asciiTrails ? &bytes : nullptr;
+    }
+
 protected:
     // flex reads the text straight from the caller's characters.
     int LexerInput(char* buffer, int maxSize) override;
@@ -115,6 +125,15 @@ private:
     // source and skipped in flex's input; a short one is left to the rules.
     void takeRun(char stop, char otherStop);
     void takeRun(char stop) { takeRun(stop, stop); }
+    // The same after an escape pair, which may have stopped inside a character.
+    void takeRunAfterEscape();
+    // A long run of a comment, up to its next '*', skipped in flex's input.
+    void skipCommentRun() { skipRun('*', '*'); }
+    // Moves flex's input past a long run; its length, or 0 for a short one.
+    int skipRun(char stop, char otherStop);
+    // Copies text to flex's buffer; a character's second byte goes as a byte
+    // above 127 (see readCodePage).
+    void copyCharacters(char* to, const char* from, int count) noexcept;
     void collectFolded(char quote);
     // Copies the content found in place into `collected`, to go on there.
     void moveContentOut();
@@ -133,6 +152,11 @@ private:
     const char* sourceText;            // the caller's text; not copied, must outlive the scanner
     int32_t sourceLength = 0;          // bytes of the text
     int32_t inputPosition = 0;         // next byte flex has not read yet
+    // Where second bytes can be ASCII, the code page; else null (the bytes
+    // go to flex as they are).
+    const CodePageBytes* codePage = nullptr;
+    // The last byte given to flex begins a character: the next is its second.
+    bool afterLead = false;
     // flex has asked for more input after the end of the text: the match
     // being made ran to the end (a number needs no delimiter there).
     bool inputExhausted = false;

@@ -68,6 +68,8 @@ void StatementEnd::scan(const char* text, size_t length) {
     if (fresh) {
         scanner = std::make_unique<Scanner>(text + scanned, true, false);
         scanner->readInParts();
+        if (codePage)
+            scanner->readCodePage(*codePage);
         if (insideStatement)
             scanner->continueStatement();
         base = scanned;

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+struct CodePageBytes;
+
 namespace kelsql::parser {
 class Scanner;
 }
@@ -31,6 +33,9 @@ public:
 
     // Forgets the text: the next scan starts a statement.
     void reset();
+    // The text's code page, when not the environment's (Scanner::readCodePage);
+    // the table must outlive the reader.
+    void readCodePage(const CodePageBytes& bytes) noexcept { codePage = &bytes; }
     // The text now holds `length` bytes at `text`, followed by a NUL; its
     // first bytes are those of the last call (the text may have moved).
     // Scans the bytes added since.
@@ -44,6 +49,7 @@ private:
     void abandon();
 
     std::unique_ptr<kelsql::parser::Scanner> scanner;
+    const CodePageBytes* codePage = nullptr;  // null: the environment's
     size_t base = 0;             // offset in the text of the scanner's first byte
     size_t scanned = 0;          // bytes of the text read so far
     size_t firstPiece = 0;       // bytes the scanner was made with (its buffer fits them)

@@ -278,6 +278,107 @@ TEST_P(LocalCodePageProgramTest, ValuesShownWholeAlignedAndTypedExact) {
         1u);
 }
 
+// Characters of the code pages whose second byte is '\', ']', '`' and '['.
+struct SecondBytes {
+    const char* charmap;
+    const char* backslash;
+    const char* bracket;
+    const char* backtick;
+    const char* opener;
+};
+const SecondBytes secondBytes[] = {
+    {"SHIFT_JIS", "表", "余", "伝", "充"},
+    {"GBK", "乗", "乚", "乣", "乕"},
+    {"BIG5", "許", "也", "亡", "久"},
+};
+
+TEST_P(LocalCodePageProgramTest, SecondBytesAreTextInEveryQuotingForm) {
+    const SecondBytes* page = nullptr;
+    for (const SecondBytes& candidate : secondBytes)
+        if (std::string(candidate.charmap) == GetParam().charmap)
+            page = &candidate;
+    if (!page)
+        GTEST_SKIP() << "no character of this code page has an ASCII second byte";
+    const std::string b = page->backslash, r = page->bracket, t = page->backtick,
+                      o = page->opener;
+    // Each statement as the server must receive it, and what its result shows.
+    const std::vector<std::pair<std::string, std::string>> statements{
+        {"select '" + b + "''s' as v from dual", b + "'s"},
+        {"select 1 as [" + r + "], 2 as `" + t + "` from dual", r},
+        {"select '" + o + b + "' /* " + r + t + " */ as v from dual", o + b},
+        {"select '" + b + "' || '''" + t + "' as v from dual", b + "'" + t},
+    };
+    auto check = [&](const std::string& output, const char* how) {
+        SCOPED_TRACE(how);
+        EXPECT_EQ(output.find("syntax error"), std::string::npos) << output;
+        for (const auto& [statement, shown] : statements) {
+            EXPECT_EQ(peer.transcript({"\"request\"", statement}).size(), 1u) << statement;
+            EXPECT_NE(output.find(shown), std::string::npos) << shown << "\n" << output;
+        }
+    };
+
+    // Piped, and a literal spanning two lines.
+    std::string script;
+    for (const auto& [statement, shown] : statements)
+        script += statement + ";\n";
+    script += "select '" + b + "\n''" + b + "' as w from dual;\n";
+    std::vector<EnvironmentChange> changes{{"LANG", nullptr}, {"LC_CTYPE", nullptr}};
+    const auto variables = environment();
+    for (const auto& [name, value] : variables)
+        changes.emplace_back(name, value.c_str());
+    const ProgramRun piped =
+        runProgram(KELSQL_PROGRAM, {peer.connectString(), "--user", "scott", "--password", "tiger"},
+                   local(script), changes, 120);
+    EXPECT_EQ(piped.exitCode, 0) << utf8(piped.err);
+    check(utf8(piped.out + piped.err), "piped");
+    EXPECT_EQ(peer.transcript({"\"request\"", "select '" + b + "\\n''" + b + "' as w"}).size(), 1u);
+
+    // Typed at a terminal, each line as the keyboard sends its bytes.
+    std::string command = "env -u LANG -u LC_CTYPE";
+    for (const auto& [name, value] : variables)
+        command += " '" + name + "=" + value + "'";
+    command += std::string(" ") + KELSQL_PROGRAM + " " + peer.connectString() +
+               " --user scott --password tiger; echo EXIT=$?; sleep 60";
+    TmuxSession tmux(command);
+    ASSERT_TRUE(tmux.waitFor("SQL>")) << tmux.screen();
+    const std::string raw = tmux.directory / "raw.txt";
+    runProgram(
+        "tmux",
+        {"-S", tmux.directory / "tmux.sock", "pipe-pane", "-t", "0", "-o", "cat > '" + raw + "'"},
+        "", {{"TMUX", nullptr}});
+    std::vector<std::string> lines;
+    for (const auto& [statement, shown] : statements)
+        lines.push_back(statement + ";");
+    lines.push_back("quit");
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::vector<std::string> keys{"-H"};
+        for (const unsigned char byte : local(lines[i])) {
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02x", byte);
+            keys.emplace_back(hex);
+        }
+        tmux.sendKeys(keys);
+        tmux.sendKeys({"Enter"});
+        if (i + 1 < lines.size()) {
+            EXPECT_TRUE(waitForPrompts(raw, i + 1)) << utf8(fileText(raw));
+        }
+    }
+    ASSERT_TRUE(tmux.waitFor("EXIT=0")) << tmux.screen();
+    for (int waited = 0; waited < 10000 && fileText(raw).find("EXIT=0") == std::string::npos;
+         waited += 50)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Each statement reached the server a second time, as typed.
+    std::string atTerminal;
+    for (const char c : utf8(fileText(raw)))
+        if (c != '\r')
+            atTerminal += c;
+    EXPECT_EQ(atTerminal.find("syntax error"), std::string::npos) << atTerminal;
+    for (const auto& [statement, shown] : statements) {
+        EXPECT_EQ(peer.transcript({"\"request\"", statement}).size(), 2u) << statement;
+        EXPECT_NE(atTerminal.find(shown), std::string::npos) << shown << "\n" << atTerminal;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, LocalCodePageProgramTest,
                          testing::Values(CodePage{"C.UTF-8", nullptr, "UTF-8", true},
                                          CodePage{"en_US.ISO-8859-1", "en_US", "ISO-8859-1", false},

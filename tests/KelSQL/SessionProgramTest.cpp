@@ -70,6 +70,23 @@ TEST_F(SessionProgramTest, SyntaxErrorIsReportedAndNeverSent) {
     EXPECT_FALSE(peer.transcript({"\"request\"", "select 1 from dual"}).empty());
 }
 
+TEST_F(SessionProgramTest, LongRefusedNameIsQuotedByItsFirstBytes) {
+    // A quoted name of a megabyte, refused as longer than 128 characters: the
+    // message shows its line and caret and quotes the name's first 256 bytes.
+    PeerProcess peer;
+    const std::string name = "n" + std::string(size_t{1} << 20, 'x');
+    const std::string line = "select count(*) as n from dual as \"" + name + "\";";
+    ProgramRun run = kelsql(peer, line + "\nselect 1 as a from dual;\n");
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string message = "Error 42000: syntax error on line 1\n" + line + "\n" +
+                                std::string(34, ' ') +
+                                "^ expected name to be <= 128 characters got " +
+                                name.substr(0, 256) + "...\n";
+    EXPECT_NE(run.out.find(message), std::string::npos) << run.out.substr(run.out.size() - 300);
+    EXPECT_TRUE(peer.transcript({"\"request\"", "from dual as"}).empty());
+    EXPECT_FALSE(peer.transcript({"\"request\"", "select 1 as a from dual"}).empty());
+}
+
 TEST_F(SessionProgramTest, ExitCodesOfPipedInput) {
     PeerProcess peer;
     ProgramRun reconnect = kelsql(peer, "select 1 from dual;\nreconnect;\nselect 2 from dual;\n");

@@ -86,13 +86,18 @@ TEST(ScannerLongTokens, ParserKeepsLongLiteralAndDelimitedIdentifier) {
     EXPECT_TRUE(tree == expected) << tree.substr(0, 200);
 
     // A delimited name longer than a name may be is scanned whole and refused
-    // by the parser, naming it, with the caret at its start.
+    // by the parser, with the caret at its start; the message shows its line
+    // whole and quotes the name's first 256 bytes.
     const std::string shortName = "N" + filler("ame ", 200);
     const std::string longName = "N" + filler("ame ", fourMegabytes);
     expected = statementTree(small, "SELECT a FROM\n  \"" + shortName + "\" x");
-    ASSERT_NE(expected.find("expected name to be <= 128 characters"), std::string::npos)
+    ASSERT_NE(expected.find("expected name to be <= 128 characters got " + shortName),
+              std::string::npos)
         << expected;
     replaceAll(expected, shortName, longName);
+    ASSERT_TRUE(expected.ends_with("got " + longName));
+    expected.resize(expected.size() - longName.size());
+    expected += longName.substr(0, 256) + "...";
     tree = statementTree(parse, "SELECT a FROM\n  \"" + longName + "\" x");
     EXPECT_EQ(tree.size(), expected.size());
     EXPECT_TRUE(tree == expected) << tree.substr(0, 200);

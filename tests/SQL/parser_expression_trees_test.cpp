@@ -36,6 +36,13 @@ struct TreeCase {
 
 const std::string name128(128, 'n');
 const std::string name129(129, 'n');
+
+std::string repeatedText(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
 const std::string upper128(128, 'N');
 
 const std::vector<TreeCase> expressionCases = {
@@ -298,6 +305,12 @@ const std::vector<ErrorCase> syntaxErrorCases = {
     {"x LIKE 'a' ESCAPE ''''", 18, "escape requires a single character got '\n"},
     {name129, 0, "expected name to be <= 128 characters got " + std::string(129, 'N')},
     {"1 + " + name129, 4, "expected name to be <= 128 characters got " + std::string(129, 'N')},
+    // A longer name is quoted to its first 256 bytes, cut between characters.
+    {std::string(256, 'N'), 0, "expected name to be <= 128 characters got " + std::string(256, 'N')},
+    {std::string(3000, 'N'), 0,
+     "expected name to be <= 128 characters got " + std::string(256, 'N') + "..."},
+    {"\"x" + repeatedText("\u00e9", 200) + "\"", 0,
+     "expected name to be <= 128 characters got x" + repeatedText("\u00e9", 127) + "..."},
     {"CAST(x AS DECIMAL(0))", 18, "Precision 0 must be greater than or equal to 1."},
     {"CAST(x AS DECIMAL(0, 0))", 18, "Precision 0 must be greater than or equal to 1."},
     {"CAST(x AS NUMERIC(000))", 18, "Precision 000 must be greater than or equal to 1."},

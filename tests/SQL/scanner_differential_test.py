@@ -5,7 +5,9 @@ Runs the same dump program built over the scanner and over the reference
 rules (reference/KeywordRulesScanner.l, one flex rule per keyword) on the
 parse corpus, the fuzz corpora, every fixed word of the rules in several
 spellings and contexts, seeded random edits of corpus statements, and short
-texts placed across the scanner's 64 KiB read. Tokens,
+texts placed across the scanner's 64 KiB read; then, read as Shift_JIS and
+as Big5, edits with characters whose second byte is an ASCII byte and long
+quoted bodies and comments of them. Tokens,
 values, offsets, source lengths and error texts (with their carets) must be
 the same, byte for byte.
 
@@ -78,7 +80,35 @@ def boundary_texts():
     return texts
 
 
-def mutations(texts, count, seed):
+# Characters whose second byte is an ASCII byte ('\\', ']', '`', '[', '{', '|'),
+# and a lone first byte, in the code pages the scanner reads character by
+# character.
+SECOND_BYTES = {
+    "SHIFT_JIS": [b"\x95\x5c", b"\x97\x5d", b"\x93\x60", b"\x8f\x5b", b"\x83\x7b", b"\x83\x7c",
+                  b"\x81"],
+    "BIG5": [b"\xb3\x5c", b"\xa4\x5d", b"\xa4\x60", b"\xa4\x5b", b"\xa4\x7b", b"\xa4"],
+}
+
+
+def long_texts(pairs):
+    """Quoted bodies and comments of the pairs, long enough that the scanner
+    takes them from the text in one step."""
+    texts = []
+    for opener, closer in ((b"'", b"'"), (b"N'", b"'"), (b'"', b'"'), (b"`", b"`"), (b"[", b"]"),
+                           (b"/*", b"*/"), (b"{d '", b"'}")):
+        for pair in pairs:
+            body = pair * 9000
+            texts.append(b"select " + opener + body + closer + b" x;")
+            texts.append(b"select " + opener + body + closer + closer + body + closer + b" x;")
+            texts.append(b"select " + opener + b"\\" + body + closer + b" x;")
+            texts.append(b"select " + opener + b"a" + body)
+            # A long run that ends at a character: its second byte is no stop.
+            texts.append(b"select " + opener + b"x" * 17000 + pair + closer + closer + b"y" + closer + b" x;")
+    return texts
+
+
+def mutations(texts, count, seed, edits=None):
+    edits = edits or EDITS
     rng = random.Random(seed)
     statements = [t for t in texts if 0 < len(t) < 4000]
     out = []
@@ -88,7 +118,7 @@ def mutations(texts, count, seed):
             at = rng.randint(0, len(text))
             kind = rng.random()
             if kind < 0.5:
-                text[at:at] = rng.choice(EDITS)
+                text[at:at] = rng.choice(edits)
             elif kind < 0.8:
                 del text[at:at + rng.randint(1, 8)]
             else:
@@ -97,24 +127,21 @@ def mutations(texts, count, seed):
     return out
 
 
-def run(program, records_path):
-    result = subprocess.run([program, records_path], stdout=subprocess.PIPE, check=True)
+def run(program, records_path, charset=None):
+    result = subprocess.run([program, records_path] + ([charset] if charset else []),
+                            stdout=subprocess.PIPE, check=True)
     return result.stdout.split(b"\n== ")
 
 
-def main():
-    scanner, reference = sys.argv[1], sys.argv[2]
-    texts = corpus_texts()
-    texts += word_texts()
-    texts += mutations(texts, 6000, 20261214)
-    texts += boundary_texts()
+def compare(scanner, reference, texts, charset=None):
+    """Prints the first differences; returns how many texts differ."""
     with tempfile.TemporaryDirectory() as directory:
         path = os.path.join(directory, "records")
         with open(path, "wb") as f:
             for text in texts:
                 f.write(b"%d\n" % len(text))
                 f.write(text)
-        ours, theirs = run(scanner, path), run(reference, path)
+        ours, theirs = run(scanner, path, charset), run(reference, path, charset)
     failures = 0
     for index, (a, b) in enumerate(zip(ours, theirs)):
         if a != b:
@@ -128,7 +155,21 @@ def main():
     if len(ours) != len(theirs) or len(ours) != len(texts):
         print("record counts differ: %d, %d, %d" % (len(ours), len(theirs), len(texts)))
         failures += 1
-    print("%d texts in 3 modes, %d differ" % (len(texts), failures))
+    print("%d texts in 3 modes%s, %d differ" % (len(texts), " in " + charset if charset else "",
+                                               failures))
+    return failures
+
+
+def main():
+    scanner, reference = sys.argv[1], sys.argv[2]
+    texts = corpus_texts()
+    texts += word_texts()
+    failures = compare(scanner, reference,
+                       texts + mutations(texts, 6000, 20261214) + boundary_texts() +
+                       long_texts([b"ab", b"\xc3\xa9", b"*/*", b"/", b"**"]))
+    for charset, pairs in SECOND_BYTES.items():
+        local = mutations(texts, 2000, 20261215, EDITS + pairs * 4) + long_texts(pairs)
+        failures += compare(scanner, reference, local, charset)
     return 1 if failures else 0
 
 

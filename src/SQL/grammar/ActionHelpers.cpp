@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "Foundation/LocalCodeset.h"
 #include "Foundation/SQLError.h"
 #include "SQL/BuiltinSymbols.h"
 #include "SQL/SQLParse.h"
@@ -18,6 +19,8 @@ const SourceRange emptyRange(42, 42);
 namespace {
 
 constexpr size_t maximumNameLength = 128;
+// Bytes of a refused name that its message quotes.
+constexpr size_t maximumQuotedName = 256;
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\f' || c == '\r' || c == '\n';
@@ -164,9 +167,26 @@ void checkWhereClause(Syntax* node) {
 
 void checkNameLength(Syntax* name, Scanner& scanner) {
     Symbol* symbol = name->getSymbol();
-    if (symbol && symbol->getLength() > maximumNameLength)
-        reportError(scanner, SqlCode::SyntaxError, static_cast<int32_t>(name->getRange().begin),
-                    std::string("expected name to be <= 128 characters got ") + symbol->getName());
+    if (!symbol || symbol->getLength() <= maximumNameLength)
+        return;
+    // A name of many megabytes quoted whole would flood the terminal: its
+    // first characters are enough to tell which one it is.
+    const char* text = symbol->getName();
+    const size_t length = symbol->getLength();
+    size_t shown = 0;
+    LocalCharacters characters;
+    while (shown < length) {
+        const size_t next = characters.next(text + shown, length - shown).length;
+        if (shown + next > maximumQuotedName)
+            break;
+        shown += next;
+    }
+    std::string message = "expected name to be <= 128 characters got ";
+    message.append(text, shown);
+    if (shown < length)
+        message += "...";
+    reportError(scanner, SqlCode::SyntaxError, static_cast<int32_t>(name->getRange().begin),
+                message);
 }
 
 void checkDefaultValue(Syntax* value, Scanner& scanner) {

@@ -13,6 +13,7 @@
 
 #include "Foundation/SQLError.h"
 #include "SQL/Scanner.h"
+#include "../IconvCodePage.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ std::string escaped(const char* text, size_t length) {
     return out;
 }
 
+// The code page the texts are in (second argument); null: the environment's.
+const CodePageBytes* codePage = nullptr;
+
 void dump(const std::string& text, const char* mode, std::string& out) {
     const bool client = std::strcmp(mode, "client") == 0;
     const bool view = std::strcmp(mode, "view") == 0;
@@ -39,6 +43,8 @@ void dump(const std::string& text, const char* mode, std::string& out) {
     out += '\n';
     try {
         kelsql::parser::Scanner scanner(text.c_str(), client, view);
+        if (codePage)
+            scanner.readCodePage(*codePage);
         for (size_t i = 0; i <= text.size() + 1; ++i) {
             TokenValue value{};
             value.text = nullptr;
@@ -66,9 +72,14 @@ void dump(const std::string& text, const char* mode, std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: " << argv[0] << " RECORDS\n";
+    if (argc != 2 && argc != 3) {
+        std::cerr << "usage: " << argv[0] << " RECORDS [CHARSET]\n";
         return 2;
+    }
+    CodePageBytes bytes;
+    if (argc == 3) {
+        bytes = iconvCodePage(argv[2]);
+        codePage = &bytes;
     }
     std::ifstream in(argv[1], std::ios::binary);
     const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
