@@ -249,25 +249,48 @@ class LoaderTest(unittest.TestCase):
         self.assertEqual((code, err), (0, ""))
         self.assertEqual(self.rows(), [(1, None, "1"), (2, None, "2"), (3, None, "3")])
 
+    def test_number_texts_bind_as_numbers_only_when_finite(self):
+        # A DOUBLE or REAL parameter takes the text of a finite number as
+        # that number; any other text (nan, inf, infinity, out of range) goes
+        # to the engine as the text, which the peer keeps as it is.
+        self.peer.sql("CREATE TABLE numbers (k INTEGER, d DOUBLE, r REAL)")
+        texts = ["nan", "NaN", "-nan", "inf", "-inf", "Infinity", "-INFINITY", "infinity", "nan(1)", "0.5",
+                 "-2.25e-3"]
+        source = self.write("numbers.csv", "".join("%d,%s,%s\n" % (k, t, t) for k, t in enumerate(texts)))
+        code, _, err = self.run_loader("--import", source, "--to", "INSERT INTO numbers VALUES (?, ?, ?)")
+        self.assertEqual((code, err), (0, ""))
+        finite = {"0.5": 0.5, "-2.25e-3": -2.25e-3}
+        # The batch's rows: a count, then that many values.
+        values = self.peer.records(dir="request", name="ExecuteBatch")[-1]["values"][3:]
+        sent = [[(v["type"] == "Utf8", v["value"]) for v in values[i + 1:i + 1 + values[i]["value"]]]
+                for i in range(0, 4 * len(texts), 4)]
+        self.assertEqual([row[1:] for row in sent], [[(t not in finite, finite.get(t, t))] * 2 for t in texts])
+        expected = [(k, finite.get(t, t), finite.get(t, t)) for k, t in enumerate(texts)]
+        self.assertEqual(self.peer.sql("SELECT k, d, r FROM numbers ORDER BY k"), expected)
+
     def test_empty_lines_of_hand_made_files(self):
         # Files of two and three columns with empty lines at the start, in the
         # middle and at the end, with and without skip, LF and CR LF, imported
         # whole and by their first column alone: an empty line is no record
         # (Python's csv.reader gives it as an empty row, which is dropped).
+        # Above some, a one-field title and an empty line: skip counts the
+        # lines that hold something, and the first record imported, not the
+        # title, decides the file's shape.
         self.peer.sql("CREATE TABLE hand (n INTEGER PRIMARY KEY, mix INTEGER, a VARCHAR(40), b VARCHAR(40), "
                       "c VARCHAR(40))")
         lines = {2: ["id,name", "1,a", "2,b", "3,c"], 3: ["id,name,note", "1,a,x", "2,b,", "3,,z"]}
         places = {"start": (0,), "middle": (2, 3), "end": (4,), "everywhere": (0, 1, 2, 4)}
+        heading = ("Sales report", "")
         arguments, expected = [], []
         for columns in (2, 3):
             for place, where in places.items():
-                for skip in (0, 1):
+                for title, skip in (((), 0), ((), 1), (heading, 1), (heading, 2)):
                     for end in ("\n", "\r\n"):
                         text_lines = list(lines[columns])
                         for at in sorted(where, reverse=True):
                             text_lines[at:at] = ["", ""] if at == len(text_lines) else [""]
-                        text = end.join(text_lines) + end
-                        name = self.write("%d-%s-%d-%d.csv" % (columns, place, skip, len(end)), text)
+                        text = end.join(list(title) + text_lines) + end
+                        name = self.write("%d-%s-%d-%d-%d.csv" % (columns, place, len(title), skip, len(end)), text)
                         rows = [r for r in csv.reader(io.StringIO(text, newline="")) if r][skip:]
                         names = ", ".join("abc"[:columns])
                         for first_only, marker in ((False, None), (True, '?.":1"'), (True, "?")):
@@ -279,7 +302,7 @@ class LoaderTest(unittest.TestCase):
                                     names, mix, ", ".join("?" * columns))
                             arguments += ["--import", name + (",skip=%d" % skip if skip else ""), "--to", insert]
                             taken = [row[:1] if first_only else row for row in rows]
-                            expected.append(((columns, place, skip, end, marker),
+                            expected.append(((columns, place, title, skip, end, marker),
                                              [tuple((v or None) for v in row) + (None,) * (3 - len(row))
                                               for row in taken]))
         code, out, err = self.run_loader(*arguments)
@@ -292,16 +315,18 @@ class LoaderTest(unittest.TestCase):
         # In a file of one column an empty line is the writer's form of a
         # lone NULL, a trailing one too; a file of only empty lines is NULLs
         # for a statement that takes one column and nothing for a wider one.
+        # Under a title an empty line is no title line.
         cases = [("\na\n\nb\n\n", "?", [None, "a", None, "b", None]),
                  ("\r\na\r\n\r\n", '?.":1"', [None, "a", None]),
                  ("V\n\na\n", "?", [None, "a"]),
+                 ("Title\n\nV\n\na\n\n", "?", [None, "a", None]),
                  ("\n\n", "?", [None, None]),
                  ("\n\n", "?, ?", [])]
         for text, markers, values in cases:
             with self.subTest(text=text, markers=markers):
                 self.peer.sql("DELETE FROM %s" % self.table)
                 source = self.write("one.csv", text)
-                skip = ",skip" if text.startswith("V") else ""
+                skip = ",skip" if text.startswith("V") else ",skip=2" if text.startswith("T") else ""
                 insert = "INSERT INTO %s (%s) VALUES (%s)" % (
                     self.table, "name, note" if "," in markers else "name", markers)
                 code, out, err = self.run_loader("--import", source + skip, "--to", insert)

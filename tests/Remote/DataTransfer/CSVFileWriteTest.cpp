@@ -102,8 +102,13 @@ TEST(CsvWriteTest, LoneNullFieldIsAnEmptyLine) {
 // ('\\' in 表 95 5C, '|' in ポ 83 7C) is copied whole: no escape, no doubling.
 TEST(CsvWriteTest, SecondBytesOfCharactersAreCopied) {
     const std::string hyo = "\x95\x5c", po = "\x83\x7c";
+    // With escape, an escape right after a second byte 0x5C stands outside
+    // quotes, so that no backslash follows that byte.
     EXPECT_EQ(writeText({{hyo + "\\", po}}, '|', CSVFile::escape, nullptr, shiftJisBytes),
-              "\"" + hyo + "\\\\\"|\"" + po + "\"\n");
+              "\"" + hyo + "\"\\\\\"\"|\"" + po + "\"\n");
+    EXPECT_EQ(writeText({{hyo + "\t\n" + hyo + "x\"" + po + "\\"}}, ',', CSVFile::escape, nullptr,
+                        shiftJisBytes),
+              "\"" + hyo + "\"\\t\"\\n" + hyo + "x\\\"" + po + "\\\\\"\n");
     EXPECT_EQ(writeText({{hyo + "\"", po}}, '\\', 0, nullptr, shiftJisBytes),
               "\"" + hyo + "\"\"\"\\\"" + po + "\"\n");
     // A lead byte before a byte that cannot follow it is a byte like any.
