@@ -694,6 +694,110 @@ class CodePageTest(unittest.TestCase):
                     self.assertEqual(read, [[v or "" for v in row] for row in rows])
 
 
+def icu_bytes(text, codeset):
+    """The text in the code page as ICU's converter writes it (the converter
+    the loader's text goes through)."""
+    return subprocess.run(["uconv", "-f", "UTF-8", "-t", codeset], input=text.encode(), capture_output=True,
+                          check=True).stdout
+
+
+class ConverterCodePageTest(unittest.TestCase):
+    """ja_JP.SJIS as the text's converter reads it, lead bytes 0xED-0xFC
+    included (纊 FA 5C, 僴 FA 7C): files Python's csv writes import under
+    every separator, an export with escape reads in Python's csv and imports
+    back, and a file whose second bytes 0x5C were doubled by an earlier
+    writer with escape fails naming the record."""
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="kelloader-sjis-")
+        self.peer = Peer()
+        folder = os.path.join(self.work, "locales")
+        os.makedirs(folder)
+        if subprocess.run(["localedef", "-i", "ja_JP", "-f", "SHIFT_JIS", os.path.join(folder, "ja_JP.SJIS")],
+                          capture_output=True).returncode > 1:
+            self.fail("localedef could not build ja_JP.SJIS")
+        suppressions = os.path.join(self.work, "lsan.supp")
+        with open(suppressions, "w") as f:
+            f.write("leak:__argz_add_sep\n")
+        self.environment = dict(os.environ, LC_ALL="ja_JP.SJIS", LOCPATH=folder,
+                                LSAN_OPTIONS=":".join(filter(None, [os.environ.get("LSAN_OPTIONS"),
+                                                                    "suppressions=" + suppressions,
+                                                                    "print_suppressions=0"])))
+
+    def tearDown(self):
+        self.peer.stop()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def run_loader(self, *arguments):
+        run = subprocess.run([KELLOADER, self.peer.database, "--user", "scott", "--password", "tiger"]
+                             + list(arguments), capture_output=True, timeout=300, env=self.environment)
+        return run.returncode, run.stdout.decode("cp932", "replace"), run.stderr.decode("cp932", "replace")
+
+    def test_characters_the_c_library_does_not_know(self):
+        # 纊 is FA 5C, 僴 FA 7C, 表 95 5C.
+        values = ["\u7e8a", "\u50f4", "\u7e8a|\u50f4\\", "x\u7e8a,\u50f4;", '\u7e8a"\u8868"', "\u8868\u793a", "a\\b",
+                  "\u50f4\\\u7e8a", "\u7e8a\\x"]
+        rows = [pair for v in values for n in (None, "x|", "\\") for pair in ((v, n), (n, v))]
+        self.peer.sql("CREATE TABLE w (k INTEGER, a VARCHAR(100), b VARCHAR(100))")
+        self.peer.sql("CREATE TABLE w_copy (n INTEGER PRIMARY KEY, mix INTEGER, a VARCHAR(100), b VARCHAR(100))")
+        self.peer.sql("INSERT INTO w VALUES " + ", ".join(["(?, ?, ?)"] * len(rows)),
+                      *[value for k, row in enumerate(rows) for value in (k,) + row])
+        arguments, mixes = [], []
+        for separator, option in ((",", ""), ("|", ",separator=|"), ("\\", ",separator=\\"), ("\t", ",separator=tab")):
+            text = io.StringIO(newline="")
+            csv.writer(text, delimiter=separator, lineterminator="\n").writerows(rows)
+            written = os.path.join(self.work, "python-%d.csv" % ord(separator))
+            with open(written, "wb") as out:
+                out.write(icu_bytes(text.getvalue(), "SHIFT_JIS"))
+            mixes.append((written, [tuple(v or None for v in row) for row in rows]))
+            arguments += ["--import", written + option, "--to",
+                          "INSERT INTO w_copy (mix, a, b) VALUES (%d, ?, ?)" % (len(mixes) - 1)]
+            if separator == "\\":
+                continue
+            exported = os.path.join(self.work, "escape-%d.csv" % ord(separator))
+            mixes.append((exported, rows))
+            arguments += ["--export", "SELECT a, b FROM w ORDER BY k", "--to", exported + option + ",escape",
+                          "--import", exported + option + ",escape", "--to",
+                          "INSERT INTO w_copy (mix, a, b) VALUES (%d, ?, ?)" % (len(mixes) - 1)]
+        code, _, err = self.run_loader(*arguments)
+        self.assertEqual((code, err), (0, ""))
+        copies = self.peer.sql("SELECT mix, a, b FROM w_copy ORDER BY n")
+        for mix, (origin, expected) in enumerate(mixes):
+            with self.subTest(origin=os.path.basename(origin)):
+                self.assertEqual([tuple(row[1:]) for row in copies if row[0] == mix], expected)
+                if "escape" in origin:
+                    # Another reader of the code page sees every backslash
+                    # of the file as an escape: none follows FA 5C. (A
+                    # backslash right after such a character is escaped
+                    # outside the quotes, which that reader takes apart.)
+                    with open(origin, "rb") as data:
+                        exported = data.read()
+                    self.assertNotIn(b"\xfa\x5c\x5c", exported)
+                    separator = chr(int(origin.rsplit("-", 1)[1].split(".")[0]))
+                    read = list(csv.reader(io.StringIO(exported.decode("cp932"), newline=""), delimiter=separator,
+                                           escapechar="\\"))
+                    self.assertEqual([row for row in read if "\u7e8a\\" not in "".join(row)],
+                                     [[v or "" for v in row] for row in rows if "\u7e8a\\" not in "".join(v or "" for v in row)])
+
+    def test_second_bytes_doubled_by_earlier_writers_fail_naming_the_record(self):
+        # Written with escape by earlier versions: every byte 0x5C doubled,
+        # the second byte of 表 (95 5C) too; and 纊 (FA 5C) before an escaped
+        # tab. Either reads as the character and an escape.
+        self.peer.sql("CREATE TABLE w (k INTEGER, a VARCHAR(100))")
+        for name, text in (("hyo", b'1,plain\n2,"\x95\x5c\x5cx"\n3,after\n'),
+                           ("kou", b'1,plain\n2,"\xfa\x5c\x5ct"\n3,after\n')):
+            with self.subTest(name):
+                source = os.path.join(self.work, name + ".csv")
+                with open(source, "wb") as out:
+                    out.write(text)
+                code, _, err = self.run_loader("--import", source + ",escape", "--to", "INSERT INTO w VALUES (?, ?)")
+                self.assertEqual(code, 1)
+                self.assertEqual(err, "Import data failed: Backslash after a character ending in byte 0x5C in "
+                                      "record 2 on line 2: an escape or that byte doubled, as files written with "
+                                      "escape by older versions have it\n")
+                self.assertEqual(self.peer.sql("SELECT k, a FROM w"), [])
+
+
 class BrokenReplyTest(unittest.TestCase):
     """A reply cut short fails its operation as an SQL error; the run goes on."""
 

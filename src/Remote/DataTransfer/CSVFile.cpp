@@ -382,16 +382,21 @@ void CSVFile::encodeField(const char* text, size_t length) {
                               : c == '\r'             ? 'r'
                               : c == '"' || c == '\\' ? c
                                                       : 0;
-            if (code) {
-                // Right after such a character a backslash would read as
-                // the doubled byte of earlier writers: the escape stands
-                // between closed quotes, which open again after it. (At
-                // most four bytes for one, after a pair copied as two.)
-                if (afterBackslashTrail)
+            // Right after such a character a backslash would read as the
+            // doubled byte of earlier writers. A quote is doubled there and
+            // a line end or tab stands as it is, inside the quotes; a
+            // backslash is escaped between closed quotes, which open again
+            // after it (four bytes for one, after a pair copied as two).
+            if (code && afterBackslashTrail && c != '\\') {
+                if (c == '"')
+                    *out++ = '"';
+            } else if (code) {
+                const bool outside = afterBackslashTrail;
+                if (outside)
                     *out++ = '"';
                 *out++ = '\\';
                 *out++ = code;
-                if (afterBackslashTrail)
+                if (outside)
                     *out++ = '"';
                 continue;
             }

@@ -22,8 +22,9 @@
 // such a second byte is text, read and written as it stands. With escape, a
 // backslash right after a character whose second byte is 0x5C is refused:
 // earlier writers doubled that byte, so it cannot be told from an escape.
-// The writer never puts one there: such an escape stands between closed
-// quotes, which open again after it.
+// The writer never puts one there: it doubles a quote there, leaves a line
+// end or tab as it stands inside the quotes, and escapes a backslash between
+// closed quotes, which open again after it.
 
 #include <cstdint>
 #include <cstdio>

@@ -278,11 +278,11 @@ TEST(CsvReadTest, SecondBytesOfCharactersAreText) {
         std::vector<Record> expected;
     } cases[] = {
         {"separator byte", po + "|x\n", '|', 0, {{po, "x"}}},
-        {"backslash byte before escapes outside quotes",
-         "\"" + hyo + "\"\\t\"" + so + "\"\\\\\"\",y\n",
+        {"backslash byte before a tab, a quote and an escape outside quotes",
+         "\"" + hyo + "\t" + so + "\"\"" + so + "\"\\\\\"\",y\n",
          ',',
          CSVFile::escape,
-         {{hyo + "\t" + so + "\\", "y"}}},
+         {{hyo + "\t" + so + "\"" + so + "\\", "y"}}},
         {"backslash byte before text",
          hyo + "x\\t" + so + "\n",
          ',',
