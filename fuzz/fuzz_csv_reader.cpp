@@ -21,7 +21,7 @@
 
 namespace {
 
-// A reader's outcome, and what must hold of any: only the two input errors
+// A reader's outcome, and what must hold of any: only the three input errors
 // stop a read, and as a NUL byte is refused, the field texts sum to the byte
 // count.
 template <typename Reader>
@@ -31,7 +31,8 @@ Outcome readChecked(const char* data, size_t size, char separator, int flags, in
                                              onlyEmptyLinesAreNulls, codePage);
     if (!outcome.error.empty()) {
         if (!std::strstr(outcome.error.c_str(), "Unterminated quoted field in record ") &&
-            !std::strstr(outcome.error.c_str(), "NUL byte in record "))
+            !std::strstr(outcome.error.c_str(), "NUL byte in record ") &&
+            !std::strstr(outcome.error.c_str(), "Backslash after a character ending in byte 0x5C"))
             std::abort();
         return outcome;
     }

@@ -11,7 +11,11 @@
 std::string localCodeset() {
     // The program's own C locale stays "C" until it calls setlocale, which a
     // library cannot require: ask for the locale the environment names.
-    locale_t named = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    return codesetOfLocale("");
+}
+
+std::string codesetOfLocale(const char* name) {
+    locale_t named = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0));
     if (!named)
         return "UTF-8";
     const char* answer = nl_langinfo_l(CODESET, named);

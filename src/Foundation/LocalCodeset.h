@@ -14,6 +14,9 @@ struct UConverter;
 // C/POSIX locale and for a named locale that is not installed.
 std::string localCodeset();
 
+// The same for the locale named ("" is the environment's).
+std::string codesetOfLocale(const char* name);
+
 // localCodeset() is "UTF-8".
 bool localCodesetIsUtf8();
 

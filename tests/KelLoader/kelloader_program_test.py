@@ -249,25 +249,48 @@ class LoaderTest(unittest.TestCase):
         self.assertEqual((code, err), (0, ""))
         self.assertEqual(self.rows(), [(1, None, "1"), (2, None, "2"), (3, None, "3")])
 
+    def test_number_texts_bind_as_numbers_only_when_finite(self):
+        # A DOUBLE or REAL parameter takes the text of a finite number as
+        # that number; any other text (nan, inf, infinity, out of range) goes
+        # to the engine as the text, which the peer keeps as it is.
+        self.peer.sql("CREATE TABLE numbers (k INTEGER, d DOUBLE, r REAL)")
+        texts = ["nan", "NaN", "-nan", "inf", "-inf", "Infinity", "-INFINITY", "infinity", "nan(1)", "0.5",
+                 "-2.25e-3"]
+        source = self.write("numbers.csv", "".join("%d,%s,%s\n" % (k, t, t) for k, t in enumerate(texts)))
+        code, _, err = self.run_loader("--import", source, "--to", "INSERT INTO numbers VALUES (?, ?, ?)")
+        self.assertEqual((code, err), (0, ""))
+        finite = {"0.5": 0.5, "-2.25e-3": -2.25e-3}
+        # The batch's rows: a count, then that many values.
+        values = self.peer.records(dir="request", name="ExecuteBatch")[-1]["values"][3:]
+        sent = [[(v["type"] == "Utf8", v["value"]) for v in values[i + 1:i + 1 + values[i]["value"]]]
+                for i in range(0, 4 * len(texts), 4)]
+        self.assertEqual([row[1:] for row in sent], [[(t not in finite, finite.get(t, t))] * 2 for t in texts])
+        expected = [(k, finite.get(t, t), finite.get(t, t)) for k, t in enumerate(texts)]
+        self.assertEqual(self.peer.sql("SELECT k, d, r FROM numbers ORDER BY k"), expected)
+
     def test_empty_lines_of_hand_made_files(self):
         # Files of two and three columns with empty lines at the start, in the
         # middle and at the end, with and without skip, LF and CR LF, imported
         # whole and by their first column alone: an empty line is no record
         # (Python's csv.reader gives it as an empty row, which is dropped).
+        # Above some, a one-field title and an empty line: skip counts the
+        # lines that hold something, and the first record imported, not the
+        # title, decides the file's shape.
         self.peer.sql("CREATE TABLE hand (n INTEGER PRIMARY KEY, mix INTEGER, a VARCHAR(40), b VARCHAR(40), "
                       "c VARCHAR(40))")
         lines = {2: ["id,name", "1,a", "2,b", "3,c"], 3: ["id,name,note", "1,a,x", "2,b,", "3,,z"]}
         places = {"start": (0,), "middle": (2, 3), "end": (4,), "everywhere": (0, 1, 2, 4)}
+        heading = ("Sales report", "")
         arguments, expected = [], []
         for columns in (2, 3):
             for place, where in places.items():
-                for skip in (0, 1):
+                for title, skip in (((), 0), ((), 1), (heading, 1), (heading, 2)):
                     for end in ("\n", "\r\n"):
                         text_lines = list(lines[columns])
                         for at in sorted(where, reverse=True):
                             text_lines[at:at] = ["", ""] if at == len(text_lines) else [""]
-                        text = end.join(text_lines) + end
-                        name = self.write("%d-%s-%d-%d.csv" % (columns, place, skip, len(end)), text)
+                        text = end.join(list(title) + text_lines) + end
+                        name = self.write("%d-%s-%d-%d-%d.csv" % (columns, place, len(title), skip, len(end)), text)
                         rows = [r for r in csv.reader(io.StringIO(text, newline="")) if r][skip:]
                         names = ", ".join("abc"[:columns])
                         for first_only, marker in ((False, None), (True, '?.":1"'), (True, "?")):
@@ -279,7 +302,7 @@ class LoaderTest(unittest.TestCase):
                                     names, mix, ", ".join("?" * columns))
                             arguments += ["--import", name + (",skip=%d" % skip if skip else ""), "--to", insert]
                             taken = [row[:1] if first_only else row for row in rows]
-                            expected.append(((columns, place, skip, end, marker),
+                            expected.append(((columns, place, title, skip, end, marker),
                                              [tuple((v or None) for v in row) + (None,) * (3 - len(row))
                                               for row in taken]))
         code, out, err = self.run_loader(*arguments)
@@ -292,16 +315,18 @@ class LoaderTest(unittest.TestCase):
         # In a file of one column an empty line is the writer's form of a
         # lone NULL, a trailing one too; a file of only empty lines is NULLs
         # for a statement that takes one column and nothing for a wider one.
+        # Under a title an empty line is no title line.
         cases = [("\na\n\nb\n\n", "?", [None, "a", None, "b", None]),
                  ("\r\na\r\n\r\n", '?.":1"', [None, "a", None]),
                  ("V\n\na\n", "?", [None, "a"]),
+                 ("Title\n\nV\n\na\n\n", "?", [None, "a", None]),
                  ("\n\n", "?", [None, None]),
                  ("\n\n", "?, ?", [])]
         for text, markers, values in cases:
             with self.subTest(text=text, markers=markers):
                 self.peer.sql("DELETE FROM %s" % self.table)
                 source = self.write("one.csv", text)
-                skip = ",skip" if text.startswith("V") else ""
+                skip = ",skip" if text.startswith("V") else ",skip=2" if text.startswith("T") else ""
                 insert = "INSERT INTO %s (%s) VALUES (%s)" % (
                     self.table, "name, note" if "," in markers else "name", markers)
                 code, out, err = self.run_loader("--import", source + skip, "--to", insert)
@@ -667,6 +692,110 @@ class CodePageTest(unittest.TestCase):
                     with open(origin, encoding=codec, newline="") as data:
                         read = list(csv.reader(data, delimiter=separator))
                     self.assertEqual(read, [[v or "" for v in row] for row in rows])
+
+
+def icu_bytes(text, codeset):
+    """The text in the code page as ICU's converter writes it (the converter
+    the loader's text goes through)."""
+    return subprocess.run(["uconv", "-f", "UTF-8", "-t", codeset], input=text.encode(), capture_output=True,
+                          check=True).stdout
+
+
+class ConverterCodePageTest(unittest.TestCase):
+    """ja_JP.SJIS as the text's converter reads it, lead bytes 0xED-0xFC
+    included (纊 FA 5C, 僴 FA 7C): files Python's csv writes import under
+    every separator, an export with escape reads in Python's csv and imports
+    back, and a file whose second bytes 0x5C were doubled by an earlier
+    writer with escape fails naming the record."""
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="kelloader-sjis-")
+        self.peer = Peer()
+        folder = os.path.join(self.work, "locales")
+        os.makedirs(folder)
+        if subprocess.run(["localedef", "-i", "ja_JP", "-f", "SHIFT_JIS", os.path.join(folder, "ja_JP.SJIS")],
+                          capture_output=True).returncode > 1:
+            self.fail("localedef could not build ja_JP.SJIS")
+        suppressions = os.path.join(self.work, "lsan.supp")
+        with open(suppressions, "w") as f:
+            f.write("leak:__argz_add_sep\n")
+        self.environment = dict(os.environ, LC_ALL="ja_JP.SJIS", LOCPATH=folder,
+                                LSAN_OPTIONS=":".join(filter(None, [os.environ.get("LSAN_OPTIONS"),
+                                                                    "suppressions=" + suppressions,
+                                                                    "print_suppressions=0"])))
+
+    def tearDown(self):
+        self.peer.stop()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def run_loader(self, *arguments):
+        run = subprocess.run([KELLOADER, self.peer.database, "--user", "scott", "--password", "tiger"]
+                             + list(arguments), capture_output=True, timeout=300, env=self.environment)
+        return run.returncode, run.stdout.decode("cp932", "replace"), run.stderr.decode("cp932", "replace")
+
+    def test_characters_the_c_library_does_not_know(self):
+        # 纊 is FA 5C, 僴 FA 7C, 表 95 5C.
+        values = ["\u7e8a", "\u50f4", "\u7e8a|\u50f4\\", "x\u7e8a,\u50f4;", '\u7e8a"\u8868"', "\u8868\u793a", "a\\b",
+                  "\u50f4\\\u7e8a", "\u7e8a\\x"]
+        rows = [pair for v in values for n in (None, "x|", "\\") for pair in ((v, n), (n, v))]
+        self.peer.sql("CREATE TABLE w (k INTEGER, a VARCHAR(100), b VARCHAR(100))")
+        self.peer.sql("CREATE TABLE w_copy (n INTEGER PRIMARY KEY, mix INTEGER, a VARCHAR(100), b VARCHAR(100))")
+        self.peer.sql("INSERT INTO w VALUES " + ", ".join(["(?, ?, ?)"] * len(rows)),
+                      *[value for k, row in enumerate(rows) for value in (k,) + row])
+        arguments, mixes = [], []
+        for separator, option in ((",", ""), ("|", ",separator=|"), ("\\", ",separator=\\"), ("\t", ",separator=tab")):
+            text = io.StringIO(newline="")
+            csv.writer(text, delimiter=separator, lineterminator="\n").writerows(rows)
+            written = os.path.join(self.work, "python-%d.csv" % ord(separator))
+            with open(written, "wb") as out:
+                out.write(icu_bytes(text.getvalue(), "SHIFT_JIS"))
+            mixes.append((written, [tuple(v or None for v in row) for row in rows]))
+            arguments += ["--import", written + option, "--to",
+                          "INSERT INTO w_copy (mix, a, b) VALUES (%d, ?, ?)" % (len(mixes) - 1)]
+            if separator == "\\":
+                continue
+            exported = os.path.join(self.work, "escape-%d.csv" % ord(separator))
+            mixes.append((exported, rows))
+            arguments += ["--export", "SELECT a, b FROM w ORDER BY k", "--to", exported + option + ",escape",
+                          "--import", exported + option + ",escape", "--to",
+                          "INSERT INTO w_copy (mix, a, b) VALUES (%d, ?, ?)" % (len(mixes) - 1)]
+        code, _, err = self.run_loader(*arguments)
+        self.assertEqual((code, err), (0, ""))
+        copies = self.peer.sql("SELECT mix, a, b FROM w_copy ORDER BY n")
+        for mix, (origin, expected) in enumerate(mixes):
+            with self.subTest(origin=os.path.basename(origin)):
+                self.assertEqual([tuple(row[1:]) for row in copies if row[0] == mix], expected)
+                if "escape" in origin:
+                    # Another reader of the code page sees every backslash
+                    # of the file as an escape: none follows FA 5C. (A
+                    # backslash right after such a character is escaped
+                    # outside the quotes, which that reader takes apart.)
+                    with open(origin, "rb") as data:
+                        exported = data.read()
+                    self.assertNotIn(b"\xfa\x5c\x5c", exported)
+                    separator = chr(int(origin.rsplit("-", 1)[1].split(".")[0]))
+                    read = list(csv.reader(io.StringIO(exported.decode("cp932"), newline=""), delimiter=separator,
+                                           escapechar="\\"))
+                    self.assertEqual([row for row in read if "\u7e8a\\" not in "".join(row)],
+                                     [[v or "" for v in row] for row in rows if "\u7e8a\\" not in "".join(v or "" for v in row)])
+
+    def test_second_bytes_doubled_by_earlier_writers_fail_naming_the_record(self):
+        # Written with escape by earlier versions: every byte 0x5C doubled,
+        # the second byte of 表 (95 5C) too; and 纊 (FA 5C) before an escaped
+        # tab. Either reads as the character and an escape.
+        self.peer.sql("CREATE TABLE w (k INTEGER, a VARCHAR(100))")
+        for name, text in (("hyo", b'1,plain\n2,"\x95\x5c\x5cx"\n3,after\n'),
+                           ("kou", b'1,plain\n2,"\xfa\x5c\x5ct"\n3,after\n')):
+            with self.subTest(name):
+                source = os.path.join(self.work, name + ".csv")
+                with open(source, "wb") as out:
+                    out.write(text)
+                code, _, err = self.run_loader("--import", source + ",escape", "--to", "INSERT INTO w VALUES (?, ?)")
+                self.assertEqual(code, 1)
+                self.assertEqual(err, "Import data failed: Backslash after a character ending in byte 0x5C in "
+                                      "record 2 on line 2: an escape or that byte doubled, as files written with "
+                                      "escape by older versions have it\n")
+                self.assertEqual(self.peer.sql("SELECT k, a FROM w"), [])
 
 
 class BrokenReplyTest(unittest.TestCase):

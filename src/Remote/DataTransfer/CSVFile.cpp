@@ -55,12 +55,16 @@ CSVFile::~CSVFile() = default;
 
 int32_t CSVFile::readRecord(char*** fields) {
     if (skipCount > 0) {
-        // Skipped records count for neither counter; skipping ends with the input.
+        // Skipped records are the title lines a user sees: empty lines among
+        // them are no record, and they do not decide the file's shape (the
+        // first record imported does). They count for neither counter;
+        // skipping ends with the input.
         while (skipCount > 0) {
             --skipCount;
-            if (nextRecord() == 0)
+            if (readOneRecord() == 0)
                 skipCount = 0;
         }
+        emptyLinesSeen = 0;
         byteCount = 0;
         rowCount = 0;
     }
@@ -138,6 +142,8 @@ int32_t CSVFile::readOneRecord() {
     recordBytes = 0;
     // The last byte stored began a character of more bytes.
     bool trailPending = false;
+    // The last byte stored was a character's second byte 0x5C.
+    bool backslashTrail = false;
     const bool characters = codePage.asciiTrails;
     bool recordStarted = false;
     bool fieldStarted = false;
@@ -165,6 +171,7 @@ int32_t CSVFile::readOneRecord() {
                 linePosition += length;
                 readPosition += static_cast<int32_t>(length);
                 quoteRun = 0;
+                backslashTrail = false;
                 lastWasCarriageReturn = false;
                 if (next == end)
                     continue;
@@ -175,6 +182,8 @@ int32_t CSVFile::readOneRecord() {
         if (isLineEnd(c) && !pairsWithCarriageReturn)
             ++lineEnds;
         lastWasCarriageReturn = c == '\r';
+        const bool afterBackslashTrail = backslashTrail;
+        backslashTrail = false;
 
         // The second byte of a character is text, whatever byte it is.
         if (trailPending) {
@@ -182,6 +191,7 @@ int32_t CSVFile::readOneRecord() {
             if (codePage.trail[static_cast<unsigned char>(c)]) {
                 storeChar(c);
                 quoteRun = 0;
+                backslashTrail = c == '\\';
                 continue;
             }
         }
@@ -218,11 +228,18 @@ int32_t CSVFile::readOneRecord() {
                                  : c == '"' || c == '\\' ? c
                                                          : 0;
             if (decoded) {
+                // A character stands here now: a quote after it is no
+                // quote right after a closing one.
                 storeChar(decoded);
+                quoteRun = 0;
                 continue;
             }
             storeChar('\\');
         } else if (escapes && c == '\\') {
+            // Earlier writers doubled a second byte 0x5C, which reads the
+            // same as an escape after the character: refuse to guess.
+            if (afterBackslashTrail)
+                raiseBackslashAfterCharacter(recordsBegun, lineEnds + 1);
             escapePending = true;
             continue;
         }
@@ -344,14 +361,19 @@ void CSVFile::encodeField(const char* text, size_t length) {
     *out++ = '"';
     std::memcpy(out, text, plain);
     out += plain;
+    // The last bytes copied were a character whose second byte is 0x5C.
+    bool backslashTrail = false;
     for (size_t i = plain; i < length; ++i) {
         const char c = text[i];
+        const bool afterBackslashTrail = backslashTrail;
+        backslashTrail = false;
         // A character's second byte is copied as it stands: it is no quote,
         // backslash or separator of the file.
         if (codePage.lead[static_cast<unsigned char>(c)] && i + 1 < length &&
             codePage.trail[static_cast<unsigned char>(text[i + 1])]) {
             *out++ = c;
             *out++ = text[++i];
+            backslashTrail = text[i] == '\\';
             continue;
         }
         if (escapes) {
@@ -360,9 +382,22 @@ void CSVFile::encodeField(const char* text, size_t length) {
                               : c == '\r'             ? 'r'
                               : c == '"' || c == '\\' ? c
                                                       : 0;
-            if (code) {
+            // Right after such a character a backslash would read as the
+            // doubled byte of earlier writers. A quote is doubled there and
+            // a line end or tab stands as it is, inside the quotes; a
+            // backslash is escaped between closed quotes, which open again
+            // after it (four bytes for one, after a pair copied as two).
+            if (code && afterBackslashTrail && c != '\\') {
+                if (c == '"')
+                    *out++ = '"';
+            } else if (code) {
+                const bool outside = afterBackslashTrail;
+                if (outside)
+                    *out++ = '"';
                 *out++ = '\\';
                 *out++ = code;
+                if (outside)
+                    *out++ = '"';
                 continue;
             }
         } else if (c == '"') {

@@ -10,14 +10,21 @@
 //
 // Empty lines: the writer writes a record of one null field as an empty
 // line, so in a file of one column an empty line is that record; in a file
-// whose records have two or more fields it is no record. The file's first
-// record that is not an empty line decides which file it is (skipped records
-// count); empty lines before it wait for it. A file of only empty lines
-// holds no record unless onlyEmptyLinesAreNulls says it is one column.
+// whose records have two or more fields it is no record. The first record
+// read after the skipped ones that is not an empty line decides which file
+// it is; empty lines before it wait for it. Skipped records are the title
+// lines a user counts: empty lines among them are no record. A file of only
+// empty lines holds no record unless onlyEmptyLinesAreNulls says it is one
+// column.
 //
 // In a code page where the second byte of a character can be an ASCII byte
 // (Shift_JIS, GBK, Big5), the separator, quotes and escapes are characters:
-// such a second byte is text, read and written as it stands.
+// such a second byte is text, read and written as it stands. With escape, a
+// backslash right after a character whose second byte is 0x5C is refused:
+// earlier writers doubled that byte, so it cannot be told from an escape.
+// The writer never puts one there: it doubles a quote there, leaves a line
+// end or tab as it stands inside the quotes, and escapes a backslash between
+// closed quotes, which open again after it.
 
 #include <cstdint>
 #include <cstdio>

@@ -57,14 +57,14 @@ size_t shortestText(Value value, char (&text)[DataTransfer::NumberText]) {
 }
 
 // Binds the whole text as a number read exact; false when it is no such
-// number (blanks, a sign the reader does not take, out of range), which is
-// left to the engine.
+// number (blanks, a sign the reader does not take, out of range, "nan",
+// "inf" and "infinity"), which is left to the engine.
 template <typename Value>
 bool bindNumber(Kelvo::PreparedStatement* statement, int index, const char* text) {
     Value value{};
     const char* end = text + std::strlen(text);
     const std::from_chars_result read = std::from_chars(text, end, value);
-    if (read.ec != std::errc() || read.ptr != end)
+    if (read.ec != std::errc() || read.ptr != end || !std::isfinite(value))
         return false;
     if constexpr (std::is_same_v<Value, float>)
         statement->setFloat(index, value);

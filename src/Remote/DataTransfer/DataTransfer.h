@@ -43,7 +43,8 @@ public:
     // Executes the statement's batch of rows records and bytes bytes.
     void executeBatch(uint32_t batch, uint32_t rows, uint64_t bytes);
     // Binds text, or null with the parameter's type, to parameter index (from
-    // 1); a DOUBLE or REAL parameter takes a number text as its exact value.
+    // 1); a DOUBLE or REAL parameter takes the text of a finite number as its
+    // exact value, and any other text as text.
     void bindField(Kelvo::PreparedStatement* statement, Kelvo::ParameterMetaData* parameters,
                    int index, const char* text);
 

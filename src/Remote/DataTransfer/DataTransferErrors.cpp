@@ -27,6 +27,15 @@ void raiseNulByte(uint64_t record, uint64_t line) {
                    line);
 }
 
+void raiseBackslashAfterCharacter(uint64_t record, uint64_t line) {
+    throw SQLError(TransferFormatError,
+                   "Backslash after a character ending in byte 0x5C in record %" PRIu64
+                   " on line %" PRIu64
+                   ": an escape or that byte doubled, as files written with escape by older "
+                   "versions have it",
+                   record, line);
+}
+
 void raiseParameterMismatch(int32_t mapped, int32_t parameters) {
     throw SQLError(TransferFormatError,
                    "The statement has %d parameters but %d are mapped to file columns", parameters,

@@ -23,5 +23,9 @@ enum DataTransferCode : int32_t {
 // A NUL byte stands in a record (counted from the file's first) on that line:
 // fields are bound as terminated texts, so it would cut its field short.
 [[noreturn]] void raiseNulByte(uint64_t record, uint64_t line);
+// With escape, a backslash follows a character whose second byte is 0x5C
+// (Shift_JIS, GBK, Big5): earlier writers doubled that byte, so the backslash
+// may be that or an escape.
+[[noreturn]] void raiseBackslashAfterCharacter(uint64_t record, uint64_t line);
 // The statement has a different number of parameters than the map has entries.
 [[noreturn]] void raiseParameterMismatch(int32_t mapped, int32_t parameters);

@@ -26,10 +26,12 @@ public:
 
     int32_t readRecord(char*** fields) {
         if (skipCount > 0) {
+            // Skipped records are non-empty lines; they decide nothing.
             while (skipCount > 0) {
                 --skipCount;
-                nextRecord();
+                readOneRecord();
             }
+            emptyLines = 0;
             byteCount = 0;
             rowCount = 0;
         }
@@ -117,6 +119,7 @@ private:
         fieldQuoted = false;
         bool escapePending = false;
         bool trailPending = false;
+        bool backslashTrail = false;
         recordBytes = 0;
         bool recordStarted = false;
         bool fieldStarted = false;
@@ -134,12 +137,15 @@ private:
             if (c == '\r' || (c == '\n' && !lastWasCarriageReturn))
                 ++lineEnds;
             lastWasCarriageReturn = c == '\r';
+            const bool afterBackslashTrail = backslashTrail;
+            backslashTrail = false;
 
             if (trailPending) {
                 trailPending = false;
                 if (codePage.trail[static_cast<unsigned char>(c)]) {
                     storeChar(c);
                     quoteRun = 0;
+                    backslashTrail = c == '\\';
                     continue;
                 }
             }
@@ -174,10 +180,13 @@ private:
                                                              : 0;
                 if (decoded) {
                     storeChar(decoded);
+                    quoteRun = 0;
                     continue;
                 }
                 storeChar('\\');
             } else if (escapes && c == '\\') {
+                if (afterBackslashTrail)
+                    raiseBackslashAfterCharacter(recordsBegun, lineEnds + 1);
                 escapePending = true;
                 continue;
             }

@@ -101,11 +101,12 @@ TEST(CsvReadTest, CaseTable) {
     }
 }
 
-// The file's first record that is not an empty line says whether it has one
-// column. In a one-column file an empty line is the writer's row of one null
-// field; a CR LF pair is one line end, and what a line holds besides is read
-// as in any file. In a wider file empty lines are no record, wherever they
-// stand, and skipping counts records only.
+// The first record imported that is not an empty line says whether the file
+// has one column. In a one-column file an empty line is the writer's row of
+// one null field; a CR LF pair is one line end, and what a line holds besides
+// is read as in any file. In a wider file empty lines are no record, wherever
+// they stand. Skipping counts the lines that hold something (the title lines
+// a user sees), and what it skips decides nothing.
 TEST(CsvReadTest, EmptyLinesFollowTheFile) {
     const struct {
         const char* name;
@@ -120,8 +121,12 @@ TEST(CsvReadTest, EmptyLinesFollowTheFile) {
         {"quoted empty text beside", "\"\"\n\n", 0, 0, {{""}, {null}}},
         {"blanks trimmed away", "  \n\t\n\" \"\n", Trim, 0, {{null}, {null}, {" "}}},
         {"blanks kept without trimming", "  \n", 0, 0, {{"  "}}},
-        {"skipped like any record", "\n\nx\n", 0, 1, {{null}, {"x"}}},
-        {"a skipped title decides", "V\n\n\n", 0, 1, {{null}, {null}}},
+        {"empty lines among skipped lines are no record", "\nT\n\nV\n\na\n", 0, 2, {{null}, {"a"}}},
+        {"a skipped wider title decides nothing",
+         "id,name\n\na\n\n",
+         0,
+         1,
+         {{null}, {"a"}, {null}}},
         {"later wider records", "a\n\nb,c\n\n", 0, 0, {{"a"}, {null}, {"b", "c"}, {null}}},
 
         {"wider: start, middle and end", "\n\na,x\n\nb,y\n\n\n", 0, 0, {{"a", "x"}, {"b", "y"}}},
@@ -132,6 +137,16 @@ TEST(CsvReadTest, EmptyLinesFollowTheFile) {
          1,
          {{"1", "a"}, {"2", "b"}}},
         {"wider: later one-field records", "a,b\n\nc\n\n", 0, 0, {{"a", "b"}, {"c"}}},
+        {"wider: a one-field title and the names skipped",
+         "Sales report\n\nid,amount\n1,10\n\n2,20\n\n",
+         0,
+         2,
+         {{"1", "10"}, {"2", "20"}}},
+        {"wider: a one-field title skipped",
+         "Sales report\n\r\nid,amount\r\n1,10\r\n\r\n",
+         0,
+         1,
+         {{"id", "amount"}, {"1", "10"}}},
         {"wider: lines of blanks trimmed", " \n\t,\n \n", Trim, 0, {{null, null}}},
     };
     for (const auto& c : cases) {
@@ -157,7 +172,11 @@ TEST(CsvReadTest, OnlyEmptyLinesAreWhatTheReaderIsTold) {
     // A file of only empty lines holds what the reader was told it holds.
     EXPECT_EQ(readText("\n\r\n\n"), std::vector<Record>{});
     EXPECT_EQ(readText("\n\r\n\n", ',', 0, 0, true), (std::vector<Record>{{null}, {null}, {null}}));
-    EXPECT_EQ(readText("\n\n", ',', 0, 1, true), (std::vector<Record>{{null}}));
+    // Skipping looks for a line that holds something: none is left.
+    EXPECT_EQ(readText("\n\n", ',', 0, 1, true), std::vector<Record>{});
+    // A one-column export of NULL rows under its title.
+    EXPECT_EQ(readText("V\n\n\n", ',', 0, 1, true), (std::vector<Record>{{null}, {null}}));
+    EXPECT_EQ(readText("V\n\n\n", ',', 0, 1), std::vector<Record>{});
 }
 
 TEST(CsvReadTest, SkipDiscardsWholeRecordsAndTheirCounts) {
@@ -259,11 +278,16 @@ TEST(CsvReadTest, SecondBytesOfCharactersAreText) {
         std::vector<Record> expected;
     } cases[] = {
         {"separator byte", po + "|x\n", '|', 0, {{po, "x"}}},
-        {"backslash byte escaped",
-         hyo + "\\t" + so + "\\\\,y\n",
+        {"backslash byte before a tab, a quote and an escape outside quotes",
+         "\"" + hyo + "\t" + so + "\"\"" + so + "\"\\\\\"\",y\n",
          ',',
          CSVFile::escape,
-         {{hyo + "\t" + so + "\\", "y"}}},
+         {{hyo + "\t" + so + "\"" + so + "\\", "y"}}},
+        {"backslash byte before text",
+         hyo + "x\\t" + so + "\n",
+         ',',
+         CSVFile::escape,
+         {{hyo + "x\t" + so}}},
         {"in quotes",
          "\"" + po + "\"\"" + hyo + "\"|\n",
          '|',
@@ -281,6 +305,23 @@ TEST(CsvReadTest, SecondBytesOfCharactersAreText) {
     }
     // Read as single bytes, the same line splits inside the character.
     EXPECT_EQ(readText(po + "|x\n", '|'), (std::vector<Record>{{"\x83", null, "x"}}));
+}
+
+// With escape, a backslash right after a second byte 0x5C is either the byte
+// doubled (earlier writers: hyo x as 95 5C 5C x) or an escape (hyo, a tab as
+// 95 5C 5C t): refused, naming the record. Without escape it is text.
+TEST(CsvReadTest, BackslashAfterSecondByteBackslashIsRefused) {
+    const std::string hyo = "\x95\x5c";
+    for (const std::string& input :
+         {"a\n\"" + hyo + "\\x\"\n", "a\n\"" + hyo + "\\t\"\n", "a\n" + hyo + "\\\\\n"}) {
+        EXPECT_SQL_ERROR(readText(input, ',', CSVFile::escape, 0, false, shiftJisBytes), -5,
+                         "Backslash after a character ending in byte 0x5C in record 2 on line 2: "
+                         "an escape or that byte doubled, as files written with escape by older "
+                         "versions have it");
+        expectSameAsByteAtATime(input, ',', CSVFile::escape, 0);
+    }
+    EXPECT_EQ(readText("\"" + hyo + "\\x\"\n", ',', 0, 0, false, shiftJisBytes),
+              (std::vector<Record>{{hyo + "\\x"}}));
 }
 
 // CSVFile copies runs of plain bytes at once; the byte-at-a-time reader it

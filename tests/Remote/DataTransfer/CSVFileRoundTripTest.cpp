@@ -99,10 +99,11 @@ TEST(CsvRoundTripTest, EveryRecordWrittenReadsBackTheSame) {
 TEST(CsvRoundTripTest, ShiftJisTextsReadBackTheSame) {
     const std::vector<Field> texts = {
         "\x83|\x83"
-        "C\x83\x93\x83g",   // ポイント
-        "\x95\\\x8e\xa6",   // 表示
-        "\x83\\|\x94\\\\",  // ソ|能 and a backslash
-        "\"\x83|\"",        // "ポ"
+        "C\x83\x93\x83g",            // ポイント
+        "\x95\\\x8e\xa6",            // 表示
+        "\x83\\|\x94\\\\",           // ソ|能 and a backslash
+        "\x95\\\"\x95\\\n\x95\\\t",  // 表 before a quote, a line feed, a tab at the end
+        "\"\x83|\"",                 // "ポ"
         "\x83|,\x83"
         "C;\x83\x93\t\x83g ",  // ポ,イ;ン<tab>ト<blank>
         "\x83",                // a lead byte alone

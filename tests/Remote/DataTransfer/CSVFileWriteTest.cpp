@@ -102,8 +102,14 @@ TEST(CsvWriteTest, LoneNullFieldIsAnEmptyLine) {
 // ('\\' in 表 95 5C, '|' in ポ 83 7C) is copied whole: no escape, no doubling.
 TEST(CsvWriteTest, SecondBytesOfCharactersAreCopied) {
     const std::string hyo = "\x95\x5c", po = "\x83\x7c";
+    // With escape, no backslash follows a second byte 0x5C: a backslash is
+    // escaped outside the quotes, a quote doubled, a tab or line end left.
     EXPECT_EQ(writeText({{hyo + "\\", po}}, '|', CSVFile::escape, nullptr, shiftJisBytes),
-              "\"" + hyo + "\\\\\"|\"" + po + "\"\n");
+              "\"" + hyo + "\"\\\\\"\"|\"" + po + "\"\n");
+    EXPECT_EQ(
+        writeText({{hyo + "\t\n" + hyo + "\"\"" + hyo + "\r" + hyo + "x\"" + po + "\\"}}, ',',
+                  CSVFile::escape, nullptr, shiftJisBytes),
+        "\"" + hyo + "\t\\n" + hyo + "\"\"\\\"" + hyo + "\r" + hyo + "x\\\"" + po + "\\\\\"\n");
     EXPECT_EQ(writeText({{hyo + "\"", po}}, '\\', 0, nullptr, shiftJisBytes),
               "\"" + hyo + "\"\"\"\\\"" + po + "\"\n");
     // A lead byte before a byte that cannot follow it is a byte like any.

@@ -22,7 +22,7 @@ constexpr int Trim = CSVFile::trimLeading | CSVFile::trimTrailing;
 inline const CodePageBytes plainCodePage{};
 
 // Shift_JIS: a character's second byte may be '@' to '~', '\\' and '|' among
-// them (the tables the C library gives for ja_JP.SJIS).
+// them (the tables of the converter, see CodePageBytesTest).
 inline CodePageBytes shiftJis() {
     CodePageBytes bytes;
     bytes.asciiTrails = true;
