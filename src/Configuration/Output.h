@@ -16,4 +16,5 @@
 struct Output {
     FILE* out;  // standard output; at kelsql's terminal, through ShownOutput's filter
     FILE* err;  // standard error, likewise
+    bool controlsShown = false;  // out writes control characters as "\xHH" codes
 };

@@ -33,17 +33,15 @@ void EncodedOutputStream::encodeBitmap(const Roaring64Map& set) {
     encodeMembers(*this, set);
 }
 
+// A count that is no integer would be a field left by an earlier item; a
+// negative one would leave its members to be read as the next items. A count
+// beyond the payload needs no check: decoding stops at its end.
 uint64_t EncodedInputStream::decodeBitmapCount() {
     const EsType kind = decode();
     if ((kind != EsType::Int32 && kind != EsType::Int64) || int64Value < 0)
         throw PlatformException(PlatformKind::MalformedData,
                                 "Invalid data stream: Invalid bitmap count");
-    // Every member takes at least its code byte: a count the rest of the
-    // payload cannot hold is refused before anything is inserted.
-    const uint64_t count = static_cast<uint64_t>(int64Value);
-    if (count > remaining())
-        overrun(position, " bitmap count overrun", count, remaining());
-    return count;
+    return static_cast<uint64_t>(int64Value);
 }
 
 uint64_t EncodedInputStream::decodeBitmapMember(uint64_t highest) {
@@ -59,20 +57,16 @@ uint64_t EncodedInputStream::decodeBitmapMember(uint64_t highest) {
     return member;
 }
 
-// The members go into a set of their own first, so that a failed read
-// leaves the caller's set as it was.
+// Each member goes into the caller's set as it is read. A 64-bit member
+// beyond 63 bits travels as a negative integer and is taken back as such.
 void EncodedInputStream::decodeBitmap(Roaring& set) {
-    Roaring read;
     for (uint64_t n = decodeBitmapCount(); n > 0; --n)
-        read.add(static_cast<uint32_t>(decodeBitmapMember(std::numeric_limits<uint32_t>::max())));
-    set |= read;
+        set.add(static_cast<uint32_t>(decodeBitmapMember(std::numeric_limits<uint32_t>::max())));
 }
 
 void EncodedInputStream::decodeBitmap(Roaring64Map& set) {
-    Roaring64Map read;
     for (uint64_t n = decodeBitmapCount(); n > 0; --n)
-        read.add(decodeBitmapMember(std::numeric_limits<uint64_t>::max()));
-    set |= read;
+        set.add(decodeBitmapMember(std::numeric_limits<uint64_t>::max()));
 }
 
 bool EncodedInputStream::isBlockPadding(uint64_t offset) const noexcept {

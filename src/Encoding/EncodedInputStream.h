@@ -40,10 +40,11 @@ public:
     // "Null", the text of a Utf8 item, or "Not implemented for type %u".
     String toString() const;
     // Reads a set written by EncodedOutputStream::encodeBitmap: a count,
-    // then that many integer items, each added to the set (duplicates are
-    // ignored). A negative count, or a member that is not an integer item
-    // or does not fit the set's members, is malformed; a count beyond what
-    // the payload can hold is an overrun, found before any member is read.
+    // then that many integer items, each added to the set as it is read
+    // (duplicates are ignored; a 64-bit set takes a negative member as its
+    // unsigned value). A count that is negative or not an integer item, a
+    // member that is not an integer item, and a member of a 32-bit set
+    // outside 0 to 2^32-1 are malformed; a failure keeps what was added.
     void decodeBitmap(Roaring& set);
     void decodeBitmap(Roaring64Map& set);
     // True at or past the end, or when every byte is zero of the 512-byte
@@ -80,7 +81,7 @@ private:
                               uint64_t available);
     void decodeLobId(const uint8_t* p);
     void decodeCounted(const uint8_t* p, int countBytes);
-    // The count item of a bitmap, checked against the bytes that follow.
+    // The count item of a bitmap.
     uint64_t decodeBitmapCount();
     // The next bitmap member, between 0 and highest.
     uint64_t decodeBitmapMember(uint64_t highest);

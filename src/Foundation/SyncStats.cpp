@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Foundation/Log.h"
+#include "Foundation/SortWithContext.h"
 #include "Foundation/StringClass.h"
 #include "Foundation/Util.h"
 #include "Foundation/XmlElement.h"
@@ -66,14 +67,16 @@ std::vector<SyncStats> sortedTable() {
     copy.reserve(tableSize);
     for (int32_t i = 0; i < tableSize; ++i)
         copy.push_back(snapshot(statsTable[i]));
-    std::stable_sort(copy.begin(), copy.end(), compareTotalStallTime);
+    sortWithContext(copy.data(), copy.size(), sizeof(SyncStats), nullptr, compareTotalStallTime);
     return copy;
 }
 
 }  // namespace
 
-bool compareTotalStallTime(const SyncStats& a, const SyncStats& b) {
-    return a.totalStall > b.totalStall;
+int compareTotalStallTime(void*, const void* a, const void* b) {
+    const int64_t first = static_cast<const SyncStats*>(a)->totalStall;
+    const int64_t second = static_cast<const SyncStats*>(b)->totalStall;
+    return first > second ? -1 : first < second ? 1 : 0;
 }
 
 void resetStats() {

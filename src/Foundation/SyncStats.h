@@ -48,8 +48,9 @@ void dumpStats();
 // One line of that report: the entry's site, counts and times, and its share
 // of the Total row's stall time in whole percent (0 when that is 0).
 String dumpStatLine(const SyncStats& entry, const SyncStats& total);
-// The report's order: the larger total stall time first.
-bool compareTotalStallTime(const SyncStats& a, const SyncStats& b);
+// The report's order for sortWithContext over SyncStats entries (the context
+// is unused): the larger total stall time first; equal times in no fixed order.
+int compareTotalStallTime(void* context, const void* a, const void* b);
 // One "Trace" child per site that stalled, the longest total stall first.
 void statsToXml(XmlElement* parent);
 

@@ -11,6 +11,7 @@
 
 #include "Foundation/ScopeGuard.h"
 #include "Foundation/Stream.h"
+#include "KelSQL/VisibleControls.h"
 #include "Kelvo/ResultSet.h"
 #include "Kelvo/ResultSetMetaData.h"
 
@@ -62,14 +63,17 @@ int codePointWidth(int32_t c) {
 
 }  // namespace
 
-int DisplayResultSet::displayWidth(const char* text, size_t length, LocalCharacters& characters) {
+int DisplayResultSet::displayWidth(const char* text, size_t length, LocalCharacters& characters,
+                                   bool controlsShown) {
     int width = 0;
     for (size_t i = 0; i < length;) {
         const LocalCharacters::Character c = characters.next(text + i, length - i);
         if (c.codePoint < 0)
             width += 1;
-        else if (c.codePoint < 0x80)  // ASCII: printable characters 1, controls 0
-            width += c.codePoint >= 0x20 && c.codePoint != 0x7F ? 1 : 0;
+        else if (isShownControl(c.codePoint))
+            width += controlsShown ? ShownControlWidth : 1;
+        else if (c.codePoint < 0x80)  // the rest of ASCII, tab and line feed included
+            width += 1;
         else
             width += codePointWidth(c.codePoint);
         i += c.length;
@@ -78,7 +82,7 @@ int DisplayResultSet::displayWidth(const char* text, size_t length, LocalCharact
 }
 
 DisplayResultSet::DisplayResultSet(Kelvo::ResultSet* resultSet, int batchSize, int mode,
-                                   FILE* outputHandle)
+                                   FILE* outputHandle, bool controlsShown)
     : resultSet(resultSet),
       metaData(resultSet->getMetaData()),
       batchSize(batchSize),
@@ -86,14 +90,16 @@ DisplayResultSet::DisplayResultSet(Kelvo::ResultSet* resultSet, int batchSize, i
       showNull(mode & ShowNull),
       splitLines(mode & SplitLines),
       outputHandle(outputHandle),
-      mode(mode) {
+      mode(mode),
+      controlsShown(controlsShown) {
     labels.resize(static_cast<size_t>(columnCount));
     labelWidths.resize(static_cast<size_t>(columnCount));
     layouts.resize(static_cast<size_t>(columnCount));
     for (int i = 0; i < columnCount; ++i) {
         const char* label = metaData->getColumnLabel(i + 1);
         labels[i] = label ? label : "";
-        labelWidths[i] = displayWidth(labels[i].getString(), labels[i].length(), characters);
+        labelWidths[i] =
+            displayWidth(labels[i].getString(), labels[i].length(), characters, controlsShown);
         layouts[i].labelWidth = labelWidths[i] + 1;
         layouts[i].columnWidth = layouts[i].labelWidth;
         layouts[i].rightAligned = isNumericColumn(i);
@@ -162,7 +168,8 @@ void DisplayResultSet::fetchBatch() {
                     anyContinued = true;
                 }
             }
-            const int width = displayWidth(text.getString(), text.length(), characters);
+            const int width =
+                displayWidth(text.getString(), text.length(), characters, controlsShown);
             addLine(row[c], c, std::move(text), continued, width);
         }
         while (anyContinued) {
@@ -182,7 +189,8 @@ void DisplayResultSet::fetchBatch() {
                     rest = Pending{};
                 }
                 anyContinued |= continued;
-                const int width = displayWidth(line.getString(), line.length(), characters);
+                const int width =
+                    displayWidth(line.getString(), line.length(), characters, controlsShown);
                 addLine(row[c], c, std::move(line), continued, width);
             }
         }

@@ -26,7 +26,10 @@ public:
     static constexpr int SortBatch = 4;
 
     // The result set is not owned. The output handle is kept but not used.
-    DisplayResultSet(Kelvo::ResultSet* resultSet, int batchSize, int mode, FILE* outputHandle);
+    // With controlsShown the text goes to a stream that writes controls as
+    // codes (a terminal's), and the widths count each code's columns.
+    DisplayResultSet(Kelvo::ResultSet* resultSet, int batchSize, int mode, FILE* outputHandle,
+                     bool controlsShown = false);
     virtual ~DisplayResultSet();
 
     DisplayResultSet(const DisplayResultSet&) = delete;
@@ -46,9 +49,11 @@ public:
     bool isNumericColumn(int column);
 
     // Terminal columns a text in the code page of `characters` takes: wide
-    // East Asian characters count 2, combining marks and controls 0; a byte
-    // that starts no character counts 1.
-    static int displayWidth(const char* text, size_t length, LocalCharacters& characters);
+    // East Asian characters count 2, combining marks 0; a byte that starts
+    // no character counts 1. A control character counts 1, as one character,
+    // or, with controlsShown, the columns of the code it is shown as.
+    static int displayWidth(const char* text, size_t length, LocalCharacters& characters,
+                            bool controlsShown);
 
 private:
     struct CellLine {
@@ -89,5 +94,6 @@ private:
     bool splitLines;
     FILE* outputHandle;  // kept; nothing reads it
     int mode;
+    bool controlsShown;          // the output shows controls as codes
     LocalCharacters characters;  // reads the local code page for the widths
 };

@@ -5,7 +5,7 @@
 // clang-format off
 #define KELSQL_EXIT_CODES(X) \
     X(ExitSuccess, 0, "normal end; every end of an interactive session; after --help or --version") \
-    X(ExitConnectionFailed, 1, "opening the database failed at start-up or at a reconnect; an SQL error while the session is built") \
+    X(ExitConnectionFailed, 1, "opening the database failed at start-up; an SQL error while the session is built") \
     X(ExitConnectionLost, 2, "the connection was lost") \
     X(ExitOptionError, 4, "an option or configuration-file problem was reported") \
     X(ExitFileMissing, 5, "a file cannot be opened") \

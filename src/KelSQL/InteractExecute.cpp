@@ -365,7 +365,7 @@ CommandResult Interact::execute(const char* command, FILE* file) {
                     resultSet.get(), DisplayBatchSize,
                     full ? DisplayResultSet::ShowNull | DisplayResultSet::SplitLines
                          : DisplayResultSet::ShowNull,
-                    reader.pagerOutput);
+                    reader.pagerOutput, output.controlsShown);
                 if (reader.verticalOutput)
                     display.printVertical(output.out, full);
                 else

@@ -131,22 +131,20 @@ int KelSQL::runSession() {
     if (result != SessionResult::Ok)
         return exitCodeOf(result);
     if (interactive && !session->quitEntered)
-        result = runInteractive();
+        runInteractive();
     session->disconnect();
     closeConnection();
     session.reset();
     return exitCodeOf(result);
 }
 
-SessionResult KelSQL::runInteractive() {
+void KelSQL::runInteractive() {
     SessionResult result = session->processInput(nullptr, false);
     while (result == SessionResult::Reconnect && !session->quitEntered) {
         if (!reconnect())
-            return SessionResult::ConnectionFailed;
+            break;
         result = session->processInput(nullptr, false);
     }
-    // Only input ending inside a command ends a terminal session otherwise than normally.
-    return result == SessionResult::Incomplete ? SessionResult::Incomplete : SessionResult::Ok;
 }
 
 bool KelSQL::reconnect() {

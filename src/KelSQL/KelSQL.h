@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <memory>
 
+#include "Configuration/Output.h"
 #include "Foundation/LogMessage.h"
 #include "Foundation/RefPtr.h"
 #include "Foundation/StringClass.h"
 #include "KelSQL/ClientConfiguration.h"
 #include "KelSQL/Console.h"
-#include "Configuration/Output.h"
 #include "KelSQL/Readline.h"
 
 namespace Kelvo {
@@ -97,8 +97,9 @@ private:
     // command file, piped input or the terminal; the exit code. An ending
     // above 0 leaves the session and the connection open.
     int runSession();
-    // The terminal: reconnects on RECONNECT.
-    SessionResult runInteractive();
+    // The terminal: reconnects on RECONNECT. Every end of it is a normal
+    // end; its messages told the person at the terminal what happened.
+    void runInteractive();
     // Replaces the session's connection with a fresh one. False when opening
     // the database failed or the new connection kept failing.
     bool reconnect();

@@ -506,9 +506,9 @@ void printTableFields(const Show& show, const char* schema, const char* table, b
         case Type::BigInt:
         case Type::Numeric:
         case Type::ScaledNumeric:
-            std::fprintf(
-                show.out, "\t\t%s",
-                formatColumnType(field, datatype, precision, scale, displaySize).getString());
+            std::fprintf(show.out, "\t\t%s",
+                         formatColumnType(field, datatype, typeName, precision, scale, displaySize)
+                             .getString());
             break;
         default:
             std::fprintf(show.out, "\t\t%s %s", field.getString(), typeName.getString());
@@ -823,8 +823,8 @@ const ShowRow showRows[] = {
 
 }  // namespace
 
-String formatColumnType(const char* field, int datatype, int precision, int scale,
-                        int displaySize) {
+String formatColumnType(const char* field, int datatype, const char* /*typeName*/, int precision,
+                        int scale, int displaySize) {
     const Type given = static_cast<Type>(datatype);
     const char* type = "numeric";
     if (given == Type::SmallInt && precision == 4 && displaySize == 5)

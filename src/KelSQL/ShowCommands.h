@@ -2,8 +2,8 @@
 // The client's SHOW forms: catalogue descriptions printed from fixed queries
 // over the system tables, the environment report's pieces, and HELP.
 
-#include "Foundation/StringClass.h"
 #include "Configuration/Output.h"
+#include "Foundation/StringClass.h"
 
 namespace Kelvo {
 class Connection;
@@ -23,5 +23,8 @@ void showIsolationLevel(Kelvo::Connection* connection, const Output& output);
 void showSystemProperties(Kelvo::Connection* connection, const Output& output);
 
 // "field type(precision[,scale])" for a column of an exact numeric data type
-// (Type::SmallInt, Integer, BigInt, Numeric, ScaledNumeric).
-String formatColumnType(const char* field, int datatype, int precision, int scale, int displaySize);
+// (Type::SmallInt, Integer, BigInt, Numeric, ScaledNumeric). The spelling
+// comes from the datatype, precision and display size; the server's type
+// name is taken but not used.
+String formatColumnType(const char* field, int datatype, const char* typeName, int precision,
+                        int scale, int displaySize);

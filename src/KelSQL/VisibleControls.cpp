@@ -19,12 +19,6 @@ struct Filter {
     std::string held;  // the start of a character the next write completes
 };
 
-// C0 controls other than tab and line feed, DEL and the C1 controls.
-bool isShownControl(int32_t codePoint) {
-    return (codePoint >= 0 && codePoint < 0x20 && codePoint != '\t' && codePoint != '\n') ||
-           (codePoint >= 0x7F && codePoint <= 0x9F);
-}
-
 void appendCode(std::string& out, int32_t codePoint) {
     static const char digits[] = "0123456789abcdef";
     out += "\\x";
@@ -73,6 +67,11 @@ int closeFiltered(void* cookie) {
 }
 
 }  // namespace
+
+bool isShownControl(int32_t codePoint) {
+    return (codePoint >= 0 && codePoint < 0x20 && codePoint != '\t' && codePoint != '\n') ||
+           (codePoint >= 0x7F && codePoint <= 0x9F);
+}
 
 FILE* openVisibleControls(FILE* terminal, const std::string& codeset) {
     auto filter = std::make_unique<Filter>(terminal, codeset);

@@ -3,6 +3,7 @@
 // obeying them, so no value, label or message can set the window title,
 // clear the screen, move the cursor or query the terminal.
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -16,6 +17,12 @@
 // in Shift_JIS or GBK). Closing it flushes it, not `terminal`. Null when the
 // stream cannot be made.
 FILE* openVisibleControls(FILE* terminal, const std::string& codeset);
+
+// The characters such a stream writes as codes: C0 controls other than tab
+// and line feed, DEL and the C1 controls; each takes the four columns of its
+// code.
+bool isShownControl(int32_t codePoint);
+constexpr int ShownControlWidth = 4;
 
 // The program's Output: standard output and standard error, each written
 // through such a stream where it is a terminal, so files and pipes get every
@@ -32,7 +39,7 @@ public:
     ShownOutput(const ShownOutput&) = delete;
     ShownOutput& operator=(const ShownOutput&) = delete;
 
-    Output streams() const { return {out, err}; }
+    Output streams() const { return {out, err, out != stdout}; }
 
 private:
     FILE* out = stdout;

@@ -184,6 +184,8 @@ void Socket::writeBuffered() {
     }
 }
 
+// One call is one network write in the statistics, however many pieces the
+// transport took it in.
 uint64_t Socket::writeRaw(const uint8_t* bytes, uint64_t n, bool stopOnBlock) {
     uint64_t written = 0;
     while (written < n) {
@@ -192,10 +194,6 @@ uint64_t Socket::writeRaw(const uint8_t* bytes, uint64_t n, bool stopOnBlock) {
         const int64_t count = transport->write(bytes + written, static_cast<int64_t>(n - written));
         if (count > 0) {
             written += static_cast<uint64_t>(count);
-            if (statistics) {
-                statistics->increment(statNetOut);
-                statistics->add(statBytesOut, count);
-            }
             continue;
         }
         if (count == 0 || !transport->wouldBlock()) {
@@ -204,6 +202,10 @@ uint64_t Socket::writeRaw(const uint8_t* bytes, uint64_t n, bool stopOnBlock) {
         }
         if (stopOnBlock)
             break;
+    }
+    if (statistics) {
+        statistics->increment(statNetOut);
+        statistics->add(statBytesOut, static_cast<int64_t>(written));
     }
     return written;
 }
@@ -283,12 +285,9 @@ void Socket::checkLength(uint64_t length) {
 }
 
 bool Socket::readMessageInto(Stream& stream) {
-    if (nbState != nbDisabled) {
-        const bool whole = readMessageNb(stream);
-        if (whole)
-            countMessage(receivedCounter);
-        return whole;
-    }
+    // Only the blocking reader counts received messages.
+    if (nbState != nbDisabled)
+        return readMessageNb(stream);
     StreamAccess::clear(stream);
     const uint64_t length = readLength();
     checkLength(length);

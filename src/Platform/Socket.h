@@ -77,8 +77,10 @@ public:
     [[noreturn]] void raiseError(const char* text);
     Transport* getTransport() { return transport.get(); }
     // Counts this socket's traffic into the statistics (not owned; null
-    // detaches): network reads and writes and their bytes, and each message
-    // received and flushed under the two counter ids (statMax counts none).
+    // detaches): network reads and writes (one per raw write, whatever
+    // pieces the transport took) and their bytes, and each message flushed,
+    // or received by the blocking reader, under the two counter ids (statMax
+    // counts none).
     void setStatistics(Stats* statistics, int32_t receivedCounter, int32_t sentCounter);
     // "low,high" or "low" (high 65535); nothing when out of range or reversed.
     static std::optional<std::pair<int, int>> parsePortRange(const char* text);
@@ -144,9 +146,9 @@ private:
     int nbState = nbDisabled;
     uint8_t lengthHeader[4] = {};  // frame length in the non-blocking reader
     uint64_t maxMessageLength = defaultMaxMessageLength;
-    Stats* statistics = nullptr;         // optional traffic counters, not owned
-    int32_t receivedCounter = statMax;   // counts received messages; statMax: none
-    int32_t sentCounter = statMax;       // counts flushed messages; statMax: none
+    Stats* statistics = nullptr;        // optional traffic counters, not owned
+    int32_t receivedCounter = statMax;  // counts received messages; statMax: none
+    int32_t sentCounter = statMax;      // counts flushed messages; statMax: none
 };
 
 #include "Platform/StreamAccess.h"

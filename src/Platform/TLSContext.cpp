@@ -1,14 +1,12 @@
 // TLSContext: whether TLS and SRP may be used, and which certificates are trusted.
 #include "Platform/TLSContext.h"
 
-#include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <sys/stat.h>
 
 #include <list>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "Foundation/Exception.h"
@@ -38,25 +36,6 @@ bool decodeBase64(const char* text, std::string& out) {
         padding = compact[compact.size() - 2] == '=' ? 2 : 1;
     out.assign(reinterpret_cast<char*>(buffer.data()), static_cast<size_t>(decoded) - padding);
     return true;
-}
-
-// The reason of the first error OpenSSL queued (the cause; later entries
-// say which routine passed it on), as one line without OpenSSL's source
-// places; the queue is emptied.
-std::string firstErrorReason() {
-    const unsigned long code = ERR_peek_error();
-    std::string reason;
-    if (ERR_SYSTEM_ERROR(code))
-        reason = std::generic_category().message(ERR_GET_REASON(code));
-    else if (const char* text = ERR_reason_error_string(code))
-        reason = text;
-    else if (code != 0) {
-        char buffer[256];
-        ERR_error_string_n(code, buffer, sizeof buffer);
-        reason = buffer;
-    }
-    ERR_clear_error();
-    return reason;
 }
 
 bool isDirectory(const char* path) {
@@ -213,12 +192,8 @@ void TLSContext::loadTrustStore(const char* location) {
     guard.lock(Exclusive);
     const bool directory = isDirectory(location);
     if (!openContext() || SSL_CTX_load_verify_locations(context, directory ? nullptr : location,
-                                                  directory ? location : nullptr) != 1) {
-        const std::string reason = firstErrorReason();
-        if (reason.empty())
-            throw TLSException("TLS: Failed to load location %s", location);
-        throw TLSException("TLS: Failed to load location %s: %s", location, reason.c_str());
-    }
+                                                        directory ? location : nullptr) != 1)
+        throw TLSException("TLS: Failed to load location %s", location);
 }
 
 SSL* TLSContext::getSSL() {

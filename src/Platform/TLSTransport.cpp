@@ -73,18 +73,6 @@ void TLSTransport::connect(const SocketAddress& address) {
     SSL_set_verify(ssl, SSL_VERIFY_PEER, nullptr);
     if (SSL_connect(ssl) != 1) {
         NetLog::debug("SSL_connect failed");
-        const long verification = SSL_get_verify_result(ssl);
-        if (verification != X509_V_OK) {
-            // The error queue says only that the certificate did not verify
-            // (and where in OpenSSL); the verify result says why.
-            const char* reason = ERR_reason_error_string(ERR_peek_last_error());
-            ERR_clear_error();
-            if (reason)
-                throw TLSException("SSL_connect failed: %s (%s)", reason,
-                                   X509_verify_cert_error_string(verification));
-            throw TLSException("SSL_connect failed: %s",
-                               X509_verify_cert_error_string(verification));
-        }
         throw TLSException("SSL_connect failed");
     }
     NetLog::debug("SSL_connect succeeded");

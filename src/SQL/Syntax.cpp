@@ -152,6 +152,7 @@ void Syntax::reset(SyntaxType newType, int newCount) {
     freeText();
     symbol.reset();
     ownsSubtree = false;
+    spare = ~uint64_t{0};
     category = toUnderlying(defaultSyntaxCategory(newType));
     if (newCount != 0)
         resizeSlots(newCount);

@@ -62,6 +62,8 @@ public:
     bool isDdl() const noexcept { return category == toUnderlying(SyntaxCategory::Ddl); }
     const char* getTypeName() const noexcept { return getSyntaxTypeName(type); }
     void setOwnsSubtree() noexcept { ownsSubtree = true; }
+    // All ones from reset; nothing in the front end reads it.
+    uint64_t getSpare() const noexcept { return spare; }
 
     const SourceRange& getRange() const noexcept { return range; }
     void extendRange(const SourceRange& other) noexcept { range.extend(other); }
@@ -101,4 +103,5 @@ private:
     char* text = nullptr;          // owned literal, number or keyword text
     SourceRange range;             // the text the node covers
     bool ownsSubtree = false;      // destroying the node destroys its subtree first
+    uint64_t spare = 0;            // set to all ones by reset; unused by the front end
 };

@@ -11,6 +11,7 @@
 
 #include "FakeConnection.h"
 #include "Foundation/Stream.h"
+#include "KelSQL/VisibleControls.h"
 
 namespace {
 
@@ -151,8 +152,78 @@ TEST(DisplayResultSetTest, DisplayWidthAgreesWithUnicodeData) {
          }) {
         SCOPED_TRACE(std::string(c.codeset) + " " + c.text);
         LocalCharacters characters(c.codeset);
-        EXPECT_EQ(DisplayResultSet::displayWidth(c.text, std::strlen(c.text), characters), c.width);
+        EXPECT_EQ(DisplayResultSet::displayWidth(c.text, std::strlen(c.text), characters, false),
+                  c.width);
     }
+}
+
+TEST(DisplayResultSetTest, ControlsCountOneOrTheColumnsOfTheirCode) {
+    // In a file a control is one character; at a terminal it is shown as
+    // "\xHH" and takes those four columns. Tab and line feed are never codes.
+    struct ControlCase {
+        const char* codeset;
+        const char* text;
+        int inFile, atTerminal;
+    };
+    for (const ControlCase& c : {
+             ControlCase{"UTF-8", "a\tb", 3, 3}, ControlCase{"UTF-8", "a\nb", 3, 3},
+             ControlCase{"UTF-8", "\x1b[2J", 4, 7}, ControlCase{"UTF-8", "x\x7f", 2, 5},
+             ControlCase{"UTF-8", "\xC2\x9B", 1, 4},          // U+009B, a C1 control
+             ControlCase{"ISO-8859-1", "\x9B\xE9", 2, 5},     // the same control, then é
+             ControlCase{"SHIFT_JIS", "\x83\x80\x7F", 3, 6},  // ム, then DEL
+         }) {
+        SCOPED_TRACE(std::string(c.codeset) + " " + c.text);
+        LocalCharacters characters(c.codeset);
+        const size_t length = std::strlen(c.text);
+        EXPECT_EQ(DisplayResultSet::displayWidth(c.text, length, characters, false), c.inFile);
+        EXPECT_EQ(DisplayResultSet::displayWidth(c.text, length, characters, true), c.atTerminal);
+    }
+}
+
+// The table as a terminal shows it: printed through the stream that writes
+// controls as codes, with the widths counting the codes.
+std::string renderAtTerminal(std::vector<FakeColumn> columns, std::vector<FakeRow> rows) {
+    auto* resultSet = new FakeResultSet(std::move(columns), std::move(rows));
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* screen = open_memstream(&buffer, &size);
+    FILE* shown = openVisibleControls(screen, "UTF-8");
+    {
+        DisplayResultSet display(resultSet, 1000,
+                                 DisplayResultSet::ShowNull | DisplayResultSet::SplitLines, nullptr,
+                                 true);
+        display.printHorizontal(shown, true);
+    }
+    std::fclose(shown);
+    std::fclose(screen);
+    std::string text(buffer, size);
+    std::free(buffer);
+    resultSet->release();
+    return text;
+}
+
+TEST(DisplayResultSetTest, ControlsKeepTheTableAlignedInFilesAndAtTheTerminal) {
+    const std::vector<FakeRow> rows = {{"A\x1b"
+                                        "B",
+                                        "1"},
+                                       {"xyz", "22"}};
+    EXPECT_EQ(renderAtTerminal({{"V", Varchar}, {"N", Integer}}, rows),
+              "\n"
+              "   V    N  \n"
+              " ------ -- \n"
+              "\n"
+              " A\\x1bB  1 \n"
+              " xyz    22 \n"
+              "\n");
+    EXPECT_EQ(render({{"V", Varchar}, {"N", Integer}}, rows, Full, true),
+              "\n"
+              "  V  N  \n"
+              " --- -- \n"
+              "\n"
+              " A\x1b"
+              "B  1 \n"
+              " xyz 22 \n"
+              "\n");
 }
 
 TEST(DisplayResultSetTest, NoRowsPrintNothing) {
@@ -235,8 +306,8 @@ TEST(DisplayResultSetTest, BatchesToAStreamMatchTheTable) {
         for (const std::string& batch : batches)
             joined += batch;
         // The table layout is the same text with its closing line feed.
-        EXPECT_EQ(joined + "\n", render(c.columns, c.rows, Full, true, Layout::Horizontal,
-                                         c.batchSize));
+        EXPECT_EQ(joined + "\n",
+                  render(c.columns, c.rows, Full, true, Layout::Horizontal, c.batchSize));
         EXPECT_EQ(batches.size(), (c.rows.size() + c.batchSize - 1) / c.batchSize + 1);
     }
 

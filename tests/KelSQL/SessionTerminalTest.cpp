@@ -73,8 +73,10 @@ TEST(SessionTerminalTest, EndOfInputInsideAStatementRunsNothing) {
     tmux.sendKeys({"create table t (v integer)\\;", "Enter"});
     tmux.sendKeys({"delete from t", "Enter"});
     ASSERT_TRUE(tmux.waitFor("\n   >")) << tmux.screen();
+    // The warning tells the person at the terminal; the session's end is a
+    // normal one.
     tmux.sendKeys({"C-d"});
-    ASSERT_TRUE(tmux.waitFor("EXIT=6")) << tmux.screen();
+    ASSERT_TRUE(tmux.waitFor("EXIT=0")) << tmux.screen();
     EXPECT_NE(tmux.screen().find("Warning: incomplete command at end of input"), std::string::npos);
     EXPECT_FALSE(peer.transcript({"\"request\"", "create table t"}).empty());
     EXPECT_TRUE(peer.transcript({"\"request\"", "delete from t"}).empty());
@@ -162,11 +164,11 @@ TEST(SessionTerminalTest, ReconnectAtTheTerminal) {
     tmux.sendKeys({"select 5 as n from dual\\;", "Enter"});
     ASSERT_TRUE(waitForCount(tmux, "SQL>", 3)) << tmux.screen();
     EXPECT_NE(tmux.screen().find("\n 5\n"), std::string::npos) << tmux.screen();
-    // A reconnect that cannot reach the database ends with the
-    // connection-failed code, not with 0.
+    // A reconnect that cannot reach the database says so and ends the
+    // session, normally.
     peer.stop();
     tmux.sendKeys({"reconnect\\;", "Enter"});
-    ASSERT_TRUE(tmux.waitFor("EXIT=1")) << tmux.screen();
+    ASSERT_TRUE(tmux.waitFor("EXIT=0")) << tmux.screen();
     EXPECT_NE(tmux.screen().find("Connection failed: "), std::string::npos) << tmux.screen();
 }
 

@@ -9,8 +9,8 @@
 
 #include "FakeConnection.h"
 #include "KelSQL/SyntaxAccess.h"
-#include "Support/MemoryOutput.h"
 #include "SQL/SQLParse.h"
+#include "Support/MemoryOutput.h"
 
 namespace {
 
@@ -169,17 +169,25 @@ TEST_F(ShowCommandsTest, WarningsAndMissingConnection) {
 }
 
 TEST(FormatColumnTypeTest, NumericSpellings) {
+    // The spelling follows the datatype, precision and display size; the
+    // type name the server gives is taken but plays no part.
     struct Case {
-        int datatype, precision, scale, displaySize;
+        int datatype;
+        const char* typeName;
+        int precision, scale, displaySize;
         const char* expected;
     };
     for (const Case& c :
-         {Case{4, 4, 0, 5, "F smallint"}, Case{5, 9, 0, 11, "F integer"},
-          Case{6, 19, 0, 21, "F bigint"}, Case{5, 10, 2, 12, "F numeric(10,2)"},
-          Case{4, 3, 0, 4, "F numeric(3)"}, Case{17, 30, 5, 32, "F numeric(30,5)"}}) {
+         {Case{4, "smallint", 4, 0, 5, "F smallint"}, Case{5, "integer", 9, 0, 11, "F integer"},
+          Case{6, "bigint", 19, 0, 21, "F bigint"},
+          Case{5, "integer", 10, 2, 12, "F numeric(10,2)"},
+          Case{4, "smallint", 3, 0, 4, "F numeric(3)"},
+          Case{17, "decimal", 30, 5, 32, "F numeric(30,5)"}, Case{6, "", 19, 0, 21, "F bigint"},
+          Case{24, "bigint", 18, 0, 20, "F numeric(18)"}}) {
         SCOPED_TRACE(c.expected);
         EXPECT_STREQ(
-            formatColumnType("F", c.datatype, c.precision, c.scale, c.displaySize).getString(),
+            formatColumnType("F", c.datatype, c.typeName, c.precision, c.scale, c.displaySize)
+                .getString(),
             c.expected);
     }
 }

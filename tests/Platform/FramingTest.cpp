@@ -3,7 +3,9 @@
 // peers, refused connects and oversized lengths give clean errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <regex>
 
 #include "Foundation/Exception.h"
@@ -122,8 +124,9 @@ TEST(FramingTest, AttachedStatisticsCountTrafficBothWays) {
 
     EXPECT_EQ(stats.get(statBytesOut), static_cast<int64_t>(frameBytes));
     EXPECT_EQ(stats.get(statBytesIn), static_cast<int64_t>(frameBytes));
+    // The non-blocking reader counts the traffic but not the message.
     EXPECT_EQ(stats.get(statClientOut), 4);
-    EXPECT_EQ(stats.get(statClientIn), 4);
+    EXPECT_EQ(stats.get(statClientIn), 3);
     EXPECT_GE(stats.get(statNetOut), 4);
     EXPECT_GE(stats.get(statNetIn), 4);
     EXPECT_LE(stats.get(statNetIn), stats.get(statBytesIn));
@@ -136,7 +139,7 @@ TEST(FramingTest, AttachedStatisticsCountTrafficBothWays) {
     ASSERT_TRUE(socket.readMessageInto(reply));
     EXPECT_EQ(stats.get(statBytesOut), static_cast<int64_t>(frameBytes + 6));
     EXPECT_EQ(stats.get(statClientOut), 4);
-    EXPECT_EQ(stats.get(statClientIn), 4);
+    EXPECT_EQ(stats.get(statClientIn), 3);
     socket.setStatistics(nullptr, statClientIn, statClientOut);
     socket.send(message);
     socket.flushOutput();
@@ -144,6 +147,66 @@ TEST(FramingTest, AttachedStatisticsCountTrafficBothWays) {
     EXPECT_EQ(stats.get(statBytesOut), static_cast<int64_t>(frameBytes + 6));
     EXPECT_EQ(stats.get(statBytesIn), static_cast<int64_t>(frameBytes + 6));
     socket.close();
+}
+
+// A transport that takes at most `chunk` bytes per write.
+class ChunkedWrites : public Transport {
+public:
+    ChunkedWrites(Transport* inner, int64_t chunk) : inner(inner), chunk(chunk) {}
+    void close() override { inner->close(); }
+    void connect(const SocketAddress& address) override { inner->connect(address); }
+    bool wouldBlock() override { return inner->wouldBlock(); }
+    int64_t write(const void* bytes, int64_t length) override {
+        ++writes;
+        return inner->write(bytes, std::min(length, chunk));
+    }
+    int64_t read(void* buffer, int64_t size) override { return inner->read(buffer, size); }
+    int64_t peek(void* buffer, int64_t size) override { return inner->peek(buffer, size); }
+    void setNonBlocking(bool flag) override { inner->setNonBlocking(flag); }
+    void setSendTimeout(int milliseconds) override { inner->setSendTimeout(milliseconds); }
+    int64_t getHandle() override { return inner->getHandle(); }
+    SocketAddress getPeerAddress() override { return inner->getPeerAddress(); }
+    bool isReadable() override { return inner->isReadable(); }
+    [[noreturn]] void raiseError(const char* text) override {
+        inner->raiseError(text);
+        std::abort();  // the inner transport throws
+    }
+
+    int writes = 0;
+
+private:
+    std::unique_ptr<Transport> inner;
+    int64_t chunk;
+};
+
+struct ChunkedSocket : Socket {
+    ChunkedWrites* useChunks(int64_t chunk) {
+        auto* chunked = new ChunkedWrites(releaseTransport(), chunk);
+        setTransport(chunked);
+        return chunked;
+    }
+};
+
+// A flush the transport takes in pieces is still one network write.
+TEST(FramingTest, StatisticsCountAWriteTakenInPiecesOnce) {
+    LoopbackPeer peer([](LoopbackPeer& p) { p.recordAll(); });
+    ChunkedSocket socket;
+    socket.connect("127.0.0.1", peer.getPort());
+    ChunkedWrites* transport = socket.useChunks(1000);
+    Stats stats;
+    socket.setStatistics(&stats, statClientIn, statClientOut);
+    const std::vector<uint8_t> payload = pattern(5000);
+    StackStream message;
+    message.putSegment(payload.size(), payload.data(), true);
+    socket.send(message);
+    socket.flushOutput();
+    EXPECT_EQ(transport->writes, 6);
+    EXPECT_EQ(stats.get(statNetOut), 1);
+    EXPECT_EQ(stats.get(statBytesOut), 5004);
+    EXPECT_EQ(stats.get(statClientOut), 1);
+    socket.close();
+    peer.finish();
+    EXPECT_EQ(peer.recorded.size(), 5004u);
 }
 
 TEST(FramingTest, WireBytesAreLengthThenPayload) {

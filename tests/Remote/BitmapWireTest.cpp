@@ -84,61 +84,73 @@ TEST(BitmapWire, DecodingAddsToTheSetAndIgnoresDuplicates) {
     EXPECT_TRUE(set.contains(1) && set.contains(2) && set.contains(42));
 }
 
-// The failure of decoding the payload into a set, or "" when it decodes.
+// The failure of decoding the payload into a set holding 42, or "" when it
+// decodes; *members is the set's size afterwards.
 template <typename Set>
-std::string failureOf(const Bytes& bytes, int* kind) {
+std::string failureOf(const Bytes& bytes, int* kind, uint64_t* members) {
     EncodedInputStream in(bytes.data(), bytes.size());
     Set set;
     set.add(uint32_t{42});
+    *kind = 0;
     try {
         in.decodeBitmap(set);
     } catch (const PlatformException& e) {
         *kind = e.getKind();
         EXPECT_LE(in.position, in.end);
-        // A failed read leaves the caller's set as it was.
-        EXPECT_EQ(set.cardinality(), 1u);
+        *members = set.cardinality();
         return e.getMessage();
     }
-    *kind = 0;
+    *members = set.cardinality();
     return "";
 }
 
 TEST(BitmapWire, HostilePayloadsGiveDecoderErrors) {
     constexpr const char* narrowOnly = "Invalid data stream: Bitmap member out of range";
+    constexpr const char* overrun = "Buffer overrun: Buffer overrun";
     const struct {
         const char* bytes;
         int kind;
         const char* message;      // both widths, unless the 64-bit form takes it
         const char* wideMessage;  // "" when the 64-bit form decodes the payload
+        uint64_t added;           // members read before the failure, which stay
     } cases[] = {
-        {"", 48, "Buffer overrun: Buffer overrun", nullptr},
-        {"6D", 8, "Invalid data stream: Invalid bitmap count", nullptr},  // a text
-        {"13", 8, "Invalid data stream: Invalid bitmap count", nullptr},  // -1
-        {"17 15", 48, "Buffer overrun: EsType::Int32 bitmap count overrun (need: 3  available: 1)",
-         nullptr},
-        // A count of 2^31 over two bytes is refused before any member.
-        {"38 00 80 00 00 00 15 16", 48,
-         "Buffer overrun: EsType::Int64 bitmap count overrun (need: 2147483648  available: 2)",
-         nullptr},
-        {"15 6D", 8, "Invalid data stream: Invalid bitmap member", nullptr},
-        {"15 3D 01 05", 8, "Invalid data stream: Invalid bitmap member", nullptr},  // scaled
-        {"15 34", 48, "Buffer overrun: EsType::Int32 overrun (need: 1  available: 0)", nullptr},
-        {"15 00", 8, "Invalid data stream: Invalid code byte", nullptr},
-        // Fit a 64-bit set, not a 32-bit one.
-        {"15 13", 8, narrowOnly, ""},
-        {"16 15 38 01 00 00 00 00", 8, narrowOnly, ""},
+        {"", 48, overrun, nullptr, 0},
+        {"6D", 8, "Invalid data stream: Invalid bitmap count", nullptr, 0},  // a text
+        {"13", 8, "Invalid data stream: Invalid bitmap count", nullptr, 0},  // -1
+        // A count beyond the payload: the members that are there, then its end.
+        {"17 15", 48, overrun, nullptr, 1},
+        {"38 00 80 00 00 00 15 16", 48, overrun, nullptr, 2},
+        {"15 6D", 8, "Invalid data stream: Invalid bitmap member", nullptr, 0},
+        {"15 3D 01 05", 8, "Invalid data stream: Invalid bitmap member", nullptr, 0},  // scaled
+        {"15 34", 48, "Buffer overrun: EsType::Int32 overrun (need: 1  available: 0)", nullptr, 0},
+        {"15 00", 8, "Invalid data stream: Invalid code byte", nullptr, 0},
+        // Fit a 64-bit set (-1 is UINT64_MAX there), not a 32-bit one.
+        {"15 13", 8, narrowOnly, "", 0},
+        {"16 15 38 01 00 00 00 00", 8, narrowOnly, "", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
         const Bytes bytes = hexBytes(c.bytes);
         int kind = 0;
-        const std::string narrow = failureOf<Roaring>(bytes, &kind);
+        uint64_t members = 0;
+        const std::string narrow = failureOf<Roaring>(bytes, &kind, &members);
         EXPECT_EQ(kind, c.kind);
         EXPECT_EQ(narrow, c.message);
-        const std::string wide = failureOf<Roaring64Map>(bytes, &kind);
+        EXPECT_EQ(members, 1 + c.added);
+        const std::string wide = failureOf<Roaring64Map>(bytes, &kind, &members);
         EXPECT_EQ(kind, c.wideMessage ? 0 : c.kind);
         EXPECT_EQ(wide, c.wideMessage ? c.wideMessage : c.message);
+        if (!c.wideMessage) {
+            EXPECT_EQ(members, 1 + c.added);
+        }
     }
+    // The 64-bit set takes -1 as the largest member, as it is sent.
+    const Bytes top = hexBytes("15 13");
+    EncodedInputStream in(top.data(), top.size());
+    Roaring64Map set;
+    in.decodeBitmap(set);
+    EXPECT_TRUE(set.contains(UINT64_MAX));
+    EXPECT_EQ(set.cardinality(), 1u);
 }
 
 TEST(BitmapWire, BlockPaddingLooksAtTheBlockOfTheLastByteRead) {
@@ -151,19 +163,19 @@ TEST(BitmapWire, BlockPaddingLooksAtTheBlockOfTheLastByteRead) {
         uint64_t offset;
         bool padding;
     } cases[] = {
-        {1536, 0, true},    // at the end
-        {0, 0, false},      // nothing read: the first block
-        {513, 0, true},     // the second block is all zero
-        {513, 256, true},   // blocks shifted: bytes 256-767
-        {1025, 0, false},   // the third block holds data
-        {1025, 100, false},          // bytes 924-1435
-        {1025, 436, true},           // bytes 588-1099
-        {2, 511, true},              // bytes 1-512, clipped to the buffer
-        {2, UINT64_MAX, true},       // the same shift, 511 modulo the block
-        {1500, 0, false},            // bytes 1024-1535
-        {1500, 435, true},           // bytes 1101-1612, clipped to 1535
-        {1500, 436, false},          // bytes 1100-1611
-        {1, 0, false},               // the item just read
+        {1536, 0, true},        // at the end
+        {0, 0, false},          // nothing read: the first block
+        {513, 0, true},         // the second block is all zero
+        {513, 256, true},       // blocks shifted: bytes 256-767
+        {1025, 0, false},       // the third block holds data
+        {1025, 100, false},     // bytes 924-1435
+        {1025, 436, true},      // bytes 588-1099
+        {2, 511, true},         // bytes 1-512, clipped to the buffer
+        {2, UINT64_MAX, true},  // the same shift, 511 modulo the block
+        {1500, 0, false},       // bytes 1024-1535
+        {1500, 435, true},      // bytes 1101-1612, clipped to 1535
+        {1500, 436, false},     // bytes 1100-1611
+        {1, 0, false},          // the item just read
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.position) + " offset " + std::to_string(c.offset));

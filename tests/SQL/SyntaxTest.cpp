@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Foundation/LogHook.h"
+#include "SQL/SQLParse.h"
 #include "SQL/Syntax.h"
 #include "Support/SqlErrorExpect.h"
 #include "SyntaxTreeFixture.h"
@@ -106,6 +107,37 @@ TEST(Syntax, ResetKeepsOrCutsSlotsAndRestoresTheCategory) {
     node->reset(SyntaxType::Float, 2);
     EXPECT_EQ(node->getCount(), 2);
     EXPECT_EQ(node->getCategory(), toUnderlying(SyntaxCategory::DataType));
+    EXPECT_EQ(node->getSpare(), UINT64_MAX);
+}
+
+// Every way a node is made goes through reset, which sets the spare word to
+// all ones: the constructors, a parse's nodes and a copy.
+TEST(Syntax, EveryNodeStartsWithTheSpareWordAllOnes) {
+    SyntaxTreeFixture tree;
+    Syntax* name = tree.name("t");
+    Syntax* root = tree.node(SyntaxType::Eql, {name, tree.text(SyntaxType::Number, "1")});
+    for (Syntax* node : {tree.own(new Syntax(SyntaxType::Commit)), name, root, root->getChild(1)})
+        EXPECT_EQ(node->getSpare(), UINT64_MAX) << node->getTypeName();
+    Syntax* copy = root->clone();
+    EXPECT_EQ(copy->getSpare(), UINT64_MAX);
+    EXPECT_EQ(copy->getChild(0)->getSpare(), UINT64_MAX);
+    Syntax::deleteSubtree(copy);
+
+    SQLParse parse;
+    Syntax* parsed = parse.parseStatement("select a from t where b = 1");
+    ASSERT_NE(parsed, nullptr);
+    std::vector<Syntax*> pending = {parsed};
+    int seen = 0;
+    while (!pending.empty()) {
+        Syntax* node = pending.back();
+        pending.pop_back();
+        ++seen;
+        EXPECT_EQ(node->getSpare(), UINT64_MAX) << node->getTypeName();
+        for (int i = 0; i < node->getCount(); ++i)
+            if (Syntax* child = node->getChild(i))
+                pending.push_back(child);
+    }
+    EXPECT_GT(seen, 5);
 }
 
 TEST(Syntax, PrintToStringDumpsOneLinePerSlot) {
