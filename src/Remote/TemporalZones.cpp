@@ -9,6 +9,7 @@
 #include "Kelvo/SqlTemporal.h"
 #include "Types/DateUtils.h"
 #include "Types/KelCalendar.h"
+#include "Types/SharedZone.h"
 
 namespace {
 
@@ -19,7 +20,10 @@ KelCalendar* threadCalendarFor(const icu::TimeZone& zone) {
         threadCalendar.reset(DateUtils::createCalendar(zone));
     } else {
         threadCalendar->clear();
-        threadCalendar->setTimeZone(zone);
+        // The calendar's copy keeps its built zone alive, so the same
+        // address is the same zone: asked again, it is kept as it is.
+        if (!SharedZone::sameBuilt(threadCalendar->getTimeZone(), zone))
+            threadCalendar->setTimeZone(zone);
     }
     return threadCalendar.get();
 }
