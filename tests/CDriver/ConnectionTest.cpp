@@ -8,6 +8,7 @@
 #include "PeerFixture.h"
 #include "Remote/LastCommitInfo.h"
 #include "Remote/ProcessConnection.h"
+#include "Types/DateUtils.h"
 #include "kelclient.h"
 
 namespace {
@@ -197,7 +198,10 @@ TEST(CConnectionTest, ZonesAsTheHostDatabaseHasThem) {
 // An empty TimeZone is the host's zone, and the server is told it, as the
 // C++ library does: a time stored in the session reads back as stored.
 TEST(CConnectionTest, EmptyTimeZoneIsTheHostZoneToldToTheServer) {
-    setenv("TZ", "America/New_York", 1);  // read once, at the first use of the host zone
+    setenv("TZ", "America/New_York", 1);
+    String host;
+    if (std::string(DateUtils::getDefaultTimeZoneId(host).getString()) != "America/New_York")
+        GTEST_SKIP() << "the host zone, read once a process, was read before: run this test alone";
     PeerProcess peer;
     Kelvo_Options* options = Kelvo_Options_create();
     options->set(options, "TimeZone", "");

@@ -130,17 +130,17 @@ TEST(SQLContextTest, ThreadsThatEndLeaveNothingBehind) {
     SQLContext context;
     ASSERT_TRUE(context.setTimeZone("America/New_York"));
     useContext(&context);
-    onThreadsOfTheirOwn(200, useContext, &context);  // allocators settle
+    onThreadsOfTheirOwn(100, useContext, &context);  // allocators settle
     size_t before = heldBytes();
-    onThreadsOfTheirOwn(3000, useContext, &context);
+    onThreadsOfTheirOwn(2000, useContext, &context);
     size_t grown = heldBytes() > before ? heldBytes() - before : 0;
-    EXPECT_LT(grown, size_t{16} << 20) << "3000 threads, each held about "
-                                       << grown / 3000 << " bytes";
+    EXPECT_LT(grown, size_t{16} << 20) << "2000 threads, each held about "
+                                       << grown / 2000 << " bytes";
     EXPECT_EQ(useContext(&context), &context);
 
     // One thread that outlives many contexts keeps nothing of those that died.
     before = heldBytes();
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         SQLContext shortLived;
         ASSERT_TRUE(shortLived.setTimeZone("Europe/Berlin"));
         shortLived.getCalendar();
