@@ -11,9 +11,9 @@
 #include <unordered_map>
 
 #include <unicode/basictz.h>
-#include <unicode/rbtz.h>
 #include <unicode/locid.h>
 #include <unicode/parsepos.h>
+#include <unicode/rbtz.h>
 #include <unicode/strenum.h>
 #include <unicode/timezone.h>
 #include <unicode/tzfmt.h>
