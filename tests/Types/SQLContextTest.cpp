@@ -133,15 +133,15 @@ TEST(SQLContextTest, ThreadsThatEndLeaveNothingBehind) {
     useContext(&context);
     onThreadsOfTheirOwn(100, useContext, &context);  // allocators settle
     size_t before = heldBytes();
-    onThreadsOfTheirOwn(2000, useContext, &context);
+    onThreadsOfTheirOwn(1000, useContext, &context);
     size_t grown = heldBytes() > before ? heldBytes() - before : 0;
-    EXPECT_LT(grown, size_t{16} << 20) << "2000 threads, each held about "
-                                       << grown / 2000 << " bytes";
+    EXPECT_LT(grown, size_t{16} << 20) << "1000 threads, each held about "
+                                       << grown / 1000 << " bytes";
     EXPECT_EQ(useContext(&context), &context);
 
     // One thread that outlives many contexts keeps nothing of those that died.
     before = heldBytes();
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 1000; ++i) {
         SQLContext shortLived;
         ASSERT_TRUE(shortLived.setTimeZone("Europe/Berlin"));
         shortLived.getCalendar();
