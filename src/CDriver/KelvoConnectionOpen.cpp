@@ -159,11 +159,14 @@ int32_t OpenAttempt::attempt(const char* piece) {
     copy->copyFrom(copy.get(), given);
     state.options = std::move(copy);
 
-    if (const char* zone = given->get(given, "TimeZone")) {
+    const char* zone = given->get(given, "TimeZone");
+    if (zone && *zone) {
         // A zone nobody knows would show every time in UTC without a word.
         if (!state.sqlContext->setTimeZone(zone))
             return fail(Id::UnknownTimeZone, zone);
     } else {
+        // As the C++ library: absent or empty, the host's zone, and the
+        // server is told it, so both read local times in one zone.
         String zoneId;
         DateUtils::getDefaultTimeZoneId(zoneId);
         state.sqlContext->setTimeZone(zoneId.getString());

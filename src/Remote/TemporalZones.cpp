@@ -1,14 +1,18 @@
-// Broken-down times and instants through a per-thread calendar set to a zone.
+// Broken-down times and instants through a per-thread calendar set to a zone,
+// or for a shared zone through the thread's civil clock on it.
 #include "Remote/TemporalZones.h"
 
+#include <iterator>
 #include <memory>
 
 #include <unicode/timezone.h>
 
 #include "Foundation/SQLError.h"
 #include "Kelvo/SqlTemporal.h"
+#include "Types/CivilClock.h"
 #include "Types/DateUtils.h"
 #include "Types/KelCalendar.h"
+#include "Types/SharedZone.h"
 
 namespace {
 
@@ -24,6 +28,33 @@ KelCalendar* threadCalendarFor(const icu::TimeZone& zone) {
     return threadCalendar.get();
 }
 
+// A thread's civil clock on one shared zone, with the calendar it answers
+// for. The calendar's copy of the zone keeps the built zone alive, so the
+// same built zone at the same address is the same zone.
+struct ZoneClock {
+    std::unique_ptr<KelCalendar> calendar;
+    std::unique_ptr<CivilClock> clock;  // over calendar
+};
+// The last zones this thread used (UTC and one other is the common mix),
+// dropped with the thread.
+thread_local ZoneClock threadClocks[2];
+thread_local size_t nextReplaced = 0;
+
+// The thread's clock on a shared zone; null for any other zone.
+CivilClock* threadClockFor(const icu::TimeZone& zone) {
+    if (!dynamic_cast<const SharedZone*>(&zone))
+        return nullptr;
+    for (ZoneClock& kept : threadClocks)
+        if (kept.calendar && SharedZone::sameBuilt(kept.calendar->getTimeZone(), zone))
+            return kept.clock.get();
+    ZoneClock& made = threadClocks[nextReplaced];
+    nextReplaced = (nextReplaced + 1) % std::size(threadClocks);
+    made.clock.reset();
+    made.calendar.reset(DateUtils::createCalendar(zone));
+    made.clock = std::make_unique<CivilClock>(made.calendar.get());
+    return made.clock.get();
+}
+
 std::unique_ptr<icu::TimeZone> resolve(const char* name) {
     std::unique_ptr<icu::TimeZone> zone(name ? DateUtils::getTimeZone(name) : nullptr);
     if (!zone)
@@ -37,6 +68,8 @@ std::unique_ptr<icu::TimeZone> resolve(const char* name) {
 namespace TemporalZones {
 
 int64_t mktimeInZone(const icu::TimeZone& zone, const tm& fields) {
+    if (CivilClock* clock = threadClockFor(zone))
+        return clock->mktime(fields);
     return DateUtils::mktime(threadCalendarFor(zone), fields);
 }
 
@@ -55,7 +88,10 @@ int64_t mkdateInZoneNamed(const char* zone, const tm& fields) {
 }
 
 void toTmInZone(const icu::TimeZone& zone, int64_t seconds, tm& fields) {
-    DateUtils::toTm(threadCalendarFor(zone), seconds, fields);
+    if (CivilClock* clock = threadClockFor(zone))
+        clock->toTm(seconds, fields);
+    else
+        DateUtils::toTm(threadCalendarFor(zone), seconds, fields);
 }
 
 void toTmInZoneNamed(const char* zone, int64_t seconds, tm& fields) {

@@ -69,24 +69,27 @@ bool CivilClock::loadSpan(int64_t milliseconds, Span& span) const {
     return true;
 }
 
+const CivilClock::Span* CivilClock::spanAt(int64_t milliseconds) {
+    Span* slot = spans[static_cast<uint64_t>(floorDivide(milliseconds, 1000) >> WindowBits) % Slots];
+    auto holds = [milliseconds](const Span& span) {
+        return milliseconds >= span.start && milliseconds < span.end;
+    };
+    if (holds(slot[0]))
+        return &slot[0];
+    if (holds(slot[1])) {
+        std::swap(slot[0], slot[1]);
+        return &slot[0];
+    }
+    slot[1] = slot[0];
+    return loadSpan(milliseconds, slot[0]) ? &slot[0] : nullptr;
+}
+
 int32_t CivilClock::toTm(int64_t seconds, tm& out) {
     if (zone && seconds > FirstGregorianDay * 86400 - MarginSeconds &&
         seconds < (LastDay + 1) * 86400 + MarginSeconds) {
         int64_t milliseconds = seconds * 1000;
-        Span* slot = spans[static_cast<uint64_t>(seconds >> WindowBits) % Slots];
-        auto holds = [milliseconds](const Span& span) {
-            return milliseconds >= span.start && milliseconds < span.end;
-        };
-        bool found = holds(slot[0]);
-        if (!found && holds(slot[1])) {
-            std::swap(slot[0], slot[1]);
-            found = true;
-        } else if (!found) {
-            slot[1] = slot[0];
-            found = loadSpan(milliseconds, slot[0]);
-        }
-        const Span& span = slot[0];
-        if (found) {
+        if (const Span* found = spanAt(milliseconds)) {
+            const Span& span = *found;
             // The calendar's own steps: local milliseconds, their day and the
             // milliseconds into it.
             int64_t local = milliseconds + span.offset;
@@ -109,4 +112,49 @@ int32_t CivilClock::toTm(int64_t seconds, tm& out) {
         }
     }
     return DateUtils::toTm(calendar, seconds, out);
+}
+
+int64_t CivilClock::mktime(const tm& fields) {
+    int64_t year = int64_t{fields.tm_year} + 1900;
+    // Whole years of the arithmetic's range, with the fields the calendar takes.
+    static constexpr int8_t MonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    if (zone && year >= 1583 && year <= 9999 && fields.tm_mon >= 0 && fields.tm_mon < 12 &&
+        fields.tm_mday >= 1 &&
+        fields.tm_mday <= MonthDays[fields.tm_mon] + (fields.tm_mon == 1 && leap ? 1 : 0) &&
+        fields.tm_hour >= 0 && fields.tm_hour < 24 && fields.tm_min >= 0 && fields.tm_min < 60 &&
+        fields.tm_sec >= 0 && fields.tm_sec < 60) {
+        int64_t days = DateUtils::daysFromCivil(static_cast<int16_t>(year),
+                                                static_cast<int16_t>(fields.tm_mon + 1),
+                                                static_cast<int16_t>(fields.tm_mday));
+        int64_t local =
+            days * MillisecondsPerDay +
+            (int64_t{fields.tm_hour} * 3600 + fields.tm_min * 60 + fields.tm_sec) * 1000;
+        // Offsets stay well inside a day: every instant showing this local
+        // time lies in a span within a day either side. Of the instants that
+        // show it, the calendar takes the later.
+        bool sound = true;
+        bool found = false;
+        int64_t instant = 0;
+        int64_t at = local - MillisecondsPerDay;
+        for (int spansSeen = 0; sound && at <= local + MillisecondsPerDay; ++spansSeen) {
+            const Span* span = spanAt(at);
+            // A span of one millisecond is an instant the zone could not place.
+            sound = span && spansSeen < 8 &&
+                    static_cast<uint64_t>(span->end) - static_cast<uint64_t>(span->start) >= 1000;
+            if (!sound)
+                break;
+            int64_t candidate = local - span->offset;
+            if (candidate >= span->start && candidate < span->end) {
+                instant = candidate;
+                found = true;
+            }
+            if (span->end == std::numeric_limits<int64_t>::max())
+                break;
+            at = span->end;
+        }
+        if (sound && found)
+            return instant / 1000;
+    }
+    return DateUtils::mktime(calendar, fields);
 }

@@ -27,6 +27,10 @@ public:
     // As DateUtils::toTm(calendar, seconds, out): fields, daylight flag and
     // ICU's weekday (1 = Sunday), which is also returned.
     int32_t toTm(int64_t seconds, tm& out);
+    // As DateUtils::mktime(calendar, fields): the instant of local fields, the
+    // later one where the local time occurs twice. Fields the calendar refuses
+    // (out of range, in a daylight gap) go to it for its error.
+    int64_t mktime(const tm& fields);
 
     // The first and the last day (from 1970-01-01) of the arithmetic's range.
     static constexpr int64_t FirstGregorianDay = -141427;  // 1582-10-15
@@ -49,6 +53,9 @@ private:
 
     // Loads the span holding milliseconds; false when the zone cannot say.
     bool loadSpan(int64_t milliseconds, Span& span) const;
+    // The cached span holding milliseconds, loaded when missing; null when
+    // the zone cannot say.
+    const Span* spanAt(int64_t milliseconds);
 
     KelCalendar* calendar;           // the session calendar: the fallback and the zone's owner
     const icu::BasicTimeZone* zone;  // the calendar's zone when it tells transitions, else null

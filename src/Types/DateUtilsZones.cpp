@@ -1,6 +1,7 @@
 // Time zones: lookup by ID or display name (the host database first, ICU's
 // data where it lacks the zone), the cached host and UTC zones,
-// zone IDs as text and offsets.
+// zone IDs as text and offsets. The host database's zones are read and built
+// once per name and handed out as SharedZones of that one built zone.
 
 #include <cstdlib>
 #include <cstring>
@@ -12,9 +13,11 @@
 #include <unicode/basictz.h>
 #include <unicode/locid.h>
 #include <unicode/parsepos.h>
+#include <unicode/rbtz.h>
 #include <unicode/strenum.h>
 #include <unicode/timezone.h>
 #include <unicode/tzfmt.h>
+#include <unicode/tztrans.h>
 
 #include "Foundation/Error.h"
 #include "Foundation/Log.h"
@@ -22,6 +25,7 @@
 #include "Types/DateUtils.h"
 #include "Types/HostZones.h"
 #include "Types/KelCalendar.h"
+#include "Types/SharedZone.h"
 
 namespace {
 
@@ -144,9 +148,68 @@ KelCalendar* DateUtils::createCalendar(const icu::TimeZone& zone) {
 
 namespace {
 
+// A zone made for sharing, every lazy step done first: threads query it at
+// once through their copies.
+std::shared_ptr<const icu::BasicTimeZone> completed(icu::BasicTimeZone* zone) {
+    UErrorCode status = U_ZERO_ERROR;
+    if (auto* rules = dynamic_cast<icu::RuleBasedTimeZone*>(zone)) {
+        rules->complete(status);
+    } else {
+        // ICU's own zones make their transition rules on the first question.
+        icu::TimeZoneTransition transition;
+        zone->getNextTransition(0, false, transition);
+    }
+    return std::shared_ptr<const icu::BasicTimeZone>(zone);
+}
+
+// The zone handed out for a zone made once: a SharedZone of it when it can
+// tell its transitions, else the zone itself.
+icu::TimeZone* shared(icu::TimeZone* made) {
+    if (auto* basic = dynamic_cast<icu::BasicTimeZone*>(made))
+        return new SharedZone(completed(basic));
+    return made;
+}
+
+// The host database's zones by name, each read and built on its first use;
+// names the database lacks are kept too, so a lookup reads no file twice.
+// Names come from users, so the table holds a bounded number; past it a
+// name's zone is built for its caller alone.
+class BuiltZones {
+public:
+    // A zone answering from the name's built zone; null when the host has none.
+    icu::TimeZone* find(const char* name) {
+        {
+            std::lock_guard<std::mutex> hold(mMutex);
+            auto found = mZones.find(name);
+            if (found != mZones.end())
+                return found->second ? new SharedZone(found->second) : nullptr;
+        }
+        // Built outside the lock: a zone file takes a millisecond or more.
+        icu::BasicTimeZone* loaded = HostZones::loadZone(name);
+        std::shared_ptr<const icu::BasicTimeZone> made = loaded ? completed(loaded) : nullptr;
+        std::lock_guard<std::mutex> hold(mMutex);
+        if (mZones.size() < MostNames)
+            made = mZones.emplace(name, made).first->second;  // another thread's may be first
+        return made ? new SharedZone(made) : nullptr;
+    }
+
+private:
+    // Far above the host database's names with their aliases (under 2,000).
+    static constexpr size_t MostNames = 4096;
+
+    std::mutex mMutex;  // guards mZones
+    std::unordered_map<std::string, std::shared_ptr<const icu::BasicTimeZone>>
+        mZones;  // name -> its built zone, null when the host has none
+};
+
+icu::TimeZone* hostZone(const char* name) {
+    static BuiltZones* zones = new BuiltZones();  // kept for the process
+    return zones->find(name);
+}
+
 // The zone of an ID: the host database's when it has the zone, else ICU's.
 icu::TimeZone* zoneOfId(const std::string& id) {
-    if (icu::TimeZone* zone = HostZones::loadZone(id.c_str()))
+    if (icu::TimeZone* zone = hostZone(id.c_str()))
         return zone;
     return icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id));
 }
@@ -164,19 +227,20 @@ icu::TimeZone* madeDefault() {
 
 icu::TimeZone* DateUtils::getTimeZone(const char* name) {
     PRECONDITION(name);
-    if (icu::TimeZone* zone = HostZones::loadZone(name))
+    String id;
+    // The host's own zone under its ID, which may be a POSIX rule of TZ: a
+    // session named after the host zone shares the zone already built.
+    if (icu::TimeZone* host = madeDefault())
+        if (std::strcmp(getTimeZoneId(id, host).getString(), name) == 0)
+            return host->clone();
+    if (icu::TimeZone* zone = hostZone(name))
         return zone;
     icu::UnicodeString text(name, -1, US_INV);
     icu::TimeZone* zone = icu::TimeZone::createTimeZone(text);
-    String id;
     if (zone && std::strcmp(getTimeZoneId(id, zone).getString(), name) == 0)
         return zone;
     delete zone;
     zone = nullptr;
-    // The host's own zone under its ID, which may be a POSIX rule of TZ.
-    if (icu::TimeZone* host = madeDefault())
-        if (std::strcmp(getTimeZoneId(id, host).getString(), name) == 0)
-            return host->clone();
     std::string primary = zoneNames().find(name);
     if (!primary.empty())
         zone = zoneOfId(primary);
@@ -185,7 +249,7 @@ icu::TimeZone* DateUtils::getTimeZone(const char* name) {
     if (zone) {
         // An abbreviation's zone as the host database has it.
         std::string found = toUtf8Id(zone);
-        if (icu::TimeZone* host = HostZones::loadZone(found.c_str())) {
+        if (icu::TimeZone* host = hostZone(found.c_str())) {
             delete zone;
             zone = host;
         }
@@ -204,6 +268,7 @@ icu::TimeZone* DateUtils::getDefaultTimeZone() {
         icu::TimeZone* made = HostZones::zoneForTZ(std::getenv("TZ"));
         if (!made)
             made = icu::TimeZone::createDefault();
+        made = shared(made);
         String id;
         Log::debug(LogCategory::Sql, "Initializing default session timezone: %s\n",
                    getTimeZoneId(id, made).getString());

@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
@@ -29,9 +31,63 @@ struct LastUsed {
 thread_local LastUsed lastUsed;
 }  // namespace
 
-SQLContext::SQLContext() : serial(lastSerial.fetch_add(1, std::memory_order_relaxed) + 1) {}
+struct SQLContext::Threads {
+    std::mutex mutex;                // guards objects; taken after the context's lock
+    std::atomic<bool> open{true};    // false once the context died
+    std::unordered_map<const PerThread*, std::unique_ptr<PerThread>> objects;  // by thread
 
-SQLContext::~SQLContext() = default;
+    // Takes one thread's objects out, for the caller to destroy.
+    std::unique_ptr<PerThread> take(const PerThread* made) {
+        std::lock_guard<std::mutex> hold(mutex);
+        auto found = objects.find(made);
+        if (found == objects.end())
+            return nullptr;
+        std::unique_ptr<PerThread> taken = std::move(found->second);
+        objects.erase(found);
+        return taken;
+    }
+};
+
+struct SQLContext::ThreadOwner {
+    struct Entry {
+        uint64_t serial;                   // the context's
+        std::shared_ptr<Threads> threads;  // the context's threads, alive as long as this entry
+        PerThread* objects;                // this thread's there; not to be read once closed
+    };
+    std::vector<Entry> entries;  // one per context this thread used that may be alive
+
+    ~ThreadOwner() {
+        lastUsed = {};
+        for (Entry& entry : entries)
+            entry.threads->take(entry.objects);  // nothing when the context died first
+    }
+
+    // Forgets the contexts that died: a thread that outlives many
+    // connections keeps no trace of them.
+    void prune() {
+        std::erase_if(entries, [](const Entry& entry) {
+            return !entry.threads->open.load(std::memory_order_acquire);
+        });
+    }
+};
+
+SQLContext::ThreadOwner& SQLContext::threadOwner() {
+    thread_local ThreadOwner owner;
+    return owner;
+}
+
+SQLContext::SQLContext()
+    : serial(lastSerial.fetch_add(1, std::memory_order_relaxed) + 1),
+      threads(std::make_shared<Threads>()) {}
+
+SQLContext::~SQLContext() {
+    std::unordered_map<const PerThread*, std::unique_ptr<PerThread>> left;
+    {
+        std::lock_guard<std::mutex> hold(threads->mutex);
+        threads->open.store(false, std::memory_order_release);
+        left.swap(threads->objects);
+    }
+}
 
 bool SQLContext::setTimeZone(const char* name) {
     return setTimeZone(name ? std::strlen(name) : 0, name);
@@ -44,9 +100,12 @@ bool SQLContext::setTimeZone(size_t length, const char* name) {
         return true;
     timeZoneName = String(length, name);
     // A zone is changed while no thread formats (the connection opens).
-    for (auto& [id, objects] : threads) {
-        objects->clock.reset();
-        objects->calendar.reset();
+    {
+        std::lock_guard<std::mutex> hold(threads->mutex);
+        for (auto& [made, objects] : threads->objects) {
+            objects->clock.reset();
+            objects->calendar.reset();
+        }
     }
     calendar.reset();
     timeZone.reset();
@@ -56,11 +115,23 @@ bool SQLContext::setTimeZone(size_t length, const char* name) {
 SQLContext::PerThread& SQLContext::mine() {
     if (lastUsed.serial == serial)
         return *static_cast<PerThread*>(lastUsed.objects);
-    std::lock_guard<std::recursive_mutex> guard(lock);
-    std::unique_ptr<PerThread>& objects = threads[std::this_thread::get_id()];
-    if (!objects)
-        objects = std::make_unique<PerThread>();
-    lastUsed = {serial, objects.get()};
+    // The thread's own list, which no other thread touches.
+    ThreadOwner& owner = threadOwner();
+    PerThread* objects = nullptr;
+    for (const ThreadOwner::Entry& entry : owner.entries)
+        if (entry.serial == serial)
+            objects = entry.objects;
+    if (!objects) {
+        owner.prune();
+        auto made = std::make_unique<PerThread>();
+        objects = made.get();
+        {
+            std::lock_guard<std::mutex> hold(threads->mutex);
+            threads->objects.emplace(objects, std::move(made));
+        }
+        owner.entries.push_back({serial, threads, objects});
+    }
+    lastUsed = {serial, objects};
     return *objects;
 }
 

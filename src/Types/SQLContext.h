@@ -5,14 +5,13 @@
 // the zone changes. A context belongs to one connection; threads that share
 // the connection format and parse at once, so every ICU object that keeps
 // state between calls (calendars, the civil clock, the date format) is made
-// per thread, and the zone, read only, is shared.
+// per thread, and the zone, read only, is shared. A thread's objects go when
+// the thread ends or the context dies, whichever comes first.
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "Foundation/StringClass.h"
 
@@ -65,7 +64,14 @@ private:
         std::unique_ptr<icu::SimpleDateFormat>
             dateFormat;  // pattern formats and parses; keeps the zone it was made with
     };
-    // The calling thread's objects: found without the lock once the thread
+    // Every thread's objects, shared by the context and the threads that
+    // made them: the first of the two to end releases them.
+    struct Threads;
+    // What one thread made in the contexts it used; released as it ends.
+    struct ThreadOwner;
+    static ThreadOwner& threadOwner();
+
+    // The calling thread's objects: found without a lock once the thread
     // has used this context.
     PerThread& mine();
 
@@ -74,5 +80,5 @@ private:
     String timeZoneName;                      // the zone name as given; empty = not set
     std::unique_ptr<icu::TimeZone> timeZone;  // the session zone, made on demand, read only
     std::unique_ptr<KelCalendar> calendar;    // made on timeZone by init: proves it and names it
-    std::map<std::thread::id, std::unique_ptr<PerThread>> threads;  // each thread's objects
+    const std::shared_ptr<Threads> threads;   // each live thread's objects
 };

@@ -8,6 +8,7 @@
 #include "PeerFixture.h"
 #include "Remote/LastCommitInfo.h"
 #include "Remote/ProcessConnection.h"
+#include "Types/DateUtils.h"
 #include "kelclient.h"
 
 namespace {
@@ -192,6 +193,38 @@ TEST(CConnectionTest, ZonesAsTheHostDatabaseHasThem) {
     EXPECT_EQ(message(), "Timezone Nowhere/Atlantis is not recognized");
     EXPECT_FALSE(c->isConnected(c.c));
     Kelvo_Options_free(options);
+}
+
+// An empty TimeZone is the host's zone, and the server is told it, as the
+// C++ library does: a time stored in the session reads back as stored.
+TEST(CConnectionTest, EmptyTimeZoneIsTheHostZoneToldToTheServer) {
+    setenv("TZ", "America/New_York", 1);
+    String host;
+    if (std::string(DateUtils::getDefaultTimeZoneId(host).getString()) != "America/New_York")
+        GTEST_SKIP() << "the host zone, read once a process, was read before: run this test alone";
+    PeerProcess peer;
+    Kelvo_Options* options = Kelvo_Options_create();
+    options->set(options, "TimeZone", "");
+    Connection c;
+    ASSERT_EQ(c.open(peer.connectString(), "scott", "tiger", options), 0) << message();
+    Kelvo_Options_free(options);
+    EXPECT_EQ(peer.transcript({"\"name\": \"OpenDatabase\"", "\"dir\": \"request\"",
+                               "\"TimeZone\"}, {\"type\": \"Utf8\", \"value\": \"America/New_York\"}"})
+                  .size(),
+              1u)
+        << peer.transcriptText();
+    Kelvo_Statement* s = Kelvo_Statement_create(c.c);
+    for (const char* sql : {"CREATE TABLE t (ts TIMESTAMP)",
+                            "INSERT INTO t VALUES ('2025-07-01 12:00:00')"})
+        ASSERT_EQ(s->execute(s, sql, KELVO_EXECUTEUPDATE), 0) << message();
+    ASSERT_EQ(s->execute(s, "SELECT ts FROM t", KELVO_EXECUTEQUERY), 0) << message();
+    Kelvo_ResultSet* r = s->getResultSet(s);
+    ASSERT_EQ(r->next(r), 0) << message();
+    const char* value = nullptr;
+    ASSERT_EQ(r->getString(r, 1, &value), 0) << message();
+    EXPECT_STREQ(value, "2025-07-01 12:00:00");
+    Kelvo_ResultSet_free(r);
+    Kelvo_Statement_free(s);
 }
 
 TEST(CConnectionTest, NextBrokerAfterOneThatIsDown) {

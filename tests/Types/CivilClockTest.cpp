@@ -4,7 +4,9 @@
 // days, leap-second instants, negative and far instants, a random sweep in
 // order and out of it), and against Python's zoneinfo around zone changes.
 
+#include <array>
 #include <cstdint>
+#include <ctime>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -184,6 +186,80 @@ TEST(CivilClockTest, SameFieldsAsTheSessionCalendar) {
     }
     RecordProperty("instants", static_cast<int>(compared));
     EXPECT_GT(compared, 500000u);
+}
+
+// Local fields as UTC shows the seconds: wall-clock times for mktime.
+tm wallFields(int64_t seconds) {
+    time_t at = static_cast<time_t>(seconds);
+    tm fields{};
+    gmtime_r(&at, &fields);
+    fields.tm_isdst = -1;
+    return fields;
+}
+
+// Local times to instants: the same instant, or the same error, as the
+// calendar gives, in daylight gaps (no instant) and overlaps (the later one)
+// of every change, for fields the calendar refuses, and at the range's ends.
+TEST(CivilClockTest, SameInstantsAsTheSessionCalendar) {
+    std::vector<tm> odd;
+    for (int64_t s : {at(1583, 1, 1), at(1583, 1, 1) - 1, at(1582, 10, 15, 12), at(9999, 12, 31, 23),
+                      at(2024, 2, 29, 12), at(1600, 2, 29), at(1, 1, 1), at(10000, 1, 1)})
+        odd.push_back(wallFields(s));
+    for (auto [year, month, day, hour, minute, second] :
+         {std::array{2023, 1, 29, 12, 0, 0}, std::array{2100, 1, 29, 0, 0, 0},
+          std::array{2021, 3, 31, 0, 0, 0}, std::array{2021, 12, 1, 0, 0, 0},
+          std::array{2021, 5, 0, 0, 0, 0}, std::array{2021, 5, 1, 24, 0, 0},
+          std::array{2021, 5, 1, 23, 60, 0}, std::array{2021, 5, 1, 23, 59, 60},
+          std::array{2021, 5, 1, -1, 0, 0}, std::array{2021, -1, 1, 0, 0, 0}}) {
+        tm fields{};
+        fields.tm_year = year - 1900;
+        fields.tm_mon = month;
+        fields.tm_mday = day;
+        fields.tm_hour = hour;
+        fields.tm_min = minute;
+        fields.tm_sec = second;
+        odd.push_back(fields);
+    }
+    std::vector<int64_t> near = sweep(at(1850, 1, 1), at(2150, 1, 1), 5000, 11);
+    size_t compared = 0;
+    for (const char* name : Zones) {
+        SQLContext context;
+        ASSERT_TRUE(context.setTimeZone(name)) << name;
+        KelCalendar* calendar = context.getCalendar();
+        CivilClock* clock = context.getClock();
+        const icu::TimeZone& zone = calendar->getTimeZone();
+        std::vector<tm> wall = odd;
+        for (int64_t s : near)
+            wall.push_back(wallFields(s));
+        // Every ten minutes of wall time from three hours before each change
+        // to three hours after, on the clock as it read before the change.
+        std::vector<int64_t> changes = changesOf(zone);
+        for (size_t i = 5; i < changes.size(); i += 11) {
+            int64_t change = changes[i];
+            int32_t raw = 0, dst = 0;
+            UErrorCode status = U_ZERO_ERROR;
+            zone.getOffset(static_cast<UDate>(change - 1) * 1000.0, false, raw, dst, status);
+            int64_t before = change + (raw + dst) / 1000;
+            for (int64_t d = -10800; d <= 10800; d += 600)
+                wall.push_back(wallFields(before + d));
+        }
+        for (const tm& fields : wall) {
+            std::string expected, actual;
+            auto error = catchSqlError(
+                [&] { expected = std::to_string(DateUtils::mktime(calendar, fields)); });
+            if (error)
+                expected = "error " + error->message;
+            error = catchSqlError([&] { actual = std::to_string(clock->mktime(fields)); });
+            if (error)
+                actual = "error " + error->message;
+            ASSERT_EQ(actual, expected)
+                << "zone '" << name << "' " << fields.tm_year + 1900 << '-' << fields.tm_mon + 1
+                << '-' << fields.tm_mday << ' ' << fields.tm_hour << ':' << fields.tm_min << ':'
+                << fields.tm_sec;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 100000u);
 }
 
 // The texts of values as the calendar's fields printed by printf's formats.

@@ -19,6 +19,7 @@
 #include "Types/DateUtils.h"
 #include "Types/KelCalendar.h"
 #include "Types/SQLContext.h"
+#include "Types/SharedZone.h"
 #include "Types/ScaledDate.h"
 #include "Types/ScaledTime.h"
 #include "Types/ScaledTimeStamp.h"
@@ -42,7 +43,9 @@ TEST(EveryZoneTest, AsZoneinfoReadsTheHostDatabase) {
             context = std::make_unique<SQLContext>();
             ASSERT_TRUE(context->setTimeZone(zone.c_str())) << zone;
             // Each of them from the host's files, none left to ICU's data.
-            EXPECT_NE(dynamic_cast<icu::RuleBasedTimeZone*>(context->getTimeZone()), nullptr)
+            EXPECT_NE(dynamic_cast<const icu::RuleBasedTimeZone*>(
+                          &SharedZone::builtOf(*context->getTimeZone())),
+                      nullptr)
                 << zone;
             ++zones;
             continue;

@@ -1,9 +1,18 @@
 // The session date context: zones made on demand, zone changes, the host
 // zone as fallback, and a null context as an SQL error.
 
+#include <pthread.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <condition_variable>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <unicode/smpdtfmt.h>
@@ -13,11 +22,71 @@
 #include "Support/SqlErrorExpect.h"
 #include "Types/DateUtils.h"
 #include "Types/KelCalendar.h"
+#include "Types/CivilClock.h"
 #include "Types/SQLContext.h"
 #include "Types/ScaledDate.h"
 #include "Types/ScaledTimeStamp.h"
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define HEAP_FROM_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define HEAP_FROM_SANITIZER 1
+#endif
+#endif
+#ifdef HEAP_FROM_SANITIZER
+// The sanitizers' runtime count of heap bytes in use (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
+
+// What the process holds: its resident bytes, or under a sanitizer, whose
+// quarantine keeps freed blocks resident for a while, its heap in use.
+size_t heldBytes() {
+#ifdef HEAP_FROM_SANITIZER
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    std::ifstream statm("/proc/self/statm");
+    size_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+#endif
+}
+
+// Runs body on `count` threads, one after another, each on a stack at an
+// address no earlier one had: the C library hands a joined thread's stack,
+// and with it its thread id, to the next thread, which would hide what a
+// context keeps per thread id.
+void onThreadsOfTheirOwn(int count, void* (*body)(void*), void* argument) {
+    constexpr size_t StackSize = 512 * 1024;
+    size_t reserved = StackSize * static_cast<size_t>(count);
+    void* stacks = mmap(nullptr, reserved, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(stacks, MAP_FAILED);
+    for (int i = 0; i < count; ++i) {
+        char* stack = static_cast<char*>(stacks) + StackSize * static_cast<size_t>(i);
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        pthread_attr_setstack(&attributes, stack, StackSize);
+        pthread_t thread;
+        ASSERT_EQ(pthread_create(&thread, &attributes, body, argument), 0);
+        pthread_attr_destroy(&attributes);
+        pthread_join(thread, nullptr);
+        madvise(stack, StackSize, MADV_DONTNEED);  // the pages go, the addresses stay taken
+    }
+    munmap(stacks, reserved);
+}
+
+// A fetch's use of a context: the clock, both calendars and the date format.
+void* useContext(void* argument) {
+    auto* context = static_cast<SQLContext*>(argument);
+    tm fields{};
+    context->getClock()->toTm(1751371200, fields);  // 2025-07-01 12:00 UTC
+    context->getUTCCalendar();
+    context->getDateFormat();
+    return fields.tm_hour == 8 ? argument : nullptr;
+}
 
 std::string hostZoneId() {
     String id;
@@ -53,6 +122,70 @@ TEST(SQLContextTest, ZoneChangesRemakeTheCalendar) {
     String id;
     EXPECT_STREQ(DateUtils::getTimeZoneId(id, &context.getCalendar()->getTimeZone()).getString(),
                  "Asia/Kolkata");
+}
+
+// Each thread's calendars, clock and format go when the thread ends: a
+// long-lived connection used by one short-lived thread after another keeps
+// what the threads alive at the moment use, not all that ever ran.
+TEST(SQLContextTest, ThreadsThatEndLeaveNothingBehind) {
+    SQLContext context;
+    ASSERT_TRUE(context.setTimeZone("America/New_York"));
+    useContext(&context);
+    onThreadsOfTheirOwn(100, useContext, &context);  // allocators settle
+    size_t before = heldBytes();
+    onThreadsOfTheirOwn(1000, useContext, &context);
+    size_t grown = heldBytes() > before ? heldBytes() - before : 0;
+    EXPECT_LT(grown, size_t{16} << 20) << "1000 threads, each held about "
+                                       << grown / 1000 << " bytes";
+    EXPECT_EQ(useContext(&context), &context);
+
+    // One thread that outlives many contexts keeps nothing of those that died.
+    before = heldBytes();
+    for (int i = 0; i < 1000; ++i) {
+        SQLContext shortLived;
+        ASSERT_TRUE(shortLived.setTimeZone("Europe/Berlin"));
+        shortLived.getCalendar();
+    }
+    grown = heldBytes() > before ? heldBytes() - before : 0;
+    EXPECT_LT(grown, size_t{16} << 20);
+}
+
+// A context that dies while threads that used it live on, and threads that
+// end while their context lives on: each releases the other's share once.
+TEST(SQLContextTest, ContextAndThreadsEndInEitherOrder) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int ready = 0;
+    bool contextGone = false;
+    auto context = std::make_unique<SQLContext>();
+    ASSERT_TRUE(context->setTimeZone("America/New_York"));
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&, i] {
+            SQLContext own;
+            own.setTimeZone("America/New_York");
+            EXPECT_EQ(useContext(context.get()), context.get());
+            EXPECT_EQ(useContext(&own), &own);
+            std::unique_lock<std::mutex> hold(mutex);
+            ++ready;
+            changed.notify_all();
+            if (i % 2 == 0)
+                return;  // ends before the shared context
+            changed.wait(hold, [&] { return contextGone; });
+            // A new context after the old one died finds none of its objects.
+            SQLContext next;
+            next.setTimeZone("America/New_York");
+            EXPECT_EQ(useContext(&next), &next);
+        });
+    {
+        std::unique_lock<std::mutex> hold(mutex);
+        changed.wait(hold, [&] { return ready == 8; });
+        context.reset();
+        contextGone = true;
+    }
+    changed.notify_all();
+    for (std::thread& thread : threads)
+        thread.join();
 }
 
 TEST(SQLContextTest, UtcCalendarIsIndependentOfTheSessionZone) {

@@ -1,0 +1,189 @@
+// The C API's zone operations in New York beside the same calls in UTC and
+// beside glibc's localtime_r/mktime under TZ=America/New_York, one run, the
+// calling thread's CPU per call; and the client's CPU for opening a C
+// connection with a TimeZone, New York beside UTC, against the test peer.
+//
+// The program speaks only the public C header and links the shared
+// library, so one binary measures two builds side by side:
+//   LD_LIBRARY_PATH=OTHER/build/src/CDriver/kelclient bench/CDriver/cdriver_zone_bench
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+#include <time.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "Remote/Connection/PeerFixture.h"
+#include "kelclient.h"
+
+namespace {
+
+const char* const NewYork = "America/New_York";
+// Instants spread over 1990-2030, as a column of timestamps spreads.
+constexpr int64_t First = 631152000;
+constexpr int64_t Span = 1262304000;
+
+int64_t nextInstant(int64_t seconds) {
+    return First + (seconds - First + 7777777) % Span;
+}
+
+// Local fields at noon on the day of an instant: never in a daylight gap.
+tm noonOf(int64_t seconds) {
+    time_t at = static_cast<time_t>(seconds);
+    tm fields{};
+    gmtime_r(&at, &fields);
+    fields.tm_hour = 12;
+    fields.tm_min = 0;
+    fields.tm_sec = 0;
+    fields.tm_isdst = -1;
+    return fields;
+}
+
+Kelvo_Temporal timestamp() {
+    Kelvo_Temporal value;
+    Kelvo_Temporal_init(&value, KELVO_TEMPORAL_TIMESTAMP);
+    return value;
+}
+
+void fail(benchmark::State& state, const char* what) {
+    state.SkipWithError(what);
+}
+
+// getTm: UTC; getTmInZone: a Kelvo_Timezone made once; getTmInZoneNamed: the name each call.
+void getTmUtc(benchmark::State& state) {
+    Kelvo_Temporal value = timestamp();
+    int64_t seconds = First;
+    for (auto _ : state) {
+        value.milliseconds = seconds * 1000;
+        tm fields{};
+        if (value.getTm(&value, &fields) != 0)
+            return fail(state, "getTm failed");
+        benchmark::DoNotOptimize(fields);
+        seconds = nextInstant(seconds);
+    }
+}
+BENCHMARK(getTmUtc);
+
+void getTmInZone(benchmark::State& state) {
+    Kelvo_Timezone* zone = Kelvo_Timezone_create(NewYork);
+    Kelvo_Temporal value = timestamp();
+    int64_t seconds = First;
+    for (auto _ : state) {
+        value.milliseconds = seconds * 1000;
+        tm fields{};
+        if (value.getTmInZone(&value, zone, &fields) != 0)
+            return fail(state, "getTmInZone failed");
+        benchmark::DoNotOptimize(fields);
+        seconds = nextInstant(seconds);
+    }
+    Kelvo_Timezone_free(zone);
+}
+BENCHMARK(getTmInZone);
+
+void getTmInZoneNamed(benchmark::State& state) {
+    Kelvo_Temporal value = timestamp();
+    int64_t seconds = First;
+    for (auto _ : state) {
+        value.milliseconds = seconds * 1000;
+        tm fields{};
+        if (value.getTmInZoneNamed(&value, NewYork, &fields) != 0)
+            return fail(state, "getTmInZoneNamed failed");
+        benchmark::DoNotOptimize(fields);
+        seconds = nextInstant(seconds);
+    }
+}
+BENCHMARK(getTmInZoneNamed);
+
+void setTmUtc(benchmark::State& state) {
+    Kelvo_Temporal value = timestamp();
+    int64_t seconds = First;
+    for (auto _ : state) {
+        tm fields = noonOf(seconds);
+        benchmark::DoNotOptimize(value.setTm(&value, &fields));
+        seconds = nextInstant(seconds);
+    }
+}
+BENCHMARK(setTmUtc);
+
+void setTmInZone(benchmark::State& state) {
+    Kelvo_Timezone* zone = Kelvo_Timezone_create(NewYork);
+    Kelvo_Temporal value = timestamp();
+    int64_t seconds = First;
+    for (auto _ : state) {
+        tm fields = noonOf(seconds);
+        benchmark::DoNotOptimize(value.setTmInZone(&value, zone, &fields));
+        seconds = nextInstant(seconds);
+    }
+    Kelvo_Timezone_free(zone);
+}
+BENCHMARK(setTmInZone);
+
+void setTmInZoneNamed(benchmark::State& state) {
+    Kelvo_Temporal value = timestamp();
+    int64_t seconds = First;
+    for (auto _ : state) {
+        tm fields = noonOf(seconds);
+        benchmark::DoNotOptimize(value.setTmInZoneNamed(&value, NewYork, &fields));
+        seconds = nextInstant(seconds);
+    }
+}
+BENCHMARK(setTmInZoneNamed);
+
+// glibc under TZ=America/New_York, read once by tzset.
+void glibcLocaltime(benchmark::State& state) {
+    setenv("TZ", NewYork, 1);
+    tzset();
+    int64_t seconds = First;
+    for (auto _ : state) {
+        time_t at = static_cast<time_t>(seconds);
+        tm fields{};
+        benchmark::DoNotOptimize(localtime_r(&at, &fields));
+        seconds = nextInstant(seconds);
+    }
+}
+BENCHMARK(glibcLocaltime);
+
+void glibcMktime(benchmark::State& state) {
+    setenv("TZ", NewYork, 1);
+    tzset();
+    int64_t seconds = First;
+    for (auto _ : state) {
+        tm fields = noonOf(seconds);
+        benchmark::DoNotOptimize(mktime(&fields));
+        seconds = nextInstant(seconds);
+    }
+}
+BENCHMARK(glibcMktime);
+
+// Opening (and freeing) a C connection whose TimeZone is the argument's
+// zone; the CPU column is the client thread's alone, the peer being another
+// process.
+void openWithZone(benchmark::State& state, const char* zone) {
+    std::unique_ptr<PeerProcess> peer;
+    try {
+        PeerProcess::Options options;
+        options.transcript = false;
+        peer = std::make_unique<PeerProcess>(options);
+    } catch (const std::exception& error) {
+        return fail(state, error.what());
+    }
+    std::string where = peer->connectString();
+    Kelvo_Options* options = Kelvo_Options_create();
+    options->set(options, "TimeZone", zone);
+    for (auto _ : state) {
+        Kelvo_Connection* c = Kelvo_Connection_createUtf8();
+        int32_t status = c->openDatabase(c, where.c_str(), "scott", "tiger", options);
+        Kelvo_Connection_free(c);
+        if (status != 0)
+            return fail(state, "open failed");
+    }
+    Kelvo_Options_free(options);
+}
+BENCHMARK_CAPTURE(openWithZone, NewYork, NewYork)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(openWithZone, UTC, "UTC")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
