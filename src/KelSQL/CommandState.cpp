@@ -80,6 +80,7 @@ void CommandState::reset() {
     inQuote = false;
     lexicalEnd.reset();
     staleScan = false;
+    includeLine = false;
     firstNonBlankAt = NoNonBlank;
     refusedLine = 0;
     lineCount = 0;
@@ -430,6 +431,16 @@ bool CommandState::appendLine(const char* line, size_t length, bool editorLine) 
         scanAdded();
         return true;
     }
+    // An include names a file: no delimiter is looked for in it (a path
+    // holds '/'), and its name is no SQL to be parsed.
+    if (startsStatement && *textFromFirstNonBlank() == '@') {
+        includeLine = true;
+        if (editorLine) {
+            appendText("\n", 1);
+            keepTyped("\n", 1);
+        }
+        return true;
+    }
     const bool found = findDelimiter(lineStart);
     const bool complete = found || !needsTerminator(textFromFirstNonBlank());
     if (complete && editorLine) {
@@ -476,6 +487,8 @@ bool CommandState::nextStatement(FILE* file) {
             }
         }
         ++lineCount;
+        if (includeLine)
+            return true;
         try {
             parse(statement());
             return true;
