@@ -110,8 +110,8 @@ const char* CommandState::textFromFirstNonBlank() {
 void CommandState::appendText(const char* bytes, size_t length) {
     if (!hasNonBlank())
         for (size_t i = 0; i < length; ++i) {
-            const bool blank = bytes[i] == '\r' ? i + 1 < length && bytes[i + 1] == '\n'
-                                                : isBlankAt(bytes + i);
+            const bool blank =
+                bytes[i] == '\r' ? i + 1 < length && bytes[i + 1] == '\n' : isBlankAt(bytes + i);
             if (!blank) {
                 firstNonBlankAt = statementText.length() + i;
                 break;
@@ -237,8 +237,8 @@ bool CommandState::findDelimiter(size_t lineStart) {
     // the comment would open: outside quoted text and comments.
     const bool opening = delimiterOpensComment();
 
-    size_t chosen = NoOffset;   // the last match that counts
-    bool chosenOpens = false;  // it opens a comment as typed
+    size_t chosen = NoOffset;          // the last match that counts
+    bool chosenOpens = false;          // it opens a comment as typed
     std::vector<GapMatch> gapMatches;  // matches in blanks and comments
     size_t k = 0;  // pieces[k] is the last piece starting at or before the match
     bool anyPiece = false;

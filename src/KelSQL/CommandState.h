@@ -140,9 +140,9 @@ private:
     // A delimiter that opened a comment became ';': lexicalEnd read the text
     // as typed, and reads it again should the statement be read on.
     bool staleScan = false;
-    bool includeLine = false;          // the statement is an '@' line
-    String commentCheckedFor;          // the delimiter openingDelimiter is about
-    bool openingDelimiter = false;     // it opens a comment (delimiterOpensComment)
+    bool includeLine = false;             // the statement is an '@' line
+    String commentCheckedFor;             // the delimiter openingDelimiter is about
+    bool openingDelimiter = false;        // it opens a comment (delimiterOpensComment)
     size_t firstNonBlankAt = NoNonBlank;  // in statementText; NoNonBlank while all blank
     Syntax* parseTree = nullptr;
     int lineCount = 0;           // lines read while the text held a non-blank

@@ -143,8 +143,8 @@ SessionResult Interact::processInput(FILE* file, bool isInitFile) {
     struct stat status {};
     const bool known = file && fstat(fileno(file), &status) == 0;
     if (known)
-        running.push_back({static_cast<uint64_t>(status.st_dev),
-                           static_cast<uint64_t>(status.st_ino)});
+        running.push_back(
+            {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)});
     ScopeExit leave([&] {
         if (known)
             running.pop_back();

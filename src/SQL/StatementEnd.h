@@ -83,8 +83,8 @@ private:
     // A token other than ';' was read since the last ';': a new scanner
     // starts inside a statement.
     bool insideStatement = false;
-    bool keeping = false;        // pieces are kept
-    std::vector<Piece> kept;     // pieces of the last scan
-    size_t openedAt = 0;         // start of the construct the text ends inside
-    bool hintOpen = false;       // inside a hint
+    bool keeping = false;     // pieces are kept
+    std::vector<Piece> kept;  // pieces of the last scan
+    size_t openedAt = 0;      // start of the construct the text ends inside
+    bool hintOpen = false;    // inside a hint
 };

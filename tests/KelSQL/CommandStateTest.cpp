@@ -134,9 +134,11 @@ TEST(CommandStateTest, StatementBoundariesFromFiles) {
          "select 1 as\ndelimiter x\n;\n",
          {{true, "select 1 as\n delimiter x\n ;\n"}}},
         {"a delimiter of its own that is part of a comment's marks stays as typed",
-         "DELIMITER /\nSELECT 1 AS a /* one */ FROM dual\n/\nSELECT 2 AS b\n/* note */\nFROM dual\n/\n"
+         "DELIMITER /\nSELECT 1 AS a /* one */ FROM dual\n/\n"
+         "SELECT 2 AS b\n/* note */\nFROM dual\n/\n"
          "SELECT 3 AS c FROM dual // it's / a note /\n/\nSELECT 6 /* a */ AS e FROM dual /\n"
-         "SELECT /*+ ORDERED */ 7 AS f FROM dual/\nDELIMITER -\nSELECT 4 AS d FROM dual -- a - note\n-\n",
+         "SELECT /*+ ORDERED */ 7 AS f FROM dual/\n"
+         "DELIMITER -\nSELECT 4 AS d FROM dual -- a - note\n-\n",
          {{true, "DELIMITER /\n"},
           {true, "SELECT 1 AS a /* one */ FROM dual\n ;\n"},
           {true, "SELECT 2 AS b\n /* note */\n FROM dual\n ;\n"},

@@ -136,24 +136,24 @@ TEST_F(InteractTest, IncludesRunInPlace) {
 // distinct files stops at the nesting limit.
 TEST_F(InteractTest, IncludesOfFilesBeingRunAreRefused) {
     const std::string self = (folder / "self.sql").string();
-    file("self.sql", "insert into s values (1);\n@" + self + "\n@" + self +
-                         "\ninsert into s values (2);\n");
+    file("self.sql",
+         "insert into s values (1);\n@" + self + "\n@" + self + "\ninsert into s values (2);\n");
     const std::string a = (folder / "a.sql").string();
     const std::string b = (folder / "b.sql").string();
     file("a.sql", "insert into a values (1);\n@" + b + "\n");
-    file("b.sql", "insert into b values (1);\n@" + a + "\n@" + (folder / "linked.sql").string() +
-                      "\n");
+    file("b.sql",
+         "insert into b values (1);\n@" + a + "\n@" + (folder / "linked.sql").string() + "\n");
     fs::create_symlink(folder / "a.sql", folder / "linked.sql");
     auto s = session();
     auto [result, out] = runInput(*s, "@" + self + "\n@" + a + "\nselect 1 from dual;\n");
     EXPECT_EQ(result, SessionResult::Ok);
-    EXPECT_EQ(connection.sent,
-              (std::vector<std::string>{"insert into s values (1);\n", "insert into s values (2);\n",
-                                        "insert into a values (1);\n", "insert into b values (1);\n",
-                                        "select 1 from dual;\n"}));
+    EXPECT_EQ(connection.sent, (std::vector<std::string>{
+                                   "insert into s values (1);\n", "insert into s values (2);\n",
+                                   "insert into a values (1);\n", "insert into b values (1);\n",
+                                   "select 1 from dual;\n"}));
     const auto refusals = [&](const std::string& name) {
-        const std::string message = "Error: include file \"" + name +
-                                    "\" is already being run: not run again\n";
+        const std::string message =
+            "Error: include file \"" + name + "\" is already being run: not run again\n";
         size_t count = 0;
         for (size_t at = out.find(message); at != std::string::npos; at = out.find(message, at + 1))
             ++count;
@@ -200,9 +200,9 @@ TEST_F(InteractTest, IncludedFilesAreBoundedPerRun) {
     }
     file("f" + std::to_string(levels) + ".sql", "-- the last level\n");
     auto s = session();
-    auto [result, out] = runInput(*s, "@" + (folder / "f0.sql").string() +
-                                          "\nselect 1 from dual;\n@" +
-                                          (folder / "f1.sql").string() + "\n");
+    auto [result, out] =
+        runInput(*s, "@" + (folder / "f0.sql").string() + "\nselect 1 from dual;\n@" +
+                         (folder / "f1.sql").string() + "\n");
     EXPECT_EQ(result, SessionResult::Ok);
     // 10 + 100 + 1000 + 10000 files would be run.
     const std::string message = "Error: more than 10000 files included in one run: \"";
@@ -210,8 +210,7 @@ TEST_F(InteractTest, IncludedFilesAreBoundedPerRun) {
     for (size_t at = out.find(message); at != std::string::npos; at = out.find(message, at + 1))
         ++messages;
     EXPECT_EQ(messages, 2u) << out.substr(0, 2000);
-    EXPECT_NE(out.find(message + (folder / "f1.sql").string() + "\" not run\n"),
-              std::string::npos);
+    EXPECT_NE(out.find(message + (folder / "f1.sql").string() + "\" not run\n"), std::string::npos);
     // Runs of f0 to f3: 1 + 10 + 100 + at most 1000.
     EXPECT_LE(connection.sent.size(), 1112u);
     EXPECT_EQ(std::count(connection.sent.begin(), connection.sent.end(), "select 1 from dual;\n"),

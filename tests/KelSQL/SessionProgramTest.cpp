@@ -469,10 +469,10 @@ TEST_F(SessionProgramTest, DelimitersInsideCommentMarksAreTheComments) {
         EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_EQ(run.out.find("Error"), std::string::npos) << run.out;
         EXPECT_GT(peer.requestCount(), before);
-        for (const char* sent :
-             {"\"SELECT 1 AS a /* one */ FROM dual\\n ;", "\"SELECT 2 AS b\\n /* note */\\n FROM dual\\n ;",
-              "\"SELECT 3 AS c FROM dual -- it's / a note /\\n ;",
-              "\"SELECT 4 AS d /* // */ FROM dual;  -- it's //"})
+        for (const char* sent : {"\"SELECT 1 AS a /* one */ FROM dual\\n ;",
+                                 "\"SELECT 2 AS b\\n /* note */\\n FROM dual\\n ;",
+                                 "\"SELECT 3 AS c FROM dual -- it's / a note /\\n ;",
+                                 "\"SELECT 4 AS d /* // */ FROM dual;  -- it's //"})
             EXPECT_EQ(peer.transcript({"\"request\"", sent}).size(), piped ? 1u : 2u) << sent;
     }
 }
@@ -488,18 +488,18 @@ TEST_F(SessionProgramTest, FilesIncludingThemselvesRunOnce) {
                         << "\nselect 72 as t from dual;\n";
     std::filesystem::create_symlink(self, other);
     const std::string refused = "is already being run: not run again\n";
-    ProgramRun piped = runProgram(KELSQL_PROGRAM,
-                                  {peer.connectString(), "--user", "scott", "--password", "tiger"},
-                                  "@" + self + "\nselect 73 as u from dual;\n",
-                                  {{"HOME", peer.directory.c_str()}}, 30);
+    ProgramRun piped = runProgram(
+        KELSQL_PROGRAM, {peer.connectString(), "--user", "scott", "--password", "tiger"},
+        "@" + self + "\nselect 73 as u from dual;\n", {{"HOME", peer.directory.c_str()}}, 30);
     EXPECT_EQ(piped.exitCode, 0) << piped.out.substr(0, 2000) << piped.err;
     EXPECT_NE(piped.out.find("Error: include file \"" + self + "\" " + refused), std::string::npos)
         << piped.out.substr(0, 2000);
-    EXPECT_NE(piped.out.find("Error: include file \"" + other + "\" " + refused), std::string::npos);
-    ProgramRun fromFile = runProgram(
-        KELSQL_PROGRAM,
-        {peer.connectString(), "--user", "scott", "--password", "tiger", "--file", self}, "",
-        {{"HOME", peer.directory.c_str()}}, 30);
+    EXPECT_NE(piped.out.find("Error: include file \"" + other + "\" " + refused),
+              std::string::npos);
+    ProgramRun fromFile =
+        runProgram(KELSQL_PROGRAM,
+                   {peer.connectString(), "--user", "scott", "--password", "tiger", "--file", self},
+                   "", {{"HOME", peer.directory.c_str()}}, 30);
     EXPECT_EQ(fromFile.exitCode, 0) << fromFile.out.substr(0, 2000) << fromFile.err;
     EXPECT_NE(fromFile.out.find("Error: include file \"" + self + "\" " + refused),
               std::string::npos);
@@ -515,8 +515,8 @@ TEST_F(SessionProgramTest, CRLFScriptsRunWhole) {
     PeerProcess peer;
     const std::string included = peer.directory + "/included.sql";
     std::ofstream(included) << "select 81 as i from dual;\r\n";
-    const std::string script = "select 1 as a from dual;\r\n\r\n@" + included +
-                               "\r\nselect 2 as b from dual;\r\n\r\n";
+    const std::string script =
+        "select 1 as a from dual;\r\n\r\n@" + included + "\r\nselect 2 as b from dual;\r\n\r\n";
     const std::string file = peer.directory + "/crlf.sql";
     std::ofstream(file, std::ios::binary) << script;
     for (const bool piped : {true, false}) {
