@@ -22,8 +22,11 @@ constexpr int MaxWordLength = 99;
 const char* const noTerminatorWords[] = {"HELP", "SHOW",    "SET",       "USE",  "EXIT",
                                          "QUIT", "HISTORY", "DELIMITER", "UNSET"};
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n';
+// A blank: space, tab or line feed, and a carriage return that ends a line
+// before its line feed (a CRLF script's blank lines are blank). The text
+// goes on to a NUL or further.
+bool isBlankAt(const char* p) {
+    return *p == ' ' || *p == '\t' || *p == '\n' || (*p == '\r' && p[1] == '\n');
 }
 
 // A file line that holds nothing but spaces and tabs, or starts (after them)
@@ -76,6 +79,8 @@ void CommandState::reset() {
     parameterValues.setLength(0);
     inQuote = false;
     lexicalEnd.reset();
+    staleScan = false;
+    includeLine = false;
     firstNonBlankAt = NoNonBlank;
     refusedLine = 0;
     lineCount = 0;
@@ -89,7 +94,7 @@ const char* CommandState::statement() {
 
 const char* CommandState::firstNonBlank() {
     const char* p = statement();
-    while (isBlank(*p))
+    while (isBlankAt(p))
         ++p;
     return p;
 }
@@ -104,11 +109,14 @@ const char* CommandState::textFromFirstNonBlank() {
 
 void CommandState::appendText(const char* bytes, size_t length) {
     if (!hasNonBlank())
-        for (size_t i = 0; i < length; ++i)
-            if (!isBlank(bytes[i])) {
+        for (size_t i = 0; i < length; ++i) {
+            const bool blank =
+                bytes[i] == '\r' ? i + 1 < length && bytes[i + 1] == '\n' : isBlankAt(bytes + i);
+            if (!blank) {
                 firstNonBlankAt = statementText.length() + i;
                 break;
             }
+        }
     statementText.append(bytes, length);
 }
 
@@ -131,11 +139,11 @@ const char* CommandState::parameterValue(int index) const {
 }
 
 String CommandState::nextWord(const char*& cursor) {
-    while (isBlank(*cursor))
+    while (isBlankAt(cursor))
         ++cursor;
     char word[MaxWordLength + 1];
     int n = 0;
-    while (*cursor && !isBlank(*cursor) && n < MaxWordLength) {
+    while (*cursor && !isBlankAt(cursor) && n < MaxWordLength) {
         char c = *cursor++;
         word[n++] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     }
@@ -152,7 +160,7 @@ bool CommandState::isNoTerminatorWord(const String& word) {
 bool CommandState::needsTerminator(const char* text) const {
     if (!semicolonRequired)
         return false;
-    while (isBlank(*text))
+    while (isBlankAt(text))
         ++text;
     if (*text == '!')
         return false;
@@ -184,71 +192,152 @@ void CommandState::scanAdded() {
     inQuote = lexicalEnd.ending() == StatementEnd::Ending::InsideQuotes;
 }
 
-bool CommandState::isDelimiterAt(size_t at) const {
-    // The text before it as it stands, then ';' in its place.
-    std::string probe(statementText.data(), at);
-    probe += ';';
-    StatementEnd reading;
-    reading.scan(probe.c_str(), probe.size());
-    return !reading.semicolons().empty() && reading.semicolons().back() == at;
+bool CommandState::delimiterOpensComment() {
+    if (!commentCheckedFor.equals(delimiter)) {
+        commentCheckedFor = delimiter;
+        openingDelimiter = StatementEnd::opensComment(delimiter.getString());
+    }
+    return openingDelimiter;
 }
 
 bool CommandState::findDelimiter(size_t lineStart) {
     const size_t delimiterLength = delimiter.length();
-    const char* delim = delimiter.getString();
-    const bool semicolon = delimiter.equals(";");
-    // A delimiter of its own is put as ';' and blanks before the scanner
-    // reads the line, so that one the scanner would read as the start of a
-    // comment (//, --) still counts. The line's last one that stands outside
-    // quoted text and comments ends the statement; every other one is put
-    // back as typed (in a word, as an operator: CATEGORY with GO, 8/2 with /).
-    replacedAt.clear();
-    if (!semicolon && delimiterLength > 0) {
-        char* text = statementText.data();
-        const size_t end = statementText.length();
-        for (size_t i = lineStart; i + delimiterLength <= end;) {
-            if (std::memcmp(text + i, delim, delimiterLength) != 0) {
-                ++i;
-                continue;
-            }
-            text[i] = ';';
-            std::memset(text + i + 1, ' ', delimiterLength - 1);
-            replacedAt.push_back(i);
-            i += delimiterLength;
-        }
-    }
-    scanAdded();
-    const std::vector<size_t>& semicolons = lexicalEnd.semicolons();
-    if (semicolon)
-        return !semicolons.empty();
-    // The ones the scanner read as ';' with every one replaced.
-    std::vector<size_t> read;
-    auto token = semicolons.begin();
-    for (const size_t at : replacedAt) {
-        while (token != semicolons.end() && *token < at)
-            ++token;
-        if (token != semicolons.end() && *token == at)
-            read.push_back(at);
-    }
-    for (const size_t at : replacedAt)
-        std::memcpy(statementText.data() + at, delim, delimiterLength);
-    // A replaced one before it may have changed how the text after it reads
-    // (// no longer a comment): each is read again with the text before it
-    // as typed, the last first.
-    auto chosen = read.rbegin();
-    while (chosen != read.rend() && !isDelimiterAt(*chosen))
-        ++chosen;
-    if (chosen != read.rend()) {
-        statementText.data()[*chosen] = ';';
-        std::memset(statementText.data() + *chosen + 1, ' ', delimiterLength - 1);
-    }
-    // The scan read the replaced text: where that differs from the text as
-    // it now stands, the statement is read again.
-    if (read.size() > (chosen != read.rend() ? 1u : 0u)) {
-        lexicalEnd.reset();
+    if (delimiter.equals(";") || delimiterLength == 0) {
         scanAdded();
+        return delimiterLength > 0 && !lexicalEnd.semicolons().empty();
     }
-    return chosen != read.rend();
+    // A delimiter of its own counts where the line, as typed, has it outside
+    // quoted text and comments; the line's last such one ends the statement.
+    // It may stand inside a word (CATEGORY with GO) or be spelt like an
+    // operator (8/2 with /), but not be part of a comment's marks (/* with
+    // /). One scan of the line tells the tokens apart from the rest.
+    const StatementEnd::Ending before = lexicalEnd.ending();
+    const size_t openBefore = lexicalEnd.openSince();
+    const bool hintBefore = lexicalEnd.insideHint();
+    lexicalEnd.keepPieces(true);
+    scanAdded();
+    lexicalEnd.keepPieces(false);
+    const std::vector<StatementEnd::Piece>& pieces = lexicalEnd.pieces();
+    using Reading = StatementEnd::Reading;
+
+    const char* text = statement();
+    const size_t end = statementText.length();
+    const char* delim = delimiter.getString();
+    // Where bytes in no piece before the line's first piece can be read from
+    // outside quoted text: the line's start, or the comment open there (read
+    // again only when it closes on this line).
+    size_t firstGapFrom = NoOffset;
+    if (before == StatementEnd::Ending::Plain && !hintBefore)
+        firstGapFrom = lineStart;
+    else if (before == StatementEnd::Ending::InsideComment &&
+             !(pieces.empty() && lexicalEnd.ending() == StatementEnd::Ending::InsideComment &&
+               lexicalEnd.openSince() == openBefore))
+        firstGapFrom = openBefore;
+    // A delimiter that opens a comment (//) is read as the delimiter where
+    // the comment would open: outside quoted text and comments.
+    const bool opening = delimiterOpensComment();
+
+    size_t chosen = NoOffset;          // the last match that counts
+    bool chosenOpens = false;          // it opens a comment as typed
+    std::vector<GapMatch> gapMatches;  // matches in blanks and comments
+    size_t k = 0;  // pieces[k] is the last piece starting at or before the match
+    bool anyPiece = false;
+    for (size_t at = lineStart; at + delimiterLength <= end;) {
+        const void* found = memmem(text + at, end - at, delim, delimiterLength);
+        if (!found)
+            break;
+        const size_t p = static_cast<size_t>(static_cast<const char*>(found) - text);
+        at = p + delimiterLength;
+        while (k < pieces.size() && pieces[k].start <= p) {
+            ++k;
+            anyPiece = true;
+        }
+        // pieces[k - 1] is the last piece at or before p; pieces[k] the next.
+        const size_t stretchEnd = k < pieces.size() ? pieces[k].start : end;
+        if (!anyPiece) {
+            if (opening && firstGapFrom != NoOffset)
+                gapMatches.push_back({p, firstGapFrom, stretchEnd});
+            continue;
+        }
+        const StatementEnd::Piece& piece = pieces[k - 1];
+        const size_t pieceEnd = piece.start + piece.length;
+        if (piece.reading == Reading::Plain && p < pieceEnd) {
+            // Inside a token or refused bytes: all of it must be.
+            size_t reach = pieceEnd;
+            for (size_t i = k; reach < p + delimiterLength; ++i) {
+                if (i == pieces.size() || pieces[i].reading != Reading::Plain ||
+                    pieces[i].start != reach)
+                    break;
+                reach = pieces[i].start + pieces[i].length;
+            }
+            if (reach >= p + delimiterLength)
+                chosen = p;
+            continue;
+        }
+        if (!opening)
+            continue;
+        if (piece.reading == Reading::Quoted)
+            gapMatches.push_back({p, piece.start, stretchEnd});
+        else if ((piece.reading == Reading::Plain || piece.reading == Reading::HintEnd) &&
+                 p >= pieceEnd)
+            gapMatches.push_back({p, pieceEnd, stretchEnd});
+    }
+    const size_t opened = lastOpeningMatch(gapMatches);
+    if (opened != NoOffset && (chosen == NoOffset || opened > chosen)) {
+        chosen = opened;
+        chosenOpens = true;
+    }
+    if (chosen == NoOffset)
+        return false;
+    statementText.data()[chosen] = ';';
+    std::memset(statementText.data() + chosen + 1, ' ', delimiterLength - 1);
+    // After comment marks that became ';' the text reads otherwise: it is
+    // read again should the statement have to be read on.
+    if (chosenOpens)
+        staleScan = true;
+    return true;
+}
+
+size_t CommandState::lastOpeningMatch(const std::vector<GapMatch>& matches) {
+    const size_t delimiterLength = delimiter.length();
+    const char* delim = delimiter.getString();
+    size_t last = NoOffset;
+    for (size_t first = 0; first < matches.size();) {
+        // The matches of one stretch of blanks and comments, read from a
+        // place outside quoted text and comments, each put as ';' and blanks:
+        // the first read as ';' stands where a comment would open. As typed it
+        // opens one, which is read from there for the next.
+        const size_t from = matches[first].from;
+        const size_t stretchEnd = matches[first].stretchEnd;
+        size_t stop = first;
+        while (stop < matches.size() && matches[stop].from == from)
+            ++stop;
+        std::string probe(statementText.data() + from, stretchEnd - from);
+        for (size_t i = first; i < stop; ++i) {
+            const size_t at = matches[i].at - from;
+            // The '/' of a closing "*/" belongs to its comment.
+            if (matches[i].at + delimiterLength > stretchEnd || (at > 0 && probe[at - 1] == '*'))
+                continue;
+            probe[at] = ';';
+            std::memset(probe.data() + at + 1, ' ', delimiterLength - 1);
+        }
+        size_t readFrom = 0;
+        for (size_t next = first; next < stop; ++next) {
+            const size_t found = StatementEnd::firstSemicolon(probe.c_str() + readFrom);
+            if (found == NoOffset)
+                break;
+            const size_t at = from + readFrom + found;
+            while (next < stop && matches[next].at < at)
+                ++next;
+            if (next == stop || matches[next].at != at)
+                break;
+            last = at;
+            std::memcpy(probe.data() + (at - from), delim, delimiterLength);
+            readFrom = at - from;
+        }
+        first = stop;
+    }
+    return last;
 }
 
 bool CommandState::readFileLine(FILE* file, bool skipComments) {
@@ -342,6 +431,16 @@ bool CommandState::appendLine(const char* line, size_t length, bool editorLine) 
         scanAdded();
         return true;
     }
+    // An include names a file: no delimiter is looked for in it (a path
+    // holds '/'), and its name is no SQL to be parsed.
+    if (startsStatement && *textFromFirstNonBlank() == '@') {
+        includeLine = true;
+        if (editorLine) {
+            appendText("\n", 1);
+            keepTyped("\n", 1);
+        }
+        return true;
+    }
     const bool found = findDelimiter(lineStart);
     const bool complete = found || !needsTerminator(textFromFirstNonBlank());
     if (complete && editorLine) {
@@ -388,6 +487,8 @@ bool CommandState::nextStatement(FILE* file) {
             }
         }
         ++lineCount;
+        if (includeLine)
+            return true;
         try {
             parse(statement());
             return true;
@@ -396,6 +497,11 @@ bool CommandState::nextStatement(FILE* file) {
                 return true;
             // The reader's own scan knows already where the text ends
             // (quoted text or a comment); it reads on from there.
+            if (staleScan) {
+                lexicalEnd.reset();
+                scanAdded();
+                staleScan = false;
+            }
             Log::debug(LogCategory::Sql,
                        "** SQLParse was incomplete and exception code is IN_QUOTED_STRING");
         }

@@ -93,12 +93,21 @@ private:
     bool readFileLine(FILE* file, bool skipComments);
     bool appendLine(const char* line, size_t length, bool editorLine);
     // Whether the line added at lineStart ends the statement: a ';' token,
-    // or the line's last delimiter of its own outside quoted text and
-    // comments, which becomes ';' and blanks. Keeps inQuote.
+    // or the line's last delimiter of its own that stands, as typed, outside
+    // quoted text and comments, which becomes ';' and blanks. Keeps inQuote.
     bool findDelimiter(size_t lineStart);
-    // Whether a delimiter of its own at this offset, and the text before it as
-    // it stands, end the statement: the scanner reads a ';' put there.
-    bool isDelimiterAt(size_t at) const;
+    // A match of the delimiter in blanks and comments, and the stretch they
+    // fill: from a place outside quoted text and comments to the next token.
+    struct GapMatch {
+        size_t at;          // the match
+        size_t from;        // the stretch is read from here
+        size_t stretchEnd;  // and ends here
+    };
+    // Of matches in blanks and comments, the last that opens a comment as
+    // typed (the delimiter does: //) where none was open; NoOffset if none.
+    size_t lastOpeningMatch(const std::vector<GapMatch>& matches);
+    // Whether the delimiter, typed where a statement may end, opens a comment.
+    bool delimiterOpensComment();
     // Reads the text added since the last scan; sets inQuote.
     void scanAdded();
     void bindParameters(Syntax* node, FILE* file);
@@ -120,6 +129,7 @@ private:
     static constexpr size_t LongLine = 64 * 1024;
 
     static constexpr size_t NoNonBlank = static_cast<size_t>(-1);
+    static constexpr size_t NoOffset = static_cast<size_t>(-1);
 
     std::unique_ptr<SQLParse> parser;  // owns every node of the last parse
     CharBuffer statementText;          // lines joined, the delimiter replaced
@@ -127,7 +137,12 @@ private:
     // The line being read, reused from line to line unless it grew long.
     std::unique_ptr<CharBuffer> lineText;
     StatementEnd lexicalEnd;           // where the statement text may end, as the scanner reads it
-    std::vector<size_t> replacedAt;    // offsets of the delimiters the last line held
+    // A delimiter that opened a comment became ';': lexicalEnd read the text
+    // as typed, and reads it again should the statement be read on.
+    bool staleScan = false;
+    bool includeLine = false;             // the statement is an '@' line
+    String commentCheckedFor;             // the delimiter openingDelimiter is about
+    bool openingDelimiter = false;        // it opens a comment (delimiterOpensComment)
     size_t firstNonBlankAt = NoNonBlank;  // in statementText; NoNonBlank while all blank
     Syntax* parseTree = nullptr;
     int lineCount = 0;           // lines read while the text held a non-blank

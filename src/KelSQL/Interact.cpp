@@ -10,9 +10,11 @@
 
 #include "Foundation/Log.h"
 #include "Foundation/SQLError.h"
+#include "Foundation/ScopeGuard.h"
 #include "Foundation/Util.h"
 #include "KelSQL/CommandState.h"
 #include "KelSQL/Readline.h"
+#include "KelSQL/SessionErrors.h"
 #include "Kelvo/Connection.h"
 #include "Kelvo/Statement.h"
 #include "SQL/Syntax.h"
@@ -136,15 +138,26 @@ SessionResult Interact::processInput(FILE* file, bool isInitFile) {
     echoCommand = file != nullptr && !isInitFile;
     writeToHistory = file == nullptr || file == stdin;
     CommandState& reader = *statementReader;
-    while (!quitEntered) {
+    // While it runs, an include of the same file (by device and inode,
+    // whatever its name) is refused: it would run itself without end.
+    struct stat status {};
+    const bool known = file && fstat(fileno(file), &status) == 0;
+    if (known)
+        running.push_back(
+            {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)});
+    ScopeExit leave([&] {
+        if (known)
+            running.pop_back();
+    });
+    // Included files stop once the run has included too many.
+    while (!quitEntered && !stopIncludes) {
         reader.reset();
         const bool complete = reader.nextStatement(file);
         const char* cmd = reader.statement();
         Log::debug(LogCategory::Sql, "** cmd=\"%s\"\n", cmd);
 
         if (reader.refusedLine > 0) {
-            print("Error: line %lld holds a NUL byte; the statement is not run\n",
-                  static_cast<long long>(reader.refusedLine));
+            print(SessionMessage::NulByteInLine, static_cast<long long>(reader.refusedLine));
             continue;
         }
 
@@ -166,7 +179,7 @@ SessionResult Interact::processInput(FILE* file, bool isInitFile) {
         }
         if (reader.endOfInput && !complete) {
             if (*reader.firstNonBlank() != 0) {
-                print("Warning: incomplete command at end of input: \"%s\"\n", cmd);
+                print(SessionMessage::IncompleteCommand, cmd);
                 return SessionResult::Incomplete;
             }
             if (!isInitFile)
@@ -267,18 +280,44 @@ SessionResult Interact::runCommandFile(const char* path) {
 void Interact::includeFile(char* line) {
     char* name = line + 1;
     name[std::strcspn(name, " \r\n")] = 0;
-    // Files that include each other would otherwise recurse until the stack
-    // runs out.
-    if (includeDepth >= MaxIncludeDepth) {
-        print("Error: include files nested deeper than %d: \"%s\" not run\n", MaxIncludeDepth,
-              name);
+    FILE* file = openInputFile(name);
+    if (!file) {
+        printFileError(output.err, name);
         return;
     }
+    struct stat status {};
+    if (fstat(fileno(file), &status) == 0)
+        for (const FileIdentity& open : running)
+            if (open.device == static_cast<uint64_t>(status.st_dev) &&
+                open.inode == static_cast<uint64_t>(status.st_ino)) {
+                std::fclose(file);
+                print(SessionMessage::IncludeAlreadyRunning, name);
+                return;
+            }
+    // Files that include each other through many names would otherwise
+    // recurse until the stack runs out.
+    if (includeDepth >= MaxIncludeDepth) {
+        std::fclose(file);
+        print(SessionMessage::IncludeNestedTooDeep, MaxIncludeDepth, name);
+        return;
+    }
+    // Files that include others several times each multiply their runs
+    // level by level: past the bound every included file being run stops,
+    // so that the user is told once.
+    if (includedFiles >= MaxIncludedFiles) {
+        std::fclose(file);
+        print(SessionMessage::TooManyIncludes, MaxIncludedFiles, name);
+        stopIncludes = includeDepth > 0;
+        return;
+    }
+    ++includedFiles;
     // The included file reads its own statements; the including input goes
     // on afterwards where it stopped.
     const bool savedEnd = statementReader->endOfInput;
     ++includeDepth;
-    runCommandFile(name);
+    runFile(file, false);
     --includeDepth;
+    if (includeDepth == 0)
+        stopIncludes = false;
     statementReader->endOfInput = savedEnd;
 }

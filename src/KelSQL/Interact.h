@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "Foundation/RefPtr.h"
 #include "Foundation/StringClass.h"
@@ -57,6 +58,8 @@ class Interact {
 public:
     // Include files may include others up to this depth.
     static constexpr int MaxIncludeDepth = 16;
+    // One run includes at most this many files.
+    static constexpr int MaxIncludedFiles = 10000;
 
     // Everything the session writes goes to output.
     Interact(Output output, Kelvo::Connection* connection, Readline* lineEditor,
@@ -73,6 +76,8 @@ public:
     SessionResult runInitFile(const char* path, bool optional);
     SessionResult runCommandFile(const char* path);
     // Runs the file an '@' line names; the including input goes on after it.
+    // A file being run already (the same device and inode), one nested too
+    // deep and one past the run's bound are refused, each with a message.
     void includeFile(char* line);
     // A replay (!n, !!) puts its event in command and sets *replaced; false
     // when the event is missing.
@@ -128,6 +133,13 @@ private:
     RefPtr<Kelvo::Statement> statement;  // the session's plain statement
     TraceSettings traceSettings;         // what SET TRACE last recorded
     int includeDepth = 0;                // '@' files being run now
+    int includedFiles = 0;               // '@' files run so far
+    bool stopIncludes = false;           // the bound was passed: included files stop
+    struct FileIdentity {
+        uint64_t device;
+        uint64_t inode;
+    };
+    std::vector<FileIdentity> running;  // the input files being run, outermost first
 };
 
 // The timer's name: "OFF", "ON" or "FULL".

@@ -30,6 +30,23 @@ using Token = kelsql::parser::Parser::token;
 // A scanner's buffer fits the text it is made with, up to this (Scanner::reset).
 constexpr size_t largestBuffer = 64 * 1024;
 
+// The tokens of quoted constructs: the scan tells where they start only.
+bool isQuotedToken(int token) {
+    switch (token) {
+    case Token::TOK_STRING_LITERAL:
+    case Token::TOK_QUOTED_IDENTIFIER:
+    case Token::TOK_BACKTICK_IDENTIFIER:
+    case Token::TOK_BRACKET_IDENTIFIER:
+    case Token::TOK_JDBC_DATE_ESCAPE:
+    case Token::TOK_JDBC_TIME_ESCAPE:
+    case Token::TOK_JDBC_TIMESTAMP_ESCAPE:
+    case Token::TOK_JDBC_LIKE_ESCAPE_ESCAPE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 int32_t scannerLength(size_t length) {
     // The scanner's buffer holds the text and two end marks in an int size.
     if (length > static_cast<size_t>(INT32_MAX - 4))
@@ -53,10 +70,61 @@ void StatementEnd::reset() {
     insideStatement = false;
     end = Ending::Plain;
     found.clear();
+    kept.clear();
+    openedAt = 0;
+    hintOpen = false;
+}
+
+void StatementEnd::keep(size_t start, size_t length, Reading reading) {
+    if (keeping)
+        kept.push_back({start, length, reading});
+}
+
+size_t StatementEnd::firstSemicolon(const char* text) {
+    Scanner scanner(text, true, false);
+    scanner.readInParts();
+    scanner.continueStatement();
+    TokenValue value{};
+    int lastFault = -1;
+    for (;;) {
+        try {
+            const int token = scanner.lex(&value);
+            if (token == 0 || token == Scanner::openAtEnd)
+                return static_cast<size_t>(-1);
+            if (token == Token::TOK_SEMI)
+                return static_cast<size_t>(value.offset);
+        } catch (const Scanner::Fault&) {
+            const int at = scanner.getCurrentTokenOffset();
+            if (at <= lastFault)
+                return static_cast<size_t>(-1);
+            lastFault = at;
+        } catch (const SQLEngine::SQLError&) {
+            return static_cast<size_t>(-1);
+        }
+    }
+}
+
+bool StatementEnd::opensComment(const char* text) {
+    Scanner scanner(text, true, false);
+    scanner.readInParts();
+    scanner.continueStatement();
+    TokenValue value{};
+    try {
+        const int token = scanner.lex(&value);
+        if (token == Scanner::openAtEnd)
+            return text[scanner.getConstructStart()] == '/' && scanner.getConstructStart() == 0;
+        // Anything read at the start is no comment; a comment is skipped.
+        return token == 0 ? *text != 0 : value.offset > 0;
+    } catch (const Scanner::Fault&) {
+        return scanner.getCurrentTokenOffset() > 0;
+    } catch (const SQLEngine::SQLError&) {
+        return false;
+    }
 }
 
 void StatementEnd::scan(const char* text, size_t length) {
     found.clear();
+    kept.clear();
     if (length <= scanned)
         return;
     const size_t piece = length - scanned;
@@ -93,16 +161,37 @@ void StatementEnd::scan(const char* text, size_t length) {
                 const size_t start = base + static_cast<size_t>(scanner->getConstructStart());
                 end = text[start] == '/' ? Ending::InsideComment : Ending::InsideQuotes;
                 topLevel = false;
+                openedAt = start;
+                // What was refused after its start was inside it.
+                while (!kept.empty() && kept.back().start > start)
+                    kept.pop_back();
                 return;
             }
+            const size_t start = base + static_cast<size_t>(value.offset);
             if (token == Token::TOK_SEMI)
-                found.push_back(base + static_cast<size_t>(value.offset));
+                found.push_back(start);
             insideStatement = token != Token::TOK_SEMI;
+            if (token == Token::TOK_HINT_OPEN)
+                hintOpen = true;
+            if (token == Token::TOK_HINT_CLOSE) {
+                hintOpen = false;
+                keep(start, static_cast<size_t>(scanner->getCurrentTokenSourceLength()),
+                     Reading::HintEnd);
+            } else if (isQuotedToken(token)) {
+                while (!kept.empty() && kept.back().start > start)
+                    kept.pop_back();
+                keep(start, 0, hintOpen ? Reading::Hint : Reading::Quoted);
+            } else {
+                keep(start, static_cast<size_t>(scanner->getCurrentTokenSourceLength()),
+                     hintOpen ? Reading::Hint : Reading::Plain);
+            }
         } catch (const Scanner::Fault&) {
             // Any other fault is the parser's to report; flex goes on after
             // the match that raised it, as after a rule that returns. A fault
             // that does not move on (flex's own) ends this scanner.
             const int at = scanner->getCurrentTokenOffset();
+            keep(base + static_cast<size_t>(at), static_cast<size_t>(scanner->YYLeng()),
+                 hintOpen ? Reading::Hint : Reading::Plain);
             if (at <= lastFault)
                 return abandon();
             lastFault = at;
@@ -118,4 +207,5 @@ void StatementEnd::abandon() {
     scanner.reset();
     end = Ending::Plain;
     topLevel = true;
+    hintOpen = false;
 }

@@ -44,9 +44,39 @@ public:
     const std::vector<size_t>& semicolons() const noexcept { return found; }
     Ending ending() const noexcept { return end; }
 
+    // What the last scan read, for a reader that asks about single bytes
+    // (a delimiter of the user's own): its tokens and the bytes the scanner
+    // refused, in order. Bytes in no piece are blanks and comments. Kept
+    // only after keepPieces(true).
+    enum class Reading {
+        Plain,    // a token, or bytes the scanner refused, outside hints
+        Quoted,   // quoted text, a quoted name or an escape (length 0: its end is not told)
+        Hint,     // a hint's opening, or a token or refused bytes inside it
+        HintEnd,  // a hint's closing "*/"
+    };
+    struct Piece {
+        size_t start;     // offset in the text
+        size_t length;    // bytes; 0 for a quoted construct
+        Reading reading;  // how the scanner read it
+    };
+    void keepPieces(bool keep) noexcept { keeping = keep; }
+    const std::vector<Piece>& pieces() const noexcept { return kept; }
+    // Where the quoted construct or comment that the text ends inside began.
+    size_t openSince() const noexcept { return openedAt; }
+    // The text so far ends inside a hint (/*+ ... */).
+    bool insideHint() const noexcept { return hintOpen; }
+
+    // The offset of the first ';' token of a NUL-terminated text that starts
+    // inside a statement, outside quoted text and comments; npos without one.
+    static size_t firstSemicolon(const char* text);
+    // Whether a NUL-terminated text without blanks, read from outside quoted
+    // text and comments, starts with a comment.
+    static bool opensComment(const char* text);
+
 private:
     // Leaves a scanner that cannot go on.
     void abandon();
+    void keep(size_t start, size_t length, Reading reading);
 
     std::unique_ptr<kelsql::parser::Scanner> scanner;
     const CodePageBytes* codePage = nullptr;  // null: the environment's
@@ -59,4 +89,8 @@ private:
     // A token other than ';' was read since the last ';': a new scanner
     // starts inside a statement.
     bool insideStatement = false;
+    bool keeping = false;     // pieces are kept
+    std::vector<Piece> kept;  // pieces of the last scan
+    size_t openedAt = 0;      // start of the construct the text ends inside
+    bool hintOpen = false;    // inside a hint
 };

@@ -133,6 +133,37 @@ TEST(CommandStateTest, StatementBoundariesFromFiles) {
         {"DELIMITER inside a statement is a word",
          "select 1 as\ndelimiter x\n;\n",
          {{true, "select 1 as\n delimiter x\n ;\n"}}},
+        {"a delimiter of its own that is part of a comment's marks stays as typed",
+         "DELIMITER /\nSELECT 1 AS a /* one */ FROM dual\n/\n"
+         "SELECT 2 AS b\n/* note */\nFROM dual\n/\n"
+         "SELECT 3 AS c FROM dual // it's / a note /\n/\nSELECT 6 /* a */ AS e FROM dual /\n"
+         "SELECT /*+ ORDERED */ 7 AS f FROM dual/\n"
+         "DELIMITER -\nSELECT 4 AS d FROM dual -- a - note\n-\n",
+         {{true, "DELIMITER /\n"},
+          {true, "SELECT 1 AS a /* one */ FROM dual\n ;\n"},
+          {true, "SELECT 2 AS b\n /* note */\n FROM dual\n ;\n"},
+          {true, "SELECT 3 AS c FROM dual // it's / a note /\n ;\n"},
+          {true, "SELECT 6 /* a */ AS e FROM dual ;\n"},
+          {true, "SELECT /*+ ORDERED */ 7 AS f FROM dual;\n"},
+          {true, "DELIMITER -\n"},
+          {true, "SELECT 4 AS d FROM dual -- a - note\n ;\n"}}},
+        {"a delimiter of its own that opens a comment ends where one would open",
+         "DELIMITER //\nselect 1 /* // */ as x// -- it's //\nselect 2 as g /* a\nb */ //\n"
+         "select 3 -- it's //\n//\n",
+         {{true, "DELIMITER //\n"},
+          {true, "select 1 /* // */ as x;  -- it's //\n"},
+          {true, "select 2 as g /* a\n b */ ; \n"},
+          {true, "select 3 -- it's //\n ; \n"}}},
+        {"an include line is its file's name as typed",
+         "DELIMITER /\n@/tmp/x/setup.sql\nselect 1 /\n  @it's.sql\nselect 2 /\n",
+         {{true, "DELIMITER /\n"},
+          {true, "@/tmp/x/setup.sql\n"},
+          {true, "select 1 ;\n"},
+          {true, "  @it's.sql\n"},
+          {true, "select 2 ;\n"}}},
+        {"a carriage return before a line feed ends a line",
+         "select 1;\r\n\r\n@inc.sql\r\nquit\r\n\r\n",
+         {{true, "select 1;\r\n"}, {true, "\r\n@inc.sql\r\n"}, {true, "quit\r\n"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -119,7 +120,7 @@ TEST_F(InteractTest, MissingFilesGiveFive) {
     EXPECT_NE(written.err().find("absent.sql: No such file or directory"), std::string::npos);
 }
 
-TEST_F(InteractTest, IncludesRunInPlaceAndNestingIsBounded) {
+TEST_F(InteractTest, IncludesRunInPlace) {
     const std::string inner = file("inner.sql", "insert into t values (2);\n");
     auto s = session();
     auto [result, out] = runInput(
@@ -128,18 +129,92 @@ TEST_F(InteractTest, IncludesRunInPlaceAndNestingIsBounded) {
     EXPECT_EQ(connection.sent, (std::vector<std::string>{"insert into t values (1);\n",
                                                          "insert into t values (2);\n",
                                                          "insert into t values (3);\n"}));
+}
 
-    // Two files that include each other stop at the nesting limit.
-    connection.sent.clear();
+// A file that is being run, under any name, is not run again: each such
+// include is refused with one message and the file goes on. A chain of
+// distinct files stops at the nesting limit.
+TEST_F(InteractTest, IncludesOfFilesBeingRunAreRefused) {
+    const std::string self = (folder / "self.sql").string();
+    file("self.sql",
+         "insert into s values (1);\n@" + self + "\n@" + self + "\ninsert into s values (2);\n");
     const std::string a = (folder / "a.sql").string();
     const std::string b = (folder / "b.sql").string();
     file("a.sql", "insert into a values (1);\n@" + b + "\n");
-    file("b.sql", "insert into b values (1);\n@" + a + "\n");
-    auto [loopResult, loopOut] = runInput(*s, "@" + a + "\nselect 1 from dual;\n");
-    EXPECT_EQ(loopResult, SessionResult::Ok);
+    file("b.sql",
+         "insert into b values (1);\n@" + a + "\n@" + (folder / "linked.sql").string() + "\n");
+    fs::create_symlink(folder / "a.sql", folder / "linked.sql");
+    auto s = session();
+    auto [result, out] = runInput(*s, "@" + self + "\n@" + a + "\nselect 1 from dual;\n");
+    EXPECT_EQ(result, SessionResult::Ok);
+    EXPECT_EQ(connection.sent, (std::vector<std::string>{
+                                   "insert into s values (1);\n", "insert into s values (2);\n",
+                                   "insert into a values (1);\n", "insert into b values (1);\n",
+                                   "select 1 from dual;\n"}));
+    const auto refusals = [&](const std::string& name) {
+        const std::string message =
+            "Error: include file \"" + name + "\" is already being run: not run again\n";
+        size_t count = 0;
+        for (size_t at = out.find(message); at != std::string::npos; at = out.find(message, at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(refusals(self), 2u) << out;
+    EXPECT_EQ(refusals(a), 1u) << out;
+    EXPECT_EQ(refusals((folder / "linked.sql").string()), 1u) << out;
+
+    // A command file is being run too.
+    connection.sent.clear();
+    s->reader().endOfInput = false;
+    EXPECT_EQ(s->runCommandFile(self.c_str()), SessionResult::Ok);
+    EXPECT_EQ(connection.sent, (std::vector<std::string>{"insert into s values (1);\n",
+                                                         "insert into s values (2);\n"}));
+
+    connection.sent.clear();
+    const int chain = Interact::MaxIncludeDepth + 4;
+    for (int i = 0; i < chain; ++i)
+        file("c" + std::to_string(i) + ".sql",
+             "insert into c values (" + std::to_string(i) + ");\n@" +
+                 (folder / ("c" + std::to_string(i + 1) + ".sql")).string() + "\n");
+    auto [chainResult, chainOut] =
+        runInput(*s, "@" + (folder / "c0.sql").string() + "\nselect 2 from dual;\n");
+    EXPECT_EQ(chainResult, SessionResult::Ok);
     EXPECT_EQ(connection.sent.size(), static_cast<size_t>(Interact::MaxIncludeDepth) + 1);
-    EXPECT_EQ(connection.sent.back(), "select 1 from dual;\n");
-    EXPECT_NE(loopOut.find("Error: include files nested deeper than 16"), std::string::npos);
+    EXPECT_EQ(connection.sent.back(), "select 2 from dual;\n");
+    EXPECT_NE(chainOut.find("Error: include files nested deeper than 16: \"" +
+                            (folder / "c16.sql").string() + "\" not run\n"),
+              std::string::npos)
+        << chainOut;
+}
+
+// Files that each include the next several times multiply their runs level
+// by level: past the run's bound every included file stops, with one
+// message, and the session's own input goes on.
+TEST_F(InteractTest, IncludedFilesAreBoundedPerRun) {
+    const int levels = 4;
+    for (int level = 0; level < levels; ++level) {
+        std::string text = "insert into f values (" + std::to_string(level) + ");\n";
+        for (int i = 0; i < 10; ++i)
+            text += "@" + (folder / ("f" + std::to_string(level + 1) + ".sql")).string() + "\n";
+        file("f" + std::to_string(level) + ".sql", text);
+    }
+    file("f" + std::to_string(levels) + ".sql", "-- the last level\n");
+    auto s = session();
+    auto [result, out] =
+        runInput(*s, "@" + (folder / "f0.sql").string() + "\nselect 1 from dual;\n@" +
+                         (folder / "f1.sql").string() + "\n");
+    EXPECT_EQ(result, SessionResult::Ok);
+    // 10 + 100 + 1000 + 10000 files would be run.
+    const std::string message = "Error: more than 10000 files included in one run: \"";
+    size_t messages = 0;
+    for (size_t at = out.find(message); at != std::string::npos; at = out.find(message, at + 1))
+        ++messages;
+    EXPECT_EQ(messages, 2u) << out.substr(0, 2000);
+    EXPECT_NE(out.find(message + (folder / "f1.sql").string() + "\" not run\n"), std::string::npos);
+    // Runs of f0 to f3: 1 + 10 + 100 + at most 1000.
+    EXPECT_LE(connection.sent.size(), 1112u);
+    EXPECT_EQ(std::count(connection.sent.begin(), connection.sent.end(), "select 1 from dual;\n"),
+              1);
 }
 
 TEST_F(InteractTest, SyntaxErrorsArePrintedAndNeverSent) {

@@ -527,6 +527,92 @@ TEST_F(SessionProgramTest, IncludesAfterBlankLinesRun) {
         EXPECT_FALSE(peer.transcript({"\"request\"", request}).empty()) << request;
 }
 
+// A delimiter of the user's own counts only where the text as typed has it
+// outside comments: the slashes of /* */ and of a // or -- comment are the
+// comment's, and the statement ends at the delimiter on a line of its own,
+// with its comments sent as typed. Piped and from a command file.
+TEST_F(SessionProgramTest, DelimitersInsideCommentMarksAreTheComments) {
+    PeerProcess peer;
+    const std::string script =
+        "DELIMITER /\n"
+        "SELECT 1 AS a /* one */ FROM dual\n/\n"
+        "SELECT 2 AS b\n/* note */\nFROM dual\n/\n"
+        "SELECT 3 AS c FROM dual -- it's / a note /\n/\n"
+        "DELIMITER //\n"
+        "SELECT 4 AS d /* // */ FROM dual// -- it's //\n";
+    const std::string file = peer.directory + "/comments.sql";
+    std::ofstream(file) << script;
+    for (const bool piped : {true, false}) {
+        SCOPED_TRACE(piped ? "piped" : "--file");
+        const size_t before = peer.requestCount();
+        ProgramRun run = piped ? kelsql(peer, script) : kelsql(peer, "", {"--file", file});
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("Error"), std::string::npos) << run.out;
+        EXPECT_GT(peer.requestCount(), before);
+        for (const char* sent : {"\"SELECT 1 AS a /* one */ FROM dual\\n ;",
+                                 "\"SELECT 2 AS b\\n /* note */\\n FROM dual\\n ;",
+                                 "\"SELECT 3 AS c FROM dual -- it's / a note /\\n ;",
+                                 "\"SELECT 4 AS d /* // */ FROM dual;  -- it's //"})
+            EXPECT_EQ(peer.transcript({"\"request\"", sent}).size(), piped ? 1u : 2u) << sent;
+    }
+}
+
+// A file that includes itself, under its own name or another, is run once:
+// each include of it while it runs is refused with one message (it used to
+// run 2^16 times for two such lines).
+TEST_F(SessionProgramTest, FilesIncludingThemselvesRunOnce) {
+    PeerProcess peer;
+    const std::string self = peer.directory + "/self.sql";
+    const std::string other = peer.directory + "/other.sql";
+    std::ofstream(self) << "select 71 as s from dual;\n@" << self << "\n@" << other
+                        << "\nselect 72 as t from dual;\n";
+    std::filesystem::create_symlink(self, other);
+    const std::string refused = "is already being run: not run again\n";
+    ProgramRun piped = runProgram(
+        KELSQL_PROGRAM, {peer.connectString(), "--user", "scott", "--password", "tiger"},
+        "@" + self + "\nselect 73 as u from dual;\n", {{"HOME", peer.directory.c_str()}}, 30);
+    EXPECT_EQ(piped.exitCode, 0) << piped.out.substr(0, 2000) << piped.err;
+    EXPECT_NE(piped.out.find("Error: include file \"" + self + "\" " + refused), std::string::npos)
+        << piped.out.substr(0, 2000);
+    EXPECT_NE(piped.out.find("Error: include file \"" + other + "\" " + refused),
+              std::string::npos);
+    ProgramRun fromFile =
+        runProgram(KELSQL_PROGRAM,
+                   {peer.connectString(), "--user", "scott", "--password", "tiger", "--file", self},
+                   "", {{"HOME", peer.directory.c_str()}}, 30);
+    EXPECT_EQ(fromFile.exitCode, 0) << fromFile.out.substr(0, 2000) << fromFile.err;
+    EXPECT_NE(fromFile.out.find("Error: include file \"" + self + "\" " + refused),
+              std::string::npos);
+    EXPECT_EQ(peer.transcript({"\"request\"", "select 71 as s"}).size(), 2u);
+    EXPECT_EQ(peer.transcript({"\"request\"", "select 72 as t"}).size(), 2u);
+    EXPECT_EQ(peer.transcript({"\"request\"", "select 73 as u"}).size(), 1u);
+}
+
+// In a CRLF script the empty lines are blank: an include after one runs, a
+// one-word command ends at its line end, and an empty last line is the end of
+// the input, not an unfinished command. Piped and from a command file.
+TEST_F(SessionProgramTest, CRLFScriptsRunWhole) {
+    PeerProcess peer;
+    const std::string included = peer.directory + "/included.sql";
+    std::ofstream(included) << "select 81 as i from dual;\r\n";
+    const std::string script =
+        "select 1 as a from dual;\r\n\r\n@" + included + "\r\nselect 2 as b from dual;\r\n\r\n";
+    const std::string file = peer.directory + "/crlf.sql";
+    std::ofstream(file, std::ios::binary) << script;
+    for (const bool piped : {true, false}) {
+        SCOPED_TRACE(piped ? "piped" : "--file");
+        ProgramRun run = piped ? kelsql(peer, script) : kelsql(peer, "", {"--file", file});
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("Error"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("Warning"), std::string::npos) << run.out;
+    }
+    EXPECT_EQ(peer.transcript({"\"request\"", "select 81 as i from dual;"}).size(), 2u);
+    EXPECT_EQ(peer.transcript({"\"request\"", "\"select 2 as b from dual;\\r\\n"}).size(), 2u);
+    ProgramRun quit = kelsql(peer, "quit\r\nselect 3 as c from dual;\r\n");
+    EXPECT_EQ(quit.exitCode, 0) << quit.out;
+    EXPECT_TRUE(peer.transcript({"\"request\"", "select 3 as c"}).empty());
+}
+
 TEST_F(SessionProgramTest, FoldersAreNotInputFiles) {
     PeerProcess peer;
     const std::string folder = peer.directory;

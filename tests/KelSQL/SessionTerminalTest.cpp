@@ -125,6 +125,46 @@ TEST(SessionTerminalTest, LineFeedsInsideQuotesReachTheServer) {
     EXPECT_TRUE(tmux.waitFor("EXIT=0")) << tmux.screen();
 }
 
+// Typed at the prompt: with DELIMITER / the slashes of a comment are the
+// comment's, and the statement ends at the '/' typed on a line of its own;
+// an include of a file that includes itself runs it once.
+TEST(SessionTerminalTest, TypedDelimiterBesideCommentsAndSelfInclude) {
+    PeerProcess peer;
+    const std::string self = peer.directory + "/self.sql";
+    std::ofstream(self) << "select 91 as s from dual;\n@" << self << "\n";
+    TmuxSession tmux(kelsqlCommand(peer));
+    ASSERT_TRUE(tmux.waitFor("SQL>")) << tmux.screen();
+    // Each line is typed once the screen shows what it waits for (the
+    // screen scrolls: earlier prompts leave it).
+    const std::pair<const char*, const char*> steps[] = {
+        {"DELIMITER /", "Delimiter is now [/]\nSQL>"},
+        {"SELECT 1 AS a /* one */ FROM dual", "FROM dual\n   >"},
+        {"/", "\n 1\n\nSQL>"},
+        {"SELECT 2 AS b", "SELECT 2 AS b\n   >"},
+        {"/* note */", "/* note */\n   >"},
+        {"FROM dual -- it's / a note /", "a note /\nmissing semicolon?\n   >"},
+        {"/", "\n 2\n\nSQL>"},
+        {"DELIMITER \\;", "Delimiter is now [;]\nSQL>"},
+    };
+    for (const auto& [keys, shown] : steps) {
+        tmux.sendKeys({keys, "Enter"});
+        ASSERT_TRUE(tmux.waitFor(shown)) << keys << "\n" << tmux.screen();
+    }
+    tmux.sendKeys({"@" + self, "Enter"});
+    ASSERT_TRUE(tmux.waitFor("is already being run: not run again\n\nSQL>")) << tmux.screen();
+    tmux.sendKeys({"quit", "Enter"});
+    ASSERT_TRUE(tmux.waitFor("EXIT=0")) << tmux.screen();
+    EXPECT_EQ(tmux.screen().find("Error 42000"), std::string::npos) << tmux.screen();
+    EXPECT_EQ(peer.transcript({"\"request\"", "\"SELECT 1 AS a /* one */ FROM dual\\n;"}).size(),
+              1u)
+        << peer.transcriptText();
+    EXPECT_EQ(peer.transcript({"\"request\"",
+                               "\"SELECT 2 AS b\\n/* note */\\nFROM dual -- it's / a note /\\n;"})
+                  .size(),
+              1u);
+    EXPECT_EQ(peer.transcript({"\"request\"", "select 91 as s"}).size(), 1u);
+}
+
 TEST(SessionTerminalTest, LineEditingAndHistory) {
     PeerProcess peer;
     TmuxSession tmux(kelsqlCommand(peer));
