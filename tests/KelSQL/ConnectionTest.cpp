@@ -127,6 +127,8 @@ TEST(ConnectionTlsTest, CertificateThatDoesNotVerifyIsNamed) {
     EXPECT_EQ(run.err.rfind(prefix, 0), 0u) << run.err;
     EXPECT_NE(run.err.find("certificate verify failed", prefix.size()), std::string::npos)
         << run.err;
+    // The queue's own entries, not a reason picked out of it.
+    EXPECT_NE(run.err.find(":error:", prefix.size()), std::string::npos) << run.err;
     EXPECT_EQ(run.err.back(), '\n');
     EXPECT_TRUE(peer.transcript({"\"broker-request\""}).empty());
 }
@@ -157,6 +159,7 @@ TEST(ConnectionTlsTest, TrustStoreThatDoesNotLoadIsNamedWithTheReason) {
             "Connection failed: TLS: Failed to load location " + c.store + ": ";
         EXPECT_EQ(run.err.rfind(prefix, 0), 0u) << run.err;
         EXPECT_NE(run.err.find(c.reason, prefix.size()), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(":error:", prefix.size()), std::string::npos) << run.err;
         EXPECT_EQ(run.err.back(), '\n');
     }
     EXPECT_TRUE(peer.transcript({"\"broker-request\""}).empty());
