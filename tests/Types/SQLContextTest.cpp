@@ -59,7 +59,7 @@ size_t heldBytes() {
 // and with it its thread id, to the next thread, which would hide what a
 // context keeps per thread id.
 void onThreadsOfTheirOwn(int count, void* (*body)(void*), void* argument) {
-    constexpr size_t StackSize = 512 * 1024;
+    constexpr size_t StackSize = 2 << 20;  // ThreadSanitizer wants about 1 MiB
     size_t reserved = StackSize * static_cast<size_t>(count);
     void* stacks = mmap(nullptr, reserved, PROT_READ | PROT_WRITE,
                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
