@@ -91,6 +91,13 @@ function(kelvo_test)
   endif()
   add_executable(${ARG_NAME} ${sources})
   target_compile_options(${ARG_NAME} PRIVATE ${KELVO_WARNINGS})
+  # The test programs' own sources at -O1 where the build optimises more:
+  # GoogleTest's assertions make large functions that gcc spends a quarter of
+  # their compile time on at -O2, for programs whose speed nobody measures.
+  # The libraries and programs under test keep the build's flags.
+  if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
+    target_compile_options(${ARG_NAME} PRIVATE -O1)
+  endif()
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
   # Shared test helpers: "Support/..." (tests/Support).
   target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
