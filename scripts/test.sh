@@ -4,8 +4,8 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer, the foundation tests and the
 # C library's threaded case under ThreadSanitizer, and the fuzz targets.
 #
-# The test runs mostly wait on the test peer and on child programs, so the
-# next trees build beside them: the sanitizer tree beside the plain tests,
+# The test runs keep about 1.2 cores of 2 busy (they wait on the test peer
+# and on child programs), so the next trees build beside them: the sanitizer tree beside the plain tests,
 # the ThreadSanitizer and fuzz trees beside the sanitizer tests. (Not at a
 # lower priority: on a loaded machine that starves the build behind every
 # other process there.) A background build's output is shown whole once it
