@@ -99,6 +99,25 @@ function(kelvo_test)
     target_compile_options(${ARG_NAME} PRIVATE -O1)
   endif()
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Compiled a batch of sources at a time: each test source spends most of its
+  # compile on the same GoogleTest and library headers and templates, which a
+  # batch compiles once. A batch is one translation unit, so a file's own
+  # helpers keep names the other files of its program do not use, and a file
+  # that opens a namespace to every name after it (`using namespace` outside
+  # a function) compiles alone. gcc's warning of a test deriving from a type
+  # in an anonymous namespace is for headers seen by many units: each source
+  # is still in one unit only.
+  set_target_properties(${ARG_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} opened REGEX "^using namespace ")
+    list(FILTER opened EXCLUDE REGEX "_literals;")
+    if(opened)
+      set_source_files_properties(${source} TARGET_DIRECTORY ${ARG_NAME} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${ARG_NAME} PRIVATE -Wno-subobject-linkage)
+  endif()
   # Shared test helpers: "Support/..." (tests/Support).
   target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_options(${ARG_NAME} PRIVATE -rdynamic)

@@ -176,13 +176,13 @@ TEST(SQLError, TextsAndContext) {
     EXPECT_STREQ(SQLError(-2, String()).getText(), "");
 }
 
-SQLError copyElsewhere(const SQLError& error) {
+SQLError copySqlErrorElsewhere(const SQLError& error) {
     return SQLError(error);
 }
 
 TEST(SQLError, CopiesShareTheBacktrace) {
     const SQLError error(-5, "x");
-    const SQLError copy = copyElsewhere(error);
+    const SQLError copy = copySqlErrorElsewhere(error);
     char first[2048];
     char second[2048];
     EXPECT_STREQ(error.getTrace(first, sizeof first), copy.getTrace(second, sizeof second));

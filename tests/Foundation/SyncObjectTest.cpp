@@ -22,7 +22,7 @@ using State = kelvo_boost::recursive_rw_mutex;
 
 namespace {
 
-constexpr auto Site = SyncTrace::NoTrace;
+constexpr auto ObjectSite = SyncTrace::NoTrace;
 
 uint32_t depth(const SyncObject& lock) {
     return State::recursiveDepth(lock.rwMutex().load());
@@ -41,14 +41,14 @@ TEST(SyncObject, StateWordLayout) {
     EXPECT_EQ(State::oneWaiter, 1ULL << 16);
     SyncObject lock;
     {
-        Sync outer(&lock, Site);
+        Sync outer(&lock, ObjectSite);
         outer.lock(Exclusive);
         // exclusive flag 0xFF in the low byte, depth 1 in the top 16 bits
         EXPECT_EQ(lock.rwMutex().load(), 0x00010000000000FFULL);
     }
     {
-        Sync a(&lock, Site);
-        Sync b(&lock, Site);
+        Sync a(&lock, ObjectSite);
+        Sync b(&lock, ObjectSite);
         a.lock(Shared);
         b.lock(Shared);
         EXPECT_EQ(lock.rwMutex().load(), 0x0000000200000000ULL);
@@ -73,7 +73,7 @@ TEST(SyncObject, OwnerRecursionAddsExclusiveLevels) {
             std::optional<Sync> g1, g2, g3, g4;
             std::optional<Sync>* slots[] = {&g1, &g2, &g3, &g4};
             for (size_t i = 0; i < c.requests.size(); ++i) {
-                slots[i]->emplace(&lock, Site);
+                slots[i]->emplace(&lock, ObjectSite);
                 (*slots[i])->lock(c.requests[i]);
                 EXPECT_EQ(depth(lock), i + 1);
                 EXPECT_EQ(sharedHolds(lock), 0u);
@@ -112,12 +112,12 @@ TEST(SyncObject, HolderFieldsFollowExclusiveHolds) {
 // without a guard nor one whose thread already holds the lock.
 TEST(SyncObject, WaitingWriterHoldsBackNewReaders) {
     SyncObject lock;
-    Sync reader(&lock, Site);
+    Sync reader(&lock, ObjectSite);
     reader.lock(Shared);
 
     std::atomic<bool> writerHas{false};
     std::thread writer([&] {
-        Sync sync(&lock, Site);
+        Sync sync(&lock, ObjectSite);
         sync.lock(Exclusive);
         writerHas = true;
     });
@@ -126,7 +126,7 @@ TEST(SyncObject, WaitingWriterHoldsBackNewReaders) {
 
     // Same thread, second guard: passes the writer at once.
     {
-        Sync again(&lock, Site);
+        Sync again(&lock, ObjectSite);
         again.lock(Shared);
         EXPECT_EQ(sharedHolds(lock), 2u);
     }
@@ -137,7 +137,7 @@ TEST(SyncObject, WaitingWriterHoldsBackNewReaders) {
     // Another thread with a guard waits behind the writer.
     std::atomic<bool> lateReaderHas{false};
     std::thread lateReader([&] {
-        Sync sync(&lock, Site);
+        Sync sync(&lock, ObjectSite);
         sync.lock(Shared);
         lateReaderHas = true;
     });
@@ -170,7 +170,7 @@ TEST(SyncObject, TimedWaitThrowsTimeoutException) {
     std::promise<void> release;
     std::promise<void> held;
     std::thread holder([&] {
-        Sync sync(&lock, Site);
+        Sync sync(&lock, ObjectSite);
         sync.lock(Exclusive);
         held.set_value();
         release.get_future().wait();
@@ -179,7 +179,7 @@ TEST(SyncObject, TimedWaitThrowsTimeoutException) {
     for (const Case& c : cases) {
         {
             const LockType type = c.type;
-            Sync sync(&lock, Site);
+            Sync sync(&lock, ObjectSite);
             const auto start = std::chrono::steady_clock::now();
             try {
                 sync.lock(type, c.milliseconds);
@@ -204,13 +204,13 @@ TEST(SyncObject, TimedWaitThrowsTimeoutException) {
 // caller's timeout.
 TEST(SyncObject, ThreadDeadlineCapsTheTimedWait) {
     SyncObject lock;
-    Sync holder(&lock, Site);
+    Sync holder(&lock, ObjectSite);
     holder.lock(Exclusive);
     std::thread([&] {
         Thread* thread = Thread::getThread("Deadline");
         ThreadTimeout timeout{200000, Util::getMicroseconds() + 200000};
         thread->threadTimeout = &timeout;
-        Sync sync(&lock, Site);
+        Sync sync(&lock, ObjectSite);
         const auto start = std::chrono::steady_clock::now();
         try {
             sync.lock(Exclusive, 60000);
@@ -230,7 +230,7 @@ TEST(SyncObject, ExpiredWriterReleasesReadersItHeldBack) {
     std::promise<void> release;
     std::promise<void> held;
     std::thread holder([&] {
-        Sync sync(&lock, Site);
+        Sync sync(&lock, ObjectSite);
         sync.lock(Shared);
         held.set_value();
         release.get_future().wait();
@@ -239,7 +239,7 @@ TEST(SyncObject, ExpiredWriterReleasesReadersItHeldBack) {
 
     std::atomic<bool> timedOut{false};
     std::thread writer([&] {
-        Sync sync(&lock, Site);
+        Sync sync(&lock, ObjectSite);
         try {
             sync.lock(Exclusive, 300);
         } catch (const TimeoutException&) {
@@ -249,7 +249,7 @@ TEST(SyncObject, ExpiredWriterReleasesReadersItHeldBack) {
     ASSERT_TRUE(eventually([&] { return lock.getWaiterCount() == 1; }));
     std::atomic<bool> readerHas{false};
     std::thread reader([&] {
-        Sync sync(&lock, Site);
+        Sync sync(&lock, ObjectSite);
         sync.lock(Shared);
         readerHas = true;
     });
@@ -264,7 +264,7 @@ TEST(SyncObject, ExpiredWriterReleasesReadersItHeldBack) {
 
 TEST(SyncObject, DowngradeLetsReadersIn) {
     SyncObject lock;
-    Sync sync(&lock, Site);
+    Sync sync(&lock, ObjectSite);
     sync.lock(Exclusive);
     EXPECT_EQ(sync.setLockType(Shared), Exclusive);
     EXPECT_EQ(sync.state, Shared);
@@ -272,7 +272,7 @@ TEST(SyncObject, DowngradeLetsReadersIn) {
     EXPECT_EQ(sharedHolds(lock), 1u);
     EXPECT_EQ(lock.getHolderThread(), nullptr);
     std::thread reader([&] {
-        Sync other(&lock, Site);
+        Sync other(&lock, ObjectSite);
         other.lock(Shared);
         EXPECT_EQ(sharedHolds(lock), 2u);
     });
@@ -283,11 +283,11 @@ TEST(SyncObject, DowngradeLetsReadersIn) {
 TEST(SyncObject, NoLostWakeUp) {
     SyncObject lock;
     for (int round = 0; round < 200; ++round) {
-        Sync owner(&lock, Site);
+        Sync owner(&lock, ObjectSite);
         owner.lock(Exclusive);
         const LockType waiterMode = round % 2 ? Shared : Exclusive;
         std::thread waiter([&] {
-            Sync sync(&lock, Site);
+            Sync sync(&lock, ObjectSite);
             sync.lock(waiterMode);
         });
         ASSERT_TRUE(eventually([&] { return lock.getWaiterCount() == 1; }));
@@ -408,9 +408,9 @@ TEST(SyncObjectDeathTest, MisuseIsFatal) {
     EXPECT_EXIT(
         {
             SyncObject lock;
-            Sync a(&lock, Site);
+            Sync a(&lock, ObjectSite);
             a.lock(Exclusive);
-            Sync b(&lock, Site);
+            Sync b(&lock, ObjectSite);
             b.lock(Exclusive);
             b.setLockType(Shared);
         },

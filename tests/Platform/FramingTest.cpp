@@ -20,14 +20,14 @@
 
 namespace {
 
-std::vector<uint8_t> pattern(size_t length) {
+std::vector<uint8_t> payloadOf(size_t length) {
     std::vector<uint8_t> bytes(length);
     for (size_t i = 0; i < length; ++i)
         bytes[i] = static_cast<uint8_t>(i * 131 + (i >> 8));
     return bytes;
 }
 
-std::vector<uint8_t> contents(Stream& stream) {
+std::vector<uint8_t> framedBytes(Stream& stream) {
     std::vector<uint8_t> bytes(StreamAccess::length(stream));
     uint64_t offset = 0;
     while (offset < bytes.size()) {
@@ -67,7 +67,7 @@ TEST(FramingTest, FramesEchoThroughAPeer) {
     socket.connect("127.0.0.1", peer.getPort());
     for (size_t length :
          {size_t(0), size_t(300), size_t(40000), size_t(32768 - 4), size_t(5 << 20)}) {
-        const std::vector<uint8_t> payload = pattern(length);
+        const std::vector<uint8_t> payload = payloadOf(length);
         StackStream message;
         // Several segments, as a message built piece by piece has.
         for (size_t offset = 0; offset < length; offset += 7000)
@@ -78,7 +78,7 @@ TEST(FramingTest, FramesEchoThroughAPeer) {
 
         StackStream reply;
         ASSERT_TRUE(socket.readMessageInto(reply));
-        EXPECT_EQ(contents(reply), payload) << length;
+        EXPECT_EQ(framedBytes(reply), payload) << length;
 
         socket.send(message);
         socket.flushOutput();
@@ -102,14 +102,14 @@ TEST(FramingTest, AttachedStatisticsCountTrafficBothWays) {
     uint64_t frameBytes = 0;
     const size_t lengths[] = {300, 40000, 0};
     for (size_t length : lengths) {
-        const std::vector<uint8_t> payload = pattern(length);
+        const std::vector<uint8_t> payload = payloadOf(length);
         StackStream message;
         message.putSegment(payload.size(), payload.data(), true);
         socket.send(message);
         socket.flushOutput();
         StackStream reply;
         ASSERT_TRUE(socket.readMessageInto(reply));
-        EXPECT_EQ(contents(reply), payload);
+        EXPECT_EQ(framedBytes(reply), payload);
         frameBytes += 4 + length;
     }
     socket.setNonBlocking(true);
@@ -195,7 +195,7 @@ TEST(FramingTest, StatisticsCountAWriteTakenInPiecesOnce) {
     ChunkedWrites* transport = socket.useChunks(1000);
     Stats stats;
     socket.setStatistics(&stats, statClientIn, statClientOut);
-    const std::vector<uint8_t> payload = pattern(5000);
+    const std::vector<uint8_t> payload = payloadOf(5000);
     StackStream message;
     message.putSegment(payload.size(), payload.data(), true);
     socket.send(message);
@@ -213,7 +213,7 @@ TEST(FramingTest, WireBytesAreLengthThenPayload) {
     LoopbackPeer peer([](LoopbackPeer& p) { p.recordAll(); });
     Socket socket;
     socket.connect("127.0.0.1", peer.getPort());
-    const std::vector<uint8_t> payload = pattern(300);
+    const std::vector<uint8_t> payload = payloadOf(300);
     StackStream empty;
     StackStream message;
     message.putSegment(payload.size(), payload.data(), true);
@@ -340,7 +340,7 @@ TEST(FramingTest, NonBlockingReaderAssemblesFrames) {
     Socket socket;
     socket.connect("127.0.0.1", peer.getPort());
     // Past the first piece a frame is taken in, so it is assembled from several.
-    const std::vector<uint8_t> payload = pattern(5 << 20);
+    const std::vector<uint8_t> payload = payloadOf(5 << 20);
     StackStream message;
     message.putSegment(payload.size(), payload.data(), true);
     socket.send(message);
@@ -348,7 +348,7 @@ TEST(FramingTest, NonBlockingReaderAssemblesFrames) {
     socket.setNonBlocking(true);
     StackStream reply;
     ASSERT_TRUE(readWithin10s(socket, reply));
-    EXPECT_EQ(contents(reply), payload);
+    EXPECT_EQ(framedBytes(reply), payload);
     socket.setNonBlocking(false);
 }
 

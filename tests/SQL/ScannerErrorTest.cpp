@@ -9,7 +9,7 @@ namespace {
 
 using kelsql::parser::Scanner;
 
-struct ErrorCase {
+struct ScannerErrorCase {
     const char* input;
     bool client;
     int code;
@@ -17,7 +17,7 @@ struct ErrorCase {
 };
 
 TEST(ScannerErrors, ReportLineSourceLineAndCaret) {
-    const ErrorCase cases[] = {
+    const ScannerErrorCase cases[] = {
         {"select @", false, -1,
          "syntax error on line 1\nselect @\n       ^ unrecognized character @"},
         {"NOT\vIN", false, -1, "syntax error on line 1\nNOT\vIN\n   ^ unrecognized character \v"},

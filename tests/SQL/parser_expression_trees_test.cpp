@@ -21,7 +21,7 @@ std::string printed(Syntax* node) {
 }
 
 // The tree of one expression, or the text of the error it raised.
-std::string treeOf(SQLParse& parse, const std::string& sql) {
+std::string expressionTreeOf(SQLParse& parse, const std::string& sql) {
     std::string tree;
     if (auto caught = catchSqlError([&] { tree = printed(parse.parseExpression(sql.c_str())); }))
         return errorReport(*caught);
@@ -29,7 +29,7 @@ std::string treeOf(SQLParse& parse, const std::string& sql) {
 }
 
 // What the error report of a one-line statement looks like: the line, then
-struct TreeCase {
+struct ExpressionCase {
     std::string sql;
     std::string tree;  // printed: "<kind> <text>" per node, 3 blanks per level
 };
@@ -45,7 +45,7 @@ std::string repeatedText(const std::string& text, int times) {
 }
 const std::string upper128(128, 'N');
 
-const std::vector<TreeCase> expressionCases = {
+const std::vector<ExpressionCase> expressionCases = {
     // Operator levels: || and the bitwise operators bind like + and -.
     {"1 + 2 * 3", "add \n   number 1\n   multiply \n      number 2\n      number 3\n"},
     {"a - b - c",
@@ -217,12 +217,12 @@ const std::vector<TreeCase> expressionCases = {
 
 TEST(ParserExpressionTrees, TextGivesTree) {
     SQLParse parse;
-    for (const TreeCase& c : expressionCases)
-        EXPECT_EQ(treeOf(parse, c.sql), c.tree) << c.sql;
+    for (const ExpressionCase& c : expressionCases)
+        EXPECT_EQ(expressionTreeOf(parse, c.sql), c.tree) << c.sql;
 }
 
 // Every spelling of a type, read as the target of CAST.
-const std::vector<TreeCase> typeCases = {
+const std::vector<ExpressionCase> typeCases = {
     {"INTEGER", "integer \n"},
     {"STRING", "string \n"},
     {"NUMBER", "number \n   null\n"},
@@ -273,7 +273,7 @@ const std::vector<TreeCase> typeCases = {
 
 TEST(ParserExpressionTrees, TypeSpellingGivesTypeNode) {
     SQLParse parse;
-    for (const TreeCase& c : typeCases) {
+    for (const ExpressionCase& c : typeCases) {
         const std::string cast = "CAST(x AS " + c.sql + ")";
         const std::string expected = "cast \n   Identifier \n      Name X\n";
         std::string indented;
@@ -283,17 +283,17 @@ TEST(ParserExpressionTrees, TypeSpellingGivesTypeNode) {
             indented += "   " + c.tree.substr(start, end + 1 - start);
             start = end + 1;
         }
-        EXPECT_EQ(treeOf(parse, cast), expected + indented) << cast;
+        EXPECT_EQ(expressionTreeOf(parse, cast), expected + indented) << cast;
     }
 }
 
-struct ErrorCase {
+struct ExpressionErrorCase {
     std::string sql;
     size_t caret;         // offset the report points at
     std::string message;  // after the caret
 };
 
-const std::vector<ErrorCase> syntaxErrorCases = {
+const std::vector<ExpressionErrorCase> syntaxErrorCases = {
     {"SUM(*)", 4, "expected closing parenthesis got *"},
     // Pointing at the call, not at the start of the statement.
     {"1 + COUNT()", 4, "count requires arguments"},
@@ -326,20 +326,20 @@ const std::vector<ErrorCase> syntaxErrorCases = {
 
 TEST(ParserExpressionTrees, ChecksReportAtTheOffendingText) {
     SQLParse parse;
-    for (const ErrorCase& c : syntaxErrorCases)
-        EXPECT_EQ(treeOf(parse, c.sql), syntaxErrorAt(c.sql, c.caret, c.message)) << c.sql;
+    for (const ExpressionErrorCase& c : syntaxErrorCases)
+        EXPECT_EQ(expressionTreeOf(parse, c.sql), syntaxErrorAt(c.sql, c.caret, c.message)) << c.sql;
 }
 
 TEST(ParserExpressionTrees, MalformedTextIsASyntaxError) {
     // CASE without WHEN has no position; the rest are grammar errors.
     SQLParse parse;
     for (const char* sql : {"CASE END", "CASE ELSE 1 END", "CASE x END"})
-        EXPECT_EQ(treeOf(parse, sql), "error -1: CASE needs at least one test expression") << sql;
+        EXPECT_EQ(expressionTreeOf(parse, sql), "error -1: CASE needs at least one test expression") << sql;
     for (const char* sql : {"order", "NOT NOT a", "x IS DISTINCT FROM y", "CAST(x AS VARCHAR)",
                             "CAST(x AS NUMBER(5))", "CAST(x AS INTEGER(4))", "CAST(x AS CHAR(-1))",
                             "CAST(x AS s.d)", "CAST(x AS VARBINARY)"})
-        EXPECT_EQ(treeOf(parse, sql).rfind("error -1: syntax error on line 1\n", 0), 0u)
-            << sql << treeOf(parse, sql);
+        EXPECT_EQ(expressionTreeOf(parse, sql).rfind("error -1: syntax error on line 1\n", 0), 0u)
+            << sql << expressionTreeOf(parse, sql);
 }
 
 Syntax* childAt(Syntax* node, std::initializer_list<int> path) {
@@ -415,7 +415,7 @@ TEST(ParserExpressionTrees, RangesCoverTheWrittenText) {
 
 TEST(ParserExpressionTrees, ParameterNumbersRestartWithEachParse) {
     SQLParse parse;
-    EXPECT_EQ(treeOf(parse, "(?, ?)"), treeOf(parse, "(?, ?)"));
+    EXPECT_EQ(expressionTreeOf(parse, "(?, ?)"), expressionTreeOf(parse, "(?, ?)"));
     Syntax* again = parse.parseExpression("?");
     EXPECT_STREQ(again->getChild(1)->getString(), "0");
 }

@@ -14,12 +14,12 @@
 
 namespace {
 
-struct TreeCase {
+struct RoutineCase {
     std::string sql;
     std::string tree;  // "<kind> <text>" per node, 3 blanks per level, "null" for an empty slot
 };
 
-const std::vector<TreeCase> cases = {
+const std::vector<RoutineCase> cases = {
     // Several indexes in one statement share one wrapper; ASC is no node.
     {"CREATE UNIQUE INDEX i ON t (a DESC, b) WITH (RESOLUTION 8) ONLINE, CREATE INDEX j ON t (c "
      "ASC)",
@@ -72,7 +72,7 @@ const std::vector<TreeCase> cases = {
 
 TEST(ParserIndexRoutineTrees, BuildsEachStatement) {
     SQLParse parse;
-    for (const TreeCase& c : cases)
+    for (const RoutineCase& c : cases)
         EXPECT_EQ(treeOf(parse, c.sql), c.tree) << c.sql;
 }
 

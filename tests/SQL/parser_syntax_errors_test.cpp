@@ -10,7 +10,7 @@
 
 namespace {
 
-struct ErrorCase {
+struct SyntaxErrorCase {
     const char* statement;
     const char* report;  // the whole error text
 };
@@ -30,7 +30,7 @@ std::string parseError(const char* statement, int* code = nullptr) {
 }  // namespace
 
 TEST(ParserSyntaxErrors, ReportTable) {
-    const ErrorCase cases[] = {
+    const SyntaxErrorCase cases[] = {
         // A misspelt keyword at the start: the empty optional SET leaves
         // AUTOCOMMIT and AUTOCOMMIT_SP_MODE expected, reworded as "statement".
         {"selec * from t",
@@ -73,7 +73,7 @@ TEST(ParserSyntaxErrors, ReportTable) {
         {"VAR a INTEGER\nSELECT 1 FROM t",
          "syntax error on line 2\nSELECT 1 FROM t\n^ expected end of statement got SELECT\n"},
     };
-    for (const ErrorCase& c : cases) {
+    for (const SyntaxErrorCase& c : cases) {
         int code = 0;
         EXPECT_EQ(parseError(c.statement, &code), c.report) << c.statement;
         EXPECT_EQ(code, -1) << c.statement;
@@ -83,14 +83,14 @@ TEST(ParserSyntaxErrors, ReportTable) {
 // Where the caret stands at the end of the input is the scanner's affair;
 // the message names the end of the statement.
 TEST(ParserSyntaxErrors, EndOfInput) {
-    const ErrorCase cases[] = {
+    const SyntaxErrorCase cases[] = {
         {"UPDATE t SET a = 1 WHERE", " unexpected end of statement\n"},
         {"CREATE TABLE t (a INTEGER", " expected closing parenthesis got end of statement\n"},
         {"", " expected statement got end of statement\n"},
         {"SELECT a FROM t WHERE a IN (1, 2",
          " expected closing parenthesis got end of statement\n"},
     };
-    for (const ErrorCase& c : cases) {
+    for (const SyntaxErrorCase& c : cases) {
         const std::string report = parseError(c.statement);
         const size_t caret = report.rfind('^');
         ASSERT_NE(caret, std::string::npos) << report;

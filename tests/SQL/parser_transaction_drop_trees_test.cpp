@@ -15,15 +15,15 @@
 
 namespace {
 
-struct TreeCase {
+struct DropCase {
     std::string sql;
     std::string tree;  // "<kind> <text>" per node, 3 blanks per level, "null" for an empty slot
 };
 
-const std::string t = "   Identifier \n      Name T\n";
+const std::string dropTableT = "   Identifier \n      Name T\n";
 const std::string null1 = "   null\n";
 
-const std::vector<TreeCase> transactionCases = {
+const std::vector<DropCase> transactionCases = {
     {"COMMIT", "Commit \n"},
     {"COMMIT WORK", "Commit \n"},
     {"commit work;", "Commit \n"},
@@ -54,7 +54,7 @@ const std::vector<TreeCase> transactionCases = {
 
 TEST(ParserTransactionTrees, BuildsEachStatement) {
     SQLParse parse;
-    for (const TreeCase& c : transactionCases)
+    for (const DropCase& c : transactionCases)
         EXPECT_EQ(treeOf(parse, c.sql), c.tree) << c.sql;
 }
 
@@ -67,31 +67,31 @@ TEST(ParserTransactionTrees, RejectsTwoOptionsOfOneKind) {
         EXPECT_EQ(treeOf(parse, sql).rfind("error -1: syntax error on line 1\n", 0), 0u) << sql;
 }
 
-const std::vector<TreeCase> dropCases = {
-    {"DROP TABLE t", "Drop Table \n" + t + null1 + null1},
+const std::vector<DropCase> dropCases = {
+    {"DROP TABLE t", "Drop Table \n" + dropTableT + null1 + null1},
     // Options in any order, before or after the name: one tree.
-    {"DROP TABLE IF EXISTS t CASCADE", "Drop Table \n" + t + "   cascade \n   If Exists \n"},
-    {"DROP TABLE t CASCADE IF EXISTS", "Drop Table \n" + t + "   cascade \n   If Exists \n"},
-    {"DROP TABLE CASCADE t IF EXISTS", "Drop Table \n" + t + "   cascade \n   If Exists \n"},
-    {"DROP TABLE t RESTRICT", "Drop Table \n" + t + "   restrict \n" + null1},
+    {"DROP TABLE IF EXISTS t CASCADE", "Drop Table \n" + dropTableT + "   cascade \n   If Exists \n"},
+    {"DROP TABLE t CASCADE IF EXISTS", "Drop Table \n" + dropTableT + "   cascade \n   If Exists \n"},
+    {"DROP TABLE CASCADE t IF EXISTS", "Drop Table \n" + dropTableT + "   cascade \n   If Exists \n"},
+    {"DROP TABLE t RESTRICT", "Drop Table \n" + dropTableT + "   restrict \n" + null1},
     {"DROP TABLE s.t", "Drop Table \n   Identifier \n      Name S\n      Name T\n" + null1 + null1},
-    {"DROP SCHEMA t IF EXISTS", "Drop Schema \n" + t + null1 + "   If Exists \n"},
-    {"DROP VIEW RESTRICT t", "Drop View \n" + t + "   restrict \n" + null1},
-    {"DROP INDEX t", "Drop Index \n" + t + null1},
-    {"DROP INDEX IF EXISTS t", "Drop Index \n" + t + "   If Exists \n"},
-    {"DROP INDEX t IF EXISTS", "Drop Index \n" + t + "   If Exists \n"},
-    {"DROP DOMAIN t", "drop domain \n" + t + null1},
-    {"DROP ROLE IF EXISTS t", "drop role \n" + t + "   If Exists \n"},
-    {"DROP PROCEDURE t", "drop procedure \n" + t + null1},
-    {"DROP SEQUENCE t IF EXISTS", "drop sequence \n" + t + "   If Exists \n"},
+    {"DROP SCHEMA t IF EXISTS", "Drop Schema \n" + dropTableT + null1 + "   If Exists \n"},
+    {"DROP VIEW RESTRICT t", "Drop View \n" + dropTableT + "   restrict \n" + null1},
+    {"DROP INDEX t", "Drop Index \n" + dropTableT + null1},
+    {"DROP INDEX IF EXISTS t", "Drop Index \n" + dropTableT + "   If Exists \n"},
+    {"DROP INDEX t IF EXISTS", "Drop Index \n" + dropTableT + "   If Exists \n"},
+    {"DROP DOMAIN t", "drop domain \n" + dropTableT + null1},
+    {"DROP ROLE IF EXISTS t", "drop role \n" + dropTableT + "   If Exists \n"},
+    {"DROP PROCEDURE t", "drop procedure \n" + dropTableT + null1},
+    {"DROP SEQUENCE t IF EXISTS", "drop sequence \n" + dropTableT + "   If Exists \n"},
     // A function keeps three slots whether or not its parameter count is given.
-    {"DROP FUNCTION t", "drop function \n" + t + null1 + null1},
-    {"DROP FUNCTION t/2", "drop function \n" + t + null1 + "   number 2\n"},
-    {"DROP FUNCTION IF EXISTS t / 2", "drop function \n" + t + "   If Exists \n   number 2\n"},
-    {"DROP TRIGGER t", "drop trigger \n" + t + null1 + null1},
-    {"DROP TRIGGER t ON DATABASE", "drop trigger \n" + t + null1 + "   on database \n"},
+    {"DROP FUNCTION t", "drop function \n" + dropTableT + null1 + null1},
+    {"DROP FUNCTION t/2", "drop function \n" + dropTableT + null1 + "   number 2\n"},
+    {"DROP FUNCTION IF EXISTS t / 2", "drop function \n" + dropTableT + "   If Exists \n   number 2\n"},
+    {"DROP TRIGGER t", "drop trigger \n" + dropTableT + null1 + null1},
+    {"DROP TRIGGER t ON DATABASE", "drop trigger \n" + dropTableT + null1 + "   on database \n"},
     {"DROP TRIGGER IF EXISTS t ON DATABASE",
-     "drop trigger \n" + t + "   If Exists \n   on database \n"},
+     "drop trigger \n" + dropTableT + "   If Exists \n   on database \n"},
     // USER and JAVACLASS take a plain name, not a qualified identifier.
     {"DROP USER u", "drop user \n   Name U\n" + null1},
     {"DROP USER u IF EXISTS", "drop user \n   Name U\n   If Exists \n"},
@@ -101,17 +101,17 @@ const std::vector<TreeCase> dropCases = {
 
 TEST(ParserDropTrees, BuildsEveryForm) {
     SQLParse parse;
-    for (const TreeCase& c : dropCases)
+    for (const DropCase& c : dropCases)
         EXPECT_EQ(treeOf(parse, c.sql), c.tree) << c.sql;
 }
 
-struct ErrorCase {
+struct DropErrorCase {
     std::string sql;
     size_t offset;  // where the caret points
     std::string message;
 };
 
-const std::vector<ErrorCase> dropErrors = {
+const std::vector<DropErrorCase> dropErrors = {
     // A name is optional only in the grammar of these three; the check runs
     // once the end has been read, so the caret points past the text.
     {"DROP TABLE", 10, "expected table name\n"},
@@ -130,7 +130,7 @@ const std::vector<ErrorCase> dropErrors = {
 
 TEST(ParserDropTrees, ReportsMissingNamesAndRepeatedOptions) {
     SQLParse parse;
-    for (const ErrorCase& c : dropErrors)
+    for (const DropErrorCase& c : dropErrors)
         EXPECT_EQ(treeOf(parse, c.sql), syntaxErrorAt(c.sql, c.offset, c.message)) << c.sql;
 }
 
@@ -150,7 +150,7 @@ TEST(ParserDropTrees, RangeCoversTheWholeStatement) {
     EXPECT_EQ(root->getRange().end, sql.size());
 }
 
-const std::vector<TreeCase> schemaCases = {
+const std::vector<DropCase> schemaCases = {
     {"CREATE SCHEMA s", "Create Schema \n   Name S\n"},
     {"CREATE ROLE s.r", "create role \n   Identifier \n      Name S\n      Name R\n"},
     {"RENAME TABLE a TO s.b",
@@ -159,7 +159,7 @@ const std::vector<TreeCase> schemaCases = {
 
 TEST(ParserSchemaTrees, CreateSchemaAndDomain) {
     SQLParse parse;
-    for (const TreeCase& c : schemaCases)
+    for (const DropCase& c : schemaCases)
         EXPECT_EQ(treeOf(parse, c.sql), c.tree) << c.sql;
     // With or without AS, the domain has the same shape: name, type, qualifiers.
     const std::string withAs = treeOf(parse, "CREATE DOMAIN d AS INTEGER");
@@ -170,13 +170,13 @@ TEST(ParserSchemaTrees, CreateSchemaAndDomain) {
 // A parameter list that begins with a comma has no list to extend.
 TEST(ParserRoutineParameters, LeadingCommaIsASyntaxErrorAtTheComma) {
     SQLParse parse;
-    const std::vector<ErrorCase> cases = {
+    const std::vector<DropErrorCase> cases = {
         {"CREATE PROCEDURE p ( , x INTEGER) AS END_PROCEDURE", 21,
          "expected parameter declaration got \",\""},
         {"CREATE FUNCTION f(,x INTEGER) RETURNS INTEGER EXTERNAL 'c'", 18,
          "expected parameter declaration got \",\""},
     };
-    for (const ErrorCase& c : cases)
+    for (const DropErrorCase& c : cases)
         EXPECT_EQ(treeOf(parse, c.sql), syntaxErrorAt(c.sql, c.offset, c.message)) << c.sql;
 }
 

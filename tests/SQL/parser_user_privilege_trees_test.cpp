@@ -25,11 +25,11 @@ TEST(ParserUserTrees, CreateUserWithPasswordOrExternal) {
 }
 
 const std::string u = "user(Identifier(Name 'U'))";
-const std::string t = "table(Identifier(Name 'T'))";
+const std::string privilegeTableT = "table(Identifier(Name 'T'))";
 
 const std::vector<TreeCase> grantCases = {
     {"GRANT SELECT, INSERT ON t, VIEW v TO u, ROLE r WITH GRANT OPTION",
-     "Grant(list(priv select, priv insert), list(" + t + ", view(Identifier(Name 'V'))), list(" +
+     "Grant(list(priv select, priv insert), list(" + privilegeTableT + ", view(Identifier(Name 'V'))), list(" +
          u + ", role(Identifier(Name 'R'))), admin, -)"},
     {"GRANT ALL PRIVILEGES ON ALL TABLES IN SCHEMA s TO u",
      "Grant(list(priv all), list(all tables(Name 'S')), list(" + u + "), -, -)"},
@@ -40,7 +40,7 @@ const std::vector<TreeCase> grantCases = {
      "Grant(list(priv update, priv delete, priv execute, priv alter, priv create, priv trigger, "
      "priv procedure, "
      "priv function, priv grant), list(" +
-         t + "), list(" + u + "), -, -)"},
+         privilegeTableT + "), list(" + u + "), -, -)"},
     {"GRANT EXECUTE ON FUNCTION f/2 TO u",
      "Grant(list(priv execute), list(function(Identifier(Name 'F'), number '2')), list(" + u +
          "), -, -)"},
@@ -62,14 +62,14 @@ const std::vector<TreeCase> grantCases = {
      "Grant role(Identifier(Name 'S', Name 'R'), Name 'U', admin, -)"},
     // A privilege word that is also a name: TO after it makes it a role.
     {"GRANT ALTER TO u", "Grant role(Identifier(Name 'ALTER'), Name 'U', -, -)"},
-    {"GRANT ALTER ON t TO u", "Grant(list(priv alter), list(" + t + "), list(" + u + "), -, -)"},
+    {"GRANT ALTER ON t TO u", "Grant(list(priv alter), list(" + privilegeTableT + "), list(" + u + "), -, -)"},
     {"GRANT TRIGGER TO u", "Grant role(Identifier(Name 'TRIGGER'), Name 'U', -, -)"},
     {"GRANT GRANT, TRIGGER ON t TO u",
-     "Grant(list(priv grant, priv trigger), list(" + t + "), list(" + u + "), -, -)"},
+     "Grant(list(priv grant, priv trigger), list(" + privilegeTableT + "), list(" + u + "), -, -)"},
     {"REVOKE r FROM u", "revoke role(Identifier(Name 'R'), Name 'U', -, -)"},
-    {"REVOKE SELECT ON t FROM u", "revoke(list(priv select), list(" + t + "), list(" + u + "))"},
+    {"REVOKE SELECT ON t FROM u", "revoke(list(priv select), list(" + privilegeTableT + "), list(" + u + "))"},
     {"REVOKE ALL PRIVILEGES ON t, VIEW v FROM USER u, ROLE r",
-     "revoke(list(priv all), list(" + t + ", view(Identifier(Name 'V'))), list(" + u +
+     "revoke(list(priv all), list(" + privilegeTableT + ", view(Identifier(Name 'V'))), list(" + u +
          ", role(Identifier(Name 'R'))))"},
 };
 

@@ -137,7 +137,7 @@ struct Fields {
 
 // What a breakdown gave: the fields, or the SQL error it raised.
 template <typename Breakdown>
-std::pair<std::optional<Fields>, std::optional<CaughtSqlError>> outcome(Breakdown&& breakdown) {
+std::pair<std::optional<Fields>, std::optional<CaughtSqlError>> clockOutcome(Breakdown&& breakdown) {
     Fields fields{0, {}};
     auto error = catchSqlError([&] { fields.weekday = breakdown(fields.time); });
     if (error)
@@ -176,9 +176,9 @@ TEST(CivilClockTest, SameFieldsAsTheSessionCalendar) {
         instants.insert(instants.end(), changes.rbegin(), changes.rend());
         for (int64_t seconds : instants) {
             auto [expected, expectedError] =
-                outcome([&](tm& out) { return DateUtils::toTm(calendar, seconds, out); });
+                clockOutcome([&](tm& out) { return DateUtils::toTm(calendar, seconds, out); });
             auto [actual, actualError] =
-                outcome([&](tm& out) { return clock->toTm(seconds, out); });
+                clockOutcome([&](tm& out) { return clock->toTm(seconds, out); });
             ASSERT_EQ(show(actual, actualError), show(expected, expectedError))
                 << "zone '" << name << "' instant " << seconds;
             ++compared;

@@ -59,7 +59,7 @@ bool exactConditions(const std::vector<std::string>& conditions) {
     return true;
 }
 
-bool parsed(const std::string& text, ArbitraryDecimal& value) {
+bool parsedDecimal(const std::string& text, ArbitraryDecimal& value) {
     try {
         value.parse(text.data(), text.size());
         return true;
@@ -103,7 +103,7 @@ int runFile(const std::filesystem::path& file, const std::string& op) {
             !exactConditions({tokens.begin() + 6, tokens.end()}))
             continue;
         ArbitraryDecimal value, other, expected;
-        if (!parsed(left, value) || !parsed(right, other) || !parsed(expectedText, expected) ||
+        if (!parsedDecimal(left, value) || !parsedDecimal(right, other) || !parsedDecimal(expectedText, expected) ||
             neededDigits(op, value, other) > ArbitraryDecimal::DigitLimit)
             continue;
         SCOPED_TRACE(file.filename().string() + ": " + tokens[0]);

@@ -20,13 +20,13 @@ using SQLEngine::SQLError;
 
 namespace {
 
-std::string textOf(const ArbitraryDecimal& value) {
+std::string decimalTextOf(const ArbitraryDecimal& value) {
     return value.toString().getString();
 }
 
 // The message of the SQL error an action raises.
 template <typename Action>
-std::string messageOf(Action action, int expectedCode = -5) {
+std::string decimalMessageOf(Action action, int expectedCode = -5) {
     if (auto caught = catchSqlError(action)) {
         EXPECT_EQ(caught->code, expectedCode);
         return caught->message;
@@ -69,7 +69,7 @@ TEST(ArbitraryDecimal, ParsesTextForms) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const ArbitraryDecimal value = decimalOf(c.text);
-        EXPECT_EQ(textOf(value), c.printed);
+        EXPECT_EQ(decimalTextOf(value), c.printed);
         EXPECT_EQ(value.getScale(), c.scale);
         EXPECT_EQ(value.getDigitCount(), c.digits);
     }
@@ -98,7 +98,7 @@ TEST(ArbitraryDecimal, RefusesMalformedTexts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(messageOf([&] { decimalOf(c.text); }), c.message);
+        EXPECT_EQ(decimalMessageOf([&] { decimalOf(c.text); }), c.message);
     }
 }
 
@@ -142,25 +142,25 @@ TEST(ArbitraryDecimal, DivisionKeepsSixPlacesAndRoundsHalvesAwayFromZero) {
         SCOPED_TRACE(std::string(c.dividend) + " / " + c.divisor);
         ArbitraryDecimal value = decimalOf(c.dividend);
         value.divide(decimalOf(c.divisor));
-        EXPECT_EQ(textOf(value), c.quotient);
+        EXPECT_EQ(decimalTextOf(value), c.quotient);
     }
     ArbitraryDecimal five = decimalOf("5");
-    EXPECT_EQ(messageOf([&] { five.divide(ArbitraryDecimal()); }), "Divide by zero: 5 / 0");
-    EXPECT_EQ(messageOf([&] { five.modulo(ArbitraryDecimal()); }), "Modulus by zero: 5 % 0");
+    EXPECT_EQ(decimalMessageOf([&] { five.divide(ArbitraryDecimal()); }), "Divide by zero: 5 / 0");
+    EXPECT_EQ(decimalMessageOf([&] { five.modulo(ArbitraryDecimal()); }), "Modulus by zero: 5 % 0");
 }
 
 TEST(ArbitraryDecimal, SmallArithmeticAndRounding) {
     ArbitraryDecimal sum = decimalOf("0.1");
     sum.add(decimalOf("0.25"));
-    EXPECT_EQ(textOf(sum), ".35");
+    EXPECT_EQ(decimalTextOf(sum), ".35");
     EXPECT_EQ(sum.getScale(), 2u);
     ArbitraryDecimal product = decimalOf("1.5");
     product.multiply(decimalOf("2"));
-    EXPECT_EQ(textOf(product), "3");
+    EXPECT_EQ(decimalTextOf(product), "3");
     EXPECT_EQ(product.getScale(), 0u);
     ArbitraryDecimal remainder = decimalOf("-7.5");
     remainder.modulo(decimalOf("2"));
-    EXPECT_EQ(textOf(remainder), "-1.5");
+    EXPECT_EQ(decimalTextOf(remainder), "-1.5");
 
     struct Rounding {
         const char* value;
@@ -176,59 +176,59 @@ TEST(ArbitraryDecimal, SmallArithmeticAndRounding) {
         SCOPED_TRACE(std::string(r.value) + " round " + std::to_string(r.scale));
         ArbitraryDecimal value = decimalOf(r.value);
         value.round(r.scale);
-        EXPECT_EQ(textOf(value), r.rounded);
+        EXPECT_EQ(decimalTextOf(value), r.rounded);
     }
     ArbitraryDecimal truncated = decimalOf("1.99");
     truncated.rescale(1);
-    EXPECT_EQ(textOf(truncated), "1.9");
+    EXPECT_EQ(decimalTextOf(truncated), "1.9");
     EXPECT_EQ(truncated.getScale(), 1u);
     ArbitraryDecimal extended = decimalOf("1.5");
     extended.rescale(4);
     EXPECT_EQ(extended.getScale(), 4u);
     EXPECT_EQ(extended.getDigitCount(), 5);
-    EXPECT_EQ(textOf(extended), "1.5");  // printing drops the zeros, the value keeps them
+    EXPECT_EQ(decimalTextOf(extended), "1.5");  // printing drops the zeros, the value keeps them
 }
 
 TEST(ArbitraryDecimal, PowerAndItsLimit) {
     ArbitraryDecimal value = decimalOf("1.5");
     value.power(2);
-    EXPECT_EQ(textOf(value), "2.25");
+    EXPECT_EQ(decimalTextOf(value), "2.25");
     value.power(0);
-    EXPECT_EQ(textOf(value), "1");
+    EXPECT_EQ(decimalTextOf(value), "1");
     ArbitraryDecimal tenth = decimalOf("-0.1");
     tenth.power(3);
-    EXPECT_EQ(textOf(tenth), "-.001");
+    EXPECT_EQ(decimalTextOf(tenth), "-.001");
     ArbitraryDecimal two = decimalOf("2");
     two.power(83000);  // 24986 digits
     EXPECT_EQ(two.getDigitCount(), 24986);
     ArbitraryDecimal three = decimalOf("3");
-    EXPECT_EQ(messageOf([&] { three.power(4000000000u); }),
+    EXPECT_EQ(decimalMessageOf([&] { three.power(4000000000u); }),
               "Result NUMBER exceeds digit limit due to power: 3 ^ 4000000000");
-    EXPECT_EQ(textOf(three), "3");
+    EXPECT_EQ(decimalTextOf(three), "3");
 }
 
 TEST(ArbitraryDecimal, DigitLimitFailuresNameTheDigits) {
     const ArbitraryDecimal nines = decimalOf(std::string(25000, '9'));
     ArbitraryDecimal sum(nines);
-    EXPECT_EQ(messageOf([&] { sum.add(decimalOf("1")); }),
+    EXPECT_EQ(decimalMessageOf([&] { sum.add(decimalOf("1")); }),
               "Addition is too large for NUMBER: 25001 digits");
     ArbitraryDecimal difference = decimalOf("-" + std::string(25000, '9'));
-    EXPECT_EQ(messageOf([&] { difference.subtract(decimalOf("1")); }),
+    EXPECT_EQ(decimalMessageOf([&] { difference.subtract(decimalOf("1")); }),
               "Subtraction is too large for NUMBER: 25001 digits");
     ArbitraryDecimal aligned = decimalOf("1");
-    EXPECT_EQ(messageOf([&] { aligned.add(decimalOf("1e-25000")); }),
+    EXPECT_EQ(decimalMessageOf([&] { aligned.add(decimalOf("1e-25000")); }),
               "Addition is too large for NUMBER: 25001 digits");
     ArbitraryDecimal zero;
     zero.add(decimalOf("1e-25000"));  // zero aligns to any scale
     EXPECT_EQ(zero.getScale(), 25000u);
     ArbitraryDecimal product = decimalOf(std::string(12501, '9'));
-    EXPECT_EQ(messageOf([&] { product.multiply(decimalOf(std::string(12500, '9'))); }),
+    EXPECT_EQ(decimalMessageOf([&] { product.multiply(decimalOf(std::string(12500, '9'))); }),
               "Multiplication is too large for NUMBER: 25001 digits");
     ArbitraryDecimal rescaled = decimalOf("12");
-    EXPECT_EQ(messageOf([&] { rescaled.rescale(24999); }),
+    EXPECT_EQ(decimalMessageOf([&] { rescaled.rescale(24999); }),
               "Rescale failed. NUMBER digit limit exceeded: 25001 digits");
     ArbitraryDecimal fromText;
-    EXPECT_EQ(messageOf([&] { fromText.setFromText(std::string(25001, '1').c_str()); }),
+    EXPECT_EQ(decimalMessageOf([&] { fromText.setFromText(std::string(25001, '1').c_str()); }),
               "Value too large for NUMBER: " + std::string(25001, '1'));
 }
 
@@ -255,10 +255,10 @@ TEST(ArbitraryDecimal, PrintsIntoSmallBuffersOrRaisesTruncation) {
     value.toString(sizeof(exact), exact);  // below the bound, but the text fits
     EXPECT_EQ(std::string(exact), expected);
     char small[100];
-    EXPECT_EQ(messageOf([&] { value.toString(sizeof(small), small); }, -9),
+    EXPECT_EQ(decimalMessageOf([&] { value.toString(sizeof(small), small); }, -9),
               "string truncation during conversion");
     char tiny[2];
-    EXPECT_EQ(messageOf([&] { decimalOf("-1").toString(sizeof(tiny), tiny); }, -9),
+    EXPECT_EQ(decimalMessageOf([&] { decimalOf("-1").toString(sizeof(tiny), tiny); }, -9),
               "string truncation during conversion");
     char text[16];
     decimalOf("-0.05").toString(sizeof(text), text);
@@ -272,12 +272,12 @@ TEST(ArbitraryDecimal, PrintsIntoSmallBuffersOrRaisesTruncation) {
 TEST(ArbitraryDecimal, DoublesAndIntegers) {
     ArbitraryDecimal value;
     EXPECT_TRUE(value.fromDouble(0.1));
-    EXPECT_EQ(textOf(value), ".1");
+    EXPECT_EQ(decimalTextOf(value), ".1");
     EXPECT_TRUE(value.fromDouble(-2.5));
-    EXPECT_EQ(textOf(value), "-2.5");
-    EXPECT_EQ(messageOf([&] { value.fromDouble(std::numeric_limits<double>::quiet_NaN()); }),
+    EXPECT_EQ(decimalTextOf(value), "-2.5");
+    EXPECT_EQ(decimalMessageOf([&] { value.fromDouble(std::numeric_limits<double>::quiet_NaN()); }),
               "Non-finite value nan cannot be converted to type NUMBER.");
-    EXPECT_EQ(messageOf([&] { value.fromDouble(-HUGE_VAL); }),
+    EXPECT_EQ(decimalMessageOf([&] { value.fromDouble(-HUGE_VAL); }),
               "Non-finite value -inf cannot be converted to type NUMBER.");
     EXPECT_DOUBLE_EQ(decimalOf("-123.456").toDouble(), -123.456);
     // Beyond the double range in parts, inside it as a whole.
@@ -312,22 +312,22 @@ TEST(ArbitraryDecimal, FloorCeilingAndIntegerOperations) {
         ArbitraryDecimal down = decimalOf(c.value), up = decimalOf(c.value);
         down.floor();
         up.ceiling();
-        EXPECT_EQ(textOf(down), c.floor);
-        EXPECT_EQ(textOf(up), c.ceiling);
+        EXPECT_EQ(decimalTextOf(down), c.floor);
+        EXPECT_EQ(decimalTextOf(up), c.ceiling);
     }
     ArbitraryDecimal value = decimalOf("1.5");
     value.addUnsigned(5);  // units of the last fraction digit
-    EXPECT_EQ(textOf(value), "2");
+    EXPECT_EQ(decimalTextOf(value), "2");
     value.multiplyUnsigned(7);
     value.subtractUnsigned(15);
-    EXPECT_EQ(textOf(value), "-1");
+    EXPECT_EQ(decimalTextOf(value), "-1");
     value.set(int64_t{-7}, 0);
     value.divideUnsigned(2);
-    EXPECT_EQ(textOf(value), "-4");  // floor
+    EXPECT_EQ(decimalTextOf(value), "-4");  // floor
     value.set(int64_t{-7}, 0);
     value.moduloUnsigned(2);
-    EXPECT_EQ(textOf(value), "-1");  // truncating
-    EXPECT_EQ(messageOf([&] { value.divideUnsigned(0); }), "Divide by zero: -1 / 0");
+    EXPECT_EQ(decimalTextOf(value), "-1");  // truncating
+    EXPECT_EQ(decimalMessageOf([&] { value.divideUnsigned(0); }), "Divide by zero: -1 / 0");
 }
 
 TEST(ArbitraryDecimal, DigitCountsAtPowersOfTen) {

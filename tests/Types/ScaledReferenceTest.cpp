@@ -23,7 +23,7 @@ Scaled numberOf(const Case& c, size_t at) {
 }
 
 // The result's value as exact-decimal text, whichever form it took.
-std::string textOf(const ScaledResult& result) {
+std::string referenceTextOf(const ScaledResult& result) {
     if (result.exact)
         return result.decimal.toString().getString();
     return ArbitraryDecimal(result.mantissa, static_cast<int32_t>(result.scale))
@@ -31,14 +31,14 @@ std::string textOf(const ScaledResult& result) {
         .getString();
 }
 
-void checkTable(const std::string& op, const std::function<ScaledResult(const Case&)>& operation) {
+void checkScaledTable(const std::string& op, const std::function<ScaledResult(const Case&)>& operation) {
     const std::vector<Case> cases = NumberTables::load("scaled_cases.txt", op);
     ASSERT_GT(cases.size(), 100u) << "reference table missing or short for " << op;
     int exact = 0;
     for (const Case& entry : cases) {
         SCOPED_TRACE("scaled_cases.txt line " + std::to_string(entry.line));
         const ScaledResult result = operation(entry);
-        EXPECT_EQ(textOf(result), entry.outcome[0]);
+        EXPECT_EQ(referenceTextOf(result), entry.outcome[0]);
         const std::string& kind = entry.outcome[1];
         if (kind == "scaled") {
             EXPECT_FALSE(result.exact);
@@ -59,27 +59,27 @@ void checkTable(const std::string& op, const std::function<ScaledResult(const Ca
 }  // namespace
 
 TEST(ScaledReference, AddSubtractMultiply) {
-    checkTable("add", [](const Case& c) { return numberOf(c, 0).add(numberOf(c, 2)); });
-    checkTable("sub", [](const Case& c) { return numberOf(c, 0).subtract(numberOf(c, 2)); });
-    checkTable("mul", [](const Case& c) { return numberOf(c, 0).multiply(numberOf(c, 2)); });
-    checkTable("addi", [](const Case& c) { return numberOf(c, 0).add(integerOf(c.operands[2])); });
-    checkTable("subi",
+    checkScaledTable("add", [](const Case& c) { return numberOf(c, 0).add(numberOf(c, 2)); });
+    checkScaledTable("sub", [](const Case& c) { return numberOf(c, 0).subtract(numberOf(c, 2)); });
+    checkScaledTable("mul", [](const Case& c) { return numberOf(c, 0).multiply(numberOf(c, 2)); });
+    checkScaledTable("addi", [](const Case& c) { return numberOf(c, 0).add(integerOf(c.operands[2])); });
+    checkScaledTable("subi",
                [](const Case& c) { return numberOf(c, 0).subtract(integerOf(c.operands[2])); });
-    checkTable("muli",
+    checkScaledTable("muli",
                [](const Case& c) { return numberOf(c, 0).multiply(integerOf(c.operands[2])); });
 }
 
 TEST(ScaledReference, DivideAndModulo) {
-    checkTable("div", [](const Case& c) { return numberOf(c, 0).divide(numberOf(c, 2)); });
-    checkTable("mod", [](const Case& c) { return numberOf(c, 0).modulo(numberOf(c, 2)); });
-    checkTable("divi",
+    checkScaledTable("div", [](const Case& c) { return numberOf(c, 0).divide(numberOf(c, 2)); });
+    checkScaledTable("mod", [](const Case& c) { return numberOf(c, 0).modulo(numberOf(c, 2)); });
+    checkScaledTable("divi",
                [](const Case& c) { return numberOf(c, 0).divide(integerOf(c.operands[2])); });
-    checkTable("modi",
+    checkScaledTable("modi",
                [](const Case& c) { return numberOf(c, 0).modulo(integerOf(c.operands[2])); });
 }
 
 TEST(ScaledReference, Power) {
-    checkTable("pow", [](const Case& c) {
+    checkScaledTable("pow", [](const Case& c) {
         return numberOf(c, 0).power(static_cast<uint32_t>(std::stoul(c.operands[2])));
     });
 }

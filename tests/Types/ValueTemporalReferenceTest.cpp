@@ -30,7 +30,7 @@ private:
     std::map<std::string, std::unique_ptr<SQLContext>> contexts;
 };
 
-std::string text(const Value& v, SQLContext* context) {
+std::string temporalText(const Value& v, SQLContext* context) {
     String s;
     return v.getString(&s, context, false);
 }
@@ -58,7 +58,7 @@ TEST(ValueTemporalReference, TimestampsReadAsEveryKind) {
         const TimeValue instant{number(f[2]), static_cast<int32_t>(number(f[3]))};
         Value timestamp;
         timestamp.setScaledTimestamp(instant);
-        EXPECT_EQ(text(timestamp, context), f[4]);
+        EXPECT_EQ(temporalText(timestamp, context), f[4]);
         EXPECT_EQ(buffered(timestamp, context), f[4]);
 
         TimeValue date = timestamp.getDate(context);
@@ -66,7 +66,7 @@ TEST(ValueTemporalReference, TimestampsReadAsEveryKind) {
         EXPECT_EQ(date.scale, 0);
         Value dateValue;
         dateValue.setScaledDate(date);
-        EXPECT_EQ(text(dateValue, context), f[6]);
+        EXPECT_EQ(temporalText(dateValue, context), f[6]);
         EXPECT_EQ(dateValue.getTimestamp(context).value, number(f[5]));
 
         TimeValue time = timestamp.getTime(context);
@@ -74,7 +74,7 @@ TEST(ValueTemporalReference, TimestampsReadAsEveryKind) {
         EXPECT_EQ(time.scale, instant.scale);
         Value timeValue;
         timeValue.setScaledTime(time);
-        EXPECT_EQ(text(timeValue, context), f[8]);
+        EXPECT_EQ(temporalText(timeValue, context), f[8]);
         EXPECT_EQ(buffered(timeValue, context), f[8]);
 
         // The text reads back as the same instant unless its wall time occurs twice.
@@ -116,7 +116,7 @@ TEST(ValueTemporalReference, DatesMoveByCalendarDays) {
         later.arithmetic(days, 0, context);
         ASSERT_EQ(later.getType(), Type::Date);
         EXPECT_EQ(later.store.time.value, number(f[6]));
-        EXPECT_EQ(text(later, context), f[7]);
+        EXPECT_EQ(temporalText(later, context), f[7]);
 
         // A number plus a date is the same date.
         Value sum;

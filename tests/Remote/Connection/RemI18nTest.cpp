@@ -210,10 +210,10 @@ TEST(RemI18n, Latin1LocaleConvertsThroughIso8859_1) {
         expectLocalCodePage(c, folder.path);
 }
 
-struct Captured {
+struct CapturedLines {
     std::vector<std::string> lines;
     static void listen(LogMessage* message, void* context) {
-        static_cast<Captured*>(context)->lines.emplace_back(message->text.getString());
+        static_cast<CapturedLines*>(context)->lines.emplace_back(message->text.getString());
     }
 };
 
@@ -222,13 +222,13 @@ TEST(RemI18n, TextsAreLoggedOnlyWhenTheConversionCategoryIsAsked) {
     ASSERT_FALSE(i18n.setDefaultConverter("windows-1252"));
     const char* secret = "password 'hunter2'";
     for (bool category : {false, true}) {
-        Captured captured;
+        CapturedLines captured;
         uint64_t mask = ~uint64_t(0);
         if (!category)
             mask &= ~Log::categoryBit(19);
-        Log::addListener(mask, &Captured::listen, &captured);
+        Log::addListener(mask, &CapturedLines::listen, &captured);
         owned(i18n.convertLocalToUtf8(secret));
-        Log::removeListener(&Captured::listen, &captured);
+        Log::removeListener(&CapturedLines::listen, &captured);
         bool shown = false;
         for (const auto& line : captured.lines)
             shown = shown || line.find("hunter2") != std::string::npos;

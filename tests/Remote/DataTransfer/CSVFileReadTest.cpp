@@ -12,8 +12,6 @@
 
 namespace {
 
-const Field null = std::nullopt;
-
 struct ReadCase {
     const char* name;
     std::string input;

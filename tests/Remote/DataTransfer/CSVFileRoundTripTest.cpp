@@ -12,8 +12,6 @@
 
 namespace {
 
-const Field null = std::nullopt;
-
 // NULL beside the empty text and blanks, every separator, quotes, line ends,
 // backslashes and escape look-alikes, text above ASCII, and a text longer
 // than a read piece.

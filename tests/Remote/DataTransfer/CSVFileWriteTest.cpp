@@ -9,8 +9,6 @@
 
 namespace {
 
-const Field null = std::nullopt;
-
 struct WriteCase {
     const char* name;
     Record record;

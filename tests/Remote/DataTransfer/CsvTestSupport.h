@@ -14,6 +14,7 @@
 
 using Field = std::optional<std::string>;
 using Record = std::vector<Field>;
+inline const Field null = std::nullopt;
 
 constexpr int Trim = CSVFile::trimLeading | CSVFile::trimTrailing;
 
