@@ -99,7 +99,7 @@ function(kelvo_test)
     target_compile_options(${ARG_NAME} PRIVATE -O1)
   endif()
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
-  # Compiled a batch of sources at a time: each test source spends most of its
+  # Compiled sixteen sources at a time: each test source spends most of its
   # compile on the same GoogleTest and library headers and templates, which a
   # batch compiles once. A batch is one translation unit, so a file's own
   # helpers keep names the other files of its program do not use, and a file
@@ -107,7 +107,7 @@ function(kelvo_test)
   # a function) compiles alone. gcc's warning of a test deriving from a type
   # in an anonymous namespace is for headers seen by many units: each source
   # is still in one unit only.
-  set_target_properties(${ARG_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${ARG_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   foreach(source IN LISTS sources)
     file(STRINGS ${source} opened REGEX "^using namespace ")
     list(FILTER opened EXCLUDE REGEX "_literals;")

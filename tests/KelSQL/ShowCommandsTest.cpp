@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int Varchar = 12;
-constexpr int Integer = 4;
+constexpr int VarcharType = 12;
+constexpr int IntegerType = 4;
 
 // What one SHOW statement printed.
 struct Shown {
@@ -46,7 +46,7 @@ protected:
             for (const auto& [fragment, answer] : answers)
                 if (sql.find(fragment) != std::string::npos)
                     return answer;
-            return FakeAnswer::table({{"X", Varchar}}, {});
+            return FakeAnswer::table({{"X", VarcharType}}, {});
         };
     }
 
@@ -55,9 +55,9 @@ protected:
 
 TEST_F(ShowCommandsTest, TableWithColumnsConstraintsAndIndexes) {
     const std::vector<FakeColumn> fieldColumns = {
-        {"FIELD"},          {"DOMAINNAME"},      {"DOMAINSCHEMA"},       {"DATATYPE", Integer},
-        {"NAME"},           {"LENGTH", Integer}, {"SCALE", Integer},     {"PRECISION", Integer},
-        {"FLAGS", Integer}, {"DEFAULTVALUE"},    {"GENERATOR_SEQUENCE"}, {"DISPLAY_SIZE", Integer}};
+        {"FIELD"},          {"DOMAINNAME"},      {"DOMAINSCHEMA"},       {"DATATYPE", IntegerType},
+        {"NAME"},           {"LENGTH", IntegerType}, {"SCALE", IntegerType},     {"PRECISION", IntegerType},
+        {"FLAGS", IntegerType}, {"DEFAULTVALUE"},    {"GENERATOR_SEQUENCE"}, {"DISPLAY_SIZE", IntegerType}};
     answerBy({
         {"from system.tables t     where t.schema = ? and t.tableName = ?",
          FakeAnswer::table({{"TABLENAME"}, {"VIEWDEFINITION"}}, {{"ITEMS", std::nullopt}})},
@@ -140,7 +140,7 @@ TEST_F(ShowCommandsTest, FunctionsThroughTheMetadata) {
         if (call == "getFunctions")
             return FakeAnswer::table({{"FUNCTION_SCHEM"}, {"FUNCTION_NAME"}},
                                      {{arguments[0], "F"}});
-        return FakeAnswer::table({{"COLUMN_NAME"}, {"COLUMN_TYPE", Integer}, {"TYPE_NAME"}},
+        return FakeAnswer::table({{"COLUMN_NAME"}, {"COLUMN_TYPE", IntegerType}, {"TYPE_NAME"}},
                                  {{"X", "1", "integer"}, {"", "4", "string"}, {"Y", "9", "odd"}});
     };
     Shown shown = show("show function f");
