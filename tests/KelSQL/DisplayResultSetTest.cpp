@@ -15,11 +15,6 @@
 
 namespace {
 
-constexpr int Integer = 4;
-constexpr int Decimal = 3;
-constexpr int Double = 8;
-constexpr int Varchar = 12;
-
 enum class Layout { Horizontal, Vertical };
 
 // Prints a fake result set and returns the text written.

@@ -17,9 +17,12 @@
 
 #include "KelvoStubs.h"
 
+// The JDBC type codes fake columns report.
+constexpr int Decimal = 3, Integer = 4, Double = 8, Varchar = 12;
+
 struct FakeColumn {
     std::string label;
-    int jdbcType = 12;  // VARCHAR
+    int jdbcType = Varchar;
 };
 using FakeCell = std::optional<std::string>;
 using FakeRow = std::vector<FakeCell>;

@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr int VarcharType = 12;
-constexpr int IntegerType = 4;
-
 // What one SHOW statement printed.
 struct Shown {
     bool handled;
@@ -46,7 +43,7 @@ protected:
             for (const auto& [fragment, answer] : answers)
                 if (sql.find(fragment) != std::string::npos)
                     return answer;
-            return FakeAnswer::table({{"X", VarcharType}}, {});
+            return FakeAnswer::table({{"X", Varchar}}, {});
         };
     }
 
@@ -55,9 +52,9 @@ protected:
 
 TEST_F(ShowCommandsTest, TableWithColumnsConstraintsAndIndexes) {
     const std::vector<FakeColumn> fieldColumns = {
-        {"FIELD"},          {"DOMAINNAME"},      {"DOMAINSCHEMA"},       {"DATATYPE", IntegerType},
-        {"NAME"},           {"LENGTH", IntegerType}, {"SCALE", IntegerType},     {"PRECISION", IntegerType},
-        {"FLAGS", IntegerType}, {"DEFAULTVALUE"},    {"GENERATOR_SEQUENCE"}, {"DISPLAY_SIZE", IntegerType}};
+        {"FIELD"},          {"DOMAINNAME"},      {"DOMAINSCHEMA"},       {"DATATYPE", Integer},
+        {"NAME"},           {"LENGTH", Integer}, {"SCALE", Integer},     {"PRECISION", Integer},
+        {"FLAGS", Integer}, {"DEFAULTVALUE"},    {"GENERATOR_SEQUENCE"}, {"DISPLAY_SIZE", Integer}};
     answerBy({
         {"from system.tables t     where t.schema = ? and t.tableName = ?",
          FakeAnswer::table({{"TABLENAME"}, {"VIEWDEFINITION"}}, {{"ITEMS", std::nullopt}})},
@@ -140,7 +137,7 @@ TEST_F(ShowCommandsTest, FunctionsThroughTheMetadata) {
         if (call == "getFunctions")
             return FakeAnswer::table({{"FUNCTION_SCHEM"}, {"FUNCTION_NAME"}},
                                      {{arguments[0], "F"}});
-        return FakeAnswer::table({{"COLUMN_NAME"}, {"COLUMN_TYPE", IntegerType}, {"TYPE_NAME"}},
+        return FakeAnswer::table({{"COLUMN_NAME"}, {"COLUMN_TYPE", Integer}, {"TYPE_NAME"}},
                                  {{"X", "1", "integer"}, {"", "4", "string"}, {"Y", "9", "odd"}});
     };
     Shown shown = show("show function f");
