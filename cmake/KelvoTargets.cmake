@@ -80,8 +80,24 @@ function(kelvo_library)
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
 endfunction()
 
+# kelvo_test_optimisation(<target>)
+# A test program's own sources at -O1 where the build optimises more:
+# GoogleTest's assertions make large functions that gcc spends a quarter of
+# their compile time on at -O2, for programs whose speed nobody measures. In
+# a sanitizer's tree at -O0: instrumenting those functions costs more again,
+# and every check stays in. The libraries and programs under test keep the
+# build's flags.
+function(kelvo_test_optimisation target)
+  if(KELVO_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  elseif(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
+endfunction()
+
 # kelvo_test(NAME <exe> LABEL <label> [SOURCES ...] [GLOB] [DEPENDS ...])
-# One GoogleTest executable; each test case becomes a CTest entry with the label.
+# One GoogleTest executable; each test case becomes a CTest entry with the
+# label (the whole program one entry under a sanitizer).
 function(kelvo_test)
   cmake_parse_arguments(ARG "GLOB" "NAME;LABEL" "SOURCES;DEPENDS" ${ARGN})
   set(sources ${ARG_SOURCES})
@@ -91,13 +107,7 @@ function(kelvo_test)
   endif()
   add_executable(${ARG_NAME} ${sources})
   target_compile_options(${ARG_NAME} PRIVATE ${KELVO_WARNINGS})
-  # The test programs' own sources at -O1 where the build optimises more:
-  # GoogleTest's assertions make large functions that gcc spends a quarter of
-  # their compile time on at -O2, for programs whose speed nobody measures.
-  # The libraries and programs under test keep the build's flags.
-  if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
-    target_compile_options(${ARG_NAME} PRIVATE -O1)
-  endif()
+  kelvo_test_optimisation(${ARG_NAME})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
   # Compiled sixteen sources at a time: each test source spends most of its
   # compile on the same GoogleTest and library headers and templates, which a
@@ -124,9 +134,17 @@ function(kelvo_test)
   target_compile_definitions(${ARG_NAME} PRIVATE
     KELVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KELVO_BINARY_DIR="${PROJECT_BINARY_DIR}"
     KELVO_PYTHON="${KELVO_PYTHON}")
-  gtest_discover_tests(${ARG_NAME}
-    PROPERTIES LABELS ${ARG_LABEL}
-    DISCOVERY_TIMEOUT 60)
+  # Under a sanitizer each program runs whole, once: a sanitized process
+  # costs more to start and end (shadow memory, the leak check) than most
+  # cases take, and each case runs alone in the plain tree.
+  if(KELVO_SANITIZE)
+    add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
+    set_tests_properties(${ARG_NAME} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 1800)
+  else()
+    gtest_discover_tests(${ARG_NAME}
+      PROPERTIES LABELS ${ARG_LABEL}
+      DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
 # kelvo_python_test(NAME <name> LABEL <label> SCRIPT <path> [ARGS ...])

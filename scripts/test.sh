@@ -88,9 +88,11 @@ python=$(python3 -c 'import sys; print(sys.executable)')
 
 timed build bash scripts/build.sh build
 
+# The sanitizer trees build at -O1: the checks and the reports' lines are
+# the same, the compile far cheaper.
+sanitized_flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
 asan_build() {
-  bash scripts/build.sh build-asan -DKELVO_SANITIZE=address -DKELVO_BUILD_BENCH=OFF \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+  bash scripts/build.sh build-asan -DKELVO_SANITIZE=address -DKELVO_BUILD_BENCH=OFF "${sanitized_flags[@]}"
 }
 beside build-asan/build.log timed asan-build asan_build
 plain_tests() { cd build && ctest --output-on-failure -j "$test_jobs" --timeout 600; }
@@ -102,7 +104,7 @@ joined
 # libFuzzer targets (fuzz/fuzz_*.cpp), built with clang.
 tsan_build() {
   bash scripts/build.sh build-tsan --target foundation_tests --target c_fault_program \
-    -DKELVO_SANITIZE=thread -DKELVO_BUILD_BENCH=OFF
+    -DKELVO_SANITIZE=thread -DKELVO_BUILD_BENCH=OFF "${sanitized_flags[@]}"
 }
 fuzz_build() {
   bash scripts/build.sh build-fuzz --target kelvo_fuzz_targets -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -110,9 +112,11 @@ fuzz_build() {
 }
 beside_asan_tests() { timed tsan-build tsan_build; timed fuzz-build fuzz_build; }
 beside build-tsan/build.log beside_asan_tests
+# Not the peer's own tests nor the structure checks: they run no code of
+# this tree.
 asan_tests() {
   cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --output-on-failure -j "$test_jobs" --timeout 600 -LE peer
+    ctest --output-on-failure -j "$test_jobs" --timeout 600 -LE 'peer|structure'
 }
 timed asan-tests asan_tests
 joined
