@@ -80,14 +80,15 @@ function(kelvo_library)
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
 endfunction()
 
-# kelvo_test_optimisation(<target>)
-# A test program's own sources at -O1 where the build optimises more:
-# GoogleTest's assertions make large functions that gcc spends a quarter of
-# their compile time on at -O2, for programs whose speed nobody measures. In
-# a sanitizer's tree at -O0: instrumenting those functions costs more again,
-# and every check stays in. The libraries and programs under test keep the
-# build's flags.
-function(kelvo_test_optimisation target)
+# kelvo_test_compile_options(<target>)
+# A test program's own sources: the project's warnings, and -O1 where the
+# build optimises more: GoogleTest's assertions make large functions that gcc
+# spends a quarter of their compile time on at -O2, for programs whose speed
+# nobody measures. In a sanitizer's tree at -O0: instrumenting those
+# functions costs more again, and every check stays in. The libraries and
+# programs under test keep the build's flags.
+function(kelvo_test_compile_options target)
+  target_compile_options(${target} PRIVATE ${KELVO_WARNINGS})
   if(KELVO_SANITIZE)
     target_compile_options(${target} PRIVATE -O0)
   elseif(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
@@ -106,8 +107,7 @@ function(kelvo_test)
     list(APPEND sources ${globbed})
   endif()
   add_executable(${ARG_NAME} ${sources})
-  target_compile_options(${ARG_NAME} PRIVATE ${KELVO_WARNINGS})
-  kelvo_test_optimisation(${ARG_NAME})
+  kelvo_test_compile_options(${ARG_NAME})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
   # Compiled sixteen sources at a time: each test source spends most of its
   # compile on the same GoogleTest and library headers and templates, which a
