@@ -268,6 +268,10 @@ const std::vector<ExpressionCase> typeCases = {
     {"DECIMAL(25000)", "decimal \n   precision and scale \n      number 25000\n      null\n"},
     {"DECIMAL(25000, 0)",
      "decimal \n   precision and scale \n      number 25000\n      number 0\n"},
+    // With a scale the precision has no upper bound.
+    {"DECIMAL(25001, 2)",
+     "decimal \n   precision and scale \n      number 25001\n      number 2\n"},
+    {"NUMERIC(30000,2)", "numeric \n   precision and scale \n      number 30000\n      number 2\n"},
     {"ENUM('a', 'b')", "enum \n   Quoted String a\n   Quoted String b\n"},
 };
 
@@ -315,8 +319,6 @@ const std::vector<ExpressionErrorCase> syntaxErrorCases = {
     {"CAST(x AS DECIMAL(0, 0))", 18, "Precision 0 must be greater than or equal to 1."},
     {"CAST(x AS NUMERIC(000))", 18, "Precision 000 must be greater than or equal to 1."},
     {"CAST(x AS DECIMAL(25001))", 18, "Precision 25001 must be less than or equal to 25000."},
-    // The value model's exact decimals hold no more digits, scale or not.
-    {"CAST(x AS DECIMAL(30000,2))", 18, "Precision 30000 must be less than or equal to 25000."},
     {"CAST(x AS DECIMAL(99999999999999999999))", 18,
      "Precision 99999999999999999999 must be less than or equal to 25000."},
     {"CAST(x AS DECIMAL(5, 6))", 21, "Scale 6 must be between 0 and precision 5."},

@@ -30,8 +30,8 @@ Syntax* makePrecisionAndScale(SQLParse& parse, Scanner& scanner, const SemanticV
         reportSyntaxError(
             scanner, atPrecision,
             ("Precision " + written + " must be greater than or equal to 1.").c_str());
-    // Also with a scale: the value model holds no more digits than this.
-    if (digits > maximumDecimalPrecision)
+    // Only the one-number form is bounded: with a scale the server decides.
+    if (!scale && digits > maximumDecimalPrecision)
         reportSyntaxError(scanner, atPrecision,
                           ("Precision " + written + " must be less than or equal to " +
                            std::to_string(maximumDecimalPrecision) + ".")

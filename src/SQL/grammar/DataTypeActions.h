@@ -21,8 +21,9 @@ Syntax* makeObjectSize(SQLParse& parse, SymbolMap& symbols, const SemanticValue&
 // A fractional-seconds precision lies in 0..9; reported after the parenthesis.
 void checkDateTimePrecision(Scanner& scanner, const SemanticValue& open, Syntax* precision);
 
-// PrecisionAndScale(precision, scale or null) once the precision lies in
-// 1..25000 and the scale, when given, in 0..precision.
+// PrecisionAndScale(precision, scale or null) once the precision is at
+// least 1 (and at most 25000 without a scale) and the scale, when given,
+// lies in 0..precision.
 Syntax* makePrecisionAndScale(SQLParse& parse, Scanner& scanner, const SemanticValue& open,
                               Syntax* precision, const SemanticValue* comma, Syntax* scale,
                               const SemanticValue& close);
