@@ -141,11 +141,15 @@ struct Kelvo_DatabaseMetaData {
 struct Kelvo_Lob {
     void* state;
     int64_t (*getLength)(Kelvo_Lob* self);
-    /* The contents, owned by the large object; a character large object
-     * filled by the library ends with a NUL that getLength does not count. */
+    /* The contents: the library's own block (a character large object
+     * filled by the library ends with a NUL that getLength does not count),
+     * or the bytes given to setData. */
     const char* (*getData)(Kelvo_Lob* self);
-    /* Copies length bytes from data; the caller keeps its own bytes and may
-     * free them at once. Returns 0, or a failure status. */
+    /* Makes length bytes at data the contents, without copying them: they
+     * stay the caller's, to keep while the large object is used (setLob
+     * copies them) and to free. A block of the library's own stays until
+     * the large object is filled again or freed. Returns 0, or a failure
+     * status. */
     int32_t (*setData)(Kelvo_Lob* self, const void* data, int64_t length);
     int32_t (*getKind)(Kelvo_Lob* self);
 };

@@ -1,4 +1,5 @@
-// Kelvo_Lob: the bytes of a large object, always owned by the large object.
+// Kelvo_Lob: the bytes of a large object: a block of its own, or the bytes
+// a caller gave it, which stay the caller's.
 #include "CDriver/KelvoLob.h"
 
 #include <climits>
@@ -16,18 +17,16 @@ using CDriver::Blame;
 namespace {
 
 struct LobState {
-    int32_t kind;                  // KELVO_LOB_CHARACTER, else bytes
-    int32_t ownsBuffer = 0;        // 1 once data is a block of the large object's own
-    char* data = nullptr;          // the contents
+    int32_t kind;  // KELVO_LOB_CHARACTER, else bytes
+    // The large object's own block, from the last fill; kept until the next
+    // fill or the end, also while data is a caller's (which may lie in it).
+    CDriver::OwnedBlock<char> block;
+    const char* data = nullptr;    // the contents: the block, or the bytes a caller gave
     int64_t length = 0;            // bytes in data, without a closing NUL
     Kelvo_Connection* connection;  // named in the large object's error records
     SyncObject lock;               // made with the large object, for its users
 
     LobState(Kelvo_Connection* c, int32_t k) : kind(k), connection(c) {}
-    ~LobState() {
-        if (ownsBuffer)
-            Kelvo_free(data);
-    }
 };
 
 LobState* stateOf(Kelvo_Lob* self) {
@@ -44,24 +43,25 @@ const char* getData(Kelvo_Lob* self) {
     return state ? state->data : nullptr;
 }
 
-// Replaces the contents by a copy of length bytes, NUL-terminated.
+// Replaces the contents by a new block of its own: a copy of length bytes,
+// NUL-terminated; the earlier block is freed.
 void replaceData(LobState* state, const char* data, uint64_t length) {
     if (length > INT32_MAX)
         throw PlatformException(PlatformKind::Conversion,
                                 "Overflow while converting size_t to int32");
-    char* copy = static_cast<char*>(CDriver::allocate(static_cast<size_t>(length) + 1));
+    CDriver::OwnedBlock<char> copy(
+        static_cast<char*>(CDriver::allocate(static_cast<size_t>(length) + 1)));
     if (length > 0)
-        std::memcpy(copy, data, static_cast<size_t>(length));
-    copy[length] = 0;
-    if (state->ownsBuffer)
-        Kelvo_free(state->data);
-    state->data = copy;
+        std::memcpy(copy.get(), data, static_cast<size_t>(length));
+    copy.get()[length] = 0;
+    state->block = std::move(copy);
+    state->data = state->block.get();
     state->length = static_cast<int64_t>(length);
-    state->ownsBuffer = 1;
 }
 
-// The caller's bytes are copied: the caller may free them as soon as this
-// returns, and the large object never frees memory it did not allocate.
+// The caller's bytes become the contents as they are, not copied: the caller
+// keeps them while the large object is used and frees them itself. The own
+// block stays until the next fill or the end, so bytes in it may be given.
 int32_t setData(Kelvo_Lob* self, const void* data, int64_t length) {
     LobState* state = stateOf(self);
     if (!state) {
@@ -73,10 +73,9 @@ int32_t setData(Kelvo_Lob* self, const void* data, int64_t length) {
         CDriver::record(CDriverErrors::Id::NullOutputPointer, blame, "Kelvo_Lob::setData");
         return CDriver::codeOf(CDriverErrors::Id::NullOutputPointer);
     }
-    return CDriver::guardStatus(blame, [&] {
-        replaceData(state, static_cast<const char*>(data), static_cast<uint64_t>(length));
-        return 0;
-    });
+    state->data = static_cast<const char*>(data);
+    state->length = length;
+    return 0;
 }
 
 int32_t getKind(Kelvo_Lob* self) {

@@ -150,7 +150,8 @@ TEST(CStatementTest, PreparedParametersOfEveryTypeAndColumnValues) {
     EXPECT_EQ(errorText(), "Invalid Temporal Type.");
 
     Kelvo_Lob* lob = Kelvo_Lob_create(db.c, KELVO_LOB_BINARY);
-    lob->setData(lob, "\x00\x01\xff", 3);
+    char lobBytes[] = "\x00\x01\xff";  // the caller's, read when the parameter is set
+    lob->setData(lob, lobBytes, 3);
     Kelvo_Temporal date;
     Kelvo_Temporal_init(&date, KELVO_TEMPORAL_DATE);
     date.setMilliseconds(&date, 86400000LL * 19000);
@@ -165,6 +166,7 @@ TEST(CStatementTest, PreparedParametersOfEveryTypeAndColumnValues) {
     EXPECT_EQ(s->setString(s, 5, "1234.5"), 0);
     EXPECT_EQ(s->setString(s, 6, "h\xc3\xa9llo \xe2\x82\xac"), 0);
     EXPECT_EQ(s->setLob(s, 7, lob), 0);
+    lobBytes[0] = 'x';
     EXPECT_EQ(s->setTemporal(s, 8, &date), 0);
     EXPECT_EQ(s->setTemporal(s, 9, &stamp), 0);
     EXPECT_EQ(s->setBoolean(s, 10, 1), 0);

@@ -42,21 +42,27 @@ TEST(OptionsTest, NamesMatchWithoutCaseAndNewEntriesGoFirst) {
     Kelvo_Options_free(nullptr);
 }
 
-TEST(LobTest, SetDataTakesACopy) {
+// The large object holds the caller's bytes as they are: it neither copies
+// nor frees them, and keeps a block of its own until it is freed.
+TEST(LobTest, SetDataHoldsTheCallersBytes) {
     Kelvo_Lob* lob = Kelvo_Lob_create(nullptr, KELVO_LOB_CHARACTER);
     EXPECT_EQ(lob->getKind(lob), KELVO_LOB_CHARACTER);
     EXPECT_EQ(lob->getLength(lob), 0);
     EXPECT_EQ(lob->getData(lob), nullptr);
-    char* mine = static_cast<char*>(Kelvo_alloc(5));
-    std::memcpy(mine, "bytes", 5);
+    Value text;
+    text.setString(5, "hello");
+    ASSERT_EQ(_Kelvo_Lob_fillFromValue(lob, text, nullptr), 0);  // a block of its own
+    const char* own = lob->getData(lob);
+    EXPECT_EQ(lob->setData(lob, own + 1, 3), 0);  // bytes of that block stay good
+    EXPECT_EQ(std::string(lob->getData(lob), 3), "ell");
+    char mine[] = "bytes";  // on the stack: freeing it would abort
     EXPECT_EQ(lob->setData(lob, mine, 5), 0);
-    Kelvo_free(mine);  // the large object holds its own copy
+    EXPECT_EQ(lob->getData(lob), mine);
     EXPECT_EQ(lob->getLength(lob), 5);
-    EXPECT_STREQ(lob->getData(lob), "bytes");
-    EXPECT_EQ(lob->setData(lob, "xy", 2), 0);  // the earlier copy is freed, not leaked
-    EXPECT_STREQ(lob->getData(lob), "xy");
     EXPECT_EQ(lob->setData(lob, nullptr, 0), 0);
+    EXPECT_EQ(lob->getData(lob), nullptr);
     EXPECT_EQ(lob->getLength(lob), 0);
+    EXPECT_EQ(lob->setData(lob, mine, 5), 0);
     Kelvo_Lob_free(lob);
 }
 
