@@ -10,7 +10,8 @@
 
 namespace {
 
-// The formatted text plus ": " and OpenSSL's error queue, when not empty.
+// The formatted text plus ": " and OpenSSL's error queue, when not empty, as
+// ERR_print_errors writes it (a line feed after each entry), at most 1023 bytes.
 std::string composeMessage(const char* format, va_list args) {
     char buffer[1024];
     va_list copy;
@@ -35,8 +36,6 @@ std::string composeMessage(const char* format, va_list args) {
                 length = 1023;
             text += ": ";
             text.append(data, static_cast<size_t>(length > 0 ? length : 0));
-            while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-                text.pop_back();
             BIO_free(bio);
         }
         ERR_clear_error();

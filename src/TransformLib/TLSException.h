@@ -5,7 +5,8 @@
 #include "Foundation/Exception.h"
 
 // An OpenSSL failure: PlatformKind::Text, the formatted text followed, when OpenSSL's
-// error queue holds anything, by ": " and the queue's text (which empties it).
+// error queue holds anything, by ": " and the queue's text as OpenSSL prints it,
+// each entry ending in a line feed, to its first 1023 bytes (which empties it).
 class TLSException : public PlatformException {
 public:
     TLSException(const char* format, ...) __attribute__((format(printf, 2, 3)));

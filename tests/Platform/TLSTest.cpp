@@ -9,6 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <openssl/bio.h>
+#include <openssl/err.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -471,6 +474,38 @@ TEST_F(TLSTest, BadTrustInputs) {
     }
     // A TLSException made while OpenSSL's error queue is empty is the text alone.
     EXPECT_STREQ(TLSException("plain %d", 1).getMessage(), "plain 1");
+}
+
+// Puts entries on the calling thread's OpenSSL error queue, the same each time.
+void queueErrors(int count) {
+    for (int i = 0; i < count; ++i)
+        ERR_raise_data(ERR_LIB_SSL, ERR_R_INTERNAL_ERROR, "entry %d of %d", i + 1, count);
+}
+
+// The queue as OpenSSL prints it, which empties it.
+std::string printedQueue() {
+    BIO* bio = BIO_new(BIO_s_mem());
+    ERR_print_errors(bio);
+    char* data = nullptr;
+    const long length = BIO_get_mem_data(bio, &data);
+    std::string text(data, static_cast<size_t>(length));
+    BIO_free(bio);
+    return text;
+}
+
+// The message is the text, ": " and the queue as OpenSSL prints it, line
+// feeds included, up to its first 1023 characters; the queue is emptied.
+TEST(TLSExceptionTest, CarriesTheErrorQueueAsOpenSslPrintsIt) {
+    for (int entries : {1, 40}) {
+        queueErrors(entries);
+        const std::string printed = printedQueue();
+        ASSERT_EQ(printed.back(), '\n');
+        queueErrors(entries);
+        const TLSException e("step %d failed", 3);
+        EXPECT_EQ(std::string(e.getMessage()), "step 3 failed: " + printed.substr(0, 1023))
+            << entries << " entries";
+        EXPECT_EQ(ERR_peek_error(), 0u);
+    }
 }
 
 }  // namespace
