@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -653,11 +654,12 @@ State stateAt(const Rule& rule, bool daylight) {
 // ICU's pair of yearly rules from `fromYear` on, when it says each year's
 // changes exactly as the C library computes them: both in their own UTC year,
 // the same one first every year. The calendar repeats every 400 years, so
-// 400 years tell; their changes, each with its new offset, are appended to
-// `told`. Null otherwise.
+// 400 years tell (and a 401st the span from the last into the next 400);
+// `close` tells whether a span between two changes is shorter than the step
+// back at its start (as hasCloseChanges). Null otherwise.
 std::optional<std::pair<std::unique_ptr<icu::AnnualTimeZoneRule>,
                         std::unique_ptr<icu::AnnualTimeZoneRule>>>
-annualRules(const Rule& rule, int32_t fromYear, std::vector<std::pair<int64_t, int32_t>>& told) {
+annualRules(const Rule& rule, int32_t fromYear, bool& close) {
     constexpr int32_t Ms = 1000;
     icu::DateTimeRule* startDate = nullptr;
     icu::DateTimeRule* endDate = nullptr;
@@ -675,7 +677,9 @@ annualRules(const Rule& rule, int32_t fromYear, std::vector<std::pair<int64_t, i
         text(standard.name), standard.raw * Ms, 0, *endDate, fromYear,
         icu::AnnualTimeZoneRule::MAX_YEAR);
     bool startsFirst = false;
-    for (int32_t year = fromYear; year < fromYear + 400; ++year) {
+    close = false;
+    int64_t lastSecond = 0;  // the second change of the year before
+    for (int32_t year = fromYear; year <= fromYear + 400; ++year) {
         YearChanges changes = changesIn(rule, year);
         int64_t from = yearStart(year), to = yearStart(year + 1);
         if (changes.toDaylight == changes.toStandard || changes.toDaylight < from ||
@@ -684,10 +688,15 @@ annualRules(const Rule& rule, int32_t fromYear, std::vector<std::pair<int64_t, i
         if (year != fromYear && startsFirst != (changes.toDaylight < changes.toStandard))
             return std::nullopt;
         startsFirst = changes.toDaylight < changes.toStandard;
-        std::pair<int64_t, int32_t> toDaylightAt{changes.toDaylight, rule.daylightOffset};
-        std::pair<int64_t, int32_t> toStandardAt{changes.toStandard, rule.standardOffset};
-        told.push_back(startsFirst ? toDaylightAt : toStandardAt);
-        told.push_back(startsFirst ? toStandardAt : toDaylightAt);
+        // Each year's changes come a year after the last year's: only the
+        // span after each change, to the next one, can be short.
+        int64_t first = std::min(changes.toDaylight, changes.toStandard);
+        int64_t second = std::max(changes.toDaylight, changes.toStandard);
+        int32_t stepAtSecond = startsFirst ? daylight.raw + daylight.saving - standard.raw
+                                           : standard.raw - daylight.raw - daylight.saving;
+        close = close || second - first < -stepAtSecond ||
+                (year != fromYear && first - lastSecond < stepAtSecond);
+        lastSecond = second;
         UDate a = 0, b = 0;
         if (!toDaylight->getStartInYear(year, standard.raw * Ms, 0, a) ||
             a != static_cast<UDate>(changes.toDaylight) * Ms ||
@@ -756,7 +765,8 @@ icu::BasicTimeZone* makeZone(const ZoneData& data, const char* id, std::string& 
     std::optional<std::pair<std::unique_ptr<icu::AnnualTimeZoneRule>,
                             std::unique_ptr<icu::AnnualTimeZoneRule>>>
         annual;
-    std::vector<std::pair<int64_t, int32_t>> yearly;  // 400 years of the yearly rules' changes
+    int32_t annualFrom = 0;    // the first year of the yearly rules
+    bool annualClose = false;  // whether the yearly rules' changes have a short span
     if (!data.footer.empty()) {
         std::string why;
         if (!parseRuleText(data.footer.c_str(), closing, why)) {
@@ -772,7 +782,8 @@ icu::BasicTimeZone* makeZone(const ZoneData& data, const char* id, std::string& 
             std::vector<std::pair<int64_t, bool>> listed;
             bool daylight = false;
             if (changes.empty()) {
-                annual = annualRules(closing, 1, yearly);
+                annualFrom = 1;
+                annual = annualRules(closing, annualFrom, annualClose);
                 int64_t after = annual ? yearStart(1) : yearStart(FirstListedYear) - 1;
                 daylight = daylightAt(closing, after);
                 initial = stateAt(closing, daylight);
@@ -783,7 +794,8 @@ icu::BasicTimeZone* makeZone(const ZoneData& data, const char* id, std::string& 
                 daylight = daylightAt(closing, last);
                 changes.back().second = stateAt(closing, daylight);
                 int32_t year = utcYear(last);
-                annual = annualRules(closing, year + 1, yearly);
+                annualFrom = year + 1;
+                annual = annualRules(closing, annualFrom, annualClose);
                 appendChanges(closing, last, annual ? year : std::max<int64_t>(year, LastListedYear),
                               daylight, listed);
             }
@@ -793,17 +805,25 @@ icu::BasicTimeZone* makeZone(const ZoneData& data, const char* id, std::string& 
         }
     }
 
-    std::vector<std::pair<int64_t, int32_t>> offsets;  // every change with its new offset
-    offsets.reserve(changes.size() + (annual ? yearly.size() : 0));
+    // The changes listed with their new offsets, and the first year's of the
+    // yearly rules, whose spans from the listed ones are told here.
+    std::vector<std::pair<int64_t, int32_t>> offsets;
+    offsets.reserve(changes.size() + 2);
     for (const auto& [seconds, state] : changes)
         offsets.emplace_back(seconds, state.raw + state.saving);
-    if (annual)
-        offsets.insert(offsets.end(), yearly.begin(), yearly.end());
+    if (annual) {
+        YearChanges first = changesIn(closing, annualFrom);
+        offsets.emplace_back(first.toDaylight, closing.daylightOffset);
+        offsets.emplace_back(first.toStandard, closing.standardOffset);
+        if (first.toStandard < first.toDaylight)
+            std::swap(offsets[offsets.size() - 2], offsets.back());
+    }
+    bool closeChanges = annualClose || hasCloseChanges(initial.raw + initial.saving, offsets);
     UErrorCode status = U_ZERO_ERROR;
     auto zone = std::make_unique<HostTimeZone>(
         icu::UnicodeString::fromUTF8(id),
         new icu::InitialTimeZoneRule(text(initial.name), initial.raw * Ms, initial.saving * Ms),
-        everDaylight, hasCloseChanges(initial.raw + initial.saving, offsets));
+        everDaylight, closeChanges);
     std::map<State, std::vector<UDate>> starts;
     for (const auto& [seconds, state] : changes)
         starts[state].push_back(static_cast<UDate>(seconds) * Ms);

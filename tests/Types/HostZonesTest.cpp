@@ -584,8 +584,11 @@ std::optional<int64_t> cLibraryInstant(int64_t local, const std::set<long>& offs
 // instant, the later where two show it, an error where none does.
 TEST(HostZonesTest, FarOffsetsAndCloseChangesGiveTheCLibrarysInstants) {
     Draw draw(20270101);
+    // The last: 30 minutes of standard time in years whose third Sunday of
+    // March is the 15th (2026), days of it in others.
     std::vector<std::string> rules{"AAA24:59BBB23:59,M3.2.0,M11.1.0",
-                                   "bIVb-2jvgU,M12.4.2/25:03:03,M12.4.2/25:03:04"};
+                                   "bIVb-2jvgU,M12.4.2/25:03:03,M12.4.2/25:03:04",
+                                   "ABC5DEF,M3.3.0/-22:30,J73/2"};
     for (int i = 0; i < 100; ++i) {
         rules.push_back(farRule(draw));
         rules.push_back(closeRule(draw));
@@ -600,7 +603,7 @@ TEST(HostZonesTest, FarOffsetsAndCloseChangesGiveTheCLibrarysInstants) {
         SharedZone zone{std::shared_ptr<const icu::BasicTimeZone>(parsed)};
         std::unique_ptr<KelCalendar> calendar(DateUtils::createCalendar(zone));
         CivilClock clock(calendar.get());
-        std::vector<int> years{1971, draw.between(1972, 2037), draw.between(2038, 2199)};
+        std::vector<int> years{1971, 2026, draw.between(2027, 2199)};
         ScopedTZ tz(rule.c_str());
         std::vector<int64_t> times = probes(years);
         // The zone's own changes too, where the C library's may lie too close
