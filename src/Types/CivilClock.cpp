@@ -14,8 +14,11 @@
 namespace {
 
 constexpr int64_t MillisecondsPerDay = 86400000;
-// Offsets stay well inside a day, so instants this far outside the day
-// range cannot fall in it.
+// Offsets stay within 26 hours either way (a POSIX rule's 24:59:59, and an
+// hour more for its daylight time by default): a local time is shown only by
+// instants this close to it taken as UTC...
+constexpr int64_t OffsetReach = 26 * 3600 * int64_t{1000};
+// ...and instants this far outside the day range cannot fall in it.
 constexpr int64_t MarginSeconds = 2 * 86400;
 
 int64_t floorDivide(int64_t a, int64_t b) {
@@ -130,14 +133,14 @@ int64_t CivilClock::mktime(const tm& fields) {
         int64_t local =
             days * MillisecondsPerDay +
             (int64_t{fields.tm_hour} * 3600 + fields.tm_min * 60 + fields.tm_sec) * 1000;
-        // Offsets stay well inside a day: every instant showing this local
-        // time lies in a span within a day either side. Of the instants that
-        // show it, the calendar takes the later.
+        // Every instant showing this local time lies in a span within the
+        // offsets' reach either side. Of the instants that show it, the
+        // calendar takes the later.
         bool sound = true;
         bool found = false;
         int64_t instant = 0;
-        int64_t at = local - MillisecondsPerDay;
-        for (int spansSeen = 0; sound && at <= local + MillisecondsPerDay; ++spansSeen) {
+        int64_t at = local - OffsetReach;
+        for (int spansSeen = 0; sound && at <= local + OffsetReach; ++spansSeen) {
             const Span* span = spanAt(at);
             // A span of one millisecond is an instant the zone could not place.
             sound = span && spansSeen < 8 &&

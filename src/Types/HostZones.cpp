@@ -2,19 +2,22 @@
 #include "Types/HostZones.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <tuple>
+#include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <unicode/dtrule.h>
 #include <unicode/rbtz.h>
@@ -22,6 +25,7 @@
 #include <unicode/tzrule.h>
 
 #include "Foundation/SQLError.h"
+#include "Foundation/ScopeGuard.h"
 
 namespace HostZones {
 namespace {
@@ -46,10 +50,20 @@ constexpr int64_t LastListedYear = 2299;
 // only for zones whose useDaylightTime() holds, which a rule-based zone
 // answers from today's rules; the file's zones report each instant's own
 // flag, so this one holds for a zone that ever kept daylight time.
+//
+// ICU reads a local time by the last change whose new offset puts it at or
+// before that time. Where a span between changes is shorter than the step
+// back at its start (a rule's two changes closer together than the hour they
+// move), a local time shown before that step can lie past the span, and ICU
+// takes it for a time that never occurs. Such zones read local times by
+// looking at every span that could show them.
 class HostTimeZone : public icu::RuleBasedTimeZone {
 public:
-    HostTimeZone(const icu::UnicodeString& id, icu::InitialTimeZoneRule* initial, bool usesDaylight)
-        : icu::RuleBasedTimeZone(id, initial), everDaylight(usesDaylight) {}
+    HostTimeZone(const icu::UnicodeString& id, icu::InitialTimeZoneRule* initial, bool usesDaylight,
+                 bool closeChanges)
+        : icu::RuleBasedTimeZone(id, initial),
+          everDaylight(usesDaylight),
+          closeChanges(closeChanges) {}
     HostTimeZone(const HostTimeZone& other) = default;
     HostTimeZone* clone() const override { return new HostTimeZone(*this); }
     UBool useDaylightTime() const override { return everDaylight; }
@@ -59,8 +73,64 @@ public:
         return &classId;
     }
 
+    using icu::RuleBasedTimeZone::getOffset;
+    // A local time in a repeated span is read as its later instant, as ICU does.
+    void getOffset(UDate date, UBool local, int32_t& raw, int32_t& dst,
+                   UErrorCode& status) const override {
+        if (!(local && closeChanges && U_SUCCESS(status) &&
+              offsetsOfLocal(date, true, 0, raw, dst)))
+            icu::RuleBasedTimeZone::getOffset(date, local, raw, dst, status);
+    }
+    void getOffsetFromLocal(UDate date, UTimeZoneLocalOption nonExistingTimeOpt,
+                            UTimeZoneLocalOption duplicatedTimeOpt, int32_t& raw, int32_t& dst,
+                            UErrorCode& status) const override {
+        if (!(closeChanges && U_SUCCESS(status) &&
+              offsetsOfLocal(date, (duplicatedTimeOpt & FormerOrLatter) != UCAL_TZ_LOCAL_FORMER,
+                             duplicatedTimeOpt & StandardOrDaylight, raw, dst)))
+            icu::RuleBasedTimeZone::getOffsetFromLocal(date, nonExistingTimeOpt, duplicatedTimeOpt,
+                                                       raw, dst, status);
+    }
+
 private:
+    // ICU's bits of a local option (BasicTimeZone's kFormerLatterMask and
+    // kStdDstMask); the standard-or-daylight bits are 1 or 3 when set.
+    static constexpr int FormerOrLatter = 0x0C;
+    static constexpr int StandardOrDaylight = 0x03;
+
+    // The offsets of an instant that shows the local time `wall`: the latest
+    // or the earliest such instant, of daylight time (`kind` 3) or standard
+    // time (1) where both show it; false where none does (a skipped time).
+    bool offsetsOfLocal(UDate wall, bool latest, int kind, int32_t& raw, int32_t& dst) const {
+        // Every offset is within 26 hours: a rule's 24:59:59, and an hour
+        // more for its daylight time by default.
+        constexpr UDate Reach = 26.0 * 3600 * 1000;
+        bool found = false, foundOfKind = false;
+        UDate from = wall - Reach;
+        for (int spans = 0; from <= wall + Reach && spans < 64; ++spans) {
+            UErrorCode status = U_ZERO_ERROR;
+            int32_t spanRaw = 0, spanDst = 0;
+            icu::RuleBasedTimeZone::getOffset(from, false, spanRaw, spanDst, status);
+            if (U_FAILURE(status))
+                return false;
+            icu::TimeZoneTransition next;
+            UDate until = getNextTransition(from, false, next) ? next.getTime() : wall + 2 * Reach;
+            UDate instant = wall - (spanRaw + spanDst);
+            // Instants of the kind asked for first, then the latest or earliest.
+            bool ofKind = kind == 0 || (kind == 3) == (spanDst != 0);
+            bool better = ofKind ? !foundOfKind || latest : !foundOfKind && (!found || latest);
+            if (instant >= from && instant < until && better) {
+                raw = spanRaw;
+                dst = spanDst;
+                found = true;
+                foundOfKind = foundOfKind || ofKind;
+            }
+            from = until;
+        }
+        return found;
+    }
+
     bool everDaylight;  // whether any of the zone's rules has a daylight saving
+    bool closeChanges;  // whether a span is shorter than the step back at its start
 };
 
 class Bytes {
@@ -206,8 +276,11 @@ std::vector<int32_t> daylightSavings(const ZoneData& data) {
 // Read as the C library reads TZ: an offset's hours past 24 count as 24 and
 // its minutes or seconds past 59 as 59; a change's time is any number of
 // hours either way; a rule without its end ends daylight time as the US does
-// (M11.1.0). Where the C library would pass over text it cannot read, or
-// borrow the rules of another file, the rule is refused instead.
+// (M11.1.0). Its numbers are read as its sscanf("%hu") reads them, so blanks
+// and a plus sign may come before each ("EST5EDT,M3.2.0/ 2,M11.1.0" is
+// "EST5EDT,M3.2.0/2,M11.1.0"). Where the C library would pass over text it
+// cannot read, borrow the rules of another file, or wrap a number after a
+// minus sign to one near 65,536, the rule is refused instead.
 
 struct RuleDate {
     char kind = 'M';            // 'M' month.week.day, 'J' day 1-365 without February 29,
@@ -233,7 +306,26 @@ public:
     explicit RuleParser(const char* text) : p(text) {}
 
     bool parse(Rule& rule, std::string& problem) {
-        if (!name(rule.standardName) || !offset(rule.standardOffset)) {
+        bool read = parseAll(rule, problem);
+        if (wrapped) {
+            problem =
+                "has a minus sign inside a number, which the C library reads as a number "
+                "near 65,536";
+            return false;
+        }
+        return read;
+    }
+
+private:
+    static bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+    // The blanks sscanf passes over before a number (isspace in the C locale).
+    static bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+    bool parseAll(Rule& rule, std::string& problem) {
+        // The standard offset starts right after the name, with its sign or digits.
+        if (!name(rule.standardName) || !(*p == '+' || *p == '-' || isDigit(*p)) ||
+            !offset(rule.standardOffset)) {
             problem = "is no zone name nor a POSIX rule";
             return false;
         }
@@ -245,8 +337,7 @@ public:
         }
         rule.daylight = true;
         rule.daylightOffset = rule.standardOffset + SecondsPerHour;
-        if (*p == '+' || *p == '-' || isDigit(*p))
-            offset(rule.daylightOffset);  // a sign without digits leaves the hour ahead
+        offset(rule.daylightOffset);  // no digits (after a sign or not) leave the hour ahead
         if (*p == '\0' || (p[0] == ',' && p[1] == '\0')) {
             // The C library would borrow the changes of its posixrules file.
             problem = "names daylight time but not when it starts and ends";
@@ -269,10 +360,6 @@ public:
         return true;
     }
 
-private:
-    static bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
     bool name(std::string& out) {
         const char* from = p;
         if (*p == '<') {
@@ -291,40 +378,59 @@ private:
         return p - from >= 3;
     }
 
-    // A run of digits as the C library stores it in an unsigned short.
-    uint32_t number() {
+    // A number as sscanf("%hu") reads it: blanks, a sign, digits, kept in an
+    // unsigned short. False, the text left as it was, where no digits come.
+    bool number(uint32_t& out) {
+        const char* at = p;
+        while (isBlank(*at))
+            ++at;
+        bool minus = *at == '-';
+        at += *at == '+' || *at == '-' ? 1 : 0;
+        if (!isDigit(*at))
+            return false;
         uint64_t value = 0;
         bool over = false;
-        for (; isDigit(*p); ++p) {
-            uint64_t digit = static_cast<uint64_t>(*p - '0');
+        for (; isDigit(*at); ++at) {
+            uint64_t digit = static_cast<uint64_t>(*at - '0');
             over = over || value > (UINT64_MAX - digit) / 10;
             value = over ? value : value * 10 + digit;
         }
-        return over ? 0xFFFF : static_cast<uint32_t>(value & 0xFFFF);
+        p = at;
+        out = over ? 0xFFFF : static_cast<uint32_t>(value & 0xFFFF);
+        // The C library negates the number, and the unsigned short keeps
+        // 65,536 less it: another value than the digits say, unless zero.
+        wrapped = wrapped || (minus && out != 0);
+        return true;
     }
 
-    // hh[:mm[:ss]], each part present only where digits follow its colon.
-    void clock(uint32_t& hours, uint32_t& minutes, uint32_t& seconds) {
-        hours = number();
-        if (p[0] == ':' && isDigit(p[1])) {
+    // hh[:mm[:ss]] as sscanf("%hu%n:%hu%n:%hu%n") reads it: each colon right
+    // after the number before it, and taken only where a number follows.
+    // False without the hours.
+    bool clock(uint32_t& hours, uint32_t& minutes, uint32_t& seconds) {
+        if (!number(hours))
+            return false;
+        uint32_t* parts[] = {&minutes, &seconds};
+        for (uint32_t* part : parts) {
+            if (*p != ':')
+                break;
             ++p;
-            minutes = number();
-            if (p[0] == ':' && isDigit(p[1])) {
-                ++p;
-                seconds = number();
+            if (!number(*part)) {
+                --p;
+                break;
             }
         }
+        return true;
     }
 
-    // [+-]hh[:mm[:ss]] counting west of UTC, as seconds east; false without digits.
+    // [+-]hh[:mm[:ss]] counting west of UTC, as seconds east; false without
+    // digits, the sign read.
     bool offset(int32_t& east) {
         bool westward = true;
         if (*p == '+' || *p == '-')
             westward = *p++ == '+';
-        if (!isDigit(*p))
-            return false;
         uint32_t hours = 0, minutes = 0, seconds = 0;
-        clock(hours, minutes, seconds);
+        if (!clock(hours, minutes, seconds))
+            return false;
         int32_t value = static_cast<int32_t>(std::min(hours, 24u) * 3600 +
                                              std::min(minutes, 59u) * 60 + std::min(seconds, 59u));
         east = westward ? -value : value;
@@ -347,11 +453,9 @@ private:
             ++p;
             out.kind = 'M';
             uint32_t parts[3] = {};
-            for (int i = 0; i < 3; ++i) {
-                if ((i > 0 && *p++ != '.') || !isDigit(*p))
+            for (int i = 0; i < 3; ++i)
+                if ((i > 0 && *p++ != '.') || !number(parts[i]))
                     return false;
-                parts[i] = number();
-            }
             if (parts[0] < 1 || parts[0] > 12 || parts[1] < 1 || parts[1] > 5 || parts[2] > 6)
                 return false;
             out.month = static_cast<int>(parts[0]);
@@ -374,16 +478,15 @@ private:
                 return false;
             int32_t sign = *p == '-' ? -1 : 1;
             p += *p == '-' ? 1 : 0;
-            p += p[0] == '+' && isDigit(p[1]) ? 1 : 0;
             uint32_t hours = 2, minutes = 0, seconds = 0;  // no digits: 2:00
-            if (isDigit(*p))
-                clock(hours, minutes, seconds);
+            clock(hours, minutes, seconds);
             out.second = sign * static_cast<int32_t>(hours * 3600 + minutes * 60 + seconds);
         }
         return true;
     }
 
     const char* p;
+    bool wrapped = false;  // a number read after a minus sign, which the C library wraps
 };
 
 bool parseRuleText(const char* value, Rule& rule, std::string& problem) {
@@ -551,10 +654,12 @@ State stateAt(const Rule& rule, bool daylight) {
 // ICU's pair of yearly rules from `fromYear` on, when it says each year's
 // changes exactly as the C library computes them: both in their own UTC year,
 // the same one first every year. The calendar repeats every 400 years, so
-// 400 years tell. Null otherwise.
+// 400 years tell (and a 401st the span from the last into the next 400);
+// `close` tells whether a span between two changes is shorter than the step
+// back at its start (as hasCloseChanges). Null otherwise.
 std::optional<std::pair<std::unique_ptr<icu::AnnualTimeZoneRule>,
                         std::unique_ptr<icu::AnnualTimeZoneRule>>>
-annualRules(const Rule& rule, int32_t fromYear) {
+annualRules(const Rule& rule, int32_t fromYear, bool& close) {
     constexpr int32_t Ms = 1000;
     icu::DateTimeRule* startDate = nullptr;
     icu::DateTimeRule* endDate = nullptr;
@@ -572,7 +677,9 @@ annualRules(const Rule& rule, int32_t fromYear) {
         text(standard.name), standard.raw * Ms, 0, *endDate, fromYear,
         icu::AnnualTimeZoneRule::MAX_YEAR);
     bool startsFirst = false;
-    for (int32_t year = fromYear; year < fromYear + 400; ++year) {
+    close = false;
+    int64_t lastSecond = 0;  // the second change of the year before
+    for (int32_t year = fromYear; year <= fromYear + 400; ++year) {
         YearChanges changes = changesIn(rule, year);
         int64_t from = yearStart(year), to = yearStart(year + 1);
         if (changes.toDaylight == changes.toStandard || changes.toDaylight < from ||
@@ -581,6 +688,15 @@ annualRules(const Rule& rule, int32_t fromYear) {
         if (year != fromYear && startsFirst != (changes.toDaylight < changes.toStandard))
             return std::nullopt;
         startsFirst = changes.toDaylight < changes.toStandard;
+        // Each year's changes come a year after the last year's: only the
+        // span after each change, to the next one, can be short.
+        int64_t first = std::min(changes.toDaylight, changes.toStandard);
+        int64_t second = std::max(changes.toDaylight, changes.toStandard);
+        int32_t stepAtSecond = startsFirst ? daylight.raw + daylight.saving - standard.raw
+                                           : standard.raw - daylight.raw - daylight.saving;
+        close = close || second - first < -stepAtSecond ||
+                (year != fromYear && first - lastSecond < stepAtSecond);
+        lastSecond = second;
         UDate a = 0, b = 0;
         if (!toDaylight->getStartInYear(year, standard.raw * Ms, 0, a) ||
             a != static_cast<UDate>(changes.toDaylight) * Ms ||
@@ -589,6 +705,28 @@ annualRules(const Rule& rule, int32_t fromYear) {
             return std::nullopt;
     }
     return std::make_pair(std::move(toDaylight), std::move(toStandard));
+}
+
+// Whether a span between two changes (`changes`: times ascending, each with
+// the offset it brings) is shorter than a step back before it, so that local
+// times shown before the step come again after the span.
+bool hasCloseChanges(int32_t initialOffset,
+                     const std::vector<std::pair<int64_t, int32_t>>& changes) {
+    int32_t low = initialOffset, high = initialOffset;
+    for (const auto& change : changes) {
+        low = std::min(low, change.second);
+        high = std::max(high, change.second);
+    }
+    // Changes a and b (a first): the spans between them are shorter than
+    // the offset before a is above the one before b.
+    for (size_t a = 0; a < changes.size(); ++a) {
+        int32_t beforeA = a == 0 ? initialOffset : changes[a - 1].second;
+        for (size_t b = a + 1;
+             b < changes.size() && changes[b].first - changes[a].first < high - low; ++b)
+            if (changes[b].first - changes[a].first < beforeA - changes[b - 1].second)
+                return true;
+    }
+    return false;
 }
 
 icu::BasicTimeZone* makeZone(const ZoneData& data, const char* id, std::string& problem) {
@@ -627,6 +765,8 @@ icu::BasicTimeZone* makeZone(const ZoneData& data, const char* id, std::string& 
     std::optional<std::pair<std::unique_ptr<icu::AnnualTimeZoneRule>,
                             std::unique_ptr<icu::AnnualTimeZoneRule>>>
         annual;
+    int32_t annualFrom = 0;    // the first year of the yearly rules
+    bool annualClose = false;  // whether the yearly rules' changes have a short span
     if (!data.footer.empty()) {
         std::string why;
         if (!parseRuleText(data.footer.c_str(), closing, why)) {
@@ -642,7 +782,8 @@ icu::BasicTimeZone* makeZone(const ZoneData& data, const char* id, std::string& 
             std::vector<std::pair<int64_t, bool>> listed;
             bool daylight = false;
             if (changes.empty()) {
-                annual = annualRules(closing, 1);
+                annualFrom = 1;
+                annual = annualRules(closing, annualFrom, annualClose);
                 int64_t after = annual ? yearStart(1) : yearStart(FirstListedYear) - 1;
                 daylight = daylightAt(closing, after);
                 initial = stateAt(closing, daylight);
@@ -653,7 +794,8 @@ icu::BasicTimeZone* makeZone(const ZoneData& data, const char* id, std::string& 
                 daylight = daylightAt(closing, last);
                 changes.back().second = stateAt(closing, daylight);
                 int32_t year = utcYear(last);
-                annual = annualRules(closing, year + 1);
+                annualFrom = year + 1;
+                annual = annualRules(closing, annualFrom, annualClose);
                 appendChanges(closing, last, annual ? year : std::max<int64_t>(year, LastListedYear),
                               daylight, listed);
             }
@@ -663,11 +805,25 @@ icu::BasicTimeZone* makeZone(const ZoneData& data, const char* id, std::string& 
         }
     }
 
+    // The changes listed with their new offsets, and the first year's of the
+    // yearly rules, whose spans from the listed ones are told here.
+    std::vector<std::pair<int64_t, int32_t>> offsets;
+    offsets.reserve(changes.size() + 2);
+    for (const auto& [seconds, state] : changes)
+        offsets.emplace_back(seconds, state.raw + state.saving);
+    if (annual) {
+        YearChanges first = changesIn(closing, annualFrom);
+        offsets.emplace_back(first.toDaylight, closing.daylightOffset);
+        offsets.emplace_back(first.toStandard, closing.standardOffset);
+        if (first.toStandard < first.toDaylight)
+            std::swap(offsets[offsets.size() - 2], offsets.back());
+    }
+    bool closeChanges = annualClose || hasCloseChanges(initial.raw + initial.saving, offsets);
     UErrorCode status = U_ZERO_ERROR;
     auto zone = std::make_unique<HostTimeZone>(
         icu::UnicodeString::fromUTF8(id),
         new icu::InitialTimeZoneRule(text(initial.name), initial.raw * Ms, initial.saving * Ms),
-        everDaylight);
+        everDaylight, closeChanges);
     std::map<State, std::vector<UDate>> starts;
     for (const auto& [seconds, state] : changes)
         starts[state].push_back(static_cast<UDate>(seconds) * Ms);
@@ -689,17 +845,39 @@ icu::BasicTimeZone* makeZone(const ZoneData& data, const char* id, std::string& 
     return zone.release();
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    std::string bytes;
+// Reads a zone file through one descriptor, so what is checked is what is
+// read: false when the path names no regular file. A FIFO or a device is
+// opened without waiting and never read. A file past the largest zone file,
+// or one that fails to read, gives no bytes.
+bool readFile(const std::string& path, std::string& bytes) {
+    bytes.clear();
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ScopeExit closing([fd] { close(fd); });
+    struct stat about{};
+    if (fstat(fd, &about) != 0 || !S_ISREG(about.st_mode))
+        return false;
+    if (about.st_size < 0 || static_cast<uint64_t>(about.st_size) > LargestFile)
+        return true;
     char buffer[8192];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.append(buffer, static_cast<size_t>(in.gcount()));
-        if (bytes.size() > LargestFile)
-            return {};
+    while (true) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 || bytes.size() + static_cast<size_t>(got) > LargestFile) {
+            bytes.clear();
+            return true;
+        }
+        if (got == 0)
+            return true;
+        bytes.append(buffer, static_cast<size_t>(got));
     }
+}
+
+std::string readFile(const std::string& path) {
+    std::string bytes;
+    readFile(path, bytes);
     return bytes;
 }
 
@@ -752,15 +930,22 @@ icu::BasicTimeZone* zoneOfBytes(const std::string& bytes, const char* id, std::s
     return zone;
 }
 
+// The bytes of the zone file at a path; false, with the reason, where there is none.
+bool zoneFileBytes(const std::string& path, std::string& bytes, std::string& problem,
+                   FileProblem& kind) {
+    if (readFile(path, bytes))
+        return true;
+    kind = FileProblem::Missing;
+    problem = "names no zone file";
+    return false;
+}
+
 icu::BasicTimeZone* loadPath(const std::string& path, const char* id, std::string& problem,
                              FileProblem& kind) {
-    struct stat about{};
-    if (stat(path.c_str(), &about) != 0 || !S_ISREG(about.st_mode)) {
-        kind = FileProblem::Missing;
-        problem = "names no zone file";
+    std::string bytes;
+    if (!zoneFileBytes(path, bytes, problem, kind))
         return nullptr;
-    }
-    return zoneOfBytes(readFile(path), id, problem, kind);
+    return zoneOfBytes(bytes, id, problem, kind);
 }
 
 icu::BasicTimeZone* loadPath(const std::string& path, const char* id) {
@@ -936,15 +1121,21 @@ std::string computeServerName(const std::string& id) {
 // The zone of a file outside the database, named as the database zone of the
 // same bytes where there is one, else by its path.
 icu::BasicTimeZone* loadOutside(const std::string& path, std::string& problem, FileProblem& kind) {
-    struct stat about{};
-    if (stat(path.c_str(), &about) != 0 || !S_ISREG(about.st_mode)) {
-        kind = FileProblem::Missing;
-        problem = "names no zone file";
+    std::string bytes;
+    if (!zoneFileBytes(path, bytes, problem, kind))
         return nullptr;
-    }
-    std::string bytes = readFile(path);
     std::string twin = twinOf(bytes);
     return zoneOfBytes(bytes, twin.empty() ? path.c_str() : twin.c_str(), problem, kind);
+}
+
+// The zone of a file the C library opens by its path: the database zone
+// where the path leads into the database ("/usr/share/zoneinfo/Asia/Tokyo",
+// its "Europe/../Asia/Tokyo"), else a file elsewhere.
+icu::BasicTimeZone* loadFile(const std::string& path, std::string& problem, FileProblem& kind) {
+    std::string under = nameUnder(path);
+    if (under.empty())
+        return loadOutside(path, problem, kind);
+    return loadPath(databaseDirectory() + "/" + under, under.c_str(), problem, kind);
 }
 
 }  // namespace
@@ -1027,21 +1218,19 @@ icu::TimeZone* zoneForTZ(const char* value) {
     if (*name == '\0')
         return loadZone("UTC");  // the C library's zone for an empty TZ and for ":"
     if (*name == '/') {
-        std::string under = nameUnder(name);
-        if (icu::TimeZone* zone =
-                under.empty() ? loadOutside(name, problem, kind)
-                              : loadPath(databaseDirectory() + "/" + under, under.c_str(), problem,
-                                         kind))
+        if (icu::TimeZone* zone = loadFile(name, problem, kind))
             return zone;
         refuseTZ(value, problem);
     }
-    // As the C library: a file of the database first, then a POSIX rule.
-    if (safeName(name)) {
-        if (icu::TimeZone* zone = loadPath(databaseDirectory() + "/" + name, name, problem, kind))
-            return zone;
-        if (kind == FileProblem::Refused)
-            refuseTZ(value, problem);
-    }
+    // As the C library: a file of the database first, then a POSIX rule. TZ
+    // is the user's own, so a name is opened below the database directory
+    // wherever its path leads, as the C library opens it.
+    std::string path = databaseDirectory() + "/" + name;
+    if (icu::TimeZone* zone =
+            safeName(name) ? loadPath(path, name, problem, kind) : loadFile(path, problem, kind))
+        return zone;
+    if (kind == FileProblem::Refused)
+        refuseTZ(value, problem);
     if (icu::TimeZone* zone = parseRule(name, problem))
         return zone;
     // Names the host lacks but ICU knows keep ICU's data.

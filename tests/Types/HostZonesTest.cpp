@@ -1,11 +1,16 @@
 // Zones of the host database's files and of TZ values: each TZ form the C
-// library accepts gives the local times and daylight flag it gives (glibc's
-// localtime_r is the reference), the rest a message naming the value; zone
-// files cut short or with bad counts, indexes or times are refused without a
-// read past their bytes.
+// library accepts gives the local times and daylight flag it gives, and its
+// instants of local times (glibc's localtime_r is the reference), the rest a
+// message naming the value; zone files cut short or with bad counts, indexes
+// or times are refused without a read past their bytes, and a path turned
+// into a FIFO is never waited on.
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -15,9 +20,13 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -30,6 +39,7 @@
 #include "Types/DateUtils.h"
 #include "Types/HostZones.h"
 #include "Types/KelCalendar.h"
+#include "Types/SharedZone.h"
 
 namespace {
 
@@ -59,6 +69,21 @@ std::string fields(const tm& t) {
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d dst %d", t.tm_year + 1900,
                   t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, t.tm_isdst > 0);
     return text;
+}
+
+// How the session calendar's and the civil clock's local time at an
+// instant differ from the C library's (under the TZ set); empty where all
+// three agree.
+std::string fieldsDiffer(KelCalendar* calendar, CivilClock& clock, int64_t t) {
+    time_t at = static_cast<time_t>(t);
+    tm glibc{}, here{}, clocks{};
+    localtime_r(&at, &glibc);
+    DateUtils::toTm(calendar, t, here);
+    clock.toTm(t, clocks);
+    if (fields(here) == fields(glibc) && fields(clocks) == fields(glibc))
+        return {};
+    return "at " + std::to_string(t) + ": C library " + fields(glibc) + ", calendar " +
+           fields(here) + ", clock " + fields(clocks);
 }
 
 std::vector<int64_t> instants() {
@@ -115,6 +140,16 @@ TEST(HostZonesTest, TZFormsGiveTheCLibrarysZone) {
         {"UoQb11:51RkJ,M10.4.2,M10.4.4", "UoQb11:51RkJ,M10.4.2,M10.4.4"},
         {"ABC5DEF,M12.5.6/167,M1.1.0/-167", "ABC5DEF,M12.5.6/167,M1.1.0/-167"},
         {"<O9o>+16LJazh16,M10.2.4/97,J365/138", "<O9o>+16LJazh16,M10.2.4/97,J365/138"},
+        // Numbers as the C library's sscanf reads them: blanks and a plus sign
+        // before each, a minus before zero; and a name whose path passes
+        // through another directory of the database.
+        {"EST5EDT,M3.2.0/ 2,M11.1.0", "EST5EDT,M3.2.0/ 2,M11.1.0"},
+        {"XXX-+7YYY,M3.2.0,M11.1.0", "XXX-+7YYY,M3.2.0,M11.1.0"},
+        {"EST5EDT,M3.2.0/2:+5,M11.1.0", "EST5EDT,M3.2.0/2:+5,M11.1.0"},
+        {"EST+ 5:\t30", "EST+ 5:\t30"},
+        {"EST5EDT +4,M 3.\v2.+0,M11.1.-0/- +1: 30", "EST5EDT +4,M 3.\v2.+0,M11.1.-0/- +1: 30"},
+        {":Europe/../Asia/Tokyo", "Asia/Tokyo"},
+        {"Asia//Tokyo", "Asia/Tokyo"},
     };
     std::vector<int64_t> times = instants();
     for (const Case& c : cases) {
@@ -128,14 +163,9 @@ TEST(HostZonesTest, TZFormsGiveTheCLibrarysZone) {
         ScopedTZ tz(c.value);
         int differ = 0;
         for (int64_t t : times) {
-            time_t at = static_cast<time_t>(t);
-            tm glibc{}, ours{}, clocks{};
-            localtime_r(&at, &glibc);
-            DateUtils::toTm(calendar.get(), t, ours);
-            clock.toTm(t, clocks);
-            if ((fields(ours) != fields(glibc) || fields(clocks) != fields(glibc)) && ++differ <= 5)
-                ADD_FAILURE() << "at " << t << ": C library " << fields(glibc) << ", here "
-                              << fields(ours) << ", the clock " << fields(clocks);
+            std::string difference = fieldsDiffer(calendar.get(), clock, t);
+            if (!difference.empty() && ++differ <= 5)
+                ADD_FAILURE() << difference;
         }
     }
 }
@@ -163,6 +193,13 @@ TEST(HostZonesTest, TZValuesGivingNoZoneAreRefusedByName) {
         {"CET-1CEST,M13.5.0,M10.5.0", "has a malformed rule of when daylight time starts"},
         {"CET-1CEST,M3.5.0,J0", "has a malformed rule of when daylight time ends"},
         {"CET-1CEST,,M10.5.0", "has a malformed rule of when daylight time starts"},
+        {"EST5EDT,M3.2.0/2 ,M11.1.0", "has a malformed rule of when daylight time ends"},
+        {"EST 5", "is no zone name nor a POSIX rule"},
+        // A minus inside a number, which the C library wraps to 65,536 less it.
+        {"EST5:-5", "has a minus sign inside a number"},
+        {"EST5EDT -4,M3.2.0,M11.1.0", "has a minus sign inside a number"},
+        {"EST5EDT,M3.2.0/ -2,M11.1.0", "has a minus sign inside a number"},
+        {"EST5EDT,M3.-2.0,M11.1.0", "has a minus sign inside a number"},
         // Leap seconds, which the calendar does not count.
         {"right/Europe/Berlin", "names a zone file that counts leap seconds"},
         {"/usr/share/zoneinfo/right/UTC", "names a zone file that counts leap seconds"},
@@ -277,76 +314,92 @@ private:
     uint64_t state;
 };
 
-std::string clockText(Draw& draw, int seconds) {
+// What the C library's sscanf passes over before a number, now and then:
+// blanks and a plus sign.
+std::string beforeNumber(Draw& draw) {
+    return draw.below(12) == 0 ? draw.pick<const char*>({" ", "+", "\t", "  +", " +"}) : "";
+}
+
+// [-]h[:mm[:ss]]; `decorated`: with what sscanf passes over before each
+// number, before the hours without a sign only where `blankFirst`.
+std::string clockText(Draw& draw, int seconds, bool decorated = false, bool blankFirst = true) {
     std::string out = seconds < 0 ? "-" : "";
     seconds = seconds < 0 ? -seconds : seconds;
-    out += std::to_string(seconds / 3600);
+    auto before = [&](bool allowed) { return decorated && allowed ? beforeNumber(draw) : ""; };
+    out += before(blankFirst || !out.empty()) + std::to_string(seconds / 3600);
     if (seconds % 3600 != 0 || draw.below(4) == 0) {
         char part[16];
-        std::snprintf(part, sizeof part, ":%02d", seconds / 60 % 60);
-        out += part;
+        std::snprintf(part, sizeof part, "%02d", seconds / 60 % 60);
+        out += ":" + before(true) + part;
         if (seconds % 60 != 0) {
-            std::snprintf(part, sizeof part, ":%02d", seconds % 60);
-            out += part;
+            std::snprintf(part, sizeof part, "%02d", seconds % 60);
+            out += ":" + before(true) + part;
         }
     }
     return out;
 }
 
-std::string changeText(Draw& draw) {
-    std::string out;
+// A change's date: Mm.w.d, Jn or n.
+std::string dateText(Draw& draw) {
     switch (draw.below(3)) {
     case 0:
-        out = "M" + std::to_string(draw.pick({1, 1, 2, 3, 10, 11, 12, 12, draw.between(1, 12)})) +
-              "." + std::to_string(draw.between(1, 5)) + "." + std::to_string(draw.between(0, 6));
-        break;
+        return "M" + beforeNumber(draw) +
+               std::to_string(draw.pick({1, 1, 2, 3, 10, 11, 12, 12, draw.between(1, 12)})) + "." +
+               beforeNumber(draw) + std::to_string(draw.between(1, 5)) + "." + beforeNumber(draw) +
+               std::to_string(draw.between(0, 6));
     case 1:
-        out = "J" + std::to_string(draw.pick({1, 2, 58, 59, 60, 364, 365, draw.between(1, 365)}));
-        break;
+        return "J" + std::to_string(draw.pick({1, 2, 58, 59, 60, 364, 365, draw.between(1, 365)}));
     default:
-        out = std::to_string(draw.pick({0, 1, 58, 59, 60, 364, 365, draw.between(0, 365)}));
-        break;
+        return std::to_string(draw.pick({0, 1, 58, 59, 60, 364, 365, draw.between(0, 365)}));
     }
+}
+
+std::string changeText(Draw& draw) {
+    std::string out = dateText(draw);
     if (draw.below(5) != 0) {
         int hours = draw.pick({0, 1, 2, 3, 23, 24, 25, 26, 47, 48, 96, 166, 167, -1, -2, -23,
                                -24, -25, -48, -166, -167, draw.between(-167, 167)});
         int seconds = hours * 3600;
         if (draw.below(4) == 0 && hours > -167 && hours < 167)
             seconds += (hours < 0 ? -1 : 1) * draw.pick({30 * 60, 59 * 60 + 59, draw.between(1, 3599)});
-        out += "/" + clockText(draw, seconds);
+        out += "/" + clockText(draw, seconds, true);
     }
     return out;
 }
 
+// A name of 3-5 letters, or of letters and digits in <>.
+std::string zoneName(Draw& draw) {
+    std::string out;
+    int length = draw.between(3, 5);
+    bool quoted = draw.below(4) == 0;
+    for (int i = 0; i < length; ++i)
+        out += quoted && draw.below(3) == 0 ? static_cast<char>('0' + draw.below(10))
+                                            : static_cast<char>('A' + draw.below(26));
+    return quoted ? "<" + out + ">" : out;
+}
+
 // A rule of random names, offsets and changes, with changes near and
-// across the year's ends, equal offsets and times up to 167 hours.
+// across the year's ends, equal offsets and times up to 167 hours, its
+// numbers now and then written with what the C library passes over.
 std::string randomRule(Draw& draw) {
-    auto name = [&draw] {
-        std::string out;
-        int length = draw.between(3, 5);
-        bool quoted = draw.below(4) == 0;
-        for (int i = 0; i < length; ++i)
-            out += quoted && draw.below(3) == 0 ? static_cast<char>('0' + draw.below(10))
-                                                : static_cast<char>('A' + draw.below(26));
-        return quoted ? "<" + out + ">" : out;
-    };
     int standard = draw.pick({0, 3600, -3600, 5 * 3600, -9 * 3600, 12 * 3600, -14 * 3600,
                               -24 * 3600, 24 * 3600, draw.between(-24 * 60, 24 * 60) * 60,
                               draw.between(-86400, 86400)});
-    std::string rule = name() + (standard > 0 ? "+" : "") + clockText(draw, standard);
+    std::string rule =
+        zoneName(draw) + (standard > 0 ? "+" : "") + clockText(draw, standard, true, standard != 0);
     if (draw.below(10) == 0)
         return rule;
-    rule += name();
+    rule += zoneName(draw);
     switch (draw.below(4)) {
     case 0:
         break;  // an hour ahead
     case 1:
-        rule += clockText(draw, standard);  // the same offset
+        rule += clockText(draw, standard, true);  // the same offset
         break;
     default: {
         int daylight = standard - draw.pick({3600, -3600, 1800, 7200, draw.between(-86400, 86400)});
         daylight = std::max(-24 * 3600, std::min(24 * 3600, daylight));
-        rule += clockText(draw, daylight);
+        rule += clockText(draw, daylight, true);
     }
     }
     return rule + "," + changeText(draw) + "," + changeText(draw);
@@ -372,18 +425,22 @@ LocalTime ours(const icu::BasicTimeZone& zone, int64_t t) {
     return {(raw + dst) / 1000, dst != 0 && zone.useDaylightTime()};
 }
 
+// The first second of a year, UTC.
+int64_t yearStartSeconds(int year) {
+    tm start{};
+    start.tm_year = year - 1900;
+    start.tm_mday = 1;
+    return timegm(&start);
+}
+
 // Instants of the years given where the C library's answer changes (each
 // change found to the second, with the seconds before and after it), around
 // the years' ends, and between.
 std::vector<int64_t> probes(const std::vector<int>& years) {
     std::vector<int64_t> out;
     for (int year : years) {
-        tm start{};
-        start.tm_year = year - 1900;
-        start.tm_mday = 1;
-        int64_t from = timegm(&start);
-        start.tm_year += 1;
-        int64_t to = timegm(&start);
+        int64_t from = yearStartSeconds(year);
+        int64_t to = yearStartSeconds(year + 1);
         for (int64_t edge : {from, to})
             for (int64_t d : {-86400 * 7, -86400, -3600, -1, 0, 1, 3600, 86400, 86400 * 7})
                 out.push_back(edge + d);
@@ -455,6 +512,145 @@ TEST(HostZonesTest, GeneratedRulesGiveTheCLibrarysTime) {
     EXPECT_EQ(refused, 0);
     EXPECT_EQ(differ, 0);
     EXPECT_EQ(rules, 2000);
+}
+
+namespace {
+
+// A rule of offsets past 24 hours either way (up to 24:59:59, and daylight
+// time an hour past that), its changes as any rule's.
+std::string farRule(Draw& draw) {
+    int standard = (draw.below(2) == 0 ? -1 : 1) *
+                   (24 * 3600 + draw.pick({59 * 60, 59 * 60 + 59, 1, draw.between(1, 3599)}));
+    std::string rule = zoneName(draw) + (standard > 0 ? "+" : "") + clockText(draw, standard);
+    if (draw.below(10) == 0)
+        return rule;
+    rule += zoneName(draw);
+    if (draw.below(3) != 0) {
+        int daylight =
+            draw.pick({standard - 3600, standard + 3600, standard, draw.between(-89999, 89999)});
+        rule += clockText(draw, std::max(-89999, std::min(89999, daylight)));
+    }
+    return rule + "," + changeText(draw) + "," + changeText(draw);
+}
+
+// A rule whose two changes lie closer together than the offsets they move:
+// the same date (or the next day, written so), times that differ by the
+// saving and less than it again.
+std::string closeRule(Draw& draw) {
+    int standard = draw.pick({0, 3600, -7200, 5 * 3600, -9 * 3600, draw.between(-86400, 86400)});
+    int saving = draw.pick({3600, 3600, -3600, 1800, 7200, draw.between(-43200, 43200)});
+    if (saving == 0)
+        saving = 60;
+    std::string rule =
+        zoneName(draw) + (standard > 0 ? "+" : "") + clockText(draw, standard) + zoneName(draw);
+    int daylight = standard - saving;  // POSIX offsets count west
+    if (!(saving == 3600 && draw.below(2) == 0))
+        rule += clockText(draw, std::max(-89999, std::min(89999, daylight)));
+    else
+        daylight = standard - 3600;
+    saving = standard - daylight;
+    // The end (in daylight time) comes `gap` seconds after the start (in
+    // standard time); |gap| < |saving| puts both within the hour they move.
+    int reach = std::abs(saving);
+    int gap = draw.pick({0, 1, -1, reach - 1, 1 - reach, draw.between(-reach, reach)});
+    int start = draw.between(-100, 100) * 3600 + draw.between(0, 3599);
+    int end = start + saving + gap;
+    std::string date = dateText(draw);
+    std::string endDate = date;
+    if (date[0] == 'J' && date != "J365" && draw.below(2) == 0) {
+        endDate = "J" + std::to_string(std::stoi(date.substr(1)) + 1);
+        end -= 86400;
+    }
+    return rule + "," + date + "/" + clockText(draw, start) + "," + endDate + "/" +
+           clockText(draw, end);
+}
+
+// The latest instant the C library shows at the local time `local` (its
+// fields as UTC seconds), with one of the offsets given; none in a gap.
+std::optional<int64_t> cLibraryInstant(int64_t local, const std::set<long>& offsets) {
+    std::optional<int64_t> latest;
+    for (long offset : offsets)
+        if (cLibrary(local - offset).offset == offset && (!latest || local - offset > *latest))
+            latest = local - offset;
+    return latest;
+}
+
+}  // namespace
+
+// Rules of offsets past 24 hours and rules whose changes lie closer together
+// than the offsets they move, against the C library both ways: the session
+// calendar and the civil clock give its local time at each instant probed,
+// and turn the local times around each change (in both offsets) into its
+// instant, the later where two show it, an error where none does.
+TEST(HostZonesTest, FarOffsetsAndCloseChangesGiveTheCLibrarysInstants) {
+    Draw draw(20270101);
+    // The last: 30 minutes of standard time in years whose third Sunday of
+    // March is the 15th (2026), days of it in others.
+    std::vector<std::string> rules{"AAA24:59BBB23:59,M3.2.0,M11.1.0",
+                                   "bIVb-2jvgU,M12.4.2/25:03:03,M12.4.2/25:03:04",
+                                   "ABC5DEF,M3.3.0/-22:30,J73/2"};
+    for (int i = 0; i < 100; ++i) {
+        rules.push_back(farRule(draw));
+        rules.push_back(closeRule(draw));
+    }
+    int differ = 0;
+    size_t compared = 0;
+    for (const std::string& rule : rules) {
+        SCOPED_TRACE("TZ='" + rule + "'");
+        std::string problem;
+        auto* parsed = HostZones::parseRule(rule.c_str(), problem);
+        ASSERT_NE(parsed, nullptr) << problem;
+        SharedZone zone{std::shared_ptr<const icu::BasicTimeZone>(parsed)};
+        std::unique_ptr<KelCalendar> calendar(DateUtils::createCalendar(zone));
+        CivilClock clock(calendar.get());
+        std::vector<int> years{1971, 2026, draw.between(2027, 2199)};
+        ScopedTZ tz(rule.c_str());
+        std::vector<int64_t> times = probes(years);
+        // The zone's own changes too, where the C library's may lie too close
+        // together to be seen between two looks.
+        for (int year : years) {
+            icu::TimeZoneTransition next;
+            UDate at = static_cast<UDate>(yearStartSeconds(year)) * 1000.0;
+            while (zone.getNextTransition(at, false, next) &&
+                   next.getTime() < static_cast<UDate>(yearStartSeconds(year + 1)) * 1000.0) {
+                at = next.getTime();
+                for (int64_t d : {-1, 0, 1})
+                    times.push_back(static_cast<int64_t>(at / 1000) + d);
+            }
+        }
+        // 1971 to 2200, and local times of their offsets inside it too.
+        std::erase_if(times, [](int64_t t) {
+            return t < yearStartSeconds(1971) + 2 * 86400 ||
+                   t >= yearStartSeconds(2200) - 2 * 86400;
+        });
+        std::set<long> offsets;
+        for (int64_t t : times)
+            offsets.insert(cLibrary(t).offset);
+        for (int64_t t : times) {
+            std::string difference = fieldsDiffer(calendar.get(), clock, t);
+            if (!difference.empty() && ++differ <= 10)
+                ADD_FAILURE() << difference;
+            for (long offset : offsets) {
+                int64_t local = t + offset;
+                std::optional<int64_t> expected = cLibraryInstant(local, offsets);
+                time_t shown = static_cast<time_t>(local);
+                tm wall{};
+                gmtime_r(&shown, &wall);
+                std::optional<int64_t> byCalendar, byClock;
+                catchSqlError([&] { byCalendar = DateUtils::mktime(calendar.get(), wall); });
+                catchSqlError([&] { byClock = clock.mktime(wall); });
+                ++compared;
+                if ((byCalendar != expected || byClock != expected) && ++differ <= 10)
+                    ADD_FAILURE() << "local " << fields(wall) << ": C library "
+                                  << (expected ? std::to_string(*expected) : "none")
+                                  << ", calendar "
+                                  << (byCalendar ? std::to_string(*byCalendar) : "error")
+                                  << ", clock " << (byClock ? std::to_string(*byClock) : "error");
+            }
+        }
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(compared, 30000u);
 }
 
 namespace {
@@ -566,6 +762,51 @@ TEST(HostZonesTest, ZoneFilesOutsideTheDatabaseGiveTheCLibrarysZone) {
                               << fields(here);
         }
     }
+}
+
+// A zone file is read through the descriptor that was checked: a path that
+// another thread keeps swapping with a FIFO gives its zone or is refused,
+// and no read waits for a writer.
+TEST(HostZonesTest, APathSwappedWithAFifoIsNeverWaitedOn) {
+    ScratchDirectory scratch;
+    // A zone quick to read, so that reads come often.
+    const std::string zone =
+        scratch.write("zone", zoneFile({}, {}, {{3660, false, "ABC"}}, "<+0101>-1:01"));
+    const std::string fifo = zone + "-fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    delete HostZones::zoneForTZ(zone.c_str());  // the database's files, scanned once
+    std::atomic<bool> stop{false}, done{false};
+    std::atomic<int> reads{0}, refusals{0};
+    std::thread reader([&] {
+        while (!stop) {
+            if (catchSqlError([&] { delete HostZones::zoneForTZ(zone.c_str()); }))
+                ++refusals;
+            ++reads;
+        }
+        done = true;
+    });
+    using Clock = std::chrono::steady_clock;
+    auto start = Clock::now();
+    while (Clock::now() < start + std::chrono::milliseconds(300) ||
+           (reads < 20 && Clock::now() < start + std::chrono::seconds(5)))
+        if (renameat2(AT_FDCWD, zone.c_str(), AT_FDCWD, fifo.c_str(), RENAME_EXCHANGE) != 0) {
+            ADD_FAILURE() << "renameat2: " << std::strerror(errno);
+            break;
+        }
+    stop = true;
+    for (auto until = Clock::now() + std::chrono::seconds(10); !done && Clock::now() < until;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!done) {
+        ADD_FAILURE() << "a read waits for a writer of the FIFO";
+        // Its writer, opened and closed: the read ends.
+        for (const std::string& path : {zone, fifo}) {
+            int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                close(writer);
+        }
+    }
+    reader.join();
+    EXPECT_GT(reads - refusals, 0);
 }
 
 // A server is told a zone of its database with the rule's offsets: Etc/GMT
