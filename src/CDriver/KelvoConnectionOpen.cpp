@@ -28,7 +28,6 @@
 #include "Remote/RemMessage.h"
 #include "Remote/SrpLogin.h"
 #include "TransformLib/RemotePassword.h"
-#include "Types/DateUtils.h"
 #include "Types/SQLContext.h"
 
 using CDriver::Blame;
@@ -159,19 +158,16 @@ int32_t OpenAttempt::attempt(const char* piece) {
     copy->copyFrom(copy.get(), given);
     state.options = std::move(copy);
 
+    // As the C++ library: absent or empty, the host's zone; the session's
+    // zone is the one the options name and the server is told, so that both
+    // read local times alike. A zone nobody knows would show every time in
+    // UTC without a word.
     const char* zone = given->get(given, "TimeZone");
-    if (zone && *zone) {
-        // A zone nobody knows would show every time in UTC without a word.
-        if (!state.sqlContext->setTimeZone(zone))
-            return fail(Id::UnknownTimeZone, zone);
-    } else {
-        // As the C++ library: absent or empty, the host's zone, and the
-        // server is told it, so both read local times in one zone.
-        String zoneId;
-        DateUtils::getDefaultTimeZoneId(zoneId);
-        state.sqlContext->setTimeZone(zoneId.getString());
-        state.options->set(state.options.get(), "TimeZone", zoneId.getString());
-    }
+    String zoneName = SessionTimeZone::sessionName(zone);
+    if (!state.sqlContext->setTimeZone(zoneName.getString()))
+        return fail(Id::UnknownTimeZone, zoneName.getString());
+    if (!zone || std::strcmp(zone, zoneName.getString()) != 0)
+        state.options->set(state.options.get(), "TimeZone", zoneName.getString());
 
     ConnectRequest request(state.tlsContext.get(), "SQL2");
     String user("");
@@ -185,10 +181,6 @@ int32_t OpenAttempt::attempt(const char* piece) {
             user = value;
         } else if (AsciiCase::equal(entry->name, "schema")) {
             request.setAttribute("Schema", wire(value).getString());
-        } else if (AsciiCase::equal(entry->name, "TimeZone")) {
-            // The session keeps its zone; the server gets a name it can read.
-            request.setAttribute(wire(entry->name).getString(),
-                                 wire(SessionTimeZone::serverName(value).getString()).getString());
         } else if (AsciiCase::equal(entry->name, "ciphers")) {
             ciphers = value;
             ciphersGiven = true;
@@ -245,10 +237,7 @@ int32_t OpenAttempt::attempt(const char* piece) {
     open->putInt(open.get(), static_cast<int32_t>(pairs.size()) + 1 + (ciphersGiven ? 0 : 1));
     for (const Kelvo_OptionsEntry* entry : pairs) {
         open->putString(open.get(), entry->name);
-        if (AsciiCase::equal(entry->name, "TimeZone"))
-            open->putString(open.get(), SessionTimeZone::serverName(entry->value).getString());
-        else
-            open->putString(open.get(), entry->value);
+        open->putString(open.get(), entry->value);
     }
     open->putString(open.get(), "ClientEncoding");
     open->putString(open.get(), connection->getActiveEncoding(connection));

@@ -145,10 +145,6 @@ void RemConnectionLogin::readOptions(LoginOptions& options, ConnectRequest& requ
             options.user = value;
         } else if (name.equals("schema")) {
             request.setAttribute("Schema", wireText(value).getString());
-        } else if (String::equalsIgnoreCase(name.getString(), "TimeZone")) {
-            // The session keeps its zone; the server gets a name it can read.
-            request.setAttribute("TimeZone",
-                                 wireText(SessionTimeZone::serverName(value.getString()).getString()).getString());
         } else if (name.equals("ciphers")) {
             options.ciphers = value;
             options.ciphersGiven = true;
@@ -176,14 +172,12 @@ void RemConnectionLogin::run(const char* piece, Kelvo::Properties* given) {
         for (int i = 0, n = given->getCount(); i < n; ++i)
             properties.putValue(given->getName(i), given->getValue(i));
 
+    // The session's zone is the one the property names and the server is
+    // told, so that both read its local times alike.
     const char* zone = given ? given->find("TimeZone", nullptr) : nullptr;
-    String zoneName;
-    if (!zone || !*zone) {
-        zoneName = SessionTimeZone::defaultId();
+    String zoneName = SessionTimeZone::sessionName(zone);
+    if (!zone || std::strcmp(zone, zoneName.getString()) != 0)
         properties.putValue("TimeZone", zoneName.getString());
-    } else {
-        zoneName = zone;
-    }
     if (!SessionTimeZone::isKnown(zoneName.getString()))
         throw SQLError(SqlCode::DatabaseOpenFailed, "Timezone %s is not recognized",
                        zoneName.getString());
@@ -273,8 +267,6 @@ void RemConnectionLogin::run(const char* piece, Kelvo::Properties* given) {
         open.putString(name);
         if (isPasswordName(name))
             open.putSecretString(value);
-        else if (String::equalsIgnoreCase(name.getString(), "TimeZone"))
-            open.putString(SessionTimeZone::serverName(value.getString()));
         else
             open.putString(value);
     }

@@ -1,4 +1,4 @@
-// The time-zone names of a connection's session.
+// The time zone of a connection's session.
 #include "Remote/SessionTimeZone.h"
 
 #include <unicode/timezone.h>
@@ -12,9 +12,22 @@
 
 namespace SessionTimeZone {
 
-String defaultId() {
-    String id;
-    return DateUtils::getDefaultTimeZoneId(id);
+String sessionName(const char* name) {
+    String host;
+    if (name && *name) {
+        // Only the host's zone, read from TZ, can be a rule or a file
+        // elsewhere; any other name goes as given.
+        try {
+            DateUtils::getDefaultTimeZoneId(host);
+        } catch (const SQLEngine::SQLError&) {
+            return String(name);
+        }
+        if (std::strcmp(host.getString(), name) != 0)
+            return String(name);
+    } else {
+        DateUtils::getDefaultTimeZoneId(host);
+    }
+    return String(HostZones::sessionName(host.getString()).c_str());
 }
 
 bool isKnown(const char* name) {
@@ -22,22 +35,6 @@ bool isKnown(const char* name) {
         return false;
     std::unique_ptr<icu::TimeZone> zone(DateUtils::getTimeZone(name));
     return zone && *zone != icu::TimeZone::getUnknown();
-}
-
-String serverName(const char* name) {
-    if (!name || !*name)
-        return String("");
-    // Only the host's zone, read from TZ, can be a rule or a file elsewhere;
-    // a name the caller gave goes as given.
-    String host;
-    try {
-        DateUtils::getDefaultTimeZoneId(host);
-    } catch (const SQLEngine::SQLError&) {
-        return String(name);
-    }
-    if (std::strcmp(host.getString(), name) != 0)
-        return String(name);
-    return String(HostZones::serverName(name).c_str());
 }
 
 }  // namespace SessionTimeZone

@@ -979,27 +979,30 @@ std::string nameUnder(const std::string& path) {
     return resolved.substr(directory.size());
 }
 
-// ---- The database's own names for zones read elsewhere ---------------------
+// ---- The database's own zones for zones read elsewhere ---------------------
 
-struct DatabaseFile {
-    std::string name;    // e.g. "Europe/Berlin"
-    uintmax_t size = 0;  // bytes
-    std::string footer;  // its closing rule
-    bool link = false;   // a symbolic link to another of its files (an alias)
-};
+// The names of the database's zone files that are no links (a link's zone
+// is its target's), by name.
+using DatabaseList = std::shared_ptr<const std::vector<std::string>>;
 
-// Every zone file of the database directory but the leap-second and POSIX
-// copies, by name; read once per directory, the first time a zone read
-// elsewhere is named.
-const std::vector<DatabaseFile>& databaseFiles() {
-    static std::mutex guard;
-    static std::map<std::string, std::vector<DatabaseFile>> byDirectory;
-    std::lock_guard<std::mutex> hold(guard);
+// The directories whose lists are kept; $TZDIR rarely changes in a process.
+constexpr size_t MostDirectories = 4;
+
+// The files of the database directory that are no links, but the leap-second
+// and POSIX copies; listed once per directory, the first time a zone read
+// elsewhere is named, from the directory entries alone. Kept for the process
+// and never destroyed: a session may open from an exit handler.
+DatabaseList databaseFiles() {
+    static std::mutex* guard = new std::mutex;
+    static auto* byDirectory = new std::map<std::string, DatabaseList>;
     std::string directory = databaseDirectory();
-    auto found = byDirectory.find(directory);
-    if (found != byDirectory.end())
-        return found->second;
-    std::vector<DatabaseFile>& files = byDirectory[directory];
+    {
+        std::lock_guard<std::mutex> hold(*guard);
+        auto found = byDirectory->find(directory);
+        if (found != byDirectory->end())
+            return found->second;
+    }
+    auto files = std::make_shared<std::vector<std::string>>();
     namespace fs = std::filesystem;
     std::error_code error;
     fs::recursive_directory_iterator walk(directory, error), end;
@@ -1011,111 +1014,151 @@ const std::vector<DatabaseFile>& databaseFiles() {
                 walk.disable_recursion_pending();
             continue;
         }
-        if (!walk->is_regular_file(error))
-            continue;
-        std::string bytes = readFile(walk->path().string());
-        ZoneData data;
-        if (bytes.empty() ||
-            !readZoneFile(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), data))
-            continue;
-        files.push_back(DatabaseFile{name, bytes.size(), data.footer, walk->is_symlink(error)});
+        if (!walk->is_symlink(error) && walk->is_regular_file(error))
+            files->push_back(std::move(name));
     }
-    std::sort(files.begin(), files.end(),
-              [](const DatabaseFile& a, const DatabaseFile& b) { return a.name < b.name; });
+    std::sort(files->begin(), files->end());
+    std::lock_guard<std::mutex> hold(*guard);
+    if (byDirectory->size() < MostDirectories)
+        return byDirectory->emplace(directory, std::move(files)).first->second;
     return files;
 }
 
 // The database zone whose file holds the same bytes (as ICU names a copied
-// /etc/localtime): a file that is no link where several do. Empty when none does.
+// /etc/localtime), no link, first by name. Empty when none does.
 std::string twinOf(const std::string& bytes) {
-    std::string first;
-    for (const DatabaseFile& file : databaseFiles()) {
-        if (file.size != bytes.size() ||
-            readFile(databaseDirectory() + "/" + file.name) != bytes)
-            continue;
-        if (!file.link)
-            return file.name;
-        if (first.empty())
-            first = file.name;
-    }
-    return first;
-}
-
-bool sameChanges(const Rule& a, const Rule& b) {
-    return a.standardOffset == b.standardOffset && a.daylight == b.daylight &&
-           (!a.daylight ||
-            (a.daylightOffset == b.daylightOffset && a.start == b.start && a.end == b.end));
-}
-
-// A database zone that follows the rule now: a fixed whole-hour offset is an
-// Etc/GMT zone; otherwise a zone whose closing rule has the rule's offsets
-// and changes, by preference one named as the rule (EST5EDT, CET), then a
-// file that is no link, first by name. Empty when none does.
-std::string databaseNameOfRule(const Rule& rule, const std::string& ruleText) {
-    if (!rule.daylight && rule.standardOffset % SecondsPerHour == 0 &&
-        rule.standardOffset >= -12 * SecondsPerHour && rule.standardOffset <= 14 * SecondsPerHour) {
-        int hours = rule.standardOffset / SecondsPerHour;
-        // POSIX signs: Etc/GMT-9 is nine hours east.
-        std::string name = hours == 0 ? "Etc/UTC"
-                                      : (hours > 0 ? "Etc/GMT-" : "Etc/GMT+") +
-                                            std::to_string(hours > 0 ? hours : -hours);
+    const std::string directory = databaseDirectory() + "/";
+    const DatabaseList files = databaseFiles();  // held: the list may be no one else's
+    for (const std::string& name : *files) {
         struct stat about{};
-        if (stat((databaseDirectory() + "/" + name).c_str(), &about) == 0)
+        if (stat((directory + name).c_str(), &about) == 0 &&
+            static_cast<uintmax_t>(about.st_size) == bytes.size() &&
+            readFile(directory + name) == bytes)
             return name;
     }
-    std::string named = ruleText.substr(0, ruleText.find(','));
-    std::string best;
-    int bestRank = 4;
-    for (const DatabaseFile& file : databaseFiles()) {
-        Rule other;
-        std::string problem;
-        if (file.footer.empty() || !parseRuleText(file.footer.c_str(), other, problem) ||
-            !sameChanges(rule, other))
-            continue;
-        int rank = file.name == named                  ? 0
-                   : file.name == rule.standardName    ? 1
-                   : !file.link                        ? 2
-                                                       : 3;
-        if (rank < bestRank) {
-            best = file.name;
-            bestRank = rank;
-        }
+    return {};
+}
+
+// The span over which a zone read elsewhere is compared with the database's.
+int64_t comparedFrom() {
+    return yearStart(1900);
+}
+int64_t comparedTo() {
+    return yearStart(2100);
+}
+
+// How far one zone's history lies from another's over the compared span;
+// less is closer, member by member.
+struct Distance {
+    int64_t agreesFrom = 0;  // the end of the last span where their offsets differ
+    int64_t differing = 0;   // seconds where their offsets differ
+    int64_t error = 0;       // those seconds, each times the difference in seconds
+    std::tuple<int64_t, int64_t, int64_t> key() const {
+        return {agreesFrom, differing, error};
     }
+};
+
+Distance distance(const OffsetHistory& a, const OffsetHistory& b, int64_t from, int64_t to) {
+    Distance d;
+    d.agreesFrom = from;
+    size_t i = 0, j = 0;
+    for (int64_t at = from; at < to;) {
+        while (i + 1 < a.size() && a[i + 1].first <= at)
+            ++i;
+        while (j + 1 < b.size() && b[j + 1].first <= at)
+            ++j;
+        int64_t next = to;
+        if (i + 1 < a.size())
+            next = std::min(next, a[i + 1].first);
+        if (j + 1 < b.size())
+            next = std::min(next, b[j + 1].first);
+        if (a[i].second != b[j].second) {
+            d.differing += next - at;
+            d.error += (next - at) * std::abs(int64_t{a[i].second} - b[j].second);
+            d.agreesFrom = next;
+        }
+        at = next;
+    }
+    return d;
+}
+
+// The database zone closest in history to the zone of the data: the one
+// whose UTC offset agrees with it from the earliest instant on through 2099;
+// among those, the one whose offset differs for the least time from 1900
+// through 2099, then by the least difference over that time; then one named
+// as its closing rule (EST5EDT), as the rule's standard time (CET), else a
+// file that is no link (a link's zone is its target's), first by name.
+// Empty when the database has no zone.
+std::string closestZone(const ZoneData& target) {
+    const int64_t from = comparedFrom(), to = comparedTo();
+    OffsetHistory wanted = offsetHistory(target, from, to);
+    if (wanted.empty())
+        return {};
+    std::string named, standard;
+    Rule closing;
+    std::string problem;
+    if (!target.footer.empty() && parseRuleText(target.footer.c_str(), closing, problem)) {
+        named = target.footer.substr(0, target.footer.find(','));
+        standard = closing.standardName;
+    }
+    std::string best;
+    std::tuple<int64_t, int64_t, int64_t, int> bestKey;
+    const std::string directory = databaseDirectory() + "/";
+    auto consider = [&](const std::string& name, int rank) {
+        std::string bytes = readFile(directory + name);
+        ZoneData data;
+        if (bytes.empty() ||
+            !readZoneFile(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), data))
+            return;
+        OffsetHistory history = offsetHistory(data, from, to);
+        if (history.empty())
+            return;
+        auto key = std::tuple_cat(distance(wanted, history, from, to).key(), std::make_tuple(rank));
+        if (best.empty() || key < bestKey) {  // the first of equals stays
+            best = name;
+            bestKey = key;
+        }
+    };
+    const DatabaseList files = databaseFiles();  // held: the list may be no one else's
+    // The names of the rule may be links, which the list leaves out.
+    for (const std::string& name : {named, standard})
+        if (safeName(name.c_str()) && !std::binary_search(files->begin(), files->end(), name))
+            consider(name, name == named ? 0 : 1);
+    for (const std::string& name : *files)
+        consider(name, name == named ? 0 : name == standard ? 1 : 2);
     return best;
 }
 
-std::string computeServerName(const std::string& id) {
+// The zone a session uses for the host zone's ID; see sessionName.
+std::string computeSessionName(const std::string& id) {
     if (safeName(id.c_str())) {
         struct stat about{};
         if (stat((databaseDirectory() + "/" + id).c_str(), &about) == 0 && S_ISREG(about.st_mode))
             return id;
     }
+    ZoneData data;
     if (!id.empty() && id[0] == '/') {
         std::string bytes = readFile(id);
         std::string twin = twinOf(bytes);
         if (!twin.empty())
             return twin;
-        ZoneData data;
+        if (bytes.empty() ||
+            !readZoneFile(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), data))
+            return "UTC";  // gone since it was read: never the path
+    } else {
         Rule rule;
         std::string problem;
-        if (!bytes.empty() &&
-            readZoneFile(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                         data) &&
-            !data.footer.empty() && parseRuleText(data.footer.c_str(), rule, problem)) {
-            std::string name = databaseNameOfRule(rule, data.footer);
-            if (!name.empty())
-                return name;
-        }
-        return id;
+        if (!parseRuleText(id.c_str(), rule, problem))
+            return id;  // a name the host lacks but ICU knows
+        // The rule's zone as parseRule makes it.
+        LocalType standard;
+        standard.offset = rule.standardOffset;
+        standard.abbreviation = rule.standardName;
+        data.types.push_back(standard);
+        data.footer = id;
     }
-    Rule rule;
-    std::string problem;
-    if (parseRuleText(id.c_str(), rule, problem)) {
-        std::string name = databaseNameOfRule(rule, id);
-        if (!name.empty())
-            return name;
-    }
-    return id;
+    std::string closest = closestZone(data);
+    return closest.empty() ? "UTC" : closest;
 }
 
 // The zone of a file outside the database, named as the database zone of the
@@ -1241,19 +1284,77 @@ icu::TimeZone* zoneForTZ(const char* value) {
     refuseTZ(value, problem);
 }
 
-std::string serverName(const char* id) {
-    static std::mutex guard;
-    static std::map<std::string, std::string> named;  // kept for the process: a name per zone
-    std::string key = id ? id : "";
+OffsetHistory offsetHistory(const ZoneData& data, int64_t from, int64_t to) {
+    OffsetHistory out;
+    if (data.types.empty() || data.times.size() != data.typeOf.size() || from >= to)
+        return out;
+    // As makeZone reads the data: before the first transition the first
+    // standard type; from the last transition on the closing rule.
+    size_t before = data.typeOf.empty() ? 0 : data.typeOf[0];
+    for (size_t i = 0; i < data.types.size(); ++i)
+        if (!data.types[i].daylight) {
+            before = i;
+            break;
+        }
+    int32_t initial = data.types[before].offset;
+    OffsetHistory changes;
+    for (size_t i = 0; i < data.times.size(); ++i) {
+        if (data.times[i] < -EarliestKept && data.times[i] >= EarliestKept)
+            changes.emplace_back(data.times[i], data.types[data.typeOf[i]].offset);
+        else if (data.times[i] < EarliestKept)
+            initial = data.types[data.typeOf[i]].offset;
+    }
+    if (!data.footer.empty()) {
+        Rule closing;
+        std::string why;
+        if (!parseRuleText(data.footer.c_str(), closing, why))
+            return out;
+        auto offsetOf = [&](bool daylight) {
+            return daylight ? closing.daylightOffset : closing.standardOffset;
+        };
+        if (!closing.daylight) {
+            (changes.empty() ? initial : changes.back().second) = closing.standardOffset;
+        } else {
+            int64_t after = changes.empty() ? from - 1 : changes.back().first;
+            bool daylight = daylightAt(closing, after);
+            (changes.empty() ? initial : changes.back().second) = offsetOf(daylight);
+            std::vector<std::pair<int64_t, bool>> listed;
+            appendChanges(closing, after, utcYear(to), daylight, listed);
+            for (const auto& [at, isDaylight] : listed)
+                changes.emplace_back(at, offsetOf(isDaylight));
+        }
+    }
+    size_t i = 0;
+    for (; i < changes.size() && changes[i].first <= from; ++i)
+        initial = changes[i].second;
+    out.emplace_back(from, initial);
+    for (; i < changes.size() && changes[i].first < to; ++i)
+        if (changes[i].second != out.back().second)
+            out.push_back(changes[i]);
+    return out;
+}
+
+std::string sessionName(const char* id) {
+    // Kept for the process and never destroyed: a session may open from an
+    // exit handler. A process has one host zone; a few entries cover TZDIR
+    // changes, and past them each call computes its name again.
+    struct Names {
+        std::mutex guard;
+        std::map<std::pair<std::string, std::string>, std::string> byId;  // (directory, ID)
+    };
+    static Names* names = new Names;
+    constexpr size_t MostNames = 16;
+    std::pair<std::string, std::string> key(databaseDirectory(), id ? id : "");
     {
-        std::lock_guard<std::mutex> hold(guard);
-        auto found = named.find(key);
-        if (found != named.end())
+        std::lock_guard<std::mutex> hold(names->guard);
+        auto found = names->byId.find(key);
+        if (found != names->byId.end())
             return found->second;
     }
-    std::string name = computeServerName(key);
-    std::lock_guard<std::mutex> hold(guard);
-    named.emplace(key, name);
+    std::string name = computeSessionName(key.second);
+    std::lock_guard<std::mutex> hold(names->guard);
+    if (names->byId.size() < MostNames)
+        names->byId.emplace(std::move(key), name);
     return name;
 }
 

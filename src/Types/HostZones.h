@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unicode/uversion.h>
@@ -60,12 +61,23 @@ icu::BasicTimeZone* loadZone(const char* name);
 // -10 naming the value, why, and what to set instead when it gives no zone.
 icu::TimeZone* zoneForTZ(const char* value);
 
-// The zone name to tell a server for a session zone's ID: a database name as
-// it is; for a POSIX rule, a database zone with the rule's offsets now
-// (Etc/GMT-9 for "JST-9", a zone whose closing rule says the same changes,
-// such as CET for "CET-1CEST,M3.5.0,M10.5.0/3"); for a zone file elsewhere,
-// the database zone of the same bytes, else as its closing rule. Where the
-// database has none, the ID itself.
-std::string serverName(const char* id);
+// A zone's UTC offset over a span: the instants (UTC seconds) at which it
+// changes and the offset (seconds east) from each on, the first at the span's start.
+using OffsetHistory = std::vector<std::pair<int64_t, int32_t>>;
+
+// The UTC offset of the zone buildZone makes of the data, over [from, to)
+// with `from` no earlier than 1900; empty when the data gives no zone.
+OffsetHistory offsetHistory(const ZoneData& data, int64_t from, int64_t to);
+
+// The zone a session uses for the host zone's ID, so that the client and a
+// server read its local times by the same rules: a name of the host's zone
+// database as it is; for a POSIX rule or a zone file elsewhere, the database
+// zone of the same bytes, else the database zone closest to it in history
+// from 1900 through 2099 (the one that agrees with it from the earliest
+// instant on; then the one that differs for the least time, then by the
+// least amount; then one named as its closing rule, as the rule's standard
+// time, no link, first by name). Never a rule or a path; an ID that is
+// neither, and no database name (ICU's own), as it is. Made once per ID.
+std::string sessionName(const char* id);
 
 }  // namespace HostZones

@@ -2,13 +2,20 @@
 // requests, login failures, engine errors, options and last commits.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "CDriver/KelvoConnection.h"
 #include "PeerFixture.h"
+#include "Support/FreshProcess.h"
+#include "Support/OwnZoneFile.h"
+#include "Support/TypedTimes.h"
 #include "Remote/LastCommitInfo.h"
 #include "Remote/ProcessConnection.h"
-#include "Types/DateUtils.h"
+#include "Types/SQLContext.h"
 #include "kelclient.h"
 
 namespace {
@@ -195,36 +202,97 @@ TEST(CConnectionTest, ZonesAsTheHostDatabaseHasThem) {
     Kelvo_Options_free(options);
 }
 
-// An empty TimeZone is the host's zone, and the server is told it, as the
-// C++ library does: a time stored in the session reads back as stored.
-TEST(CConnectionTest, EmptyTimeZoneIsTheHostZoneToldToTheServer) {
-    setenv("TZ", "America/New_York", 1);
-    String host;
-    if (std::string(DateUtils::getDefaultTimeZoneId(host).getString()) != "America/New_York")
-        GTEST_SKIP() << "the host zone, read once a process, was read before: run this test alone";
-    PeerProcess peer;
+// In a process of its own under the TZ its parent gave: a connection with an
+// empty TimeZone and one named the host zone's ID, then local times typed as
+// literals over 1900-2099 read back through the library. Prints the
+// session's zone for the parent.
+void typedTimesReadBackAsTyped(const char* where) {
+    ASSERT_NE(where, nullptr);
     Kelvo_Options* options = Kelvo_Options_create();
     options->set(options, "TimeZone", "");
     Connection c;
-    ASSERT_EQ(c.open(peer.connectString(), "scott", "tiger", options), 0) << message();
+    ASSERT_EQ(c.open(where, "scott", "tiger", options), 0) << message();
     Kelvo_Options_free(options);
-    EXPECT_EQ(peer.transcript({"\"name\": \"OpenDatabase\"", "\"dir\": \"request\"",
-                               "\"TimeZone\"}, {\"type\": \"Utf8\", \"value\": \"America/New_York\"}"})
-                  .size(),
-              1u)
-        << peer.transcriptText();
+    Kelvo_ConnectionState* state = _Kelvo_Connection_state(c.c);
+    const std::string zone = state->sqlContext->getTimeZoneName();
+    EXPECT_STREQ(state->options->get(state->options.get(), "TimeZone"), zone.c_str());
+    std::printf("session zone: %s\n", zone.c_str());
+    std::fflush(stdout);
+    // The host zone's own ID, named, goes by the same zone.
+    Kelvo_Options* named = Kelvo_Options_create();
+    named->set(named, "TimeZone", std::getenv("TZ"));
+    Connection again;
+    ASSERT_EQ(again.open(where, "scott", "tiger", named), 0) << message();
+    Kelvo_Options_free(named);
+    EXPECT_STREQ(_Kelvo_Connection_state(again.c)->sqlContext->getTimeZoneName(), zone.c_str());
+
+    const std::vector<TypedTime> times = typedTimes(zone, 2000);
     Kelvo_Statement* s = Kelvo_Statement_create(c.c);
-    for (const char* sql : {"CREATE TABLE t (ts TIMESTAMP)",
-                            "INSERT INTO t VALUES ('2025-07-01 12:00:00')"})
-        ASSERT_EQ(s->execute(s, sql, KELVO_EXECUTEUPDATE), 0) << message();
-    ASSERT_EQ(s->execute(s, "SELECT ts FROM t", KELVO_EXECUTEQUERY), 0) << message();
+    for (const std::string& sql : {std::string("DROP TABLE IF EXISTS t"),
+                                   std::string("CREATE TABLE t (id INTEGER, ts TIMESTAMP, d DATE)"),
+                                   insertTyped("t", times)})
+        ASSERT_EQ(s->execute(s, sql.c_str(), KELVO_EXECUTEUPDATE), 0) << message();
+    ASSERT_EQ(s->execute(s, "SELECT id, ts, d FROM t ORDER BY id", KELVO_EXECUTEQUERY), 0)
+        << message();
     Kelvo_ResultSet* r = s->getResultSet(s);
-    ASSERT_EQ(r->next(r), 0) << message();
-    const char* value = nullptr;
-    ASSERT_EQ(r->getString(r, 1, &value), 0) << message();
-    EXPECT_STREQ(value, "2025-07-01 12:00:00");
+    size_t rows = 0;
+    int differ = 0;
+    for (; r->next(r) == 0; ++rows) {
+        int32_t id = -1;
+        const char* timestamp = nullptr;
+        const char* date = nullptr;
+        ASSERT_EQ(r->getInt(r, 1, &id), 0) << message();
+        ASSERT_EQ(r->getString(r, 2, &timestamp), 0) << message();
+        std::string shown = timestamp;
+        ASSERT_EQ(r->getString(r, 3, &date), 0) << message();
+        const TypedTime& typed = times.at(static_cast<size_t>(id));
+        if ((shown != typed.timestamp || date != typed.date) && ++differ <= 5)
+            ADD_FAILURE() << "typed " << typed.timestamp << " and " << typed.date
+                          << ", read back " << shown << " and " << date;
+    }
+    EXPECT_EQ(rows, times.size());
     Kelvo_ResultSet_free(r);
     Kelvo_Statement_free(s);
+}
+
+// An empty TimeZone is the host's zone (TZ), and the session's zone is the
+// one the connection names and the server is told, so that local times typed
+// in the session read back as typed at every instant: a database name as it
+// is; a POSIX rule, or a zone file elsewhere that no database file matches,
+// as the database zone closest to it in history, never the rule or the path.
+// Each TZ runs in a process of its own, the first there to read the host's zone.
+TEST(CConnectionTest, EmptyTimeZoneIsTheHostZoneToldToTheServer) {
+    if (FreshProcess::isChild())
+        return typedTimesReadBackAsTyped(std::getenv("KELVO_TEST_PEER"));
+    PeerProcess peer;
+    const std::string own = writeOwnZoneFile(peer.directory);
+    ASSERT_FALSE(own.empty());
+    struct Case {
+        std::string tz;
+        const char* session;  // null: a database zone, whichever is closest
+    };
+    const Case cases[] = {{"America/New_York", "America/New_York"},
+                          {"IST-5:30", "Asia/Kolkata"},
+                          {"EST5EDT,M3.2.0,M11.1.0", nullptr},
+                          {"<-02>2<-01>,M3.5.0/-1,M10.5.0/0", "America/Nuuk"},
+                          {own, "Europe/Berlin"}};
+    const std::string where = peer.connectString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tz);
+        ProgramRun run = FreshProcess::expectPasses(
+            {{"TZ", c.tz.c_str()}, {"KELVO_TEST_PEER", where.c_str()}});
+        const size_t at = run.out.find("session zone: ");
+        ASSERT_NE(at, std::string::npos) << run.out;
+        const std::string zone = run.out.substr(at + 14, run.out.find('\n', at) - at - 14);
+        if (c.session) {
+            EXPECT_EQ(zone, c.session);
+        }
+        EXPECT_TRUE(std::filesystem::is_regular_file("/usr/share/zoneinfo/" + zone)) << zone;
+        EXPECT_EQ(peer.toldTimeZone(), zone);
+        if (zone != c.tz) {
+            EXPECT_EQ(peer.transcriptText().find(c.tz), std::string::npos);
+        }
+    }
 }
 
 TEST(CConnectionTest, NextBrokerAfterOneThatIsDown) {

@@ -11,6 +11,8 @@
 
 #include "../Remote/Connection/PeerFixture.h"
 #include "ProgramRunner.h"
+#include "Support/OwnZoneFile.h"
+#include "Support/TypedTimes.h"
 
 namespace {
 
@@ -229,65 +231,79 @@ TEST_F(SessionProgramTest, TimesShowAsStoredInZonesChangedSince2022) {
     }
 }
 
-// Each TZ form the C library reads gives the zone it gives: a stored
-// timestamp shows as `date` shows its instant under the same TZ. The peer
-// reads local times in the zone named at the login (a rule is named by a
-// database zone with its offsets), and in UTC when it does not know the name
-// (a rule no database zone follows).
-TEST_F(SessionProgramTest, TZFormsShowWhatDateShows) {
+// Each TZ form the C library reads gives a session zone the peer reads too:
+// a stored local time shows as stored, whatever the form (a rule goes by the
+// database zone closest to it, which the peer is told).
+TEST_F(SessionProgramTest, TZFormsShowStoredTimesAsStored) {
     PeerProcess peer;
     ProgramRun made = kelsqlIn(peer, "UTC",
                                "create table t (ts timestamp);\n"
                                "insert into t values ('2025-07-01 12:00:00');\n");
     ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
-    struct Case {
-        const char* tz;
-        bool peerKnowsIt;  // the zone's name is one the peer reads
-    };
-    for (const Case& c :
-         {Case{"CET-1CEST,M3.5.0,M10.5.0/3", true}, Case{"<+0330>-3:30", true},
-          Case{"UTC0", true}, Case{"", true}, Case{":Europe/Berlin", true},
-          Case{"/usr/share/zoneinfo/Asia/Almaty", true},
-          Case{"<-0230>2:30<-0130>,M3.5.0,M10.5.0", false}, Case{"EST5EDT,J1/0,J365/25", false}}) {
-        SCOPED_TRACE(c.tz);
-        std::string expected = "2025-07-01 12:00:00";
-        if (!c.peerKnowsIt) {
-            ProgramRun date = runProgram("date", {"-d", "@1751371200", "+%Y-%m-%d %H:%M:%S"}, "",
-                                         {{"TZ", c.tz}, {"LC_ALL", "C"}});
-            ASSERT_EQ(date.exitCode, 0);
-            expected = date.out.substr(0, 19);
-        }
-        ProgramRun run = kelsqlIn(peer, c.tz, "select ts from t;\n");
+    for (const char* tz :
+         {"CET-1CEST,M3.5.0,M10.5.0/3", "<+0330>-3:30", "UTC0", "", ":Europe/Berlin",
+          "/usr/share/zoneinfo/Asia/Almaty", "<-0230>2:30<-0130>,M3.5.0,M10.5.0",
+          "EST5EDT,J1/0,J365/25"}) {
+        SCOPED_TRACE(tz);
+        ProgramRun run = kelsqlIn(peer, tz, "select ts from t;\n");
         EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-        EXPECT_NE(run.out.find(" " + expected + " "), std::string::npos) << expected << run.out;
+        EXPECT_NE(run.out.find(" 2025-07-01 12:00:00 "), std::string::npos) << run.out;
+        EXPECT_TRUE(fs::is_regular_file("/usr/share/zoneinfo/" + peer.toldTimeZone()))
+            << peer.toldTimeZone();
     }
 }
 
-// A session under a rule reads back what it typed: the server is told a zone
-// of its database with the rule's offsets, not the rule it cannot read.
+// A session under a rule or a zone file elsewhere reads back what it types at
+// instants from 1900 through 2099: kelsql and the server both read its local
+// times in the database zone the server is told, never the rule or the path.
 TEST_F(SessionProgramTest, RuleSessionsReadBackWhatTheyType) {
     PeerProcess peer;
-    ProgramRun made = kelsqlIn(peer, "UTC", "create table t (ts timestamp);\n");
+    ProgramRun made = kelsqlIn(peer, "UTC", "create table t (id integer, ts timestamp, d date);\n");
     ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
-    for (const char* tz : {"CET-1CEST,M3.5.0,M10.5.0/3", "JST-9", "<+0330>-3:30",
-                           "EST5EDT,M3.2.0,M11.1.0", "IST-5:30"}) {
+    const std::string own = writeOwnZoneFile(peer.directory);
+    ASSERT_FALSE(own.empty());
+    for (const std::string& tz :
+         {std::string("CET-1CEST,M3.5.0,M10.5.0/3"), std::string("JST-9"),
+          std::string("<+0330>-3:30"), std::string("EST5EDT,M3.2.0,M11.1.0"),
+          std::string("IST-5:30"), std::string("<-02>2<-01>,M3.5.0/-1,M10.5.0/0"),
+          std::string("AEST-10AEDT,M10.1.0,M4.1.0/3"), std::string("<+1345>-13:45"), own}) {
         SCOPED_TRACE(tz);
-        ProgramRun run = kelsqlIn(peer, tz,
-                                  "delete from t;\n"
-                                  "insert into t values ('2025-07-01 12:00:00');\n"
-                                  "insert into t values ('2025-01-15 08:30:00');\n"
-                                  "select ts from t;\n");
-        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-        EXPECT_NE(run.out.find(" 2025-07-01 12:00:00 "), std::string::npos) << run.out;
-        EXPECT_NE(run.out.find(" 2025-01-15 08:30:00 "), std::string::npos) << run.out;
+        ProgramRun emptied = kelsqlIn(peer, tz.c_str(), "delete from t;\n");
+        ASSERT_EQ(emptied.exitCode, 0) << emptied.out << emptied.err;
+        const std::string zone = peer.toldTimeZone();
+        EXPECT_TRUE(fs::is_regular_file("/usr/share/zoneinfo/" + zone)) << zone;
+        const std::vector<TypedTime> times = typedTimes(zone, 1500);
+        ProgramRun run = kelsqlIn(peer, tz.c_str(),
+                                  insertTyped("t", times) +
+                                      ";\nselect id, ts, d from t order by id;\n");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(peer.toldTimeZone(), zone);
+        EXPECT_EQ(peer.transcriptText().find(tz), std::string::npos);
+        std::istringstream lines(run.out);
+        std::string line;
+        size_t rows = 0;
+        int differ = 0;
+        while (std::getline(lines, line)) {
+            std::istringstream fields(line);
+            size_t id = 0;
+            std::string day, time, date;
+            if (!(fields >> id >> day >> time >> date) || id >= times.size())
+                continue;
+            ++rows;
+            if ((day + " " + time != times[id].timestamp || date != times[id].date) &&
+                ++differ <= 5)
+                ADD_FAILURE() << "typed " << times[id].timestamp << " and " << times[id].date
+                              << ", read back " << line;
+        }
+        EXPECT_EQ(rows, times.size());
     }
 }
 
 // A zone file at another path (a copied /etc/localtime, as containers have
-// it) opens the session and shows what `date` shows under the same TZ: a
-// copy goes by the database zone of the same bytes, which the peer reads; a
-// file of its own by its path, which the peer reads as UTC.
-TEST_F(SessionProgramTest, ZoneFilesAtOtherPathsShowWhatDateShows) {
+// it) opens the session and shows a stored time as stored: a copy goes by the
+// database zone of the same bytes, a file of its own by the database zone
+// closest to it; the peer reads local times in it too, never told the path.
+TEST_F(SessionProgramTest, ZoneFilesAtOtherPathsShowStoredTimesAsStored) {
     PeerProcess peer;
     ProgramRun made = kelsqlIn(peer, "UTC",
                                "create table t (ts timestamp);\n"
@@ -295,32 +311,21 @@ TEST_F(SessionProgramTest, ZoneFilesAtOtherPathsShowWhatDateShows) {
     ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
     const fs::path copy = fs::path(peer.directory) / "localtime";
     fs::copy_file("/usr/share/zoneinfo/America/Nuuk", copy);
-    // Berlin's file with daylight time ending an hour later from 2038 on.
-    std::string own = readFile("/usr/share/zoneinfo/Europe/Berlin");
-    size_t footer = own.rfind("M10.5.0/3");
-    ASSERT_NE(footer, std::string::npos);
-    own[footer + 8] = '4';
-    const fs::path ownFile = fs::path(peer.directory) / "berlin-own";
-    std::ofstream(ownFile, std::ios::binary) << own;
+    const std::string ownFile = writeOwnZoneFile(peer.directory);
+    ASSERT_FALSE(ownFile.empty());
     struct Case {
         std::string tz;
-        const char* serverZone;  // the zone the peer reads local times in
+        const char* serverZone;  // the zone the session and the peer read local times in
     };
     for (const Case& c : {Case{":" + copy.string(), "America/Nuuk"},
-                          Case{copy.string(), "America/Nuuk"}, Case{ownFile.string(), "UTC"}}) {
+                          Case{copy.string(), "America/Nuuk"}, Case{ownFile, "Europe/Berlin"}}) {
         SCOPED_TRACE(c.tz);
-        ProgramRun instant = runProgram("date", {"-d", "2025-07-01 12:00:00", "+%s"}, "",
-                                        {{"TZ", c.serverZone}, {"LC_ALL", "C"}});
-        ASSERT_EQ(instant.exitCode, 0);
-        ProgramRun date = runProgram(
-            "date", {"-d", "@" + instant.out.substr(0, instant.out.size() - 1), "+%Y-%m-%d %H:%M:%S"},
-            "", {{"TZ", c.tz.c_str()}, {"LC_ALL", "C"}});
-        ASSERT_EQ(date.exitCode, 0);
         ProgramRun run = kelsqlIn(peer, c.tz.c_str(), "select ts from t;\n");
         EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-        EXPECT_NE(run.out.find(" " + date.out.substr(0, 19) + " "), std::string::npos)
-            << date.out << run.out;
+        EXPECT_NE(run.out.find(" 2025-07-01 12:00:00 "), std::string::npos) << run.out;
+        EXPECT_EQ(peer.toldTimeZone(), c.serverZone);
     }
+    EXPECT_EQ(peer.transcriptText().find(peer.directory), std::string::npos);
 }
 
 TEST_F(SessionProgramTest, CommandFileEchoesItsStatements) {

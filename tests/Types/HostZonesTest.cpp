@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +35,7 @@
 #include <unicode/timezone.h>
 #include <unicode/tztrans.h>
 
+#include "DateTables.h"
 #include "Support/SqlErrorExpect.h"
 #include "Types/CivilClock.h"
 #include "Types/DateUtils.h"
@@ -713,7 +715,8 @@ private:
 // Zone files anywhere (a copied /etc/localtime) are read as the database's
 // own are: a copy takes the name of the database zone of the same bytes, any
 // other file its path; from the last transition on the closing rule decides,
-// as the C library has it.
+// as the C library has it. A session under any of them uses a database zone:
+// the copy's own, else the closest in history.
 TEST(HostZonesTest, ZoneFilesOutsideTheDatabaseGiveTheCLibrarysZone) {
     ScratchDirectory scratch;
     std::vector<unsigned char> berlin = fileBytes("/usr/share/zoneinfo/Europe/Berlin");
@@ -729,17 +732,22 @@ TEST(HostZonesTest, ZoneFilesOutsideTheDatabaseGiveTheCLibrarysZone) {
     const std::string crossing = scratch.write(
         "crossing", zoneFile({1262304000}, {0}, {{-18000, false, "ABC"}, {-14400, true, "DEF"}},
                              "ABC5DEF,M12.5.6/167,M1.1.0/-167"));
+    // Berlin's file with daylight time ending an hour later from 2038 on.
+    std::string own(berlin.begin(), berlin.end());
+    own[own.rfind("M10.5.0/3") + 8] = '4';
+    const std::string edited = scratch.write("berlin-edited", own);
     struct Case {
         std::string value;
-        std::string id;      // the zone's ID
-        std::string server;  // the name a server is told
+        std::string id;       // the zone's ID
+        std::string session;  // the zone a session uses, and its server
     };
     const Case cases[] = {
         {copy, "Europe/Berlin", "Europe/Berlin"},
         {":" + copy, "Europe/Berlin", "Europe/Berlin"},
-        {disagreeing, disagreeing, "Etc/GMT-3"},
-        {allYear, allYear, allYear},
-        {crossing, crossing, crossing},
+        {edited, edited, "Europe/Berlin"},
+        {disagreeing, disagreeing, "Antarctica/Syowa"},
+        {allYear, allYear, "America/Santo_Domingo"},
+        {crossing, crossing, "EST"},
     };
     std::vector<int64_t> times = instants();
     for (const Case& c : cases) {
@@ -748,7 +756,7 @@ TEST(HostZonesTest, ZoneFilesOutsideTheDatabaseGiveTheCLibrarysZone) {
         ASSERT_NE(zone, nullptr);
         String id;
         EXPECT_EQ(DateUtils::getTimeZoneId(id, zone.get()).getString(), c.id);
-        EXPECT_EQ(HostZones::serverName(c.id.c_str()), c.server);
+        EXPECT_EQ(HostZones::sessionName(c.id.c_str()), c.session);
         std::unique_ptr<KelCalendar> calendar(DateUtils::createCalendar(*zone));
         ScopedTZ tz(c.value.c_str());
         int differ = 0;
@@ -809,47 +817,147 @@ TEST(HostZonesTest, APathSwappedWithAFifoIsNeverWaitedOn) {
     EXPECT_GT(reads - refusals, 0);
 }
 
-// A server is told a zone of its database with the rule's offsets: Etc/GMT
-// zones for whole hours, a zone whose closing rule has the same changes,
-// else the rule as it is.
-TEST(HostZonesTest, RulesAreToldToServersAsDatabaseZones) {
+// A session under a rule uses the database zone closest to it in history,
+// which a server reads too: its UTC offset agrees with the rule from the
+// earliest instant on (IST-5:30 is Kolkata, whose offset has not changed
+// since 1945, not Colombo, at +06:30 and +06:00 from 1996 to 2006), and from
+// then on gives the C library's local time of the rule. A rule no database
+// zone follows gets the closest one all the same, never itself.
+TEST(HostZonesTest, SessionsUseTheDatabaseZoneClosestInHistory) {
     struct Case {
         const char* id;
-        const char* server;  // null: a database zone with the rule as its closing rule
+        const char* session;
+        int since;  // the year from which the zone gives glibc's times of the rule; 0: none does
     };
     const Case cases[] = {
-        {"JST-9", "Etc/GMT-9"},
-        {"<-03>3", "Etc/GMT+3"},
-        {"UTC0", "Etc/UTC"},
-        {"CET-1CEST,M3.5.0,M10.5.0/3", "CET"},
-        {"EST5EDT,M3.2.0/2,M11.1.0", "EST5EDT"},
-        {"XYZ5ABC,M3.2.0,M11.1.0/2:00", nullptr},
-        {"IST-5:30", nullptr},
-        {"<+0545>-5:45", nullptr},
-        {"AEST-10AEDT,M10.1.0,M4.1.0/3", nullptr},
-        {"Europe/Berlin", "Europe/Berlin"},
-        {"ABC5DEF,J1/0,J365/25", "ABC5DEF,J1/0,J365/25"},
-        {"<+1345>-13:45", "<+1345>-13:45"},
+        {"JST-9", "Etc/GMT-9", 1900},
+        {"<-03>3", "Etc/GMT+3", 1900},
+        {"UTC0", "UTC", 1900},
+        {"IST-5:30", "Asia/Kolkata", 1946},
+        {"<+0545>-5:45", "Asia/Kathmandu", 1987},
+        {"<-02>2<-01>,M3.5.0/-1,M10.5.0/0", "America/Nuuk", 2024},
+        {"EST5EDT,M3.2.0,M11.1.0", "America/New_York", 2007},
+        {"EST5EDT,M3.2.0/2,M11.1.0", "America/New_York", 2007},
+        {"XYZ5ABC,M3.2.0,M11.1.0/2:00", "America/New_York", 2007},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", "Europe/Malta", 1997},
+        {"AEST-10AEDT,M10.1.0,M4.1.0/3", "Australia/Hobart", 2008},
+        {"ABC5DEF,J1/0,J365/25", "Etc/GMT+4", 0},
+        {"<+1345>-13:45", "Pacific/Chatham", 0},
+        {"Europe/Berlin", "Europe/Berlin", 1900},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        std::string name = HostZones::serverName(c.id);
-        if (c.server) {
-            EXPECT_EQ(name, c.server);
+        std::string name = HostZones::sessionName(c.id);
+        EXPECT_EQ(name, c.session);
+        EXPECT_TRUE(std::filesystem::is_regular_file("/usr/share/zoneinfo/" + name)) << name;
+        if (c.since == 0)
             continue;
-        }
-        // Its file's closing rule gives the same local times as the rule.
-        std::vector<unsigned char> bytes = fileBytes(("/usr/share/zoneinfo/" + name).c_str());
-        HostZones::ZoneData data;
-        ASSERT_TRUE(HostZones::readZoneFile(bytes.data(), bytes.size(), data)) << name;
+        std::vector<int> years;
+        for (int year = c.since; year < 2100; year += 1 + (year * 7) % 13)
+            years.push_back(year);
+        std::vector<int64_t> times;
         std::vector<long> offsets[2];
         for (int i = 0; i < 2; ++i) {
-            ScopedTZ tz(i == 0 ? data.footer.c_str() : c.id);
-            for (int64_t t = 1735689600; t < 1767225600; t += 3600 * 7)
+            ScopedTZ tz(i == 0 ? c.id : name.c_str());
+            if (i == 0)
+                times = probes(years);
+            for (int64_t t : times)
                 offsets[i].push_back(cLibrary(t).offset);
         }
-        const std::vector<long>& theirs = offsets[0];
-        const std::vector<long>& mine = offsets[1];
-        EXPECT_TRUE(theirs == mine) << name << " closing rule " << data.footer;
+        int differ = 0;
+        for (size_t k = 0; k < times.size(); ++k)
+            if (offsets[0][k] != offsets[1][k] && ++differ <= 5)
+                ADD_FAILURE() << "at " << times[k] << ": the rule " << offsets[0][k] << ", "
+                              << name << " " << offsets[1][k];
+    }
+    // Past the directories and names a process keeps, each is found anew.
+    std::optional<std::string> saved;
+    if (const char* old = std::getenv("TZDIR"))
+        saved = old;
+    for (int i = 1; i <= 6; ++i) {
+        setenv("TZDIR", ("/usr/share/zoneinfo" + std::string(static_cast<size_t>(i), '/')).c_str(),
+               1);
+        EXPECT_EQ(HostZones::sessionName("IST-5:30"), "Asia/Kolkata");
+    }
+    if (saved)
+        setenv("TZDIR", saved->c_str(), 1);
+    else
+        unsetenv("TZDIR");
+}
+
+// The offsets by which zones read elsewhere are compared with the database's
+// are zoneinfo's for every database zone from 1900 through 2099 (around each
+// of its changes, and every change here is one of its), and the C library's
+// for rules from 1971 on (before 1970 it gives a rule's standard time all year).
+TEST(HostZonesTest, OffsetHistoriesAreZoneinfosAndTheCLibrarys) {
+    const int64_t from = -2208988800, to = 4102444800;  // 1900-2099
+    auto offsetAt = [](const HostZones::OffsetHistory& history, int64_t t) {
+        auto after = std::upper_bound(history.begin(), history.end(), t,
+                                      [](int64_t v, const auto& step) { return v < step.first; });
+        return std::prev(after)->second;
+    };
+    // every_zone.txt: "Z zone", then "epoch dst YYYY-MM-DD HH:MM:SS" lines.
+    std::string zone;
+    HostZones::OffsetHistory history;
+    std::set<int64_t> listed;
+    size_t zones = 0;
+    int differ = 0;
+    auto allListed = [&] {
+        for (size_t k = 1; k < history.size(); ++k)
+            if (!listed.count(history[k].first) && ++differ <= 5)
+                ADD_FAILURE() << zone << " changes at " << history[k].first << ", zoneinfo not";
+    };
+    for (const std::string& line : readDateTable("every_zone.txt")) {
+        if (line.compare(0, 2, "Z ") == 0) {
+            allListed();
+            zone = line.substr(2);
+            std::vector<unsigned char> bytes = fileBytes(("/usr/share/zoneinfo/" + zone).c_str());
+            HostZones::ZoneData data;
+            ASSERT_TRUE(HostZones::readZoneFile(bytes.data(), bytes.size(), data)) << zone;
+            history = HostZones::offsetHistory(data, from, to);
+            ASSERT_FALSE(history.empty()) << zone;
+            EXPECT_EQ(history.front().first, from);
+            listed.clear();
+            ++zones;
+            continue;
+        }
+        std::istringstream in(line);
+        int64_t epoch = 0;
+        int dst = 0;
+        tm local{};
+        char dash = 0, colon = 0;
+        in >> epoch >> dst >> local.tm_year >> dash >> local.tm_mon >> dash >> local.tm_mday >>
+            local.tm_hour >> colon >> local.tm_min >> colon >> local.tm_sec;
+        listed.insert(epoch);
+        local.tm_year -= 1900;
+        local.tm_mon -= 1;
+        long offset = static_cast<long>(timegm(&local) - epoch);
+        if (epoch >= from && epoch < to && offsetAt(history, epoch) != offset && ++differ <= 5)
+            ADD_FAILURE() << zone << " at " << epoch << ": zoneinfo " << offset << ", here "
+                          << offsetAt(history, epoch);
+    }
+    allListed();
+    EXPECT_GT(zones, 500u);
+    auto check = [&](const HostZones::OffsetHistory& rule, int64_t start) {
+        for (size_t k = 0; k < rule.size(); ++k) {
+            for (int64_t t : {rule[k].first - 1, rule[k].first})
+                if (t >= start && cLibrary(t).offset != offsetAt(rule, t) && ++differ <= 5)
+                    ADD_FAILURE() << "at " << t << ": C library " << cLibrary(t).offset
+                                  << ", here " << offsetAt(rule, t);
+        }
+        for (int64_t t = start; t < to; t += 61 * 86400)
+            if (cLibrary(t).offset != offsetAt(rule, t) && ++differ <= 5)
+                ADD_FAILURE() << "at " << t << ": C library " << cLibrary(t).offset << ", here "
+                              << offsetAt(rule, t);
+    };
+    for (const char* rule : {"IST-5:30", "CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,J1/0,J365/25",
+                             "AEST-10AEDT,M10.1.0,M4.1.0/3", "ABC5DEF,M12.5.6/167,M1.1.0/-167",
+                             "<-02>2<-01>,M3.5.0/-1,M10.5.0/0", "CET-1CEST,59,300"}) {
+        SCOPED_TRACE(rule);
+        HostZones::ZoneData data;
+        data.types.push_back(HostZones::LocalType{});
+        data.footer = rule;
+        ScopedTZ tz(rule);
+        check(HostZones::offsetHistory(data, from, to), 31536000);
     }
 }

@@ -2,6 +2,9 @@
 // protocol version, TLS, fallback, failures and broker fail-over.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,6 +19,9 @@
 #include "Remote/PropertiesImpl.h"
 #include "Remote/RemConnection.h"
 #include "StubBroker.h"
+#include "Support/FreshProcess.h"
+#include "Support/OwnZoneFile.h"
+#include "Types/SQLContext.h"
 
 namespace {
 
@@ -385,6 +391,62 @@ TEST(Login, OpenedConnectionsRefuseASecondOpenAndBadTimeZones) {
                              {{"user", "scott"}, {"TimeZone", "Nowhere/Atlantis"}}, &text));
     EXPECT_EQ("Timezone Nowhere/Atlantis is not recognized", text);
     EXPECT_EQ(1u, peer.transcript({"broker-request"}).size());
+}
+
+// In a process of its own under the TZ its parent gave: connections named
+// no zone, the host zone's own ID, and another zone. Prints the session zone.
+void sessionZonesOfTheHostZone(const char* where) {
+    ASSERT_NE(where, nullptr);
+    std::string zone;
+    const char* givens[] = {nullptr, std::getenv("TZ"), "Europe/Paris"};
+    for (const char* given : givens) {
+        auto connection =
+            given ? open(where, {{"user", "scott"}, {"password", "tiger"}, {"TimeZone", given}})
+                  : open(where, {{"user", "scott"}, {"password", "tiger"}});
+        auto* remote = dynamic_cast<RemConnection*>(connection.get());
+        ASSERT_NE(remote, nullptr);
+        const std::string named = remote->getProperties().find("TimeZone", "");
+        EXPECT_EQ(named, remote->getSQLContext()->getTimeZoneName());
+        if (!given)
+            zone = named;
+        EXPECT_EQ(named, given && std::strcmp(given, "Europe/Paris") == 0 ? given : zone);
+    }
+    std::printf("session zone: %s\n", zone.c_str());
+    std::fflush(stdout);
+}
+
+// The host's zone goes by a zone of the host's database, which the server is
+// told and the session and the "TimeZone" property name, whether the caller
+// names no zone or the host zone's own ID (a rule, the path of a zone file
+// elsewhere); another zone a caller names goes as named. Each TZ runs in a
+// process of its own, the first there to read the host's zone.
+TEST(Login, HostZoneIsTheSessionZoneNamedAndTold) {
+    if (FreshProcess::isChild())
+        return sessionZonesOfTheHostZone(std::getenv("KELVO_TEST_PEER"));
+    PeerProcess peer;
+    const std::string file = writeOwnZoneFile(peer.directory);
+    ASSERT_FALSE(file.empty());
+    struct Case {
+        std::string tz;
+        const char* session;
+    };
+    const std::string where = peer.connectString();
+    for (const Case& c : {Case{"IST-5:30", "Asia/Kolkata"}, Case{"JST-9", "Etc/GMT-9"},
+                          Case{file, "Europe/Berlin"}, Case{"Asia/Colombo", "Asia/Colombo"}}) {
+        SCOPED_TRACE(c.tz);
+        ProgramRun run = FreshProcess::expectPasses(
+            {{"TZ", c.tz.c_str()}, {"KELVO_TEST_PEER", where.c_str()}});
+        EXPECT_NE(run.out.find(std::string("session zone: ") + c.session + "\n"),
+                  std::string::npos)
+            << run.out;
+        std::vector<std::string> opens = peer.requests("OpenDatabase");
+        ASSERT_GE(opens.size(), 3u);
+        for (size_t i = opens.size() - 3; i < opens.size(); ++i)
+            EXPECT_NE(opens[i].find(std::string("\"TimeZone\"}, {\"type\": \"Utf8\", \"value\": \"") +
+                                    (i + 1 == opens.size() ? "Europe/Paris" : c.session) + "\""),
+                      std::string::npos)
+                << opens[i];
+    }
 }
 
 struct Captured {

@@ -162,6 +162,17 @@ public:
 
     size_t requestCount(const std::string& name = "") const { return requests(name).size(); }
 
+    // The "TimeZone" the last open request told the peer; empty when none did.
+    std::string toldTimeZone() const {
+        std::vector<std::string> opens = requests("OpenDatabase");
+        const std::string key = "\"TimeZone\"}, {\"type\": \"Utf8\", \"value\": \"";
+        size_t at = opens.empty() ? std::string::npos : opens.back().find(key);
+        if (at == std::string::npos)
+            return "";
+        at += key.size();
+        return opens.back().substr(at, opens.back().find('"', at) - at);
+    }
+
     // The whole transcript as written.
     std::string transcriptText() const {
         settle();
