@@ -1086,9 +1086,9 @@ Distance distance(const OffsetHistory& a, const OffsetHistory& b, int64_t from, 
 // whose UTC offset agrees with it from the earliest instant on through 2099;
 // among those, the one whose offset differs for the least time from 1900
 // through 2099, then by the least difference over that time; then one named
-// as its closing rule (EST5EDT), as the rule's standard time (CET), else a
-// file that is no link (a link's zone is its target's), first by name.
-// Empty when the database has no zone.
+// as its closing rule (EST5EDT), as the rule's standard time (CET), then an
+// Etc/ zone, else a file that is no link (a link's zone is its target's),
+// first by name. Empty when the database has no zone.
 std::string closestZone(const ZoneData& target) {
     const int64_t from = comparedFrom(), to = comparedTo();
     OffsetHistory wanted = offsetHistory(target, from, to);
@@ -1119,13 +1119,23 @@ std::string closestZone(const ZoneData& target) {
             bestKey = key;
         }
     };
+    auto rankOf = [&](const std::string& name) {
+        return name == named ? 0 : name == standard ? 1 : name.compare(0, 4, "Etc/") == 0 ? 2 : 3;
+    };
     const DatabaseList files = databaseFiles();  // held: the list may be no one else's
-    // The names of the rule may be links, which the list leaves out.
+    // The rule's own names (which may be links, left out of the list) and the
+    // Etc/ zones first: one of them that agrees all the time ranks above any
+    // other zone, so the rest need not be read (a fixed offset of whole hours).
     for (const std::string& name : {named, standard})
-        if (safeName(name.c_str()) && !std::binary_search(files->begin(), files->end(), name))
-            consider(name, name == named ? 0 : 1);
+        if (safeName(name.c_str()))
+            consider(name, rankOf(name));
+    auto etc = std::lower_bound(files->begin(), files->end(), std::string("Etc/"));
+    for (; etc != files->end() && etc->compare(0, 4, "Etc/") == 0; ++etc)
+        consider(*etc, 2);
+    if (!best.empty() && std::get<0>(bestKey) == from && std::get<1>(bestKey) == 0)
+        return best;
     for (const std::string& name : *files)
-        consider(name, name == named ? 0 : name == standard ? 1 : 2);
+        consider(name, rankOf(name));
     return best;
 }
 

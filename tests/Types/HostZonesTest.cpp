@@ -747,7 +747,7 @@ TEST(HostZonesTest, ZoneFilesOutsideTheDatabaseGiveTheCLibrarysZone) {
         {edited, edited, "Europe/Berlin"},
         {disagreeing, disagreeing, "Antarctica/Syowa"},
         {allYear, allYear, "America/Santo_Domingo"},
-        {crossing, crossing, "EST"},
+        {crossing, crossing, "Etc/GMT+5"},
     };
     std::vector<int64_t> times = instants();
     for (const Case& c : cases) {
@@ -832,6 +832,8 @@ TEST(HostZonesTest, SessionsUseTheDatabaseZoneClosestInHistory) {
     const Case cases[] = {
         {"JST-9", "Etc/GMT-9", 1900},
         {"<-03>3", "Etc/GMT+3", 1900},
+        {"<-05>5", "Etc/GMT+5", 1900},  // before EST, fixed as well, first by name
+        {"EST5", "EST", 1900},          // named as its standard time
         {"UTC0", "UTC", 1900},
         {"IST-5:30", "Asia/Kolkata", 1946},
         {"<+0545>-5:45", "Asia/Kathmandu", 1987},
