@@ -22,11 +22,11 @@ constexpr int MaxWordLength = 99;
 const char* const noTerminatorWords[] = {"HELP", "SHOW",    "SET",       "USE",  "EXIT",
                                          "QUIT", "HISTORY", "DELIMITER", "UNSET"};
 
-// A blank: space, tab or line feed, and a carriage return that ends a line
-// before its line feed (a CRLF script's blank lines are blank). The text
-// goes on to a NUL or further.
-bool isBlankAt(const char* p) {
-    return *p == ' ' || *p == '\t' || *p == '\n' || (*p == '\r' && p[1] == '\n');
+// A blank: what the scanner skips as white space. A carriage return ends a
+// line there, alone or before a line feed, so that the empty lines of CR and
+// CR CR LF scripts are blank too.
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\f' || c == '\n' || c == '\r';
 }
 
 // A file line that holds nothing but spaces and tabs, or starts (after them)
@@ -39,8 +39,10 @@ bool isCommentLine(const char* line, size_t length) {
            (i + 1 < length && line[i] == '-' && line[i + 1] == '-');
 }
 
-// Reads one line up to and including its line feed (or the end of the file)
-// into line, keeping every byte. False when nothing was read.
+// Reads one line up to and including its end (or the end of the file) into
+// line, keeping every byte. A line ends, as the scanner reads line ends, at
+// a line feed, a carriage return and a line feed, or a carriage return
+// alone. False when nothing was read.
 bool readWholeLine(FILE* file, CharBuffer& line) {
     line.setLength(0);
     int c;
@@ -48,8 +50,22 @@ bool readWholeLine(FILE* file, CharBuffer& line) {
         line.append(static_cast<char>(c));
         if (c == '\n')
             break;
+        if (c == '\r') {
+            const int next = getc(file);
+            if (next == '\n')
+                line.append('\n');
+            else if (next != EOF)
+                ungetc(next, file);
+            break;
+        }
     }
     return line.length() > 0;
+}
+
+// Whether a line read by readWholeLine holds its line end.
+bool hasLineEnd(const CharBuffer& line) {
+    const char last = line.data()[line.length() - 1];
+    return last == '\n' || last == '\r';
 }
 
 }  // namespace
@@ -94,7 +110,7 @@ const char* CommandState::statement() {
 
 const char* CommandState::firstNonBlank() {
     const char* p = statement();
-    while (isBlankAt(p))
+    while (isBlank(*p))
         ++p;
     return p;
 }
@@ -109,14 +125,11 @@ const char* CommandState::textFromFirstNonBlank() {
 
 void CommandState::appendText(const char* bytes, size_t length) {
     if (!hasNonBlank())
-        for (size_t i = 0; i < length; ++i) {
-            const bool blank =
-                bytes[i] == '\r' ? i + 1 < length && bytes[i + 1] == '\n' : isBlankAt(bytes + i);
-            if (!blank) {
+        for (size_t i = 0; i < length; ++i)
+            if (!isBlank(bytes[i])) {
                 firstNonBlankAt = statementText.length() + i;
                 break;
             }
-        }
     statementText.append(bytes, length);
 }
 
@@ -139,11 +152,11 @@ const char* CommandState::parameterValue(int index) const {
 }
 
 String CommandState::nextWord(const char*& cursor) {
-    while (isBlankAt(cursor))
+    while (isBlank(*cursor))
         ++cursor;
     char word[MaxWordLength + 1];
     int n = 0;
-    while (*cursor && !isBlankAt(cursor) && n < MaxWordLength) {
+    while (*cursor && !isBlank(*cursor) && n < MaxWordLength) {
         char c = *cursor++;
         word[n++] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     }
@@ -160,7 +173,7 @@ bool CommandState::isNoTerminatorWord(const String& word) {
 bool CommandState::needsTerminator(const char* text) const {
     if (!semicolonRequired)
         return false;
-    while (isBlankAt(text))
+    while (isBlank(*text))
         ++text;
     if (*text == '!')
         return false;
@@ -200,6 +213,36 @@ bool CommandState::delimiterOpensComment() {
     return openingDelimiter;
 }
 
+CommandState::DelimiterSearch CommandState::currentSearch() {
+    return {delimiter.getString(), delimiter.length(), delimiterOpensComment()};
+}
+
+bool CommandState::canEndStatements(const char* candidate) {
+    const size_t length = std::strlen(candidate);
+    if (length == 0)
+        return false;
+    // Typed after a statement's last token, where it would end the statement.
+    const std::string typed = std::string("x ") + candidate;
+    const DelimiterSearch search{candidate, length, StatementEnd::opensComment(candidate)};
+    return lastCountingMatchAlone(typed, 2, search) == 2;
+}
+
+bool CommandState::delimiterCountsIn(const char* line, size_t length) {
+    if (delimiter.equals(";") || delimiter.length() == 0 ||
+        !memmem(line, length, delimiter.getString(), delimiter.length()))
+        return false;
+    return lastCountingMatchAlone(std::string(line, length), 0, currentSearch()) != NoOffset;
+}
+
+size_t CommandState::lastCountingMatchAlone(const std::string& text, size_t from,
+                                            const DelimiterSearch& search) {
+    StatementEnd probe;
+    probe.keepPieces(true);
+    probe.scan(text.c_str(), text.size());
+    bool opens = false;
+    return lastCountingMatch(text.c_str(), from, text.size(), probe.pieces(), 0, search, opens);
+}
+
 bool CommandState::findDelimiter(size_t lineStart) {
     const size_t delimiterLength = delimiter.length();
     if (delimiter.equals(";") || delimiterLength == 0) {
@@ -208,9 +251,7 @@ bool CommandState::findDelimiter(size_t lineStart) {
     }
     // A delimiter of its own counts where the line, as typed, has it outside
     // quoted text and comments; the line's last such one ends the statement.
-    // It may stand inside a word (CATEGORY with GO) or be spelt like an
-    // operator (8/2 with /), but not be part of a comment's marks (/* with
-    // /). One scan of the line tells the tokens apart from the rest.
+    // One scan of the line tells the tokens apart from the rest.
     const StatementEnd::Ending before = lexicalEnd.ending();
     const size_t openBefore = lexicalEnd.openSince();
     const bool hintBefore = lexicalEnd.insideHint();
@@ -218,11 +259,6 @@ bool CommandState::findDelimiter(size_t lineStart) {
     scanAdded();
     lexicalEnd.keepPieces(false);
     const std::vector<StatementEnd::Piece>& pieces = lexicalEnd.pieces();
-    using Reading = StatementEnd::Reading;
-
-    const char* text = statement();
-    const size_t end = statementText.length();
-    const char* delim = delimiter.getString();
     // Where bytes in no piece before the line's first piece can be read from
     // outside quoted text: the line's start, or the comment open there (read
     // again only when it closes on this line).
@@ -233,17 +269,36 @@ bool CommandState::findDelimiter(size_t lineStart) {
              !(pieces.empty() && lexicalEnd.ending() == StatementEnd::Ending::InsideComment &&
                lexicalEnd.openSince() == openBefore))
         firstGapFrom = openBefore;
-    // A delimiter that opens a comment (//) is read as the delimiter where
-    // the comment would open: outside quoted text and comments.
-    const bool opening = delimiterOpensComment();
+    bool chosenOpens = false;
+    const size_t chosen = lastCountingMatch(statement(), lineStart, statementText.length(), pieces,
+                                            firstGapFrom, currentSearch(), chosenOpens);
+    if (chosen == NoOffset)
+        return false;
+    statementText.data()[chosen] = ';';
+    std::memset(statementText.data() + chosen + 1, ' ', delimiterLength - 1);
+    // After comment marks that became ';' the text reads otherwise: it is
+    // read again should the statement have to be read on.
+    if (chosenOpens)
+        staleScan = true;
+    return true;
+}
 
+size_t CommandState::lastCountingMatch(const char* text, size_t lineStart, size_t end,
+                                       const std::vector<StatementEnd::Piece>& pieces,
+                                       size_t firstGapFrom, const DelimiterSearch& search,
+                                       bool& opens) {
+    // It may stand inside a word (CATEGORY with GO) or be spelt like an
+    // operator (8/2 with /), but not be part of a comment's marks (/* with
+    // /). A delimiter that opens a comment (//) is read as the delimiter
+    // where the comment would open: outside quoted text and comments.
+    using Reading = StatementEnd::Reading;
+    const size_t delimiterLength = search.length;
     size_t chosen = NoOffset;          // the last match that counts
-    bool chosenOpens = false;          // it opens a comment as typed
     std::vector<GapMatch> gapMatches;  // matches in blanks and comments
     size_t k = 0;  // pieces[k] is the last piece starting at or before the match
     bool anyPiece = false;
     for (size_t at = lineStart; at + delimiterLength <= end;) {
-        const void* found = memmem(text + at, end - at, delim, delimiterLength);
+        const void* found = memmem(text + at, end - at, search.text, delimiterLength);
         if (!found)
             break;
         const size_t p = static_cast<size_t>(static_cast<const char*>(found) - text);
@@ -255,7 +310,7 @@ bool CommandState::findDelimiter(size_t lineStart) {
         // pieces[k - 1] is the last piece at or before p; pieces[k] the next.
         const size_t stretchEnd = k < pieces.size() ? pieces[k].start : end;
         if (!anyPiece) {
-            if (opening && firstGapFrom != NoOffset)
+            if (search.opensComment && firstGapFrom != NoOffset)
                 gapMatches.push_back({p, firstGapFrom, stretchEnd});
             continue;
         }
@@ -274,7 +329,7 @@ bool CommandState::findDelimiter(size_t lineStart) {
                 chosen = p;
             continue;
         }
-        if (!opening)
+        if (!search.opensComment)
             continue;
         if (piece.reading == Reading::Quoted)
             gapMatches.push_back({p, piece.start, stretchEnd});
@@ -282,25 +337,18 @@ bool CommandState::findDelimiter(size_t lineStart) {
                  p >= pieceEnd)
             gapMatches.push_back({p, pieceEnd, stretchEnd});
     }
-    const size_t opened = lastOpeningMatch(gapMatches);
+    opens = false;
+    const size_t opened = lastOpeningMatch(text, gapMatches, search);
     if (opened != NoOffset && (chosen == NoOffset || opened > chosen)) {
         chosen = opened;
-        chosenOpens = true;
+        opens = true;
     }
-    if (chosen == NoOffset)
-        return false;
-    statementText.data()[chosen] = ';';
-    std::memset(statementText.data() + chosen + 1, ' ', delimiterLength - 1);
-    // After comment marks that became ';' the text reads otherwise: it is
-    // read again should the statement have to be read on.
-    if (chosenOpens)
-        staleScan = true;
-    return true;
+    return chosen;
 }
 
-size_t CommandState::lastOpeningMatch(const std::vector<GapMatch>& matches) {
-    const size_t delimiterLength = delimiter.length();
-    const char* delim = delimiter.getString();
+size_t CommandState::lastOpeningMatch(const char* text, const std::vector<GapMatch>& matches,
+                                      const DelimiterSearch& search) {
+    const size_t delimiterLength = search.length;
     size_t last = NoOffset;
     for (size_t first = 0; first < matches.size();) {
         // The matches of one stretch of blanks and comments, read from a
@@ -312,7 +360,7 @@ size_t CommandState::lastOpeningMatch(const std::vector<GapMatch>& matches) {
         size_t stop = first;
         while (stop < matches.size() && matches[stop].from == from)
             ++stop;
-        std::string probe(statementText.data() + from, stretchEnd - from);
+        std::string probe(text + from, stretchEnd - from);
         for (size_t i = first; i < stop; ++i) {
             const size_t at = matches[i].at - from;
             // The '/' of a closing "*/" belongs to its comment.
@@ -332,7 +380,7 @@ size_t CommandState::lastOpeningMatch(const std::vector<GapMatch>& matches) {
             if (next == stop || matches[next].at != at)
                 break;
             last = at;
-            std::memcpy(probe.data() + (at - from), delim, delimiterLength);
+            std::memcpy(probe.data() + (at - from), search.text, delimiterLength);
             readFrom = at - from;
         }
         first = stop;
@@ -347,23 +395,26 @@ bool CommandState::readFileLine(FILE* file, bool skipComments) {
             return false;
         }
         ++inputLineNumber;
+        char* line = lineText->data();
         const size_t n = lineText->length();
-        const bool ended = lineText->data()[n - 1] == '\n';
+        const bool ended = hasLineEnd(*lineText);
         if (!ended)
             endOfInput = true;
+        // The statement is C text from here on: a NUL byte would cut it. The
+        // statement is read to its end and refused whole.
+        const bool holdsNul = std::memchr(line, 0, n) != nullptr;
+        if (holdsNul)
+            std::replace(line, line + n, '\0', ' ');
+        // A line where the delimiter counts ends the statement, as at the
+        // terminal, whatever it starts with (DELIMITER -- or #).
         if (skipComments && lexicalEnd.ending() == StatementEnd::Ending::Plain &&
-            isCommentLine(lineText->data(), n)) {
+            isCommentLine(line, n) && !delimiterCountsIn(line, n)) {
             if (!ended)
                 return false;
             continue;
         }
-        // The statement is C text from here on: a NUL byte would cut it. The
-        // statement is read to its end and refused whole.
-        if (std::memchr(lineText->data(), 0, n)) {
-            if (refusedLine == 0)
-                refusedLine = inputLineNumber;
-            std::replace(lineText->data(), lineText->data() + n, '\0', ' ');
-        }
+        if (holdsNul && refusedLine == 0)
+            refusedLine = inputLineNumber;
         return true;
     }
 }
@@ -555,12 +606,11 @@ void CommandState::bindParameterNodes(Syntax* node, FILE* file, ValueFaults& fau
         ++inputLineNumber;
         char* value = lineText->data();
         size_t length = lineText->length();
-        // The line end is a line feed, or a carriage return and a line feed.
-        if (value[length - 1] == '\n') {
+        // The line end is a line feed, a carriage return, or both.
+        if (value[length - 1] == '\n')
             --length;
-            if (length > 0 && value[length - 1] == '\r')
-                --length;
-        }
+        if (length > 0 && value[length - 1] == '\r')
+            --length;
         if (faults.nulLine == 0 && std::memchr(value, 0, length))
             faults.nulLine = inputLineNumber;
         if (length >= ParameterValueLimit)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Configuration/Output.h"
@@ -67,6 +68,11 @@ public:
     bool needsTerminator(const char* text) const;
     bool isDelimiterCommand(const char* line) const;
     static bool isProcedureDefinition(const char* text);
+    // Whether the text, as the delimiter, could end a statement: typed after
+    // one, it stands outside quoted text, comments and hints, or opens a
+    // comment where one could open. One holding a quote (' " ` [), a hint's
+    // opening or comment marks after its first byte never does.
+    static bool canEndStatements(const char* candidate);
 
     // Settings the session reads and changes.
     bool semicolonRequired;       // a statement needs the delimiter
@@ -89,13 +95,33 @@ public:
 private:
     bool readStatement(FILE* file);
     bool readLine(FILE* file);
-    // Reads one line of a file or the terminal into lineText; false at the end.
+    // Reads one line of a file or the terminal into lineText, in place of
+    // the comment lines before it when skipComments; false at the end.
     bool readFileLine(FILE* file, bool skipComments);
     bool appendLine(const char* line, size_t length, bool editorLine);
     // Whether the line added at lineStart ends the statement: a ';' token,
     // or the line's last delimiter of its own that stands, as typed, outside
     // quoted text and comments, which becomes ';' and blanks. Keeps inQuote.
     bool findDelimiter(size_t lineStart);
+    // A delimiter as it is looked for.
+    struct DelimiterSearch {
+        const char* text;
+        size_t length;
+        bool opensComment;  // typed where a statement may end, it opens a comment (//)
+    };
+    DelimiterSearch currentSearch();
+    // Of the delimiter's matches in text[lineStart, end), the last that
+    // counts, read with the pieces a scan of the text kept; bytes in no piece
+    // before the first piece are read from outside quoted text and comments
+    // from firstGapFrom (NoOffset: they are not). opens: the match opens a
+    // comment as typed. NoOffset without one.
+    static size_t lastCountingMatch(const char* text, size_t lineStart, size_t end,
+                                    const std::vector<StatementEnd::Piece>& pieces,
+                                    size_t firstGapFrom, const DelimiterSearch& search,
+                                    bool& opens);
+    // The same for a text read alone, from outside quoted text and comments.
+    static size_t lastCountingMatchAlone(const std::string& text, size_t from,
+                                         const DelimiterSearch& search);
     // A match of the delimiter in blanks and comments, and the stretch they
     // fill: from a place outside quoted text and comments to the next token.
     struct GapMatch {
@@ -105,9 +131,13 @@ private:
     };
     // Of matches in blanks and comments, the last that opens a comment as
     // typed (the delimiter does: //) where none was open; NoOffset if none.
-    size_t lastOpeningMatch(const std::vector<GapMatch>& matches);
+    static size_t lastOpeningMatch(const char* text, const std::vector<GapMatch>& matches,
+                                   const DelimiterSearch& search);
     // Whether the delimiter, typed where a statement may end, opens a comment.
     bool delimiterOpensComment();
+    // Whether a delimiter of the user's own counts in a file line that reads
+    // as a comment line: then the line is no comment line.
+    bool delimiterCountsIn(const char* line, size_t length);
     // Reads the text added since the last scan; sets inQuote.
     void scanAdded();
     void bindParameters(Syntax* node, FILE* file);

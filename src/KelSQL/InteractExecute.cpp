@@ -17,6 +17,7 @@
 #include "KelSQL/Interact.h"
 #include "KelSQL/InteractPrepared.h"
 #include "KelSQL/Readline.h"
+#include "KelSQL/SessionErrors.h"
 #include "KelSQL/ShowCommands.h"
 #include "KelSQL/SyntaxAccess.h"
 #include "Kelvo/Connection.h"
@@ -292,6 +293,13 @@ CommandResult Interact::clientCommand(const char* command, bool& handled) {
             reader.semicolonRequired = tree->getType() == SyntaxType::SemicolonOn;
             break;
         case SyntaxType::Delimiter:
+            // One that no statement could end with would leave every
+            // statement after it open.
+            if (!CommandState::canEndStatements(textOf(tree))) {
+                print(SessionMessage::DelimiterNeverEnds, textOf(tree),
+                      reader.delimiter.getString());
+                return CommandResult::Failed;
+            }
             reader.delimiter = textOf(tree);
             print("\tDelimiter is now [%s]\n", reader.delimiter.getString());
             break;

@@ -5,17 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "../SQL/ScanTokens.h"
 #include "Foundation/SQLError.h"
 #include "InputFile.h"
-#include "Support/MemoryOutput.h"
 #include "SQL/Scanner.h"
 #include "SQL/Syntax.h"
 #include "SQL/grammar/SQLGrammar.h"
 #include "ScriptedConsole.h"
+#include "Support/MemoryOutput.h"
 #include "Support/SqlErrorExpect.h"
 
 namespace {
@@ -25,24 +30,78 @@ struct Read {
     std::string text;
 };
 
-// Every statement the reader returns for the input, read as a file.
-std::vector<Read> readAll(const std::string& input, bool semicolonRequired = true) {
+// The session applies DELIMITER, the reader only completes it: a delimiter
+// no statement could end with is refused.
+void applyDelimiter(CommandState& reader) {
+    Syntax* tree = nullptr;
+    try {
+        tree = reader.parse(reader.statement());
+    } catch (const SQLEngine::SQLError&) {
+        return;
+    }
+    if (tree && tree->getType() == SyntaxType::Delimiter &&
+        CommandState::canEndStatements(tree->getString()))
+        reader.delimiter = tree->getString();
+}
+
+// Where the reader's lines come from.
+enum class Source {
+    File,      // a script file or piped input
+    Terminal,  // standard input at the terminal, no line editor
+    Editor,    // the line editor: lines without their line ends
+};
+
+// Every statement the reader returns for the input, up to its end (at the
+// terminal: up to the quit its end stands for). An editor gets the input's
+// lines without their line feeds.
+std::vector<Read> readAllFrom(Source source, const std::string& input,
+                              bool semicolonRequired = true) {
     InputFile file(input);
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < input.size();) {
+        const size_t end = std::min(input.find('\n', at), input.size());
+        lines.push_back(input.substr(at, end - at));
+        at = end + 1;
+    }
+    ScriptedReadline editor(lines);
     MemoryOutput written;
-    CommandState reader(written.streams(), nullptr, semicolonRequired, false, nullptr, "SQL> ",
-                        "   > ");
+    CommandState reader(written.streams(), source == Source::Editor ? &editor : nullptr,
+                        semicolonRequired, false, nullptr, "SQL> ", "   > ");
+    if (source == Source::Terminal)
+        reader.terminalInput = file.get();
+    FILE* from = source == Source::File ? file.get() : nullptr;
     std::vector<Read> out;
     while (!reader.endOfInput) {
         reader.reset();
-        const bool complete = reader.nextStatement(file.get());
+        const bool complete = reader.nextStatement(from);
+        if (from == nullptr && reader.endOfInput && complete &&
+            std::string(reader.statement()) == "quit\n")
+            break;
         if (complete || *reader.firstNonBlank())
             out.push_back({complete, reader.statement()});
-        // The session applies DELIMITER; the reader only completes it.
-        const std::string text = reader.statement();
-        if (complete && text.rfind("DELIMITER ", 0) == 0)
-            reader.delimiter = text.substr(10, text.find('\n') - 10).c_str();
+        if (complete)
+            applyDelimiter(reader);
     }
     return out;
+}
+
+// Every statement the reader returns for the input, read as a file.
+std::vector<Read> readAll(const std::string& input, bool semicolonRequired = true) {
+    return readAllFrom(Source::File, input, semicolonRequired);
+}
+
+// The tokens the parser's scanner reads in a text, without their places; a
+// scan error ends the list.
+std::vector<std::pair<int, std::string>> tokensOf(const std::string& text) {
+    std::vector<std::pair<int, std::string>> tokens;
+    try {
+        kelsql::parser::Scanner scanner(text.c_str(), true, false);
+        for (const ScannedToken& token : scanTokens(scanner))
+            tokens.emplace_back(token.code, token.text);
+    } catch (const SQLEngine::SQLError& error) {
+        tokens.emplace_back(-1, error.getText());
+    }
+    return tokens;
 }
 
 struct Case {
@@ -164,6 +223,30 @@ TEST(CommandStateTest, StatementBoundariesFromFiles) {
         {"a carriage return before a line feed ends a line",
          "select 1;\r\n\r\n@inc.sql\r\nquit\r\n\r\n",
          {{true, "select 1;\r\n"}, {true, "\r\n@inc.sql\r\n"}, {true, "quit\r\n"}}},
+        {"a carriage return alone ends a line, and a comment line",
+         "-- header\rselect 1;\rselect\r2;\r-- note\rselect 3;\n",
+         {{true, "select 1;\r"}, {true, "select\r 2;\r"}, {true, "select 3;\n"}}},
+        {"the empty lines of a file converted twice are blank",
+         "select 1;\r\r\n\r\r\n@inc.sql\r\r\nquit\r\r\n\r\r\n",
+         {{true, "select 1;\r"}, {true, "\r\n\r\r\n@inc.sql\r"}, {true, "\r\nquit\r"}}},
+        {"a delimiter spelt like a comment line's start ends the statement on a line of its own",
+         "DELIMITER --\nselect 1\n--\nDELIMITER #\nselect 2\n#\n"
+         "DELIMITER --end\nselect 3\n  --end\nDELIMITER #GO\nselect 4\n#GO\n"
+         "-- dropped\n# dropped\n",
+         {{true, "DELIMITER --\n"},
+          {true, "select 1\n ; \n"},
+          {true, "DELIMITER #\n"},
+          {true, "select 2\n ;\n"},
+          {true, "DELIMITER --end\n"},
+          {true, "select 3\n   ;    \n"},
+          {true, "DELIMITER #GO\n"},
+          {true, "select 4\n ;  \n"}}},
+        {"a delimiter that would open quoted text is refused",
+         "DELIMITER '\nselect 1;\nDELIMITER [[\nselect 2;\n",
+         {{true, "DELIMITER '\n"},
+          {true, "select 1;\n"},
+          {true, "DELIMITER [[\n"},
+          {true, "select 2;\n"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,6 +354,19 @@ TEST(CommandStateTest, NoTerminatorWordsAndDelimiterCommands) {
     EXPECT_TRUE(CommandState::isProcedureDefinition("create procedure p"));
     EXPECT_TRUE(CommandState::isProcedureDefinition("ALTER TRIGGER t"));
     EXPECT_FALSE(CommandState::isProcedureDefinition("create table t"));
+}
+
+// The reader's blanks are the scanner's white space: a blank line before an
+// include or a one-word command holds nothing else for either of them.
+TEST(CommandStateTest, BlanksAreTheScannersWhiteSpace) {
+    for (int byte = 1; byte < 256; ++byte) {
+        SCOPED_TRACE(byte);
+        const std::string text = std::string(1, static_cast<char>(byte)) + "word";
+        const std::vector<std::pair<int, std::string>> tokens = tokensOf(text);
+        const bool scannerSkips = !tokens.empty() && tokens[0].second == "word";
+        const char* cursor = text.c_str();
+        EXPECT_EQ(CommandState::nextWord(cursor).equals("WORD"), scannerSkips);
+    }
 }
 
 // The terminal: prompts on the output stream, lines from terminalInput.
@@ -426,6 +522,276 @@ TEST(CommandStateTest, EndOfInputAtAValuePromptCancels) {
         ADD_FAILURE() << "ran with an empty value";
     }
     EXPECT_EQ(editor.prompts, (std::vector<std::string>{"Enter value: ", "Enter value: "}));
+}
+
+// Delimiters of every kind: spelt like comment marks, words, operators,
+// brackets; those holding a quote or a hint's opening, or comment marks
+// after their first byte, can never stand outside quoted text and comments.
+struct DelimiterKind {
+    const char* text;
+    bool refused;
+};
+const DelimiterKind delimiterKinds[] = {
+    {";", false},   {"//", false},    {"/", false},    {"$$", false},  {"GO", false},
+    {"--", false},  {"--end", false}, {"#", false},    {"#GO", false}, {"/*", false},
+    {"{", false},   {"}", false},     {"]", false},    {"-", false},   {"*/", false},
+    {"--'", false}, {"-->", false},   {"/**/", false}, {"##", false},  {"{{", false},
+    {"]]", false},  {"'", true},      {"''", true},    {"\"", true},   {"\"\"", true},
+    {"`", true},    {"``", true},     {"[", true},     {"[[", true},   {"/*+", true},
+    {"N'", true},   {"a'b", true},    {"x--", true},   {"go//", true}, {"x/*", true},
+    {"#--", true},  {"*/*", true},
+};
+
+// Every way a line can end; a script mixes them.
+const char* const lineEnds[] = {"\n", "\r\n", "\r", "\r\r\n"};
+
+// A generated script: its lines, and what the reader must make of them.
+class GeneratedScript {
+public:
+    struct Line {
+        std::string text;  // without its line end
+        bool comment;      // a comment line: dropped from a file, not typed at a terminal
+        const char* end;   // its line end in a file
+    };
+    // What one statement must read as: the lines it spans (comment lines
+    // among them are dropped) and the delimiter that ends it, which the
+    // reader makes ';'; or an include's file name.
+    struct Statement {
+        size_t first, last;          // lines
+        size_t delimiterAt = 0;      // offset in the last line
+        size_t delimiterLength = 0;  // 0: nothing replaced
+        std::string include;         // an include's file name
+    };
+
+    // lastLineOpen: the last line has no line end.
+    GeneratedScript(std::mt19937& random, bool lastLineOpen)
+        : lastLineOpen(lastLineOpen), random(random) {
+        const int count = pick(3, 9);
+        for (int i = 0; i < count; ++i) {
+            between();
+            if (chance(4)) {
+                const DelimiterKind& kind = delimiterKinds[pick(0, std::size(delimiterKinds) - 1)];
+                add(std::string(chance(2) ? "DELIMITER " : "delimiter ") + kind.text);
+                statements.push_back({lines.size() - 1, lines.size() - 1, 0, 0, ""});
+                if (!kind.refused)
+                    delimiter = kind.text;
+            } else if (chance(6)) {
+                const std::string name = "inc" + std::to_string(i) + ".sql";
+                add(std::string(chance(2) ? "" : "  ") + "@" + name);
+                statements.push_back({lines.size() - 1, lines.size() - 1, 0, 0, name});
+            } else {
+                statement(i);
+            }
+        }
+        between();
+    }
+
+    // The script as a file holds it (comment lines too), or as typed at a
+    // terminal; with the editor every line ends in a line feed.
+    std::string text(Source source) const {
+        std::string out;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].comment && source != Source::File)
+                continue;
+            out += lines[i].text;
+            if (i + 1 < lines.size() || !lastLineOpen)
+                out += source == Source::Editor ? "\n" : lines[i].end;
+        }
+        return out;
+    }
+
+    // A statement's text as the reader must hand it on, up to blanks and
+    // comments.
+    std::string expected(const Statement& s, Source source) const {
+        std::string out;
+        for (size_t i = s.first; i <= s.last; ++i) {
+            if (lines[i].comment)
+                continue;
+            std::string line = lines[i].text;
+            if (i == s.last && s.delimiterLength > 0)
+                line.replace(s.delimiterAt, s.delimiterLength, ";");
+            out += line;
+            out += source == Source::Editor ? "\n" : lines[i].end;
+        }
+        return out;
+    }
+
+    const bool lastLineOpen;
+    std::vector<Line> lines;
+    std::vector<Statement> statements;
+
+private:
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+    int pick(int low, size_t high) { return pick(low, static_cast<int>(high)); }
+    bool chance(int in) { return pick(1, in) == 1; }
+    bool custom() const { return delimiter != ";"; }
+    bool holds(const std::string& text) const { return text.find(delimiter) != std::string::npos; }
+    bool startsWith(const char* prefix) const { return delimiter.rfind(prefix, 0) == 0; }
+
+    void add(const std::string& text, bool comment = false) {
+        lines.push_back({text, comment, lineEnds[pick(0, std::size(lineEnds) - 1)]});
+        quoteOpen = false;
+    }
+
+    // The delimiter inside a quoted form, its closing quote doubled.
+    std::string quoted(char close) const {
+        std::string out;
+        for (char c : delimiter) {
+            out += c;
+            if (c == close)
+                out += c;
+        }
+        return out;
+    }
+
+    // A comment line, kept only where its fate does not hang on the
+    // delimiter: one holding a delimiter of its own that counts there ends
+    // a statement instead.
+    void commentLine() {
+        const std::string forms[] = {"-- note; it's", "# note; it's", "  -- " + delimiter + " it's",
+                                     "\t# " + delimiter};
+        const std::string& form = forms[pick(0, 3)];
+        const bool dropped =
+            !custom() || !holds(form) || (form.rfind("  -- ", 0) == 0 && !startsWith("--"));
+        if (dropped)
+            add(form, true);
+    }
+
+    // Blank lines, comment lines and nothing between statements.
+    void between() {
+        for (int n = pick(0, 3); n > 0; --n) {
+            if (chance(2))
+                commentLine();
+            else
+                add(chance(2) ? "" : "  ");
+        }
+    }
+
+    void statement(int number) {
+        const size_t first = lines.size();
+        const std::string n = std::to_string(number);
+        std::string line =
+            std::string("SELECT ") + (chance(4) ? "/*+ ORDERED */ " : "") + n + " AS c" + n;
+        // A block comment around such a delimiter would end or open there.
+        const bool commentsHoldIt =
+            delimiter.find("/*") != std::string::npos || delimiter.find("*/") != std::string::npos;
+        for (int extras = pick(0, 4); extras > 0; --extras) {
+            switch (pick(0, 7)) {
+            case 0:
+                line += ", 'it''s " + quoted('\'') + " ;' AS s";
+                break;
+            case 1: {
+                // A quoted name of each kind.
+                const char* const quotes[] = {"\"\"", "[]", "``"};
+                const char* q = quotes[pick(0, 2)];
+                line += std::string(", 1 AS ") + q[0] + "n " + quoted(q[1]) + q[1];
+                break;
+            }
+            case 2:
+                if (!commentsHoldIt)
+                    line += " /* " + delimiter + " ; it's */";
+                break;
+            case 3:
+                line += ", {d '2020-01-01'} AS e";
+                break;
+            case 4:
+                // A comment to the line's end.
+                if (!startsWith("--") && !startsWith("//")) {
+                    line += chance(2) ? " -- it's ; " : " // it's ; ";
+                    line += delimiter;
+                    add(line);
+                    line.clear();
+                }
+                break;
+            case 5: {
+                // Quoted text or a quoted name over two lines.
+                const char* const forms[][2] = {{", 'a", "b' AS m"},
+                                                {", 1 AS \"a", "b\""},
+                                                {", 1 AS [a", "b]"},
+                                                {", 1 AS `a", "b`"}};
+                const auto& form = forms[pick(0, 3)];
+                add(line + form[0]);
+                line = form[1];
+                quoteOpen = true;
+                break;
+            }
+            case 6:
+                if (!commentsHoldIt) {
+                    add(line + " /* a");
+                    line = "b */";
+                }
+                break;
+            default:
+                // Inside quoted text a comment line is text.
+                if (chance(2) && !quoteOpen)
+                    commentLine();
+                add(line);
+                line.clear();
+                break;
+            }
+        }
+        line += " FROM dual";
+        // The delimiter glued to the text, after a blank, with a comment
+        // after it, alone on a line of its own, or after '#'.
+        switch (pick(0, custom() ? 4 : 3)) {
+        case 0:
+            break;
+        case 1:
+        case 2:
+            line += " ";
+            break;
+        case 3:
+            add(line);
+            line = chance(2) ? "" : "  ";
+            break;
+        default:
+            add(line);
+            line = "# ";
+            break;
+        }
+        const size_t at = line.size();
+        line += delimiter;
+        if (pick(0, 2) == 2)
+            line += " -- it's " + delimiter;
+        add(line);
+        statements.push_back({first, lines.size() - 1, at, delimiter.size(), ""});
+    }
+
+    std::mt19937& random;
+    std::string delimiter = ";";
+    bool quoteOpen = false;  // the last line added ends inside quoted text
+};
+
+// Generated scripts of every delimiter, quoting and comment form and every
+// line end, read from a file, at the terminal and with the line editor:
+// each statement reaches the parser as the scanner reads the script's
+// statement, and none is lost.
+TEST(CommandStateTest, GeneratedScriptsReadAsTheScannerReadsThem) {
+    std::mt19937 random(20240611);
+    for (int run = 0; run < 1000; ++run) {
+        GeneratedScript script(random, run % 5 == 0);
+        for (Source source : {Source::File, Source::Terminal, Source::Editor}) {
+            const std::string input = script.text(source);
+            SCOPED_TRACE(testing::Message()
+                         << "run " << run << ", source " << static_cast<int>(source) << ": "
+                         << testing::PrintToString(input));
+            const std::vector<Read> got = readAllFrom(source, input);
+            ASSERT_EQ(got.size(), script.statements.size());
+            for (size_t i = 0; i < got.size(); ++i) {
+                SCOPED_TRACE(testing::Message()
+                             << "statement " << i << ": " << testing::PrintToString(got[i].text));
+                const GeneratedScript::Statement& s = script.statements[i];
+                EXPECT_TRUE(got[i].complete);
+                if (!s.include.empty()) {
+                    const char* first = got[i].text.c_str();
+                    first += std::strspn(first, " \t\r\n");
+                    EXPECT_EQ(std::string(first, std::strcspn(first, " \r\n")), "@" + s.include);
+                } else {
+                    EXPECT_EQ(tokensOf(got[i].text), tokensOf(script.expected(s, source)));
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -616,6 +617,78 @@ TEST_F(SessionProgramTest, CRLFScriptsRunWhole) {
     ProgramRun quit = kelsql(peer, "quit\r\nselect 3 as c from dual;\r\n");
     EXPECT_EQ(quit.exitCode, 0) << quit.out;
     EXPECT_TRUE(peer.transcript({"\"request\"", "select 3 as c"}).empty());
+}
+
+// A delimiter that would open quoted text or a hint wherever it is typed
+// could never end a statement: it is refused, naming it, and the statements
+// after it run with the delimiter as it was.
+TEST_F(SessionProgramTest, DelimitersThatOpenQuotedTextAreRefused) {
+    PeerProcess peer;
+    const char* const refused[] = {"'", "\"", "`", "[", "''", "\"\"", "``", "[[", "/*+"};
+    for (size_t i = 0; i < std::size(refused); ++i) {
+        SCOPED_TRACE(refused[i]);
+        const std::string n = std::to_string(i);
+        ProgramRun run = kelsql(peer, std::string("DELIMITER ") + refused[i] + "\nSELECT " + n +
+                                          " AS a FROM dual;\nSELECT " + n + " AS b FROM dual;\n");
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        EXPECT_NE(run.out.find(std::string("Error: [") + refused[i] +
+                               "] cannot end a statement: typed after one it opens quoted text, a "
+                               "comment or a hint; the delimiter stays [;]\n"),
+                  std::string::npos)
+            << run.out;
+        for (const char* alias : {" AS a FROM dual;", " AS b FROM dual;"})
+            EXPECT_EQ(peer.transcript({"\"request\"", "\"SELECT " + n + alias}).size(), 1u)
+                << alias;
+    }
+}
+
+// Lines end where the scanner ends them: at a carriage return alone too, so
+// a comment line ends there; the empty lines of a file converted twice (CR
+// CR LF) are blank. A delimiter spelt like a comment line's start, typed on
+// a line of its own, ends its statement. Piped and from a command file.
+TEST_F(SessionProgramTest, CommentLinesAndLineEndsLoseNoStatement) {
+    PeerProcess peer;
+    const std::string included = peer.directory + "/included.sql";
+    std::ofstream(included) << "SELECT 90 AS i FROM dual;\r\r\n";
+    struct Case {
+        const char* name;
+        std::string script;
+        std::vector<std::string> sent;  // each statement the server gets
+    };
+    const Case cases[] = {
+        {"carriage returns alone",
+         "-- header\rSELECT 1 AS a FROM dual;\rSELECT 2 AS b FROM dual;\r",
+         {"SELECT 1 AS a FROM dual;", "SELECT 2 AS b FROM dual;"}},
+        {"a comment line ended by a carriage return",
+         "-- note\rSELECT 3 AS c FROM dual;\nSELECT 4 AS d FROM dual;\n",
+         {"SELECT 3 AS c FROM dual;", "SELECT 4 AS d FROM dual;"}},
+        {"converted twice",
+         "SELECT 5 AS e FROM dual;\r\r\n\r\r\n@" + included +
+             "\r\r\nSELECT 6 AS f FROM dual;\r\r\n\r\r\n",
+         {"SELECT 5 AS e FROM dual;", "SELECT 90 AS i FROM dual;", "SELECT 6 AS f FROM dual;"}},
+        {"delimiters spelt like comment marks",
+         "DELIMITER --\nSELECT 7 AS g FROM dual\n--\nDELIMITER #\nSELECT 8 AS h FROM dual\n#\n"
+         "DELIMITER --end\nSELECT 9 AS j FROM dual\n--end\nDELIMITER #GO\n"
+         "SELECT 10 AS k FROM dual\n  #GO\nDELIMITER ;\nSELECT 11 AS l FROM dual;\n",
+         {"SELECT 7 AS g FROM dual\\n ;", "SELECT 8 AS h FROM dual\\n ;",
+          "SELECT 9 AS j FROM dual\\n ;", "SELECT 10 AS k FROM dual\\n   ;",
+          "SELECT 11 AS l FROM dual;"}},
+    };
+    const std::string file = peer.directory + "/script.sql";
+    for (const Case& c : cases) {
+        std::ofstream(file, std::ios::binary) << c.script;
+        for (const bool piped : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (piped ? ", piped" : ", --file"));
+            const size_t before = peer.requestCount();
+            ProgramRun run = piped ? kelsql(peer, c.script) : kelsql(peer, "", {"--file", file});
+            EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+            EXPECT_EQ(run.out.find("Error"), std::string::npos) << run.out;
+            EXPECT_EQ(run.out.find("Warning"), std::string::npos) << run.out;
+            EXPECT_GT(peer.requestCount(), before);
+            for (const std::string& sent : c.sent)
+                EXPECT_EQ(peer.transcript({"\"request\"", sent}).size(), piped ? 1u : 2u) << sent;
+        }
+    }
 }
 
 TEST_F(SessionProgramTest, FoldersAreNotInputFiles) {
