@@ -96,11 +96,27 @@ function(kelvo_test_compile_options target)
   endif()
 endfunction()
 
-# kelvo_test(NAME <exe> LABEL <label> [SOURCES ...] [GLOB] [DEPENDS ...])
+# How long a test entry may run, in seconds: about fifty times the CPU time
+# it takes (user and system, its child processes included). A loaded machine
+# must slow CI, not fail it: on two cores at a load of 22, with CI's own
+# tests and builds beside, a test gets about a fourteenth of a core, and a
+# core shared that way does less work a second (with two processes to a
+# core, tests here ran two to three times their CPU time). Entries that need
+# more than these defaults name their own limits.
+set(KELVO_CASE_TIMEOUT 300)        # one GoogleTest case, plain tree (at most 4 s)
+set(KELVO_PROGRAM_TIMEOUT 1800)    # one GoogleTest program run whole, sanitizer trees (at most 35 s)
+set(KELVO_SCRIPT_TIMEOUT 600)      # one Python test, any tree (at most 8 s)
+
+# kelvo_test(NAME <exe> LABEL <label> [SOURCES ...] [GLOB] [DEPENDS ...]
+#            [SANITIZED_TIMEOUT <seconds>])
 # One GoogleTest executable; each test case becomes a CTest entry with the
-# label (the whole program one entry under a sanitizer).
+# label and KELVO_CASE_TIMEOUT (under a sanitizer the whole program is one
+# entry, limited to SANITIZED_TIMEOUT, KELVO_PROGRAM_TIMEOUT by default).
 function(kelvo_test)
-  cmake_parse_arguments(ARG "GLOB" "NAME;LABEL" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "GLOB" "NAME;LABEL;SANITIZED_TIMEOUT" "SOURCES;DEPENDS" ${ARGN})
+  if(NOT ARG_SANITIZED_TIMEOUT)
+    set(ARG_SANITIZED_TIMEOUT ${KELVO_PROGRAM_TIMEOUT})
+  endif()
   set(sources ${ARG_SOURCES})
   if(ARG_GLOB)
     file(GLOB globbed CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -139,20 +155,26 @@ function(kelvo_test)
   # cases take, and each case runs alone in the plain tree.
   if(KELVO_SANITIZE)
     add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
-    set_tests_properties(${ARG_NAME} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 1800)
+    set_tests_properties(${ARG_NAME} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_SANITIZED_TIMEOUT})
   else()
     gtest_discover_tests(${ARG_NAME}
-      PROPERTIES LABELS ${ARG_LABEL}
+      PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${KELVO_CASE_TIMEOUT}
       DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()
 
-# kelvo_python_test(NAME <name> LABEL <label> SCRIPT <path> [ARGS ...])
+# kelvo_python_test(NAME <name> LABEL <label> SCRIPT <path> [ARGS ...]
+#                   [TIMEOUT <seconds>])
+# TIMEOUT: the limit in every tree, KELVO_SCRIPT_TIMEOUT by default; a test
+# that runs the tree's programs takes the time of the slower tree.
 function(kelvo_python_test)
-  cmake_parse_arguments(ARG "" "NAME;LABEL;SCRIPT" "ARGS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;LABEL;SCRIPT;TIMEOUT" "ARGS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT ${KELVO_SCRIPT_TIMEOUT})
+  endif()
   add_test(NAME ${ARG_NAME}
     COMMAND ${KELVO_PYTHON} ${ARG_SCRIPT} ${ARG_ARGS}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-  set_tests_properties(${ARG_NAME} PROPERTIES LABELS ${ARG_LABEL}
+  set_tests_properties(${ARG_NAME} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "KELVO_BINARY_DIR=${PROJECT_BINARY_DIR};KELVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # The main job on a fresh Debian machine: installs what is missing, builds
-# kelsql, starts the loopback test peer (Python, nothing to build) on a fresh
-# SQLite file with a local account, and opens kelsql on it. Leave kelsql
-# with QUIT, EXIT or Ctrl-D; the peer stops with it. The tests and
-# benchmarks are built by scripts/test.sh, in the same tree.
+# kelsql, kelloader and the two shared libraries (what README.md uses),
+# starts the loopback test peer (Python, nothing to build) on a fresh SQLite
+# file with a local account, and opens kelsql on it. Leave kelsql with QUIT,
+# EXIT or Ctrl-D; the peer stops with it. The tests and benchmarks are built
+# by scripts/test.sh, in the same tree.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/setup-deps.sh
 # The tree of scripts/test.sh, so its build reuses this one.
-bash scripts/build.sh build --target kelsql
-echo "Build complete: kelsql is build/src/KelSQL/kelsql."
+bash scripts/build.sh build --target kelsql --target kelloader --target KelRemote --target kelclient
+echo "Build complete: kelsql is build/src/KelSQL/kelsql, kelloader build/src/KelLoader/kelloader."
 
 state=$(mktemp -d)
 # A fresh account for this run only; the peer listens on 127.0.0.1 alone.

@@ -85,6 +85,8 @@ jobs=${KELVO_JOBS:-$(nproc)}
 test_jobs=$((jobs * 2))
 # The interpreter itself, not a version manager's wrapper in its place.
 python=$(python3 -c 'import sys; print(sys.executable)')
+# Each CTest entry carries its own time limit, sized for its work in its tree
+# on a loaded machine (cmake/KelvoTargets.cmake), so ctest is given none.
 
 timed build bash scripts/build.sh build
 
@@ -95,7 +97,7 @@ asan_build() {
   bash scripts/build.sh build-asan -DKELVO_SANITIZE=address -DKELVO_BUILD_BENCH=OFF "${sanitized_flags[@]}"
 }
 beside build-asan/build.log timed asan-build asan_build
-plain_tests() { cd build && ctest --output-on-failure -j "$test_jobs" --timeout 600; }
+plain_tests() { cd build && ctest --output-on-failure -j "$test_jobs"; }
 timed tests plain_tests
 joined
 
@@ -116,7 +118,7 @@ beside build-tsan/build.log beside_asan_tests
 # this tree.
 asan_tests() {
   cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --output-on-failure -j "$test_jobs" --timeout 600 -LE 'peer|structure'
+    ctest --output-on-failure -j "$test_jobs" -LE 'peer|structure'
 }
 timed asan-tests asan_tests
 joined
@@ -135,7 +137,7 @@ if ! "${tsan_probe[@]}" >/dev/null 2>&1; then
 fi
 tsan_tests() {
   (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    "${tsan_prefix[@]}" ctest --output-on-failure -j "$jobs" --timeout 600 -L foundation)
+    "${tsan_prefix[@]}" ctest --output-on-failure -j "$jobs" -L foundation)
   # Threads with statements of their own on one shared connection, against
   # the test peer.
   (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" KELVO_SOURCE_DIR="$root" \

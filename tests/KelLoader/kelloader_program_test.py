@@ -157,6 +157,20 @@ class LoaderTest(unittest.TestCase):
         self.assertRegex(out, r"^Imported 30 rows, failed 0 rows, size \d+ bytes, time \d+ sec from standard input\n$")
         self.assertEqual(self.rows(), as_rows(records))
 
+    def test_import_without_a_file_reads_standard_input(self):
+        # --import before another option, an empty name, or a list that names
+        # no file: each reads standard input.
+        records = sample_records(5)
+        text = csv_text(records).encode()
+        for n, words, stdin in [(0, ["--import"], text), (1, ["--import", ""], text),
+                                (2, ["--import", "skip"], b"id,name,note\n" + text)]:
+            table = "%s_%d" % (self.table, n)
+            self.peer.sql(TABLE % table)
+            code, out, err = self.run_loader(*words, "--to", self.insert(table), stdin=stdin)
+            self.assertEqual((code, err), (0, ""), words)
+            self.assertRegex(out, r"^Imported 5 rows, failed 0 rows, size \d+ bytes, time \d+ sec from standard input\n$")
+            self.assertEqual(self.rows(table), as_rows(records), words)
+
     def test_rejected_rows_are_reported_with_their_row_numbers(self):
         records = sample_records(8)
         records[5] = ("1", "duplicate", "x")

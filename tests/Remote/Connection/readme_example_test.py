@@ -1,7 +1,9 @@
-"""The README's C++ and C examples, as a reader follows them: the install and
-compile commands run as written, and each program runs against the test peer
-under the locales a user may have (none at all, UTF-8, C, Latin-1) and with a
-wrong password."""
+"""The README's examples, as a reader follows them: the set-up's build makes
+everything the install takes from the tree; the kelloader commands run as
+written against the test peer; the install and compile commands run as
+written, each block in a shell of its own, and each program runs against the
+test peer under the locales a user may have (none at all, UTF-8, C, Latin-1)
+and with a wrong password."""
 
 import os
 import re
@@ -25,6 +27,48 @@ def readme_block(readme, name):
     if not match:
         raise SystemExit("README.md has no block marked readme-example: %s" % name)
     return match.group(1) + "\n"
+
+
+def check_build(readme, installed, check):
+    """The README's build block: scripts/run.sh runs each of its lines, and its
+    targets make every file the install copies out of the build tree."""
+    block = readme_block(readme, "build")
+    run_lines = open(os.path.join(SOURCE, "scripts", "run.sh"), encoding="utf-8").read().splitlines()
+    missing = [line for line in block.splitlines() if line not in run_lines]
+    check("scripts/run.sh runs the README's build commands", not missing, missing)
+    if not os.path.exists(os.path.join(BINARY, "build.ninja")):
+        print("skip the build's targets: the tree was not made with Ninja")
+        return
+    targets = re.findall(r"--target (\S+)", block)
+
+    def ninja(*arguments):
+        return subprocess.run(["ninja", "-C", BINARY, "-t", *arguments], check=True, capture_output=True,
+                              text=True).stdout
+    outputs = {}
+    for line in ninja("targets", "all").splitlines():
+        path = line.rsplit(": ", 1)[0]
+        outputs.setdefault(os.path.basename(path), []).append(path)
+    commands = ninja("commands", *targets)
+    built = [name for name in installed if name in outputs]
+    unbuilt = [name for name in built if not any(path in commands for path in outputs[name])]
+    check("the README's build makes the installed %s" % ", ".join(sorted(built)), bool(built) and not unbuilt,
+          (targets, unbuilt))
+
+
+def check_kelloader(readme, work, check):
+    """The kelloader block as written, with the connect string of a fresh peer."""
+    block = readme_block(readme, "kelloader")
+    peer = PeerProcess()
+    try:
+        commands = block.replace("@127.0.0.1:PORT", "@127.0.0.1:%d" % peer.broker_port, 1)
+        result = subprocess.run(["bash", "-euo", "pipefail", "-c", commands], cwd=work, capture_output=True,
+                                text=True, timeout=120)
+    finally:
+        peer.stop()
+    check("the kelloader commands run as written", result.returncode == 0 and bool(re.search(
+        r"(?m)^Imported 2 rows, failed 0 rows, .* from standard input$", result.stdout) and re.search(
+        r"(?m)^Exported 2 rows, .* to fruit\.csv$", result.stdout)) and result.stdout.endswith(
+        "id,name\n1,apple\n2,pear\n"), (result.returncode, result.stdout, result.stderr))
 
 
 def utf8_locale():
@@ -76,9 +120,16 @@ def main():
         for _, source, _, _ in programs:
             with open(os.path.join(work, source), "w", encoding="utf-8") as f:
                 f.write(readme_block(readme, source))
-        commands = "".join(readme_block(readme, block) for _, _, block, _ in programs)
-        subprocess.run(["bash", "-euo", "pipefail", "-c", commands], cwd=work, check=True,
-                       env=dict(os.environ, HOME=work), stdout=subprocess.DEVNULL)
+        # Each block in a fresh shell, as a reader who starts at its section.
+        installed = set()
+        environment = {name: value for name, value in os.environ.items() if name != "PKG_CONFIG_PATH"}
+        for _, _, block, _ in programs:
+            shell = subprocess.run(["bash", "-euo", "pipefail", "-c", readme_block(readme, block)], cwd=work,
+                                   check=True, env=dict(environment, HOME=work), stdout=subprocess.PIPE, text=True)
+            installed.update(os.path.basename(path) for path in
+                             re.findall(r"(?m)^-- (?:Installing|Up-to-date): (.+)$", shell.stdout))
+        check_build(readme, installed, check)
+        check_kelloader(readme, work, check)
         prefix = os.path.join(work, "kelvo")
         plain = ["-I" + os.path.join(prefix, "include"), "-L" + os.path.join(prefix, "lib"), "-lKelRemote"]
         found = [f[:2] + os.path.normpath(f[2:]) if f[:2] in ("-I", "-L") else f for f in pkg_config_flags(prefix)]
