@@ -96,17 +96,10 @@ int Configuration::parseNextArg(char**& position) {
         case OptionEnumerated:
         case OptionFlagList: {
             char* value = position[1];
-            if (value && value[0] != '-') {
-                ++position;
-                setValue(row->id, unquote(value));
-            } else if ((row->flags & OptionValueOptional) && value && findOption(value)) {
-                // Left out only before an option of the table: another
-                // dashed word stays a missing value (a value that begins
-                // with a dash is quoted).
-                setValue(row->id, "");
-            } else {
+            if (!value || value[0] == '-')
                 return 2;
-            }
+            ++position;
+            setValue(row->id, unquote(value));
             break;
         }
         default:

@@ -53,9 +53,6 @@ enum OptionFlag : int32_t {
     OptionLogNames = 0x08,
     // Never listed and never exported.
     OptionHidden = 0x10,
-    // A value row whose value may be left out before another option: it
-    // then takes the empty text (kelloader's --import without a file).
-    OptionValueOptional = 0x20,
 };
 
 // One row of an option table. A table is a static array ended by a row whose

@@ -28,8 +28,7 @@ class Syntax;
     KELVO_SHARED_OPTION(X, User) \
     KELVO_SHARED_OPTION(X, Password) \
     KELVO_SHARED_OPTION(X, Schema) \
-    X(Import, "--import", "Source CSV file", nullptr, OptionValueText, OptionValueOptional, \
-      importText) \
+    X(Import, "--import", "Source CSV file", nullptr, OptionValueText, 0, importText) \
     X(Export, "--export", "SQL select expression", nullptr, OptionValueText, 0, exportText) \
     X(To, "--to", "Destination", nullptr, OptionValueText, 0, toText) \
     X(BatchSize, "--batch-size", "Batch size (bytes)", "1000000", OptionValueText, 0, batchSize) \

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "../Foundation/TempDirectory.h"
@@ -148,41 +147,6 @@ TEST(LoaderConfigurationTest, ImportLists) {
         EXPECT_EQ(op.flags, c.flags);
         EXPECT_STREQ(op.destination, "");
     }
-}
-
-// --import followed by another option names no file: standard input, as
-// --import '' gives. Any other dashed word is still a missing value.
-TEST(LoaderConfigurationTest, ImportWithoutAFileBeforeAnotherOption) {
-    const std::string insert = "INSERT INTO t VALUES (?, ?)";
-    struct Case {
-        std::vector<std::string> words;
-        // Source and destination of each operation, in order.
-        std::vector<std::pair<std::string, std::string>> operations;
-    };
-    const Case cases[] = {
-        {{"--import", "--to", insert}, {{"", insert}}},
-        {{"--import", "--strict", "--to", insert}, {{"", insert}}},
-        {{"--import", "--import", "f.csv", "--to", insert}, {{"", ""}, {"f.csv", insert}}},
-        {{"--import", "--export", "SELECT 1 FROM dual"}, {{"", ""}, {"SELECT 1 FROM dual", ""}}},
-        // A file named like an option, quoted.
-        {{"--import", "'--to'", "--to", insert}, {{"--to", insert}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.words));
-        Parsed parsed(c.words);
-        ASSERT_EQ(parsed.configuration.operations.size(), c.operations.size());
-        for (size_t i = 0; i < c.operations.size(); ++i) {
-            EXPECT_STREQ(parsed.operation(i).source, c.operations[i].first.c_str());
-            EXPECT_STREQ(parsed.operation(i).destination, c.operations[i].second.c_str());
-        }
-        EXPECT_EQ(parsed.configuration.strict, c.words[1] == "--strict");
-    }
-    const std::string missing = "missing value for switch \"--import\"\n";
-    EXPECT_SQL_ERROR(Parsed({"--import"}), -38, missing);
-    EXPECT_SQL_ERROR(Parsed({"--import", "-data.csv", "--to", insert}), -38, missing);
-    EXPECT_SQL_ERROR(Parsed({"--import", "--colour"}), -38, missing);
-    EXPECT_SQL_ERROR(Parsed({"--user", "--import", "f.csv"}), -38,
-                     "missing value for switch \"--user\"\n");
 }
 
 TEST(LoaderConfigurationTest, SkipCountsOutsideTheInt32RangeAreConfigurationErrors) {

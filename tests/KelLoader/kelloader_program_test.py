@@ -158,11 +158,11 @@ class LoaderTest(unittest.TestCase):
         self.assertEqual(self.rows(), as_rows(records))
 
     def test_import_without_a_file_reads_standard_input(self):
-        # --import before another option, an empty name, or a list that names
-        # no file: each reads standard input.
+        # --to alone, an empty name, or a list that names no file: each reads
+        # standard input.
         records = sample_records(5)
         text = csv_text(records).encode()
-        for n, words, stdin in [(0, ["--import"], text), (1, ["--import", ""], text),
+        for n, words, stdin in [(0, [], text), (1, ["--import", ""], text),
                                 (2, ["--import", "skip"], b"id,name,note\n" + text)]:
             table = "%s_%d" % (self.table, n)
             self.peer.sql(TABLE % table)
