@@ -10,8 +10,8 @@
     X(IncludeAlreadyRunning, "Error: include file \"%s\" is already being run: not run again\n") \
     X(IncludeNestedTooDeep, "Error: include files nested deeper than %d: \"%s\" not run\n") \
     X(TooManyIncludes, "Error: more than %d files included in one run: \"%s\" not run\n") \
-    X(DelimiterNeverEnds, "Error: [%s] cannot end a statement: typed after one it opens quoted " \
-                          "text, a comment or a hint; the delimiter stays [%s]\n")
+    X(DelimiterNeverEnds, "Error: [%s] cannot end a statement: typed after one, it opens " \
+                          "quoted text, a comment or a hint; the delimiter stays [%s]\n")
 // clang-format on
 
 namespace SessionMessage {

@@ -632,7 +632,7 @@ TEST_F(SessionProgramTest, DelimitersThatOpenQuotedTextAreRefused) {
                                           " AS a FROM dual;\nSELECT " + n + " AS b FROM dual;\n");
         EXPECT_EQ(run.exitCode, 0) << run.out;
         EXPECT_NE(run.out.find(std::string("Error: [") + refused[i] +
-                               "] cannot end a statement: typed after one it opens quoted text, a "
+                               "] cannot end a statement: typed after one, it opens quoted text, a "
                                "comment or a hint; the delimiter stays [;]\n"),
                   std::string::npos)
             << run.out;
