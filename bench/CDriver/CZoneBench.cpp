@@ -1,7 +1,8 @@
 // The C API's zone operations in New York beside the same calls in UTC and
 // beside glibc's localtime_r/mktime under TZ=America/New_York, one run, the
-// calling thread's CPU per call; and the client's CPU for opening a C
-// connection with a TimeZone, New York beside UTC, against the test peer.
+// calling thread's CPU per call; a zone handle made by name; a session's
+// timestamps as text and read from text; and the client's CPU for opening a
+// C connection with a TimeZone, New York beside UTC, against the test peer.
 //
 // The program speaks only the public C header and links the shared
 // library, so one binary measures two builds side by side:
@@ -156,6 +157,100 @@ void glibcMktime(benchmark::State& state) {
     }
 }
 BENCHMARK(glibcMktime);
+
+// A zone handle made and freed: a zone named before, one name that names no
+// zone, and after 4,200 such names of 1 KiB (made once, before the first
+// round) a zone named for the first time afterwards.
+void timezoneCreate(benchmark::State& state, const char* name) {
+    // Untimed: a name that is no zone ID builds the display-name index once.
+    Kelvo_Timezone_free(Kelvo_Timezone_create(name));
+    for (auto _ : state) {
+        Kelvo_Timezone* zone = Kelvo_Timezone_create(name);
+        if (!zone != (name[0] == 'N'))
+            return fail(state, "Kelvo_Timezone_create");
+        Kelvo_Timezone_free(zone);
+    }
+}
+BENCHMARK_CAPTURE(timezoneCreate, NewYork, NewYork);
+BENCHMARK_CAPTURE(timezoneCreate, NoZone, "No/Such_Zone");
+
+void timezoneCreateAfterNoZones(benchmark::State& state) {
+    static bool named = [] {
+        std::string junk(1024, 'x');
+        for (int i = 0; i < 4200; ++i)
+            Kelvo_Timezone_free(Kelvo_Timezone_create((std::to_string(i) + junk).c_str()));
+        return true;
+    }();
+    benchmark::DoNotOptimize(named);
+    timezoneCreate(state, "Asia/Tokyo");
+}
+BENCHMARK(timezoneCreateAfterNoZones);
+
+// A connection in New York reading a table of 2,000 timestamps beside their
+// text, all in one reply, again and again: per row the fetch's next, and
+// then the timestamp as text or the text read as a timestamp.
+void sessionTimestamps(benchmark::State& state, bool parse) {
+    std::unique_ptr<PeerProcess> peer;
+    try {
+        PeerProcess::Options options;
+        options.transcript = false;
+        options.arguments = {"--rows-per-reply", "2000"};
+        peer = std::make_unique<PeerProcess>(options);
+    } catch (const std::exception& error) {
+        return fail(state, error.what());
+    }
+    Kelvo_Options* options = Kelvo_Options_create();
+    options->set(options, "TimeZone", NewYork);
+    Kelvo_Connection* c = Kelvo_Connection_createUtf8();
+    int32_t status = c->openDatabase(c, peer->connectString().c_str(), "scott", "tiger", options);
+    Kelvo_Options_free(options);
+    Kelvo_Statement* s = Kelvo_Statement_create(c);
+    std::string rows;
+    for (int i = 0; i < 2000; ++i) {
+        // Days over 1990-2030 at 12:00-22:02 UTC: as New York's local text,
+        // never in a daylight gap.
+        int64_t day = int64_t{631141} * (i / 60) % Span / 86400 * 86400;
+        time_t at = static_cast<time_t>(First + day + 43200 + (i % 60) * 613);
+        tm fields{};
+        gmtime_r(&at, &fields);
+        char text[32];
+        strftime(text, sizeof text, "%F %T", &fields);
+        rows += std::string(i ? ", " : "") + "('" + text + "', '" + text + "')";
+    }
+    if (status != 0 ||
+        s->execute(s, "CREATE TABLE d (ts TIMESTAMP, local VARCHAR(20))", KELVO_EXECUTEUPDATE) ||
+        s->execute(s, ("INSERT INTO d VALUES " + rows).c_str(), KELVO_EXECUTEUPDATE))
+        return fail(state, "the table");
+    Kelvo_ResultSet* r = nullptr;
+    for (auto _ : state) {
+        if (!r || r->next(r) != 0) {
+            state.PauseTiming();
+            Kelvo_ResultSet_free(r);
+            r = nullptr;
+            if (s->execute(s, "SELECT ts, local FROM d", KELVO_EXECUTEQUERY) == 0)
+                r = s->getResultSet(s);
+            state.ResumeTiming();
+            if (!r || r->next(r) != 0)
+                return fail(state, "query failed");
+        }
+        if (parse) {
+            Kelvo_Temporal* stamp = nullptr;
+            if (r->getTemporal(r, 2, KELVO_TEMPORAL_TIMESTAMP, &stamp) != 0)
+                return fail(state, "getTemporal failed");
+            Kelvo_Temporal_free(stamp);
+        } else {
+            const char* text = nullptr;
+            if (r->getString(r, 1, &text) != 0)
+                return fail(state, "getString failed");
+            benchmark::DoNotOptimize(text);
+        }
+    }
+    Kelvo_ResultSet_free(r);
+    Kelvo_Statement_free(s);
+    Kelvo_Connection_free(c);
+}
+BENCHMARK_CAPTURE(sessionTimestamps, Text, false);
+BENCHMARK_CAPTURE(sessionTimestamps, FromText, true);
 
 // Opening (and freeing) a C connection whose TimeZone is the argument's
 // zone; the CPU column is the client thread's alone, the peer being another

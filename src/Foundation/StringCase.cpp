@@ -1,6 +1,6 @@
 // Case mapping and case-insensitive equality through ICU's root locale. Each
 // thread opens its own case maps and collators on first use and closes them
-// when it ends.
+// when it ends (ThreadKept); a call at its end opens its own.
 
 #include <unicode/ucasemap.h>
 #include <unicode/ucol.h>
@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "Foundation/StringClass.h"
+#include "Foundation/ThreadKept.h"
 
 namespace {
 
@@ -34,10 +35,7 @@ struct ThreadCaseObjects {
     CollatorHandle countedCollator;
 };
 
-ThreadCaseObjects& threadObjects() {
-    thread_local ThreadCaseObjects objects;
-    return objects;
-}
+using CaseObjects = ThreadKept<ThreadCaseObjects>::Use;
 
 UCaseMap* openCaseMap(CaseMapHandle& handle) {
     if (!handle) {
@@ -77,7 +75,8 @@ String String::caseMap(const char* text, int mode) {
     String result;
     if ((mode != 0 && mode != 1) || !text)
         return result;
-    UCaseMap* map = openCaseMap(threadObjects().caseMap);
+    CaseObjects objects;
+    UCaseMap* map = openCaseMap(objects->caseMap);
     const auto length = static_cast<int32_t>(strlen(text));
     UErrorCode status = U_ZERO_ERROR;
     const int32_t mapped = mapCase(map, mode, nullptr, 0, text, length, &status);
@@ -109,7 +108,8 @@ size_t String::caseMapUtf8(const char* source, char* destination, size_t sourceB
                 ++span;
         }
     }
-    UCaseMap* map = openCaseMap(threadObjects().caseMapUtf8);
+    CaseObjects objects;
+    UCaseMap* map = openCaseMap(objects->caseMapUtf8);
     UErrorCode status = U_ZERO_ERROR;
     const int32_t mapped =
         mapCase(map, mode, destination, capacity, source, static_cast<int32_t>(span), &status);
@@ -125,7 +125,8 @@ bool String::equalsIgnoreCase(const char* a, const char* b) {
         a = "";
     if (!b)
         b = "";
-    return collatorEquals(openCollator(threadObjects().collator), a, -1, b, -1);
+    CaseObjects objects;
+    return collatorEquals(openCollator(objects->collator), a, -1, b, -1);
 }
 
 bool String::equalsIgnoreCase(size_t length, const char* bytes, const char* text) {
@@ -135,6 +136,7 @@ bool String::equalsIgnoreCase(size_t length, const char* bytes, const char* text
         return *text == 0;
     if (strlen(text) != length)
         return false;
-    return collatorEquals(openCollator(threadObjects().countedCollator), bytes,
+    CaseObjects objects;
+    return collatorEquals(openCollator(objects->countedCollator), bytes,
                           static_cast<int32_t>(length), text, -1);
 }

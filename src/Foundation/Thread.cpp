@@ -14,6 +14,7 @@
 #include "Foundation/MurmurHash3.h"
 #include "Foundation/ProcessIds.h"
 #include "Foundation/ThreadExitHooks.h"
+#include "Foundation/ThreadKept.h"
 #include "Foundation/ThreadPoolLink.h"
 #include "Foundation/Util.h"
 
@@ -25,17 +26,15 @@ constexpr uint64_t threadsDebugMask = Log::DebugBit | Log::categoryBit(LogCatego
 // The calling OS thread's Thread; one plain thread-local read to find it.
 thread_local Thread* thisThread = nullptr;
 
-// Releases the OS thread's Thread when the OS thread ends. Made on first
-// binding only, so finding the current thread stays a plain read.
-struct ThreadExitRelease {
-    ~ThreadExitRelease() {
-        Thread* thread = thisThread;
+// Releases the OS thread's Thread when the OS thread ends: kept as the
+// thread's (ThreadKept), so its thread_local destructors still find it. A
+// lock taken by code that runs after the release binds a Thread again,
+// which the next round of key destructors releases.
+void releaseAtEnd(void* thread) {
+    if (thisThread == thread)
         thisThread = nullptr;
-        if (thread != nullptr)
-            thread->release();
-    }
-};
-thread_local ThreadExitRelease exitRelease;
+    static_cast<Thread*>(thread)->release();
+}
 
 std::atomic<int32_t> runningThreadCount{0};
 
@@ -88,9 +87,9 @@ Thread* Thread::getThread(const char* threadName) {
 void Thread::setThread(Thread* thread) {
     if (thisThread != nullptr)
         lockAssertionFailed(sourceFile, __LINE__, "thisThread == nullptr");
-    (void)&exitRelease;  // arms the release at OS thread end
     thisThread = thread;
     thread->bindThreadId();
+    ThreadKeeping::keep(&releaseAtEnd, thread);
 }
 
 void Thread::bindThreadId() {

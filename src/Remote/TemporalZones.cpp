@@ -8,6 +8,7 @@
 #include <unicode/timezone.h>
 
 #include "Foundation/SQLError.h"
+#include "Foundation/ThreadKept.h"
 #include "Kelvo/SqlTemporal.h"
 #include "Types/CivilClock.h"
 #include "Types/DateUtils.h"
@@ -16,18 +17,6 @@
 
 namespace {
 
-thread_local std::unique_ptr<KelCalendar> threadCalendar;  // this thread's, made on first use
-
-KelCalendar* threadCalendarFor(const icu::TimeZone& zone) {
-    if (!threadCalendar) {
-        threadCalendar.reset(DateUtils::createCalendar(zone));
-    } else {
-        threadCalendar->clear();
-        threadCalendar->setTimeZone(zone);
-    }
-    return threadCalendar.get();
-}
-
 // A thread's civil clock on one shared zone, with the calendar it answers
 // for. The calendar's copy of the zone keeps the built zone alive, so the
 // same built zone at the same address is the same zone.
@@ -35,25 +24,43 @@ struct ZoneClock {
     std::unique_ptr<KelCalendar> calendar;
     std::unique_ptr<CivilClock> clock;  // over calendar
 };
-// The last zones this thread used (UTC and one other is the common mix),
-// dropped with the thread.
-thread_local ZoneClock threadClocks[2];
-thread_local size_t nextReplaced = 0;
 
-// The thread's clock on a shared zone; null for any other zone.
-CivilClock* threadClockFor(const icu::TimeZone& zone) {
-    if (!dynamic_cast<const SharedZone*>(&zone))
-        return nullptr;
-    for (ZoneClock& kept : threadClocks)
-        if (kept.calendar && SharedZone::sameBuilt(kept.calendar->getTimeZone(), zone))
-            return kept.clock.get();
-    ZoneClock& made = threadClocks[nextReplaced];
-    nextReplaced = (nextReplaced + 1) % std::size(threadClocks);
-    made.clock.reset();
-    made.calendar.reset(DateUtils::createCalendar(zone));
-    made.clock = std::make_unique<CivilClock>(made.calendar.get());
-    return made.clock.get();
-}
+// What a thread's zone calls keep (ThreadKept): one calendar set to the zone
+// of the moment, and clocks on the last shared zones used (UTC and one other
+// is the common mix).
+struct ThreadZones {
+    std::unique_ptr<KelCalendar> calendar;  // made on first use
+    ZoneClock clocks[2];
+    size_t nextReplaced = 0;
+
+    KelCalendar* calendarFor(const icu::TimeZone& zone) {
+        if (!calendar) {
+            calendar.reset(DateUtils::createCalendar(zone));
+        } else {
+            calendar->clear();
+            calendar->setTimeZone(zone);
+        }
+        return calendar.get();
+    }
+
+    // The clock on a shared zone; null for any other zone.
+    CivilClock* clockFor(const icu::TimeZone& zone) {
+        if (!dynamic_cast<const SharedZone*>(&zone))
+            return nullptr;
+        for (ZoneClock& kept : clocks)
+            if (kept.calendar && SharedZone::sameBuilt(kept.calendar->getTimeZone(), zone))
+                return kept.clock.get();
+        ZoneClock& made = clocks[nextReplaced];
+        nextReplaced = (nextReplaced + 1) % std::size(clocks);
+        made.clock.reset();
+        made.calendar.reset(DateUtils::createCalendar(zone));
+        made.clock = std::make_unique<CivilClock>(made.calendar.get());
+        return made.clock.get();
+    }
+};
+
+// The thread's, or at its end objects made for the one call.
+using Zones = ThreadKept<ThreadZones>::Use;
 
 std::unique_ptr<icu::TimeZone> resolve(const char* name) {
     std::unique_ptr<icu::TimeZone> zone(name ? DateUtils::getTimeZone(name) : nullptr);
@@ -68,9 +75,10 @@ std::unique_ptr<icu::TimeZone> resolve(const char* name) {
 namespace TemporalZones {
 
 int64_t mktimeInZone(const icu::TimeZone& zone, const tm& fields) {
-    if (CivilClock* clock = threadClockFor(zone))
+    Zones zones;
+    if (CivilClock* clock = zones->clockFor(zone))
         return clock->mktime(fields);
-    return DateUtils::mktime(threadCalendarFor(zone), fields);
+    return DateUtils::mktime(zones->calendarFor(zone), fields);
 }
 
 int64_t mktimeInZoneNamed(const char* zone, const tm& fields) {
@@ -88,10 +96,11 @@ int64_t mkdateInZoneNamed(const char* zone, const tm& fields) {
 }
 
 void toTmInZone(const icu::TimeZone& zone, int64_t seconds, tm& fields) {
-    if (CivilClock* clock = threadClockFor(zone))
+    Zones zones;
+    if (CivilClock* clock = zones->clockFor(zone))
         clock->toTm(seconds, fields);
     else
-        DateUtils::toTm(threadCalendarFor(zone), seconds, fields);
+        DateUtils::toTm(zones->calendarFor(zone), seconds, fields);
 }
 
 void toTmInZoneNamed(const char* zone, int64_t seconds, tm& fields) {

@@ -94,8 +94,8 @@ int32_t extractField(DateField field) {
     return -1;
 }
 
-icu::SimpleDateFormat* formatWithPattern(SQLContext* context, const char* pattern) {
-    icu::SimpleDateFormat* format = context->getDateFormat();
+icu::SimpleDateFormat* formatWithPattern(SQLContext::Use& use, const char* pattern) {
+    icu::SimpleDateFormat* format = use.getDateFormat();
     format->applyPattern(icu::UnicodeString::fromUTF8(pattern));
     return format;
 }
@@ -128,7 +128,8 @@ int64_t DateTimeBase::add(SQLContext* context, DateUnit unit, int32_t amount) {
     if (unit == DateUnit::Weeks)
         amount *= 7;
     int64_t seconds = rescale(time.value, time.scale, 0);
-    return setSeconds(DateUtils::addToTime(context->getCalendar(), seconds, field, amount));
+    return setSeconds(
+        DateUtils::addToTime(SQLContext::Use(context).getCalendar(), seconds, field, amount));
 }
 
 int64_t DateTimeBase::setSeconds(int64_t seconds) noexcept {
@@ -146,8 +147,9 @@ void DateTimeBase::addMicroseconds(SQLContext* context, int32_t amount) {
 
 int32_t DateTimeBase::diff(SQLContext* context, const DateTimeBase& other, DateUnit unit) const {
     context = requireContext(context);
-    int32_t units = DateUtils::fieldDifference(differenceField(unit), context->getCalendar(),
-                                               toMilliseconds(), other.toMilliseconds());
+    int32_t units =
+        DateUtils::fieldDifference(differenceField(unit), SQLContext::Use(context).getCalendar(),
+                                   toMilliseconds(), other.toMilliseconds());
     return unit == DateUnit::Quarters ? units / 3 : units;
 }
 
@@ -155,24 +157,26 @@ int32_t DateTimeBase::diffBoundaries(SQLContext* context, const DateTimeBase& ot
                                      DateUnit unit) const {
     context = requireContext(context);
     if (unit == DateUnit::Quarters)
-        return DateUtils::quarterBoundaryDifference(context->getCalendar(), toMilliseconds(),
-                                                    other.toMilliseconds());
-    return DateUtils::boundaryDifference(differenceField(unit), context->getCalendar(),
-                                         toMilliseconds(), other.toMilliseconds());
+        return DateUtils::quarterBoundaryDifference(SQLContext::Use(context).getCalendar(),
+                                                    toMilliseconds(), other.toMilliseconds());
+    return DateUtils::boundaryDifference(differenceField(unit),
+                                         SQLContext::Use(context).getCalendar(), toMilliseconds(),
+                                         other.toMilliseconds());
 }
 
 double DateTimeBase::diffFraction(SQLContext* context, const DateTimeBase& other,
                                   DateUnit unit) const {
     context = requireContext(context);
-    double units = DateUtils::fractionalDifference(differenceField(unit), context->getCalendar(),
+    double units = DateUtils::fractionalDifference(differenceField(unit),
+                                                   SQLContext::Use(context).getCalendar(),
                                                    toSeconds(), other.toSeconds());
     return unit == DateUnit::Quarters ? units / 3 : units;
 }
 
 int32_t DateTimeBase::extract(SQLContext* context, DateField field) const {
     context = requireContext(context);
-    int32_t value =
-        DateUtils::getField(extractField(field), context->getCalendar(), toMilliseconds());
+    int32_t value = DateUtils::getField(extractField(field), SQLContext::Use(context).getCalendar(),
+                                        toMilliseconds());
     if (field == DateField::Month)
         return value + 1;
     if (field == DateField::Quarter)
@@ -184,8 +188,9 @@ String& DateTimeBase::format(String& out, SQLContext* context, const char* patte
                              bool utc) const {
     context = requireContext(context);
     PRECONDITION(pattern);
-    icu::SimpleDateFormat* format = formatWithPattern(context, pattern);
-    icu::Calendar* calendar = utc ? context->getUTCCalendar() : context->getCalendar();
+    SQLContext::Use use(context);
+    icu::SimpleDateFormat* format = formatWithPattern(use, pattern);
+    icu::Calendar* calendar = utc ? use.getUTCCalendar() : use.getCalendar();
     return DateUtils::format(out, calendar, toMilliseconds(), static_cast<int32_t>(floorFraction()),
                              time.scale, format);
 }
@@ -195,7 +200,8 @@ TimeValue& DateTimeBase::parseWithPattern(SQLContext* context, const char* text,
     context = requireContext(context);
     PRECONDITION(text);
     PRECONDITION(pattern);
-    int64_t ms = DateUtils::parseWithPattern(text, formatWithPattern(context, pattern), isTime);
+    SQLContext::Use use(context);
+    int64_t ms = DateUtils::parseWithPattern(text, formatWithPattern(use, pattern), isTime);
     int64_t m = ms % 1000;
     if (m < 0)
         m = -m;

@@ -96,7 +96,7 @@ double DateTimeBase::toSeconds() const noexcept {
 
 void DateTimeBase::toTm(SQLContext* context, tm& out) const {
     context = requireContext(context);
-    context->getClock()->toTm(floorSeconds(), out);
+    SQLContext::Use(context).getClock()->toTm(floorSeconds(), out);
 }
 
 SQLContext* DateTimeBase::requireContext(SQLContext* context) {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <unicode/basictz.h>
 #include <unicode/locid.h>
@@ -170,10 +171,13 @@ icu::TimeZone* shared(icu::TimeZone* made) {
     return made;
 }
 
-// The host database's zones by name, each read and built on its first use;
-// names the database lacks are kept too, so a lookup reads no file twice.
-// Names come from users, so the table holds a bounded number; past it a
-// name's zone is built for its caller alone.
+// The host database's zones by name, each read and built on its first use.
+// Names come from users, so what is kept is bounded by the names that name
+// zones: every such name with its built zone (past the bound, which no known
+// database reaches, another name makes room), and of the names that name
+// none only a few short ones (ICU's own IDs and abbreviations, asked for
+// again and again), so that those read no file twice. A name that names no
+// zone never makes one that does slow.
 class BuiltZones {
 public:
     // A zone answering from the name's built zone; null when the host has none.
@@ -182,24 +186,40 @@ public:
             std::lock_guard<std::mutex> hold(mMutex);
             auto found = mZones.find(name);
             if (found != mZones.end())
-                return found->second ? new SharedZone(found->second) : nullptr;
+                return new SharedZone(found->second);
+            if (mMisses.contains(name))
+                return nullptr;
         }
         // Built outside the lock: a zone file takes a millisecond or more.
         icu::BasicTimeZone* loaded = HostZones::loadZone(name);
-        std::shared_ptr<const icu::BasicTimeZone> made = loaded ? completed(loaded) : nullptr;
+        if (!loaded) {
+            if (std::strlen(name) <= LongestMiss) {
+                std::lock_guard<std::mutex> hold(mMutex);
+                if (mMisses.size() >= MostMisses)
+                    mMisses.erase(mMisses.begin());
+                mMisses.insert(name);
+            }
+            return nullptr;
+        }
+        std::shared_ptr<const icu::BasicTimeZone> made = completed(loaded);
         std::lock_guard<std::mutex> hold(mMutex);
-        if (mZones.size() < MostNames)
-            made = mZones.emplace(name, made).first->second;  // another thread's may be first
-        return made ? new SharedZone(made) : nullptr;
+        if (mZones.size() >= MostZones && !mZones.contains(name))
+            mZones.erase(mZones.begin());
+        made = mZones.emplace(name, made).first->second;  // another thread's may be first
+        return new SharedZone(made);
     }
 
 private:
     // Far above the host database's names with their aliases (under 2,000).
-    static constexpr size_t MostNames = 4096;
+    static constexpr size_t MostZones = 4096;
+    // Names that name no zone kept: a few, short.
+    static constexpr size_t MostMisses = 256;
+    static constexpr size_t LongestMiss = 64;
 
-    std::mutex mMutex;  // guards mZones
+    std::mutex mMutex;  // guards both tables
     std::unordered_map<std::string, std::shared_ptr<const icu::BasicTimeZone>>
-        mZones;  // name -> its built zone, null when the host has none
+        mZones;                               // name -> its built zone
+    std::unordered_set<std::string> mMisses;  // short names that name no zone
 };
 
 icu::TimeZone* hostZone(const char* name) {

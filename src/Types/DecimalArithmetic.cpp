@@ -288,7 +288,7 @@ void ArbitraryDecimal::round(int64_t newScale) {
     if (places < PowersOfTen::WordLimit)
         mpz_tdiv_qr_ui(integer, remainder.value, integer, PowersOfTen::Words[places]);
     else
-        mpz_tdiv_qr(integer, remainder.value, integer, PowersOfTen::big(places));
+        mpz_tdiv_qr(integer, remainder.value, integer, PowersOfTen::Big(places).get());
     mpz_mul_2exp(remainder.value, remainder.value, 1);
     if (PowersOfTen::compareMagnitude(remainder.value, places) >= 0) {
         if (mpz_sgn(remainder.value) > 0)

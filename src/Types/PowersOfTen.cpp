@@ -1,12 +1,14 @@
 // Powers of ten and exact scaling arithmetic for the decimals.
 #include "Types/PowersOfTen.h"
 
+#include "Foundation/ThreadKept.h"
+
 namespace PowersOfTen {
 
 namespace {
 
-// The most recently used large powers of this thread. Eight entries hold
-// every power one operation needs, at most about 80 KB at the digit limit.
+// The most recently used large powers of a thread (ThreadKept). Eight
+// entries hold every power one operation needs, at most about 80 KB at the digit limit.
 class Cache {
 public:
     Cache() {
@@ -47,59 +49,69 @@ private:
     uint64_t mClock = 0;  // counts lookups, orders the entries by last use
 };
 
-thread_local Cache cache;
-
 }  // namespace
 
-mpz_srcptr big(uint32_t n) {
-    return cache.get(n);
+Big::Big(uint32_t n) {
+    if (Cache* cache = ThreadKept<Cache>::find()) {
+        value = cache->get(n);
+        return;
+    }
+    mpz_init(own);
+    mpz_ui_pow_ui(own, 10, n);
+    owned = true;
+    value = own;
+}
+
+Big::~Big() {
+    if (owned)
+        mpz_clear(own);
 }
 
 void multiply(mpz_ptr integer, uint32_t n) {
     if (n < WordLimit)
         mpz_mul_ui(integer, integer, Words[n]);
     else
-        mpz_mul(integer, integer, big(n));
+        mpz_mul(integer, integer, Big(n).get());
 }
 
 void divideExact(mpz_ptr integer, uint32_t n) {
     if (n < WordLimit)
         mpz_divexact_ui(integer, integer, Words[n]);
     else
-        mpz_divexact(integer, integer, big(n));
+        mpz_divexact(integer, integer, Big(n).get());
 }
 
 void divideTruncate(mpz_ptr integer, uint32_t n) {
     if (n < WordLimit)
         mpz_tdiv_q_ui(integer, integer, Words[n]);
     else
-        mpz_tdiv_q(integer, integer, big(n));
+        mpz_tdiv_q(integer, integer, Big(n).get());
 }
 
 void divideFloor(mpz_ptr integer, uint32_t n) {
     if (n < WordLimit)
         mpz_fdiv_q_ui(integer, integer, Words[n]);
     else
-        mpz_fdiv_q(integer, integer, big(n));
+        mpz_fdiv_q(integer, integer, Big(n).get());
 }
 
 void divideCeiling(mpz_ptr integer, uint32_t n) {
     if (n < WordLimit)
         mpz_cdiv_q_ui(integer, integer, Words[n]);
     else
-        mpz_cdiv_q(integer, integer, big(n));
+        mpz_cdiv_q(integer, integer, Big(n).get());
 }
 
 bool divides(mpz_srcptr integer, uint32_t n) {
     if (n < WordLimit)
         return mpz_divisible_ui_p(integer, Words[n]) != 0;
-    return mpz_divisible_p(integer, big(n)) != 0;
+    return mpz_divisible_p(integer, Big(n).get()) != 0;
 }
 
 int compareMagnitude(mpz_srcptr integer, uint32_t n) {
     if (n < WordLimit)
         return mpz_cmpabs_ui(integer, Words[n]);
-    return mpz_cmpabs(integer, big(n));
+    return mpz_cmpabs(integer, Big(n).get());
 }
 
 }  // namespace PowersOfTen

@@ -34,9 +34,22 @@ constexpr int32_t digitsOf(uint64_t magnitude) noexcept {
                : digits;
 }
 
-// 10^n as a GMP integer. The result stays valid until this thread asks for
-// several other powers; use it at once.
-mpz_srcptr big(uint32_t n);
+// 10^n as a GMP integer, from the thread's cache, or made for this use once
+// the thread's end released the cache. Valid while the object lives, until
+// the thread asks for several other powers; use it at once.
+class Big {
+public:
+    explicit Big(uint32_t n);
+    ~Big();
+    Big(const Big&) = delete;
+    Big& operator=(const Big&) = delete;
+    mpz_srcptr get() const { return value; }
+
+private:
+    mpz_t own;           // the power when no cache lends it
+    bool owned = false;  // whether own holds it
+    mpz_srcptr value;    // the cache's or own
+};
 
 // integer *= 10^n, integer /= 10^n (exact, truncating, floor or ceiling).
 void multiply(mpz_ptr integer, uint32_t n);

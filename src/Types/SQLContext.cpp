@@ -12,6 +12,7 @@
 #include "Foundation/Error.h"
 #include "Foundation/Log.h"
 #include "Foundation/SQLError.h"
+#include "Foundation/ThreadKept.h"
 #include "Types/CivilClock.h"
 #include "Types/DateUtils.h"
 #include "Types/KelCalendar.h"
@@ -48,6 +49,8 @@ struct SQLContext::Threads {
     }
 };
 
+// Kept by the thread (ThreadKept), so released after its thread_local
+// destructors and never reached once released.
 struct SQLContext::ThreadOwner {
     struct Entry {
         uint64_t serial;                   // the context's
@@ -70,11 +73,6 @@ struct SQLContext::ThreadOwner {
         });
     }
 };
-
-SQLContext::ThreadOwner& SQLContext::threadOwner() {
-    thread_local ThreadOwner owner;
-    return owner;
-}
 
 SQLContext::SQLContext()
     : serial(lastSerial.fetch_add(1, std::memory_order_relaxed) + 1),
@@ -112,27 +110,29 @@ bool SQLContext::setTimeZone(size_t length, const char* name) {
     return initTimeZone();
 }
 
-SQLContext::PerThread& SQLContext::mine() {
+SQLContext::PerThread* SQLContext::mine() {
     if (lastUsed.serial == serial)
-        return *static_cast<PerThread*>(lastUsed.objects);
+        return static_cast<PerThread*>(lastUsed.objects);
     // The thread's own list, which no other thread touches.
-    ThreadOwner& owner = threadOwner();
+    ThreadOwner* owner = ThreadKept<ThreadOwner>::find();
+    if (!owner)
+        return nullptr;
     PerThread* objects = nullptr;
-    for (const ThreadOwner::Entry& entry : owner.entries)
+    for (const ThreadOwner::Entry& entry : owner->entries)
         if (entry.serial == serial)
             objects = entry.objects;
     if (!objects) {
-        owner.prune();
+        owner->prune();
         auto made = std::make_unique<PerThread>();
         objects = made.get();
         {
             std::lock_guard<std::mutex> hold(threads->mutex);
             threads->objects.emplace(objects, std::move(made));
         }
-        owner.entries.push_back({serial, threads, objects});
+        owner->entries.push_back({serial, threads, objects});
     }
     lastUsed = {serial, objects};
-    return *objects;
+    return objects;
 }
 
 icu::TimeZone* SQLContext::getTimeZone() {
@@ -142,50 +142,47 @@ icu::TimeZone* SQLContext::getTimeZone() {
     return timeZone.get();
 }
 
-KelCalendar* SQLContext::getCalendar() {
-    PerThread& objects = mine();
-    if (!objects.calendar) {
-        std::lock_guard<std::recursive_mutex> guard(lock);
-        if (!calendar)
-            init();
-        objects.calendar.reset(DateUtils::createCalendar(*timeZone));
+SQLContext::Use::Use(SQLContext* context) : context(*context), objects(context->mine()) {
+    if (!objects) {
+        own = std::make_unique<PerThread>();
+        objects = own.get();
     }
-    return objects.calendar.get();
 }
 
-CivilClock* SQLContext::getClock() {
-    PerThread& objects = mine();
-    if (!objects.clock) {
-        KelCalendar* made = getCalendar();
-        objects.clock = std::make_unique<CivilClock>(made);
-    }
-    return objects.clock.get();
+SQLContext::Use::~Use() = default;
+
+KelCalendar* SQLContext::Use::makeCalendar() {
+    std::lock_guard<std::recursive_mutex> guard(context.lock);
+    if (!context.calendar)
+        context.init();
+    objects->calendar.reset(DateUtils::createCalendar(*context.timeZone));
+    return objects->calendar.get();
 }
 
-KelCalendar* SQLContext::getUTCCalendar() {
-    PerThread& objects = mine();
-    if (!objects.utcCalendar)
-        objects.utcCalendar.reset(DateUtils::createCalendar(*DateUtils::getUTC()));
-    return objects.utcCalendar.get();
+CivilClock* SQLContext::Use::makeClock() {
+    objects->clock = std::make_unique<CivilClock>(getCalendar());
+    return objects->clock.get();
 }
 
-icu::SimpleDateFormat* SQLContext::getDateFormat() {
-    PerThread& objects = mine();
-    if (!objects.dateFormat) {
-        std::lock_guard<std::recursive_mutex> guard(lock);
-        init();
-        UErrorCode status = U_ZERO_ERROR;
-        auto made = std::make_unique<icu::SimpleDateFormat>(status);
-        if (U_FAILURE(status))
-            throw SQLEngine::SQLError(SqlCode::ConversionError, "Cannot create date format");
-        // The format's own calendar is a KelCalendar too, so the copies that
-        // pattern parsing works on keep its checks.
-        made->adoptCalendar(DateUtils::createCalendar(*timeZone));
-        made->setTimeZone(*timeZone);
-        made->setLenient(false);
-        objects.dateFormat = std::move(made);
-    }
-    return objects.dateFormat.get();
+KelCalendar* SQLContext::Use::makeUtcCalendar() {
+    objects->utcCalendar.reset(DateUtils::createCalendar(*DateUtils::getUTC()));
+    return objects->utcCalendar.get();
+}
+
+icu::SimpleDateFormat* SQLContext::Use::makeDateFormat() {
+    std::lock_guard<std::recursive_mutex> guard(context.lock);
+    context.init();
+    UErrorCode status = U_ZERO_ERROR;
+    auto made = std::make_unique<icu::SimpleDateFormat>(status);
+    if (U_FAILURE(status))
+        throw SQLEngine::SQLError(SqlCode::ConversionError, "Cannot create date format");
+    // The format's own calendar is a KelCalendar too, so the copies that
+    // pattern parsing works on keep its checks.
+    made->adoptCalendar(DateUtils::createCalendar(*context.timeZone));
+    made->setTimeZone(*context.timeZone);
+    made->setLenient(false);
+    objects->dateFormat = std::move(made);
+    return objects->dateFormat.get();
 }
 
 void SQLContext::init() {

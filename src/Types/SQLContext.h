@@ -26,6 +26,15 @@ class CivilClock;
 class KelCalendar;
 
 class SQLContext {
+    // What one thread formats and parses with, each made on its first use.
+    struct PerThread {
+        std::unique_ptr<KelCalendar> calendar;     // on timeZone; dropped when the zone changes
+        std::unique_ptr<CivilClock> clock;         // over calendar, dropped with it
+        std::unique_ptr<KelCalendar> utcCalendar;  // a calendar on UTC
+        std::unique_ptr<icu::SimpleDateFormat>
+            dateFormat;  // pattern formats and parses; keeps the zone it was made with
+    };
+
 public:
     SQLContext();
     virtual ~SQLContext();
@@ -39,12 +48,42 @@ public:
     bool setTimeZone(size_t length, const char* name);
 
     icu::TimeZone* getTimeZone();
-    // The calling thread's own calendar on the session zone.
-    KelCalendar* getCalendar();
-    // Local fields as the session calendar gives them, faster (see CivilClock).
-    CivilClock* getClock();
-    KelCalendar* getUTCCalendar();
-    icu::SimpleDateFormat* getDateFormat();
+
+    // What one call formats and parses with: the calling thread's own
+    // objects, kept for its next calls, or once the thread's end released
+    // them (code run by a late key destructor, or by the exit handlers of a
+    // thread that ends the process), objects made for this call alone. Made
+    // on the caller's stack for the call; what it hands out lives as long.
+    class Use {
+    public:
+        explicit Use(SQLContext* context);
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+        ~Use();
+
+        // The session calendar (the thread's own copy).
+        KelCalendar* getCalendar() {
+            return objects->calendar ? objects->calendar.get() : makeCalendar();
+        }
+        // Local fields as the session calendar gives them, faster (see CivilClock).
+        CivilClock* getClock() { return objects->clock ? objects->clock.get() : makeClock(); }
+        KelCalendar* getUTCCalendar() {
+            return objects->utcCalendar ? objects->utcCalendar.get() : makeUtcCalendar();
+        }
+        icu::SimpleDateFormat* getDateFormat() {
+            return objects->dateFormat ? objects->dateFormat.get() : makeDateFormat();
+        }
+
+    private:
+        KelCalendar* makeCalendar();
+        CivilClock* makeClock();
+        KelCalendar* makeUtcCalendar();
+        icu::SimpleDateFormat* makeDateFormat();
+
+        SQLContext& context;
+        std::unique_ptr<PerThread> own;  // made when the thread keeps none for the context
+        PerThread* objects;              // the thread's or own
+    };
 
     void init();
     bool initTimeZone();
@@ -56,24 +95,15 @@ public:
     static void setCurrent(SQLContext* context);
 
 private:
-    // What one thread formats and parses with, each made on its first use.
-    struct PerThread {
-        std::unique_ptr<KelCalendar> calendar;     // on timeZone; dropped when the zone changes
-        std::unique_ptr<CivilClock> clock;         // over calendar, dropped with it
-        std::unique_ptr<KelCalendar> utcCalendar;  // a calendar on UTC
-        std::unique_ptr<icu::SimpleDateFormat>
-            dateFormat;  // pattern formats and parses; keeps the zone it was made with
-    };
     // Every thread's objects, shared by the context and the threads that
     // made them: the first of the two to end releases them.
     struct Threads;
     // What one thread made in the contexts it used; released as it ends.
     struct ThreadOwner;
-    static ThreadOwner& threadOwner();
 
-    // The calling thread's objects: found without a lock once the thread
-    // has used this context.
-    PerThread& mine();
+    // The calling thread's objects, found without a lock once the thread has
+    // used this context; null once the thread's end released them.
+    PerThread* mine();
 
     const uint64_t serial;  // unique to this context for the process, never reused
     std::recursive_mutex lock;  // guards everything below; getters that make things take it

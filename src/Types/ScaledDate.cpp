@@ -32,7 +32,8 @@ int32_t dateText(const tm& fields, size_t size, char* buffer) {
 
 ScaledDate ScaledDate::create(SQLContext* context, int16_t year, int16_t month, int16_t day) {
     tm fields = midnight(year, month, day);
-    return ScaledDate(DateUtils::mktime(getCalendar(context), fields), 0);
+    return ScaledDate(
+        DateUtils::mktime(SQLContext::Use(requireContext(context)).getCalendar(), fields), 0);
 }
 
 int64_t ScaledDate::fromDate(SQLContext* context, int16_t year, int16_t month, int16_t day) {
@@ -45,19 +46,13 @@ int64_t ScaledDate::fromDate(SQLContext* context, int16_t year, int16_t month, i
 
 ScaledDate ScaledDate::parse(SQLContext* context, const char* text, size_t length) {
     int32_t scale = 0;
-    int64_t value = DateUtils::parseDate(getCalendar(context), text, length, scale);
+    int64_t value = DateUtils::parseDate(SQLContext::Use(requireContext(context)).getCalendar(),
+                                         text, length, scale);
     return ScaledDate(value, scale);
 }
 
 ScaledDate ScaledDate::parse(SQLContext* context, const char* text) {
     return parse(context, text, std::strlen(text));
-}
-
-KelCalendar* ScaledDate::getCalendar(SQLContext* context) {
-    context = requireContext(context);
-    KelCalendar* calendar = context->getCalendar();
-    PRECONDITION(calendar);
-    return calendar;
 }
 
 void ScaledDate::toTm(KelCalendar* calendar, tm& out) const {
@@ -76,7 +71,7 @@ String ScaledDate::toString(KelCalendar* calendar) const {
 }
 
 String ScaledDate::toString(SQLContext* context) const {
-    return toString(getCalendar(context));
+    return toString(SQLContext::Use(requireContext(context)).getCalendar());
 }
 
 int32_t ScaledDate::format(KelCalendar* calendar, size_t size, char* buffer) const {
@@ -92,20 +87,22 @@ int32_t ScaledDate::format(SQLContext* context, size_t size, char* buffer) const
 }
 
 ScaledTimeStamp ScaledDate::toTimestamp(SQLContext* context) const {
-    KelCalendar* calendar = getCalendar(context);
+    SQLContext::Use use(requireContext(context));
+    KelCalendar* calendar = use.getCalendar();
     tm fields{};
     toTm(calendar, fields);
     return ScaledTimeStamp(DateUtils::mktime(calendar, fields), 0);
 }
 
 int64_t ScaledDate::normalize(int64_t value, int32_t scale, SQLContext* context) {
-    context = requireContext(context);
+    SQLContext::Use use(requireContext(context));
     tm fields{};
-    ScaledDate(value, scale).toTm(getCalendar(context), fields);
+    ScaledDate(value, scale).toTm(use.getCalendar(), fields);
     fields.tm_sec = fields.tm_min = fields.tm_hour = 0;
-    return DateUtils::mktime(context->getUTCCalendar(), fields);
+    return DateUtils::mktime(use.getUTCCalendar(), fields);
 }
 
 int32_t ScaledDate::validate(SQLContext* context) const {
-    return DateUtils::getField(UCAL_SECOND, getCalendar(context), toMilliseconds());
+    return DateUtils::getField(UCAL_SECOND, SQLContext::Use(requireContext(context)).getCalendar(),
+                               toMilliseconds());
 }

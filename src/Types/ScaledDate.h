@@ -23,7 +23,6 @@ public:
     int64_t fromDate(SQLContext* context, int16_t year, int16_t month, int16_t day);
     static ScaledDate parse(SQLContext* context, const char* text, size_t length);
     static ScaledDate parse(SQLContext* context, const char* text);
-    static KelCalendar* getCalendar(SQLContext* context);
 
     void toTm(KelCalendar* calendar, tm& out) const;
     void toTm(SQLContext* context, tm& out) const;

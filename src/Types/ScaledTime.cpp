@@ -36,7 +36,8 @@ ScaledTime ScaledTime::create(SQLContext* context, int16_t hour, int16_t minute,
 ScaledTime ScaledTime::parse(SQLContext* context, const char* text, size_t length) {
     context = requireContext(context);
     int32_t scale = 0;
-    int64_t value = DateUtils::parseTime(context->getCalendar(), text, length, scale);
+    int64_t value =
+        DateUtils::parseTime(SQLContext::Use(context).getCalendar(), text, length, scale);
     return ScaledTime(value, scale);
 }
 
@@ -53,7 +54,8 @@ ScaledTime ScaledTime::parseWithPattern(SQLContext* context, const char* text,
 
 void ScaledTime::toTimestamp(SQLContext* context, ScaledTimeStamp& out) const {
     context = requireContext(context);
-    KelCalendar* calendar = context->getCalendar();
+    SQLContext::Use use(context);
+    KelCalendar* calendar = use.getCalendar();
     tm timeOfDay{};
     DateUtils::toTm(calendar, floorSeconds(), timeOfDay);
     tm fields{};
@@ -84,5 +86,6 @@ int32_t ScaledTime::format(SQLContext* context, size_t size, char* buffer) const
 
 int32_t ScaledTime::validate(SQLContext* context) const {
     context = requireContext(context);
-    return DateUtils::getField(UCAL_SECOND, context->getCalendar(), toMilliseconds());
+    return DateUtils::getField(UCAL_SECOND, SQLContext::Use(context).getCalendar(),
+                               toMilliseconds());
 }

@@ -36,7 +36,7 @@ ScaledTimeStamp ScaledTimeStamp::create(SQLContext* context, int16_t year, int16
     fields.tm_min = minute;
     fields.tm_sec = second;
     fields.tm_isdst = -1;
-    int64_t seconds = DateUtils::mktime(context->getCalendar(), fields);
+    int64_t seconds = DateUtils::mktime(SQLContext::Use(context).getCalendar(), fields);
     if (fraction == 0)
         return ScaledTimeStamp(seconds, 0);
     int32_t digits = digitCount(fraction);
@@ -46,7 +46,8 @@ ScaledTimeStamp ScaledTimeStamp::create(SQLContext* context, int16_t year, int16
 ScaledTimeStamp ScaledTimeStamp::parse(SQLContext* context, const char* text, size_t length) {
     context = requireContext(context);
     int32_t scale = 0;
-    int64_t value = DateUtils::parseTimestamp(context->getCalendar(), text, length, scale);
+    int64_t value =
+        DateUtils::parseTimestamp(SQLContext::Use(context).getCalendar(), text, length, scale);
     return ScaledTimeStamp(value, scale);
 }
 
@@ -65,7 +66,7 @@ ScaledDate ScaledTimeStamp::toDate(SQLContext* context) const {
     tm fields{};
     toTm(context, fields);
     fields.tm_sec = fields.tm_min = fields.tm_hour = 0;
-    return ScaledDate(DateUtils::mktime(context->getCalendar(), fields), 0);
+    return ScaledDate(DateUtils::mktime(SQLContext::Use(context).getCalendar(), fields), 0);
 }
 
 void ScaledTimeStamp::toTime(SQLContext* context, ScaledTime& out) const {
@@ -74,7 +75,7 @@ void ScaledTimeStamp::toTime(SQLContext* context, ScaledTime& out) const {
     fields.tm_year = 70;
     fields.tm_mon = 0;
     fields.tm_mday = 1;
-    int64_t seconds = DateUtils::mktime(context->getCalendar(), fields);
+    int64_t seconds = DateUtils::mktime(SQLContext::Use(context).getCalendar(), fields);
     if (time.scale == 0)
         out = ScaledTime(seconds, 0);
     else
@@ -97,5 +98,6 @@ int32_t ScaledTimeStamp::format(SQLContext* context, size_t size, char* buffer) 
 
 int32_t ScaledTimeStamp::validate(SQLContext* context) const {
     context = requireContext(context);
-    return DateUtils::getField(UCAL_SECOND, context->getCalendar(), toMilliseconds());
+    return DateUtils::getField(UCAL_SECOND, SQLContext::Use(context).getCalendar(),
+                               toMilliseconds());
 }

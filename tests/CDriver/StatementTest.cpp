@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../Foundation/TempDirectory.h"
 #include "CDriver/KelvoConnection.h"
 #include "CDriver/KelvoRemI18n.h"
 #include "PeerFixture.h"
+#include "Support/ThreadEnd.h"
 #include "Support/TurkishLocale.h"
 #include "kelclient.h"
 
@@ -366,6 +369,74 @@ TEST(CStatementTest, LocalCodePageTexts) {
 }  // namespace
 
 namespace {
+
+// The next row's timestamp as the session shows it, and in New York and
+// Tokyo by the zone calls, one by name and one through a zone handle.
+std::string nextStamp(Kelvo_ResultSet* r) {
+    const char* text = nullptr;
+    Kelvo_Temporal* stamp = nullptr;
+    if (r->next(r) != 0 || r->getString(r, 1, &text) != 0 ||
+        r->getTemporal(r, 1, KELVO_TEMPORAL_TIMESTAMP, &stamp) != 0)
+        return "no row: " + errorText();
+    Kelvo_Timezone* tokyo = Kelvo_Timezone_create("Asia/Tokyo");
+    tm newYork{}, there{};
+    char shown[2][32] = {};
+    if (stamp->getTmInZoneNamed(stamp, "America/New_York", &newYork) == 0 && tokyo &&
+        stamp->getTmInZone(stamp, tokyo, &there) == 0) {
+        std::strftime(shown[0], sizeof shown[0], "%F %T", &newYork);
+        std::strftime(shown[1], sizeof shown[1], "%F %T", &there);
+    }
+    Kelvo_Timezone_free(tokyo);
+    Kelvo_Temporal_free(stamp);
+    return std::string(text) + " | " + shown[0] + " | " + shown[1];
+}
+
+// Made before and after the thread's first use of the library, so destroyed
+// after and before what the thread keeps.
+thread_local RunsWhenDestroyed readLast, readFirst;
+
+// Threads read a timestamp in their body and again from thread_local
+// destructors on either side of what the library keeps for the thread.
+TEST(CStatementTest, TimestampsReadWhileThreadsEnd) {
+    Session db;
+    db.run("CREATE TABLE d (ts TIMESTAMP)");
+    db.run(
+        "INSERT INTO d VALUES ('2021-03-14 12:00:00'), ('2021-03-14 12:00:00'), "
+        "('2021-03-14 12:00:00')");
+    Kelvo_Connection* c = Kelvo_Connection_createUtf8();
+    Kelvo_Options* options = Kelvo_Options_create();
+    options->set(options, "TimeZone", "America/New_York");
+    ASSERT_EQ(c->openDatabase(c, db.peer.connectString().c_str(), "scott", "tiger", options), 0)
+        << errorText();
+    Kelvo_Options_free(options);
+    constexpr int Threads = 4;
+    struct Reading {
+        Kelvo_Statement* s = nullptr;
+        Kelvo_ResultSet* r = nullptr;
+        std::string body, first, last;
+    } readings[Threads];
+    std::vector<std::thread> threads;
+    for (Reading& reading : readings)
+        threads.emplace_back([c, &reading] {
+            readLast.run = [&reading] { reading.last = nextStamp(reading.r); };
+            reading.s = Kelvo_Statement_create(c);
+            if (reading.s->execute(reading.s, "SELECT ts FROM d", KELVO_EXECUTEQUERY) != 0)
+                return;
+            reading.r = reading.s->getResultSet(reading.s);
+            reading.body = nextStamp(reading.r);
+            readFirst.run = [&reading] { reading.first = nextStamp(reading.r); };
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (Reading& reading : readings) {
+        // 16:00 UTC, daylight time since 2 a.m. that day.
+        for (const std::string* text : {&reading.body, &reading.first, &reading.last})
+            EXPECT_EQ(*text, "2021-03-14 12:00:00 | 2021-03-14 12:00:00 | 2021-03-15 01:00:00");
+        Kelvo_ResultSet_free(reading.r);
+        Kelvo_Statement_free(reading.s);
+    }
+    Kelvo_Connection_free(c);
+}
 
 // Freeing a connection closes what is still open on it, then the connection.
 TEST(CStatementTest, FreeingTheConnectionClosesItsStatementsAndResultSets) {

@@ -9,9 +9,12 @@
 
 #include <kelclient.h>
 #include <pthread.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
+#include <unistd.h>
 
 static int failures = 0;
 
@@ -374,10 +377,9 @@ static void* ownStatement(void* argument) {
     return NULL;
 }
 
-static void sharedConnectionThreads(const char* where) {
-    pthread_t threads[THREADS];
+/* The shared connection, in America/New_York. */
+static void openShared(const char* where) {
     Kelvo_Options* options = Kelvo_Options_create();
-    int i;
     shared = Kelvo_Connection_createUtf8();
     options->set(options, "TimeZone", "America/New_York");
     if (shared->openDatabase(shared, where, "scott", "tiger", options) != 0) {
@@ -385,6 +387,12 @@ static void sharedConnectionThreads(const char* where) {
         exit(1);
     }
     Kelvo_Options_free(options);
+}
+
+static void sharedConnectionThreads(const char* where) {
+    pthread_t threads[THREADS];
+    int i;
+    openShared(where);
     pthread_barrier_init(&allQueried, NULL, THREADS);
     for (i = 0; i < THREADS; ++i)
         pthread_create(&threads[i], NULL, ownStatement, (void*)(size_t)i);
@@ -394,6 +402,165 @@ static void sharedConnectionThreads(const char* where) {
     }
     pthread_barrier_destroy(&allQueried);
     Kelvo_Connection_free(shared);
+}
+
+/* ------------------------------------------- dates at thread and process end */
+
+/* Table d's next row read on a connection in America/New_York: its ts as
+ * text, and as fields in that zone by name and through a zone handle, equal
+ * the peer's local text beside it. Returns the number of wrong readings. */
+static Kelvo_Timezone* newYork;
+
+static int nextDateWrong(Kelvo_ResultSet* r) {
+    const char* text = NULL;
+    const char* local = NULL;
+    Kelvo_Temporal* stamp = NULL;
+    struct tm named, held;
+    char shown[2][32] = {"", ""};
+    int wrong = 1;
+    memset(&named, 0, sizeof named);
+    memset(&held, 0, sizeof held);
+    if (r->next(r) == 0 && r->getString(r, 1, &text) == 0 && r->getString(r, 2, &local) == 0 &&
+        r->getTemporal(r, 1, KELVO_TEMPORAL_TIMESTAMP, &stamp) == 0 &&
+        stamp->getTmInZoneNamed(stamp, "America/New_York", &named) == 0 &&
+        stamp->getTmInZone(stamp, newYork, &held) == 0) {
+        strftime(shown[0], sizeof shown[0], "%Y-%m-%d %H:%M:%S", &named);
+        strftime(shown[1], sizeof shown[1], "%Y-%m-%d %H:%M:%S", &held);
+        wrong = strcmp(text, local) != 0 || strcmp(shown[0], local) != 0 ||
+                strcmp(shown[1], local) != 0;
+    }
+    if (wrong)
+        printf("FAIL %s / %s / %s, the peer says %s\n", text ? text : "(none)", shown[0], shown[1],
+               local ? local : "(none)");
+    Kelvo_Temporal_free(stamp);
+    return wrong;
+}
+
+static Kelvo_ResultSet* datesOf(Kelvo_Statement* s) {
+    Kelvo_ResultSet* r = NULL;
+    if (s->execute(s, "SELECT ts, local FROM d", KELVO_EXECUTEQUERY) == 0)
+        r = s->getResultSet(s);
+    return r;
+}
+
+/* What a thread leaves to one of its key destructors: a statement of its
+ * own, read on where the thread stopped. */
+struct Leftover {
+    pthread_key_t key;
+    Kelvo_Statement* s;
+    Kelvo_ResultSet* r;
+    int passes;
+    int* failures; /* the thread's count */
+};
+
+/* Made before the library's first use and after it, so that their
+ * destructors run on either side of the library's own. */
+static pthread_key_t keyBefore, keyAfter;
+
+/* Reads a row, then arms itself once more: its second pass comes after every
+ * other key destructor of the thread has run once. */
+static void readAtThreadEnd(void* value) {
+    struct Leftover* left = value;
+    *left->failures += nextDateWrong(left->r);
+    if (++left->passes < 2 && pthread_setspecific(left->key, left) == 0)
+        return;
+    *left->failures += left->passes != 2;
+    Kelvo_ResultSet_free(left->r);
+    Kelvo_Statement_free(left->s);
+    free(left);
+}
+
+static void* leaveDatesBehind(void* argument) {
+    int* failures = argument;
+    pthread_key_t keys[2];
+    int i, row;
+    keys[0] = keyBefore;
+    keys[1] = keyAfter;
+    for (i = 0; i < 2; ++i) {
+        struct Leftover* left = calloc(1, sizeof *left);
+        left->key = keys[i];
+        left->s = Kelvo_Statement_create(shared);
+        left->r = datesOf(left->s);
+        left->failures = failures;
+        if (!left->r) {
+            ++*failures;
+            Kelvo_Statement_free(left->s);
+            free(left);
+            continue;
+        }
+        for (row = 0; row < 20; ++row)
+            *failures += nextDateWrong(left->r);
+        pthread_setspecific(keys[i], left);
+    }
+    return NULL;
+}
+
+/* Threads that formatted dates in their body read on from their key
+ * destructors, before and after the library's own thread end. */
+static void datesAtThreadEnd(const char* where) {
+    pthread_t threads[THREADS];
+    Kelvo_Statement* s;
+    Kelvo_ResultSet* r;
+    int i;
+    pthread_key_create(&keyBefore, readAtThreadEnd);
+    openShared(where);
+    newYork = Kelvo_Timezone_create("America/New_York");
+    s = Kelvo_Statement_create(shared);
+    r = datesOf(s);
+    check(r && nextDateWrong(r) == 0, "a date on the main thread");
+    pthread_key_create(&keyAfter, readAtThreadEnd);
+    for (i = 0; i < THREADS; ++i)
+        pthread_create(&threads[i], NULL, leaveDatesBehind, &threadFailures[i]);
+    for (i = 0; i < THREADS; ++i) {
+        pthread_join(threads[i], NULL);
+        check(threadFailures[i] == 0, "every date of a thread");
+    }
+    Kelvo_ResultSet_free(r);
+    Kelvo_Statement_free(s);
+    Kelvo_Timezone_free(newYork);
+    Kelvo_Connection_free(shared);
+}
+
+/* The rows the exit handlers read on, and a zone made on the main thread. */
+static Kelvo_Statement* exitStatement;
+static Kelvo_ResultSet* exitRows;
+
+static void readAtExit(void) {
+    Kelvo_Timezone* paris = Kelvo_Timezone_create("Europe/Paris");
+    Kelvo_Temporal stamp;
+    struct tm fields;
+    memset(&fields, 0, sizeof fields);
+    Kelvo_Temporal_init(&stamp, KELVO_TEMPORAL_TIMESTAMP);
+    stamp.setMilliseconds(&stamp, INT64_C(1625140800000)); /* 2021-07-01 12:00 UTC */
+    if (nextDateWrong(exitRows) != 0 || !paris || stamp.getTmInZone(&stamp, paris, &fields) != 0 ||
+        fields.tm_hour != 14) {
+        printf("FAIL a date at exit\n");
+        fflush(stdout);
+        _exit(1);
+    }
+    Kelvo_Timezone_free(paris);
+}
+
+/* Registered first, so it runs last: after the static objects made during
+ * the run are destroyed. */
+static void readAndCloseAtExit(void) {
+    readAtExit();
+    Kelvo_ResultSet_free(exitRows);
+    Kelvo_Statement_free(exitStatement);
+    Kelvo_Timezone_free(newYork);
+    Kelvo_Connection_free(shared);
+}
+
+/* Exit handlers of the main thread, which formatted before, read dates on
+ * after its thread-local objects are gone. */
+static void datesAtExit(const char* where) {
+    atexit(readAndCloseAtExit);
+    openShared(where);
+    newYork = Kelvo_Timezone_create("America/New_York");
+    exitStatement = Kelvo_Statement_create(shared);
+    exitRows = datesOf(exitStatement);
+    check(exitRows && nextDateWrong(exitRows) == 0, "a date before exit");
+    atexit(readAtExit);
 }
 
 /* ------------------------------------------------------------ handed out */
@@ -491,6 +658,8 @@ int main(int argc, char** argv) {
         {"nul-inside", nulInside},
         {"fail-over", failOver},
         {"shared-connection-threads", sharedConnectionThreads},
+        {"dates-at-thread-end", datesAtThreadEnd},
+        {"dates-at-exit", datesAtExit},
     };
     size_t i;
     if (argc != 3) {

@@ -46,11 +46,15 @@ CASES = [
     ("long-texts", []),
     ("nul-inside", []),
     ("shared-connection-threads", []),
+    ("dates-at-thread-end", []),
+    ("dates-at-exit", []),
 ] + [("fail-over", ["--broker-port", "0", "--broker-port", "0", "--fault", fault + ":0"])
      for fault in ("hangup-broker", "oversized-broker", "malformed-broker")]
 # Rows a reply carries, 3 unless named here: the threads read table d whole,
-# in one reply, 160 times.
-ROWS_PER_REPLY = {"shared-connection-threads": 2000}
+# in one reply, 160 times; the dates read at a thread's or the process's end
+# are in the rows at hand.
+ROWS_PER_REPLY = {"shared-connection-threads": 2000, "dates-at-thread-end": 2000,
+                  "dates-at-exit": 2000}
 
 
 def seed(peer):

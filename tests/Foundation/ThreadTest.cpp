@@ -15,6 +15,7 @@
 #include "Foundation/Thread.h"
 #include "Foundation/ThreadExitHooks.h"
 #include "Foundation/Util.h"
+#include "Support/ThreadEnd.h"
 
 using concurrency_test::eventually;
 
@@ -59,6 +60,16 @@ TEST(Thread, AdoptedThreadIsReleasedWhenItsThreadEnds) {
     }).join();
     EXPECT_EQ(kept->referenceCount(), 1);
     kept->release();
+
+    // Adopted by a key destructor, after the thread's other ends ran.
+    trackedThreadsDestroyed = 0;
+    std::thread([] {
+        runInKeyDestructor([](int pass) {
+            if (pass == 1)
+                Thread::setThread(new TrackedThread);
+        });
+    }).join();
+    EXPECT_EQ(trackedThreadsDestroyed.load(), 1);
 }
 
 TEST(Thread, WakeBeforeWaitReleasesExactlyOneWait) {

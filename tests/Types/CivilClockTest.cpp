@@ -165,8 +165,9 @@ TEST(CivilClockTest, SameFieldsAsTheSessionCalendar) {
     for (const char* name : Zones) {
         SQLContext context;
         ASSERT_TRUE(context.setTimeZone(name)) << name;
-        KelCalendar* calendar = context.getCalendar();
-        CivilClock* clock = context.getClock();
+        SQLContext::Use use(&context);
+        KelCalendar* calendar = use.getCalendar();
+        CivilClock* clock = use.getClock();
         std::vector<int64_t> instants = changesOf(calendar->getTimeZone());
         instants.insert(instants.end(), fixed.begin(), fixed.end());
         instants.insert(instants.end(), near.begin(), near.end());
@@ -225,8 +226,9 @@ TEST(CivilClockTest, SameInstantsAsTheSessionCalendar) {
     for (const char* name : Zones) {
         SQLContext context;
         ASSERT_TRUE(context.setTimeZone(name)) << name;
-        KelCalendar* calendar = context.getCalendar();
-        CivilClock* clock = context.getClock();
+        SQLContext::Use use(&context);
+        KelCalendar* calendar = use.getCalendar();
+        CivilClock* clock = use.getClock();
         const icu::TimeZone& zone = calendar->getTimeZone();
         std::vector<tm> wall = odd;
         for (int64_t s : near)
@@ -275,8 +277,10 @@ TEST(CivilClockTest, TextsAsTheCalendarsFieldsPrinted) {
                 TimeValue value{DateTimeBase::rescale(seconds, 0, scale) + (scale ? 5 : 0), scale};
                 DateTimeBase base(value);
                 tm fields{};
-                auto refused = catchSqlError(
-                    [&] { DateUtils::toTm(context.getCalendar(), base.floorSeconds(), fields); });
+                auto refused = catchSqlError([&] {
+                    DateUtils::toTm(SQLContext::Use(&context).getCalendar(), base.floorSeconds(),
+                                    fields);
+                });
                 char fraction[24];
                 formatFractionText(base.floorFraction(), scale, fraction);
                 char expected[3][64] = {};
@@ -365,7 +369,7 @@ TEST(CivilClockTest, InstantsAroundZoneChangesAsZoneinfo) {
         if (zone != lastZone) {
             contexts.push_back(std::make_unique<SQLContext>());
             ASSERT_TRUE(contexts.back()->setTimeZone(zone.c_str()));
-            clock = contexts.back()->getClock();
+            clock = SQLContext::Use(contexts.back().get()).getClock();
             lastZone = zone;
         }
         int64_t epoch;

@@ -93,7 +93,7 @@ TEST(DatePatternTest, FormattingBeforeYearOneFails) {
     tm firstDay{};
     firstDay.tm_year = 1 - 1900;
     firstDay.tm_mday = 1;
-    int64_t seconds = DateUtils::mktime(context.getCalendar(), firstDay);
+    int64_t seconds = DateUtils::mktime(SQLContext::Use(&context).getCalendar(), firstDay);
     String out;
     ScaledTimeStamp(seconds, 0).format(out, &context, "yyyy-MM-dd G", false);
     EXPECT_STREQ(out.getString(), "0001-01-01 AD");

@@ -61,7 +61,7 @@ TEST_F(DateTextTest, AcceptedAndRejectedForms) {
 
 TEST_F(DateTextTest, MonthAndDayAloneTakeTheCurrentYear) {
     tm now{};
-    DateUtils::now(context.getCalendar(), now);
+    DateUtils::now(SQLContext::Use(&context).getCalendar(), now);
     tm parsed{};
     ScaledTimeStamp::parse(&context, "3/4").toTm(&context, parsed);
     EXPECT_EQ(parsed.tm_year, now.tm_year);

@@ -19,10 +19,10 @@
 #include "Types/DateUtils.h"
 #include "Types/KelCalendar.h"
 #include "Types/SQLContext.h"
-#include "Types/SharedZone.h"
 #include "Types/ScaledDate.h"
 #include "Types/ScaledTime.h"
 #include "Types/ScaledTimeStamp.h"
+#include "Types/SharedZone.h"
 
 namespace {
 
@@ -57,8 +57,8 @@ TEST(EveryZoneTest, AsZoneinfoReadsTheHostDatabase) {
         in >> epoch >> dst >> date >> time;
         std::string expected = date + " " + time + " dst " + std::to_string(dst);
         tm clock{}, calendar{};
-        context->getClock()->toTm(epoch, clock);
-        DateUtils::toTm(context->getCalendar(), epoch, calendar);
+        SQLContext::Use(context.get()).getClock()->toTm(epoch, clock);
+        DateUtils::toTm(SQLContext::Use(context.get()).getCalendar(), epoch, calendar);
         TimeValue value{epoch, 0};
         char texts[3][64];
         ScaledDate(value).format(context.get(), 64, texts[0]);
@@ -67,8 +67,8 @@ TEST(EveryZoneTest, AsZoneinfoReadsTheHostDatabase) {
         // The text read back names an instant with the same text (a repeated
         // wall time may name the other of its two instants).
         int32_t scale = 0;
-        int64_t back = DateUtils::parseTimestamp(context->getCalendar(), texts[2],
-                                                 std::strlen(texts[2]), scale);
+        int64_t back = DateUtils::parseTimestamp(SQLContext::Use(context.get()).getCalendar(),
+                                                 texts[2], std::strlen(texts[2]), scale);
         char again[64];
         ScaledTimeStamp(TimeValue{back, scale}).format(context.get(), 64, again);
         bool same = fieldsText(clock) == expected && fieldsText(calendar) == expected &&

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -20,12 +21,15 @@
 
 #include "Foundation/SQLError.h"
 #include "Support/SqlErrorExpect.h"
+#include "Support/ThreadEnd.h"
+#include "Types/CivilClock.h"
 #include "Types/DateUtils.h"
 #include "Types/KelCalendar.h"
-#include "Types/CivilClock.h"
+#include "Types/PowersOfTen.h"
 #include "Types/SQLContext.h"
 #include "Types/ScaledDate.h"
 #include "Types/ScaledTimeStamp.h"
+#include "Types/SharedZone.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define HEAP_FROM_SANITIZER 1
@@ -82,11 +86,59 @@ void onThreadsOfTheirOwn(int count, void* (*body)(void*), void* argument) {
 void* useContext(void* argument) {
     auto* context = static_cast<SQLContext*>(argument);
     tm fields{};
-    context->getClock()->toTm(1751371200, fields);  // 2025-07-01 12:00 UTC
-    context->getUTCCalendar();
-    context->getDateFormat();
+    SQLContext::Use use(context);
+    use.getClock()->toTm(1751371200, fields);  // 2025-07-01 12:00 UTC
+    use.getUTCCalendar();
+    use.getDateFormat();
     return fields.tm_hour == 8 ? argument : nullptr;
 }
+
+// 2025-07-01 12:00 UTC in the context by every object it makes for a
+// thread: its text by the clock, the calendar parsing that text back, and
+// patterns through the date format in the session zone and on UTC; also
+// what a thread keeps for other values: a power of ten past the machine
+// word (decimals) and a comparison without case (booleans from text).
+std::string formatted(SQLContext* context) {
+    ScaledTimeStamp stamp(1751371200, 0);
+    char text[40];
+    stamp.format(context, sizeof text, text);
+    String local, utc;
+    stamp.format(local, context, "yyyy-MM-dd HH:mm", false);
+    stamp.format(utc, context, "yyyy-MM-dd HH:mm", true);
+    bool back = ScaledTimeStamp::parse(context, text).getValue() == stamp.getValue();
+    mpz_t scaled, expected;
+    mpz_init_set_ui(scaled, 7);
+    PowersOfTen::multiply(scaled, 30);
+    mpz_init(expected);
+    mpz_ui_pow_ui(expected, 10, 30);
+    mpz_mul_ui(expected, expected, 7);
+    bool power = mpz_cmp(scaled, expected) == 0;
+    mpz_clear(scaled);
+    mpz_clear(expected);
+    bool caseless = String::equalsIgnoreCase("true", "TRUE");
+    return std::string(text) + " | " + local.getString() + " | " + utc.getString() +
+           (back ? "" : " | read back otherwise") + (power ? "" : " | 7e30 otherwise") +
+           (caseless ? "" : " | case counted");
+}
+constexpr const char* FormattedInNewYork =
+    "2025-07-01 08:00:00 | 2025-07-01 08:00 | 2025-07-01 12:00";
+
+// What code run at threads' end formatted, by all threads.
+struct LateTexts {
+    SQLContext* context;
+    std::mutex mutex;
+    std::vector<std::string> texts;
+
+    void add() {
+        std::string text = formatted(context);
+        std::lock_guard<std::mutex> hold(mutex);
+        texts.push_back(text);
+    }
+};
+
+// Made before and after the thread's first use of a context, so destroyed
+// after and before what the thread keeps of it.
+thread_local RunsWhenDestroyed destroyedLast, destroyedFirst;
 
 std::string hostZoneId() {
     String id;
@@ -96,7 +148,7 @@ std::string hostZoneId() {
 TEST(SQLContextTest, FreshContextAdoptsTheHostZone) {
     SQLContext context;
     EXPECT_STREQ(context.getTimeZoneName(), "");
-    ASSERT_TRUE(context.getCalendar());
+    ASSERT_TRUE(SQLContext::Use(&context).getCalendar());
     EXPECT_EQ(context.getTimeZoneName(), hostZoneId());
     // The host zone is ICU's reading of TZ or /etc/localtime.
     std::unique_ptr<icu::TimeZone> icuDefault(icu::TimeZone::createDefault());
@@ -109,19 +161,21 @@ TEST(SQLContextTest, FreshContextAdoptsTheHostZone) {
 TEST(SQLContextTest, ZoneChangesRemakeTheCalendar) {
     SQLContext context;
     ASSERT_TRUE(context.setTimeZone("Europe/Berlin"));
-    KelCalendar* first = context.getCalendar();
+    KelCalendar* first = SQLContext::Use(&context).getCalendar();
     EXPECT_TRUE(context.setTimeZone("Europe/Berlin"));
-    EXPECT_EQ(context.getCalendar(), first);
+    EXPECT_EQ(SQLContext::Use(&context).getCalendar(), first);
     EXPECT_FALSE(context.setTimeZone("Europe"));
     EXPECT_STREQ(context.getTimeZoneName(), "Europe");
     // An unknown name falls back to the host zone at the next use.
-    ASSERT_TRUE(context.getCalendar());
+    ASSERT_TRUE(SQLContext::Use(&context).getCalendar());
     EXPECT_EQ(context.getTimeZoneName(), hostZoneId());
     ASSERT_TRUE(context.setTimeZone(12, "Asia/KolkataX"));
     EXPECT_STREQ(context.getTimeZoneName(), "Asia/Kolkata");
     String id;
-    EXPECT_STREQ(DateUtils::getTimeZoneId(id, &context.getCalendar()->getTimeZone()).getString(),
-                 "Asia/Kolkata");
+    EXPECT_STREQ(
+        DateUtils::getTimeZoneId(id, &SQLContext::Use(&context).getCalendar()->getTimeZone())
+            .getString(),
+        "Asia/Kolkata");
 }
 
 // Each thread's calendars, clock and format go when the thread ends: a
@@ -144,7 +198,7 @@ TEST(SQLContextTest, ThreadsThatEndLeaveNothingBehind) {
     for (int i = 0; i < 1000; ++i) {
         SQLContext shortLived;
         ASSERT_TRUE(shortLived.setTimeZone("Europe/Berlin"));
-        shortLived.getCalendar();
+        SQLContext::Use(&shortLived).getCalendar();
     }
     grown = heldBytes() > before ? heldBytes() - before : 0;
     EXPECT_LT(grown, size_t{16} << 20);
@@ -188,14 +242,63 @@ TEST(SQLContextTest, ContextAndThreadsEndInEitherOrder) {
         thread.join();
 }
 
+// Values convert from the code a thread's end runs: thread_local
+// destructors on either side of what the thread keeps, and a key destructor
+// before and after every other.
+TEST(SQLContextTest, DatesFormatWhileThreadsEnd) {
+    SQLContext context;
+    ASSERT_TRUE(context.setTimeZone("America/New_York"));
+    LateTexts late{&context, {}, {}};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&] {
+            destroyedLast.run = [&] { late.add(); };
+            EXPECT_EQ(formatted(&context), FormattedInNewYork);
+            destroyedFirst.run = [&] { late.add(); };
+            runInKeyDestructor([&](int) { late.add(); });
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(late.texts.size(), 16u);
+    for (const std::string& text : late.texts)
+        EXPECT_EQ(text, FormattedInNewYork);
+}
+
+// Exit handlers format on the main thread after its thread-local objects
+// are gone: one registered before the context's first use, which runs after
+// the static objects made since are destroyed, and one after.
+TEST(SQLContextDeathTest, DatesFormatInExitHandlers) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    static SQLContext* context = nullptr;
+    static void (*check)() = [] {
+        if (formatted(context) != FormattedInNewYork) {
+            std::fprintf(stderr, "at exit: %s\n", formatted(context).c_str());
+            std::_Exit(1);
+        }
+    };
+    EXPECT_EXIT(
+        {
+            std::atexit([] {
+                check();
+                delete context;
+            });
+            context = new SQLContext;
+            context->setTimeZone("America/New_York");
+            check();
+            std::atexit(check);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(SQLContextTest, UtcCalendarIsIndependentOfTheSessionZone) {
     SQLContext context;
     ASSERT_TRUE(context.setTimeZone("Asia/Tokyo"));
     // 2021-03-04 00:30 in Tokyo is 2021-03-03 15:30 UTC.
     ScaledTimeStamp stamp = ScaledTimeStamp::create(&context, 2021, 3, 4, 0, 30, 0, 0);
     tm local{}, utc{};
-    DateUtils::toTm(context.getCalendar(), stamp.getValue(), local);
-    DateUtils::toTm(context.getUTCCalendar(), stamp.getValue(), utc);
+    DateUtils::toTm(SQLContext::Use(&context).getCalendar(), stamp.getValue(), local);
+    DateUtils::toTm(SQLContext::Use(&context).getUTCCalendar(), stamp.getValue(), utc);
     EXPECT_EQ(local.tm_mday, 4);
     EXPECT_EQ(utc.tm_mday, 3);
     EXPECT_EQ(utc.tm_hour, 15);
@@ -253,6 +356,28 @@ TEST(TimeZoneLookupTest, IdsNamesAndUnknowns) {
     EXPECT_EQ(againText, name);
 }
 
+// Names that name no zone are not kept, whatever their length, and a zone
+// first named after thousands of them is built once and then shared.
+TEST(TimeZoneLookupTest, NamesOfNoZoneAreNotKept) {
+    std::string name(16 << 10, 'x');
+    auto lookUp = [&](int i) {
+        std::string distinct = std::to_string(i) + name;
+        std::unique_ptr<icu::TimeZone> zone(DateUtils::getTimeZone(distinct.c_str()));
+        EXPECT_EQ(zone, nullptr);
+    };
+    for (int i = 0; i < 50; ++i)  // allocators settle
+        lookUp(i);
+    size_t before = heldBytes();
+    for (int i = 50; i < 4200; ++i)
+        lookUp(i);
+    size_t grown = heldBytes() > before ? heldBytes() - before : 0;
+    EXPECT_LT(grown, size_t{8} << 20) << "4150 names of 16 KiB";
+    std::unique_ptr<icu::TimeZone> first(DateUtils::getTimeZone("America/Argentina/Ushuaia"));
+    std::unique_ptr<icu::TimeZone> again(DateUtils::getTimeZone("America/Argentina/Ushuaia"));
+    ASSERT_TRUE(first && again);
+    EXPECT_TRUE(SharedZone::sameBuilt(*first, *again));
+}
+
 TEST(KelCalendarTest, ClonesKeepTheYearCheck) {
     std::unique_ptr<KelCalendar> calendar(DateUtils::createCalendar(*DateUtils::getUTC()));
     std::unique_ptr<icu::Calendar> copy(calendar->clone());
@@ -268,7 +393,7 @@ TEST(KelCalendarTest, ClonesKeepTheYearCheck) {
 TEST(KelCalendarTest, TheSessionDateFormatWorksOnKelCalendars) {
     SQLContext context;
     ASSERT_TRUE(context.setTimeZone("Europe/Paris"));
-    const icu::Calendar* calendar = context.getDateFormat()->getCalendar();
+    const icu::Calendar* calendar = SQLContext::Use(&context).getDateFormat()->getCalendar();
     ASSERT_NE(dynamic_cast<const KelCalendar*>(calendar), nullptr);
     std::unique_ptr<icu::Calendar> copy(calendar->clone());
     EXPECT_NE(dynamic_cast<KelCalendar*>(copy.get()), nullptr);

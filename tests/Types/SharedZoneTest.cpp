@@ -61,9 +61,10 @@ TEST(SharedZoneTest, EachZoneIsBuiltOnceForEveryUse) {
         SQLContext context;
         ASSERT_TRUE(context.setTimeZone(name));
         EXPECT_EQ(ruleAddresses(*context.getTimeZone()), built);
-        EXPECT_EQ(ruleAddresses(context.getCalendar()->getTimeZone()), built);
-        EXPECT_EQ(ruleAddresses(context.getDateFormat()->getTimeZone()), built);
-        EXPECT_EQ(ruleAddresses(context.getDateFormat()->getCalendar()->getTimeZone()), built);
+        SQLContext::Use use(&context);
+        EXPECT_EQ(ruleAddresses(use.getCalendar()->getTimeZone()), built);
+        EXPECT_EQ(ruleAddresses(use.getDateFormat()->getTimeZone()), built);
+        EXPECT_EQ(ruleAddresses(use.getDateFormat()->getCalendar()->getTimeZone()), built);
     }
     // The host zone, and a session named after it.
     String id;

@@ -74,7 +74,7 @@ TEST_F(ValueTemporalTest, WithoutASession) {
 TEST_F(ValueTemporalTest, TimeAsTimestampIsOnToday) {
     auto todayAt = [&] {
         tm today{};
-        DateUtils::today(newYork.getCalendar(), today);
+        DateUtils::today(SQLContext::Use(&newYork).getCalendar(), today);
         char expected[64];
         std::snprintf(expected, sizeof expected, "%04d-%02d-%02d 12:30:00.5", today.tm_year + 1900,
                       today.tm_mon + 1, today.tm_mday);
