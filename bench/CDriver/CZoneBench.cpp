@@ -253,7 +253,8 @@ BENCHMARK_CAPTURE(sessionTimestamps, Text, false);
 BENCHMARK_CAPTURE(sessionTimestamps, FromText, true);
 
 // Opening (and freeing) a C connection whose TimeZone is the argument's
-// zone; the CPU column is the client thread's alone, the peer being another
+// zone, or that names none (the host's zone: run under TZ to choose it);
+// the CPU column is the client thread's alone, the peer being another
 // process.
 void openWithZone(benchmark::State& state, const char* zone) {
     std::unique_ptr<PeerProcess> peer;
@@ -266,7 +267,8 @@ void openWithZone(benchmark::State& state, const char* zone) {
     }
     std::string where = peer->connectString();
     Kelvo_Options* options = Kelvo_Options_create();
-    options->set(options, "TimeZone", zone);
+    if (zone)
+        options->set(options, "TimeZone", zone);
     for (auto _ : state) {
         Kelvo_Connection* c = Kelvo_Connection_createUtf8();
         int32_t status = c->openDatabase(c, where.c_str(), "scott", "tiger", options);
@@ -278,6 +280,7 @@ void openWithZone(benchmark::State& state, const char* zone) {
 }
 BENCHMARK_CAPTURE(openWithZone, NewYork, NewYork)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(openWithZone, UTC, "UTC")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(openWithZone, Host, nullptr)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
