@@ -9,16 +9,14 @@
 
 #include "Foundation/Error.h"
 #include "Types/DateUtils.h"
+#include "Types/HostZones.h"
 #include "Types/KelCalendar.h"
 
 namespace {
 
 constexpr int64_t MillisecondsPerDay = 86400000;
-// Offsets stay within 26 hours either way (a POSIX rule's 24:59:59, and an
-// hour more for its daylight time by default): a local time is shown only by
-// instants this close to it taken as UTC...
-constexpr int64_t OffsetReach = 26 * 3600 * int64_t{1000};
-// ...and instants this far outside the day range cannot fall in it.
+// Instants this far outside the day range cannot fall in it (offsets stay
+// within HostZones::OffsetReachMs).
 constexpr int64_t MarginSeconds = 2 * 86400;
 
 int64_t floorDivide(int64_t a, int64_t b) {
@@ -139,8 +137,8 @@ int64_t CivilClock::mktime(const tm& fields) {
         bool sound = true;
         bool found = false;
         int64_t instant = 0;
-        int64_t at = local - OffsetReach;
-        for (int spansSeen = 0; sound && at <= local + OffsetReach; ++spansSeen) {
+        int64_t at = local - HostZones::OffsetReachMs;
+        for (int spansSeen = 0; sound && at <= local + HostZones::OffsetReachMs; ++spansSeen) {
             const Span* span = spanAt(at);
             // A span of one millisecond is an instant the zone could not place.
             sound = span && spansSeen < 8 &&

@@ -101,9 +101,7 @@ private:
     // or the earliest such instant, of daylight time (`kind` 3) or standard
     // time (1) where both show it; false where none does (a skipped time).
     bool offsetsOfLocal(UDate wall, bool latest, int kind, int32_t& raw, int32_t& dst) const {
-        // Every offset is within 26 hours: a rule's 24:59:59, and an hour
-        // more for its daylight time by default.
-        constexpr UDate Reach = 26.0 * 3600 * 1000;
+        constexpr auto Reach = static_cast<UDate>(OffsetReachMs);
         bool found = false, foundOfKind = false;
         UDate from = wall - Reach;
         for (int spans = 0; from <= wall + Reach && spans < 64; ++spans) {

@@ -20,6 +20,11 @@ U_NAMESPACE_END
 
 namespace HostZones {
 
+// How far a zone's UTC offset can lie from UTC, in milliseconds: a POSIX
+// rule's 24:59:59, and an hour more for its daylight time by default. Only
+// instants this close to a local time, taken as UTC, can show it.
+constexpr int64_t OffsetReachMs = 26 * 3600 * int64_t{1000};
+
 // One local time type of a zone file.
 struct LocalType {
     int32_t offset = 0;        // seconds east of UTC
@@ -76,8 +81,9 @@ OffsetHistory offsetHistory(const ZoneData& data, int64_t from, int64_t to);
 // from 1900 through 2099 (the one that agrees with it from the earliest
 // instant on; then the one that differs for the least time, then by the
 // least amount; then one named as its closing rule, as the rule's standard
-// time, no link, first by name). Never a rule or a path; an ID that is
-// neither, and no database name (ICU's own), as it is. Made once per ID.
+// time, an Etc/ zone, else a file that is no link, first by name). Never a
+// rule or a path; an ID that is neither, and no database name (ICU's own),
+// as it is. Kept for the first 16 IDs (and database directories) asked.
 std::string sessionName(const char* id);
 
 }  // namespace HostZones
