@@ -1,6 +1,7 @@
 // The C API's zone operations in New York beside the same calls in UTC and
 // beside glibc's localtime_r/mktime under TZ=America/New_York, one run, the
-// calling thread's CPU per call; a zone handle made by name; a session's
+// calling thread's CPU per call; the named calls over several zones in turn
+// beside one; a zone handle made by name; a session's
 // timestamps as text and read from text; and the client's CPU for opening a
 // C connection with a TimeZone, New York beside UTC, against the test peer.
 //
@@ -96,6 +97,44 @@ void getTmInZoneNamed(benchmark::State& state) {
     }
 }
 BENCHMARK(getTmInZoneNamed);
+
+// getTmInZoneNamed and setTmInZoneNamed going through the argument's count
+// of zones in turn, as a report in several offices' zones does: against one
+// zone, the cost of keeping several.
+const char* const Offices[] = {NewYork, "Europe/Berlin", "Asia/Tokyo", "Australia/Sydney",
+                               "America/Sao_Paulo", "Asia/Kolkata", "Africa/Cairo",
+                               "Europe/London"};
+
+void getTmInZonesNamed(benchmark::State& state) {
+    const size_t zones = static_cast<size_t>(state.range(0));
+    Kelvo_Temporal value = timestamp();
+    int64_t seconds = First;
+    size_t next = 0;
+    for (auto _ : state) {
+        value.milliseconds = seconds * 1000;
+        tm fields{};
+        if (value.getTmInZoneNamed(&value, Offices[next], &fields) != 0)
+            return fail(state, "getTmInZoneNamed failed");
+        benchmark::DoNotOptimize(fields);
+        seconds = nextInstant(seconds);
+        next = (next + 1) % zones;
+    }
+}
+BENCHMARK(getTmInZonesNamed)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(8);
+
+void setTmInZonesNamed(benchmark::State& state) {
+    const size_t zones = static_cast<size_t>(state.range(0));
+    Kelvo_Temporal value = timestamp();
+    int64_t seconds = First;
+    size_t next = 0;
+    for (auto _ : state) {
+        tm fields = noonOf(seconds);
+        benchmark::DoNotOptimize(value.setTmInZoneNamed(&value, Offices[next], &fields));
+        seconds = nextInstant(seconds);
+        next = (next + 1) % zones;
+    }
+}
+BENCHMARK(setTmInZonesNamed)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(8);
 
 void setTmUtc(benchmark::State& state) {
     Kelvo_Temporal value = timestamp();

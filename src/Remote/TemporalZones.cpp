@@ -2,7 +2,7 @@
 // or for a shared zone through the thread's civil clock on it.
 #include "Remote/TemporalZones.h"
 
-#include <iterator>
+#include <cstdint>
 #include <memory>
 
 #include <unicode/timezone.h>
@@ -22,16 +22,22 @@ namespace {
 // same built zone at the same address is the same zone.
 struct ZoneClock {
     std::unique_ptr<KelCalendar> calendar;
-    std::unique_ptr<CivilClock> clock;  // over calendar
+    std::unique_ptr<CivilClock> clock;     // over calendar
+    const icu::TimeZone* built = nullptr;  // the zone the calendar answers from
+    uint64_t lastUse = 0;                  // 0: never used
 };
 
 // What a thread's zone calls keep (ThreadKept): one calendar set to the zone
-// of the moment, and clocks on the last shared zones used (UTC and one other
-// is the common mix).
+// of the moment, and clocks on the last shared zones used, so that a thread
+// going through a few zones in turn (a report in several offices' zones)
+// builds each clock once. Past that many zones the clock used least lately
+// makes room: a clock is some 50 KiB.
 struct ThreadZones {
+    static constexpr size_t MostClocks = 8;
+
     std::unique_ptr<KelCalendar> calendar;  // made on first use
-    ZoneClock clocks[2];
-    size_t nextReplaced = 0;
+    ZoneClock clocks[MostClocks];
+    uint64_t uses = 0;
 
     KelCalendar* calendarFor(const icu::TimeZone& zone) {
         if (!calendar) {
@@ -47,14 +53,23 @@ struct ThreadZones {
     CivilClock* clockFor(const icu::TimeZone& zone) {
         if (!dynamic_cast<const SharedZone*>(&zone))
             return nullptr;
-        for (ZoneClock& kept : clocks)
-            if (kept.calendar && SharedZone::sameBuilt(kept.calendar->getTimeZone(), zone))
+        const icu::TimeZone* built = &SharedZone::builtOf(zone);
+        ZoneClock* unused = &clocks[0];
+        for (ZoneClock& kept : clocks) {
+            if (kept.built == built) {
+                kept.lastUse = ++uses;
                 return kept.clock.get();
-        ZoneClock& made = clocks[nextReplaced];
-        nextReplaced = (nextReplaced + 1) % std::size(clocks);
+            }
+            if (kept.lastUse < unused->lastUse)
+                unused = &kept;
+        }
+        ZoneClock& made = *unused;
+        made.built = nullptr;
         made.clock.reset();
         made.calendar.reset(DateUtils::createCalendar(zone));
         made.clock = std::make_unique<CivilClock>(made.calendar.get());
+        made.built = &SharedZone::builtOf(made.calendar->getTimeZone());
+        made.lastUse = ++uses;
         return made.clock.get();
     }
 };

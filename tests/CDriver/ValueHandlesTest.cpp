@@ -1,8 +1,14 @@
 // The small value handles: options, large objects, temporals and zones.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <iterator>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "CDriver/CDriver.h"
 #include "CDriver/KelvoLob.h"
@@ -145,6 +151,69 @@ TEST(TemporalTest, BrokenDownTimesInZones) {
     EXPECT_EQ(utc.tm_sec, 10);
     EXPECT_EQ(Kelvo_Timezone_create("No/Such_Zone"), nullptr);
     Kelvo_Timezone_free(nullptr);
+    Kelvo_Temporal_free(t);
+}
+
+// A thread going through more zones in turn than it keeps clocks for: every
+// call gives the C library's local time (and instant) in its own zone, by
+// name and by handle, whichever clocks were kept or made room.
+TEST(TemporalTest, ZonesInTurnGiveEachZonesTimes) {
+    const char* const zones[] = {"America/New_York", "Europe/Berlin",   "Asia/Kolkata",
+                                 "Australia/Sydney", "America/Sao_Paulo", "Asia/Tokyo",
+                                 "Africa/Cairo",     "Pacific/Chatham", "America/St_Johns",
+                                 "Europe/London",    "Asia/Kathmandu",  "UTC"};
+    constexpr size_t Count = std::size(zones);
+    std::vector<int64_t> instants;
+    for (int64_t t = 631152000; t < 2524608000; t += 86400 * 37 + 3607)
+        instants.push_back(t);
+    auto shown = [](const tm& f) {
+        return std::make_tuple(f.tm_year, f.tm_mon, f.tm_mday, f.tm_hour, f.tm_min, f.tm_sec);
+    };
+    // The C library's fields of each instant in each zone, and the instant
+    // of those fields: the later one where they show twice (an hour on).
+    std::vector<std::vector<tm>> expected(Count);
+    std::vector<std::vector<int64_t>> instantOf(Count);
+    for (size_t z = 0; z < Count; ++z) {
+        setenv("TZ", zones[z], 1);
+        tzset();
+        for (int64_t t : instants) {
+            time_t at = static_cast<time_t>(t), later = at + 3600;
+            tm local{}, then{};
+            localtime_r(&at, &local);
+            localtime_r(&later, &then);
+            expected[z].push_back(local);
+            instantOf[z].push_back(shown(then) == shown(local) ? later : t);
+        }
+    }
+    unsetenv("TZ");
+    tzset();
+    std::vector<Kelvo_Timezone*> handles;
+    for (const char* zone : zones)
+        handles.push_back(Kelvo_Timezone_create(zone));
+    Kelvo_Temporal* t = Kelvo_Temporal_create(KELVO_TEMPORAL_TIMESTAMP);
+    int differ = 0;
+    for (size_t i = 0; i < instants.size(); ++i) {
+        // Every zone in turn, then the first few again, so that a zone comes
+        // back after others made room.
+        for (size_t k = 0; k < Count + 3; ++k) {
+            const size_t z = (i + k) % Count;
+            tm want = expected[z][i], got{};
+            t->milliseconds = instants[i] * 1000;
+            ASSERT_EQ(k % 2 ? t->getTmInZone(t, handles[z], &got)
+                            : t->getTmInZoneNamed(t, zones[z], &got),
+                      0);
+            tm fields = want;
+            const int64_t back = k % 2 ? t->setTmInZoneNamed(t, zones[z], &fields)
+                                       : t->setTmInZone(t, handles[z], &fields);
+            if ((shown(got) != shown(want) || back != instantOf[z][i]) && ++differ <= 5)
+                ADD_FAILURE() << zones[z] << " at " << instants[i] << ": "
+                              << std::get<3>(shown(got)) << ":" << std::get<4>(shown(got))
+                              << " against " << want.tm_hour << ":" << want.tm_min
+                              << ", instant back " << back;
+        }
+    }
+    for (Kelvo_Timezone* handle : handles)
+        Kelvo_Timezone_free(handle);
     Kelvo_Temporal_free(t);
 }
 
