@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -21,8 +23,10 @@
 
 #include <unicode/dtrule.h>
 #include <unicode/rbtz.h>
+#include <unicode/strenum.h>
 #include <unicode/timezone.h>
 #include <unicode/tzrule.h>
+#include <unicode/tztrans.h>
 
 #include "Foundation/SQLError.h"
 #include "Foundation/ScopeGuard.h"
@@ -301,7 +305,7 @@ struct Rule {
 
 class RuleParser {
 public:
-    explicit RuleParser(const char* text) : p(text) {}
+    explicit RuleParser(const char* text) : start(text), p(text) {}
 
     bool parse(Rule& rule, std::string& problem) {
         bool read = parseAll(rule, problem);
@@ -319,6 +323,9 @@ private:
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
     // The blanks sscanf passes over before a number (isspace in the C locale).
     static bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+    // Whether the text stops at a blank right after a number: the C library
+    // reads no further there.
+    bool stopsAtBlank() const { return isBlank(*p) && p != start && isDigit(p[-1]); }
 
     bool parseAll(Rule& rule, std::string& problem) {
         // The standard offset starts right after the name, with its sign or digits.
@@ -341,14 +348,23 @@ private:
             problem = "names daylight time but not when it starts and ends";
             return false;
         }
+        if (stopsAtBlank()) {
+            problem = "has a blank after the offset of daylight time, where the C library stops "
+                      "reading the rule";
+            return false;
+        }
         p += *p == ',' ? 1 : 0;
         if (!date(rule.start, 3, 2)) {
-            problem = "has a malformed rule of when daylight time starts";
+            problem = stopsAtBlank() ? "has a blank after a number in the rule of when daylight "
+                                       "time starts, where the C library stops reading the rule"
+                                     : "has a malformed rule of when daylight time starts";
             return false;
         }
         p += *p == ',' ? 1 : 0;
         if (!date(rule.end, 11, 1)) {
-            problem = "has a malformed rule of when daylight time ends";
+            problem = stopsAtBlank() ? "has a blank after a number in the rule of when daylight "
+                                       "time ends, where the C library stops reading the rule"
+                                     : "has a malformed rule of when daylight time ends";
             return false;
         }
         if (*p != '\0') {
@@ -451,9 +467,13 @@ private:
             ++p;
             out.kind = 'M';
             uint32_t parts[3] = {};
-            for (int i = 0; i < 3; ++i)
-                if ((i > 0 && *p++ != '.') || !number(parts[i]))
+            for (int i = 0; i < 3; ++i) {
+                if (i > 0 && *p != '.')
                     return false;
+                p += i > 0 ? 1 : 0;
+                if (!number(parts[i]))
+                    return false;
+            }
             if (parts[0] < 1 || parts[0] > 12 || parts[1] < 1 || parts[1] > 5 || parts[2] > 6)
                 return false;
             out.month = static_cast<int>(parts[0]);
@@ -480,9 +500,10 @@ private:
             clock(hours, minutes, seconds);
             out.second = sign * static_cast<int32_t>(hours * 3600 + minutes * 60 + seconds);
         }
-        return true;
+        return !stopsAtBlank();
     }
 
+    const char* const start;
     const char* p;
     bool wrapped = false;  // a number read after a minus sign, which the C library wraps
 };
@@ -1080,18 +1101,111 @@ Distance distance(const OffsetHistory& a, const OffsetHistory& b, int64_t from, 
     return d;
 }
 
-// The database zone closest in history to the zone of the data: the one
-// whose UTC offset agrees with it from the earliest instant on through 2099;
-// among those, the one whose offset differs for the least time from 1900
-// through 2099, then by the least difference over that time; then one named
-// as its closing rule (EST5EDT), as the rule's standard time (CET), then an
-// Etc/ zone, else a file that is no link (a link's zone is its target's),
-// first by name. Empty when the database has no zone.
-std::string closestZone(const ZoneData& target) {
-    const int64_t from = comparedFrom(), to = comparedTo();
-    OffsetHistory wanted = offsetHistory(target, from, to);
-    if (wanted.empty())
+// The UTC offset of one of ICU's own zones over [from, to), as offsetHistory
+// gives a file's; empty when ICU has no such zone.
+OffsetHistory icuHistory(const std::string& name, int64_t from, int64_t to) {
+    std::unique_ptr<icu::TimeZone> made(
+        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
+    const auto* zone = dynamic_cast<const icu::BasicTimeZone*>(made.get());
+    if (!zone || *zone == icu::TimeZone::getUnknown())
         return {};
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t raw = 0, saving = 0;
+    zone->getOffset(static_cast<UDate>(from) * 1000.0, false, raw, saving, status);
+    if (U_FAILURE(status))
+        return {};
+    OffsetHistory out{{from, (raw + saving) / 1000}};
+    icu::TimeZoneTransition transition;
+    for (UDate at = static_cast<UDate>(from) * 1000.0;
+         zone->getNextTransition(at, false, transition) &&
+         transition.getTime() < static_cast<UDate>(to) * 1000.0;) {
+        at = transition.getTime();
+        const icu::TimeZoneRule* rule = transition.getTo();
+        int32_t offset = (rule->getRawOffset() + rule->getDSTSavings()) / 1000;
+        if (offset != out.back().second)
+            out.emplace_back(static_cast<int64_t>(std::floor(at / 1000.0)), offset);
+    }
+    return out;
+}
+
+// ICU's zones of the database's names, by name: its canonical IDs but the
+// SystemV/ ones, which no zone database holds. Listed once; kept for the
+// process (a session may open from an exit handler).
+const std::vector<std::string>& icuDatabaseNames() {
+    static const std::vector<std::string>* names = [] {
+        auto* list = new std::vector<std::string>;
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::StringEnumeration> ids(icu::TimeZone::createTimeZoneIDEnumeration(
+            UCAL_ZONE_TYPE_CANONICAL, nullptr, nullptr, status));
+        int32_t length = 0;
+        for (const char* id = ids && U_SUCCESS(status) ? ids->next(&length, status) : nullptr;
+             id && U_SUCCESS(status); id = ids->next(&length, status))
+            if (std::strncmp(id, "SystemV/", 8) != 0)
+                list->emplace_back(id, static_cast<size_t>(length));
+        std::sort(list->begin(), list->end());
+        return list;
+    }();
+    return *names;
+}
+
+// The zones a session can go by: the files of the host's zone database, or,
+// where the host has none (no tzdata in a container), ICU's own zones of the
+// database's names, which the server's database holds too.
+class SessionZones {
+public:
+    SessionZones() : files(databaseFiles()) {}
+
+    bool fromIcu() const { return files->empty(); }
+    const std::vector<std::string>& names() const {
+        return fromIcu() ? icuDatabaseNames() : *files;
+    }
+    // Whether a name given by a rule can be the session's zone: any name in
+    // the database (links too), only the listed ones of ICU.
+    bool mayUse(const std::string& name) const {
+        if (!fromIcu())
+            return safeName(name.c_str());
+        return std::binary_search(names().begin(), names().end(), name);
+    }
+    OffsetHistory history(const std::string& name, int64_t from, int64_t to) const {
+        if (fromIcu())
+            return icuHistory(name, from, to);
+        std::string bytes = readFile(directory + name);
+        ZoneData data;
+        if (bytes.empty() ||
+            !readZoneFile(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), data))
+            return {};
+        return offsetHistory(data, from, to);
+    }
+
+private:
+    const DatabaseList files;  // held: the list may be no one else's
+    const std::string directory = databaseDirectory() + "/";
+};
+
+// The zone a session goes by, or why there is none.
+struct SessionChoice {
+    std::string name;
+    std::string problem;  // set when refused
+};
+
+// The database zone closest in history to the zone of the data: the one
+// whose UTC offset agrees with it from the earliest instant on; among
+// those, the one whose offset differs for the least time from 1900 on,
+// then by the least difference over that time; then one named as its
+// closing rule (EST5EDT), as the rule's standard time (CET), then an Etc/
+// zone, else a file that is no link (a link's zone is its target's), first
+// by name. Compared through 2099, or for a file without a closing rule to
+// its last listed change where that lies ahead: past it the file keeps its
+// last state for good, which the file does not say the zone does. Refused
+// when even that zone shows other local times from now on: a session would
+// show another zone's times than the host's.
+SessionChoice closestZone(const ZoneData& target) {
+    const int64_t from = comparedFrom(), now = static_cast<int64_t>(std::time(nullptr));
+    int64_t to = comparedTo();
+    if (target.footer.empty() && !target.times.empty() && target.times.back() > now)
+        to = std::min(to, target.times.back());
+    OffsetHistory wanted = offsetHistory(target, from, to);
+    const SessionZones zones;
     std::string named, standard;
     Rule closing;
     std::string problem;
@@ -1101,14 +1215,8 @@ std::string closestZone(const ZoneData& target) {
     }
     std::string best;
     std::tuple<int64_t, int64_t, int64_t, int> bestKey;
-    const std::string directory = databaseDirectory() + "/";
     auto consider = [&](const std::string& name, int rank) {
-        std::string bytes = readFile(directory + name);
-        ZoneData data;
-        if (bytes.empty() ||
-            !readZoneFile(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), data))
-            return;
-        OffsetHistory history = offsetHistory(data, from, to);
+        OffsetHistory history = zones.history(name, from, to);
         if (history.empty())
             return;
         auto key = std::tuple_cat(distance(wanted, history, from, to).key(), std::make_tuple(rank));
@@ -1120,44 +1228,58 @@ std::string closestZone(const ZoneData& target) {
     auto rankOf = [&](const std::string& name) {
         return name == named ? 0 : name == standard ? 1 : name.compare(0, 4, "Etc/") == 0 ? 2 : 3;
     };
-    const DatabaseList files = databaseFiles();  // held: the list may be no one else's
-    // The rule's own names (which may be links, left out of the list) and the
-    // Etc/ zones first: one of them that agrees all the time ranks above any
-    // other zone, so the rest need not be read (a fixed offset of whole hours).
-    for (const std::string& name : {named, standard})
-        if (safeName(name.c_str()))
-            consider(name, rankOf(name));
-    auto etc = std::lower_bound(files->begin(), files->end(), std::string("Etc/"));
-    for (; etc != files->end() && etc->compare(0, 4, "Etc/") == 0; ++etc)
-        consider(*etc, 2);
-    if (!best.empty() && std::get<0>(bestKey) == from && std::get<1>(bestKey) == 0)
-        return best;
-    for (const std::string& name : *files)
-        consider(name, rankOf(name));
-    return best;
+    if (!wanted.empty()) {
+        const std::vector<std::string>& names = zones.names();
+        // The rule's own names (which may be links, left out of the list) and
+        // the Etc/ zones first: one of them that agrees all the time ranks
+        // above any other zone, so the rest need not be read (a fixed offset
+        // of whole hours).
+        for (const std::string& name : {named, standard})
+            if (zones.mayUse(name))
+                consider(name, rankOf(name));
+        auto etc = std::lower_bound(names.begin(), names.end(), std::string("Etc/"));
+        for (; etc != names.end() && etc->compare(0, 4, "Etc/") == 0; ++etc)
+            consider(*etc, 2);
+        if (best.empty() || std::get<0>(bestKey) != from || std::get<1>(bestKey) != 0)
+            for (const std::string& name : names)
+                consider(name, rankOf(name));
+    }
+    if (!best.empty() && std::get<0>(bestKey) <= now)
+        return {best, {}};
+    if (zones.fromIcu())
+        return {{},
+                "gives local times that no zone gives from now on (the host has no zone database "
+                "in " +
+                    databaseDirectory() +
+                    ", so ICU's zones were compared), and a session goes by a zone of the "
+                    "database, which the server reads too"};
+    return {{},
+            "gives local times that no zone of " + databaseDirectory() +
+                " gives from now on, and a session goes by a zone of the database, which the "
+                "server reads too"};
 }
 
 // The zone a session uses for the host zone's ID; see sessionName.
-std::string computeSessionName(const std::string& id) {
+SessionChoice computeSessionName(const std::string& id) {
     if (safeName(id.c_str())) {
         struct stat about{};
         if (stat((databaseDirectory() + "/" + id).c_str(), &about) == 0 && S_ISREG(about.st_mode))
-            return id;
+            return {id, {}};
     }
     ZoneData data;
     if (!id.empty() && id[0] == '/') {
         std::string bytes = readFile(id);
         std::string twin = twinOf(bytes);
         if (!twin.empty())
-            return twin;
+            return {twin, {}};
         if (bytes.empty() ||
             !readZoneFile(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), data))
-            return "UTC";  // gone since it was read: never the path
+            return {{}, "names a zone file that can no longer be read"};  // never the path
     } else {
         Rule rule;
         std::string problem;
         if (!parseRuleText(id.c_str(), rule, problem))
-            return id;  // a name the host lacks but ICU knows
+            return {id, {}};  // a name of UTC the host lacks (zoneForTZ takes no other)
         // The rule's zone as parseRule makes it.
         LocalType standard;
         standard.offset = rule.standardOffset;
@@ -1165,8 +1287,7 @@ std::string computeSessionName(const std::string& id) {
         data.types.push_back(standard);
         data.footer = id;
     }
-    std::string closest = closestZone(data);
-    return closest.empty() ? "UTC" : closest;
+    return closestZone(data);
 }
 
 // The zone of a file outside the database, named as the database zone of the
@@ -1187,6 +1308,21 @@ icu::BasicTimeZone* loadFile(const std::string& path, std::string& problem, File
     if (under.empty())
         return loadOutside(path, problem, kind);
     return loadPath(databaseDirectory() + "/" + under, under.c_str(), problem, kind);
+}
+
+// UTC: the database's zone, or ICU's on a host without a zone database.
+icu::TimeZone* utcZone() {
+    if (icu::TimeZone* zone = loadZone("UTC"))
+        return zone;
+    return icu::TimeZone::createTimeZone(icu::UnicodeString("UTC", -1, US_INV));
+}
+
+// Whether a zone's offset is 0 at every instant.
+bool alwaysUTC(const icu::TimeZone& zone) {
+    const auto* basic = dynamic_cast<const icu::BasicTimeZone*>(&zone);
+    icu::TimeZoneTransition transition;
+    return basic && zone.getRawOffset() == 0 && !zone.useDaylightTime() &&
+           !basic->getNextTransition(-1e18, false, transition);
 }
 
 }  // namespace
@@ -1258,16 +1394,21 @@ icu::TimeZone* zoneForTZ(const char* value) {
     FileProblem kind = FileProblem::None;
     if (!value) {
         // The system's zone: /etc/localtime, named by the database file it
-        // links to or holds the same bytes as; ICU's guess where it is none.
+        // links to or holds the same bytes as; UTC where there is none, as
+        // the C library has it.
         std::string name = nameUnder("/etc/localtime");
         if (!name.empty())
             if (icu::TimeZone* zone = loadZone(name.c_str()))
                 return zone;
-        return loadOutside("/etc/localtime", problem, kind);
+        if (icu::TimeZone* zone = loadOutside("/etc/localtime", problem, kind))
+            return zone;
+        if (kind == FileProblem::Refused)
+            refuseTZ("/etc/localtime", problem);
+        return utcZone();
     }
     const char* name = *value == ':' ? value + 1 : value;
     if (*name == '\0')
-        return loadZone("UTC");  // the C library's zone for an empty TZ and for ":"
+        return utcZone();  // the C library's zone for an empty TZ and for ":"
     if (*name == '/') {
         if (icu::TimeZone* zone = loadFile(name, problem, kind))
             return zone;
@@ -1284,11 +1425,18 @@ icu::TimeZone* zoneForTZ(const char* value) {
         refuseTZ(value, problem);
     if (icu::TimeZone* zone = parseRule(name, problem))
         return zone;
-    // Names the host lacks but ICU knows keep ICU's data.
+    // The C library shows UTC for a name it finds no file of. ICU's zone of
+    // the name is taken only where it is UTC too (UTC, GMT, Zulu on a host
+    // without a zone database); ICU's other names (PST, IST, CTT) would show
+    // times no other program on the host shows.
     std::unique_ptr<icu::TimeZone> known(
         icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
-    if (known && *known != icu::TimeZone::getUnknown())
+    if (known && *known != icu::TimeZone::getUnknown() && alwaysUTC(*known))
         return known.release();
+    if (databaseFiles()->empty())
+        problem = "names no zone file and is no POSIX rule, and the host has no zone database "
+                  "in " +
+                  databaseDirectory() + " (the C library shows UTC for it)";
     refuseTZ(value, problem);
 }
 
@@ -1348,22 +1496,28 @@ std::string sessionName(const char* id) {
     // changes, and past them each call computes its name again.
     struct Names {
         std::mutex guard;
-        std::map<std::pair<std::string, std::string>, std::string> byId;  // (directory, ID)
+        std::map<std::pair<std::string, std::string>, SessionChoice> byId;  // (directory, ID)
     };
     static Names* names = new Names;
     constexpr size_t MostNames = 16;
     std::pair<std::string, std::string> key(databaseDirectory(), id ? id : "");
+    SessionChoice choice;
+    bool found = false;
     {
         std::lock_guard<std::mutex> hold(names->guard);
-        auto found = names->byId.find(key);
-        if (found != names->byId.end())
-            return found->second;
+        auto kept = names->byId.find(key);
+        if ((found = kept != names->byId.end()))
+            choice = kept->second;
     }
-    std::string name = computeSessionName(key.second);
-    std::lock_guard<std::mutex> hold(names->guard);
-    if (names->byId.size() < MostNames)
-        names->byId.emplace(std::move(key), name);
-    return name;
+    if (!found) {
+        choice = computeSessionName(key.second);
+        std::lock_guard<std::mutex> hold(names->guard);
+        if (names->byId.size() < MostNames)
+            names->byId.emplace(key, choice);
+    }
+    if (!choice.problem.empty())
+        refuseTZ(key.second.c_str(), choice.problem);
+    return choice.name;
 }
 
 }  // namespace HostZones

@@ -61,9 +61,12 @@ std::string databaseDirectory();
 icu::BasicTimeZone* loadZone(const char* name);
 
 // The host zone as the C library reads the TZ value (null: TZ unset, then the
-// system's /etc/localtime). A zone file outside the database takes the name
-// of the database zone with the same bytes, else its path. Raises SQL error
-// -10 naming the value, why, and what to set instead when it gives no zone.
+// system's /etc/localtime, else UTC). A zone file outside the database takes
+// the name of the database zone with the same bytes, else its path. A name
+// of no zone file that is no rule either is taken only where ICU's zone of
+// it is UTC, as the C library reads it (UTC on a host without a database).
+// Raises SQL error -10 naming the value, why, and what to set instead when
+// it gives no zone.
 icu::TimeZone* zoneForTZ(const char* value);
 
 // A zone's UTC offset over a span: the instants (UTC seconds) at which it
@@ -78,12 +81,16 @@ OffsetHistory offsetHistory(const ZoneData& data, int64_t from, int64_t to);
 // server read its local times by the same rules: a name of the host's zone
 // database as it is; for a POSIX rule or a zone file elsewhere, the database
 // zone of the same bytes, else the database zone closest to it in history
-// from 1900 through 2099 (the one that agrees with it from the earliest
-// instant on; then the one that differs for the least time, then by the
-// least amount; then one named as its closing rule, as the rule's standard
-// time, an Etc/ zone, else a file that is no link, first by name). Never a
-// rule or a path; an ID that is neither, and no database name (ICU's own),
-// as it is. Kept for the first 16 IDs (and database directories) asked.
+// from 1900 through 2099 (for a file without a closing rule, to its last
+// change where that lies ahead): the one that agrees with it from the
+// earliest instant on; then the one that differs for the least time, then
+// by the least amount; then one named as its closing rule, as the rule's
+// standard time, an Etc/ zone, else a file that is no link, first by name.
+// On a host without a zone database, ICU's zones of the database's names
+// stand in for its files. Never a rule or a path; a name of UTC the host
+// lacks (UTC, GMT) as it is. Raises SQL error -10, naming the ID and why,
+// where no zone gives the same local times from now on. Kept for the first
+// 16 IDs (and database directories) asked.
 std::string sessionName(const char* id);
 
 }  // namespace HostZones

@@ -259,7 +259,8 @@ void typedTimesReadBackAsTyped(const char* where) {
 // one the connection names and the server is told, so that local times typed
 // in the session read back as typed at every instant: a database name as it
 // is; a POSIX rule, or a zone file elsewhere that no database file matches,
-// as the database zone closest to it in history, never the rule or the path.
+// as the database zone closest to it in history, never the rule or the path;
+// on a host without a zone database, a rule as ICU's zone closest to it.
 // Each TZ runs in a process of its own, the first there to read the host's zone.
 TEST(CConnectionTest, EmptyTimeZoneIsTheHostZoneToldToTheServer) {
     if (FreshProcess::isChild())
@@ -267,20 +268,25 @@ TEST(CConnectionTest, EmptyTimeZoneIsTheHostZoneToldToTheServer) {
     PeerProcess peer;
     const std::string own = writeOwnZoneFile(peer.directory);
     ASSERT_FALSE(own.empty());
+    const std::string noDatabase = peer.directory + "/no-zones";
+    std::filesystem::create_directory(noDatabase);
     struct Case {
         std::string tz;
         const char* session;  // null: a database zone, whichever is closest
+        const char* tzdir;    // null: the host's zone database
     };
-    const Case cases[] = {{"America/New_York", "America/New_York"},
-                          {"IST-5:30", "Asia/Kolkata"},
-                          {"EST5EDT,M3.2.0,M11.1.0", nullptr},
-                          {"<-02>2<-01>,M3.5.0/-1,M10.5.0/0", "America/Nuuk"},
-                          {own, "Europe/Berlin"}};
+    const Case cases[] = {{"America/New_York", "America/New_York", nullptr},
+                          {"IST-5:30", "Asia/Kolkata", nullptr},
+                          {"EST5EDT,M3.2.0,M11.1.0", nullptr, nullptr},
+                          {"<-02>2<-01>,M3.5.0/-1,M10.5.0/0", "America/Nuuk", nullptr},
+                          {own, "Europe/Berlin", nullptr},
+                          {"JST-9", "Etc/GMT-9", noDatabase.c_str()},
+                          {"EST5EDT,M3.2.0,M11.1.0", "America/New_York", noDatabase.c_str()}};
     const std::string where = peer.connectString();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.tz);
+        SCOPED_TRACE(c.tz + (c.tzdir ? " without a zone database" : ""));
         ProgramRun run = FreshProcess::expectPasses(
-            {{"TZ", c.tz.c_str()}, {"KELVO_TEST_PEER", where.c_str()}});
+            {{"TZ", c.tz.c_str()}, {"TZDIR", c.tzdir}, {"KELVO_TEST_PEER", where.c_str()}});
         const size_t at = run.out.find("session zone: ");
         ASSERT_NE(at, std::string::npos) << run.out;
         const std::string zone = run.out.substr(at + 14, run.out.find('\n', at) - at - 14);
@@ -293,6 +299,49 @@ TEST(CConnectionTest, EmptyTimeZoneIsTheHostZoneToldToTheServer) {
             EXPECT_EQ(peer.transcriptText().find(c.tz), std::string::npos);
         }
     }
+}
+
+// A host zone whose local times no database zone gives from now on, and a
+// name of no zone file, are refused at the open, saying why, before the
+// server is reached. Each TZ runs in a process of its own.
+TEST(CConnectionTest, HostZonesNoDatabaseZoneGivesAreRefused) {
+    if (FreshProcess::isChild()) {
+        Connection c;
+        EXPECT_EQ(c.open(std::getenv("KELVO_TEST_PEER")), -10);
+        const std::string opening =
+            std::string("Timezone ") + std::getenv("TZ") + " is not recognized: TZ ";
+        EXPECT_EQ(message().find(opening + std::getenv("KELVO_TEST_REASON")), 0u) << message();
+        EXPECT_FALSE(c->isConnected(c.c));
+        return;
+    }
+    PeerProcess peer;
+    const std::string noDatabase = peer.directory + "/no-zones";
+    std::filesystem::create_directory(noDatabase);
+    struct Case {
+        const char* tz;
+        const char* tzdir;  // null: the host's zone database
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"XXX-15", nullptr, "gives local times that no zone of /usr/share/zoneinfo gives from now on"},
+        {"<+1345>-13:45", nullptr,
+         "gives local times that no zone of /usr/share/zoneinfo gives from now on"},
+        {"CTT", nullptr, "is no zone name nor a POSIX rule"},
+        {"<+1345>-13:45", noDatabase.c_str(),
+         "gives local times that no zone gives from now on (the host has no zone database in " +
+             noDatabase},
+        {"Europe/Berlin", noDatabase.c_str(),
+         "names no zone file and is no POSIX rule, and the host has no zone database in " +
+             noDatabase}};
+    const std::string where = peer.connectString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tz) + (c.tzdir ? " without a zone database" : ""));
+        FreshProcess::expectPasses({{"TZ", c.tz},
+                                    {"TZDIR", c.tzdir},
+                                    {"KELVO_TEST_PEER", where.c_str()},
+                                    {"KELVO_TEST_REASON", c.reason.c_str()}});
+    }
+    EXPECT_EQ(peer.toldTimeZone(), "");
 }
 
 TEST(CConnectionTest, NextBrokerAfterOneThatIsDown) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,6 +29,31 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
+// The first instant from now through 2099 (every 13 hours) where the C
+// library's local time under the TZ value and in the database zone differ;
+// 0 where they never do.
+int64_t firstDifferenceFromNow(const std::string& tz, const std::string& zone) {
+    auto offsets = [](const std::string& value) {
+        setenv("TZ", value.c_str(), 1);
+        tzset();
+        std::vector<long> out;
+        for (int64_t t = time(nullptr); t < 4102444800; t += 13 * 3600) {
+            time_t at = static_cast<time_t>(t);
+            tm local{};
+            localtime_r(&at, &local);
+            out.push_back(local.tm_gmtoff);
+        }
+        return out;
+    };
+    const std::vector<long> expected = offsets(tz), shown = offsets(zone);
+    unsetenv("TZ");
+    tzset();
+    for (size_t i = 0; i < expected.size() && i < shown.size(); ++i)
+        if (expected[i] != shown[i])
+            return time(nullptr) + static_cast<int64_t>(i) * 13 * 3600;
+    return 0;
+}
+
 class SessionProgramTest : public testing::Test {
 protected:
     // kelsql on the peer with piped input and no settings files.
@@ -39,11 +67,13 @@ protected:
             {{"HOME", peer.directory.c_str()}, {"LANG", "C.UTF-8"}, {"LC_ALL", nullptr}}, 120);
     }
 
-    // kelsql on the peer with piped input under the TZ given.
-    ProgramRun kelsqlIn(PeerProcess& peer, const char* tz, const std::string& input) {
+    // kelsql on the peer with piped input under the TZ given, and the zone
+    // database TZDIR names (the host's own when null).
+    ProgramRun kelsqlIn(PeerProcess& peer, const char* tz, const std::string& input,
+                        const char* tzdir = nullptr) {
         return runProgram(KELSQL_PROGRAM,
                           {peer.connectString(), "--user", "scott", "--password", "tiger"}, input,
-                          {{"HOME", peer.directory.c_str()}, {"TZ", tz}}, 120);
+                          {{"HOME", peer.directory.c_str()}, {"TZ", tz}, {"TZDIR", tzdir}}, 120);
     }
 };
 
@@ -198,6 +228,20 @@ TEST_F(SessionProgramTest, HostTimeZoneIsLookedUp) {
                "but not when it starts and ends; set TZ to a zone name of /usr/share/zoneinfo "
                "(such as Europe/Berlin), a POSIX rule (such as CET-1CEST,M3.5.0,M10.5.0/3), or "
                "unset it\n",
+               nullptr},
+          // ICU's name of Los Angeles, which the C library reads as UTC.
+          Case{"PST", 1,
+               "Connection failed: Timezone PST is not recognized: TZ is no zone name nor a "
+               "POSIX rule; set TZ to a zone name of /usr/share/zoneinfo (such as "
+               "Europe/Berlin), a POSIX rule (such as CET-1CEST,M3.5.0,M10.5.0/3), or unset it\n",
+               nullptr},
+          // No database zone is 15 hours east of UTC.
+          Case{"XXX-15", 1,
+               "Connection failed: Timezone XXX-15 is not recognized: TZ gives local times that "
+               "no zone of /usr/share/zoneinfo gives from now on, and a session goes by a zone of "
+               "the database, which the server reads too; set TZ to a zone name of "
+               "/usr/share/zoneinfo (such as Europe/Berlin), a POSIX rule (such as "
+               "CET-1CEST,M3.5.0,M10.5.0/3), or unset it\n",
                nullptr}}) {
         SCOPED_TRACE(c.tz);
         std::filesystem::remove(log);
@@ -243,8 +287,7 @@ TEST_F(SessionProgramTest, TZFormsShowStoredTimesAsStored) {
     ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
     for (const char* tz :
          {"CET-1CEST,M3.5.0,M10.5.0/3", "<+0330>-3:30", "UTC0", "", ":Europe/Berlin",
-          "/usr/share/zoneinfo/Asia/Almaty", "<-0230>2:30<-0130>,M3.5.0,M10.5.0",
-          "EST5EDT,J1/0,J365/25"}) {
+          "/usr/share/zoneinfo/Asia/Almaty", "<-0330>3:30<-0230>,M3.2.0,M11.1.0"}) {
         SCOPED_TRACE(tz);
         ProgramRun run = kelsqlIn(peer, tz, "select ts from t;\n");
         EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
@@ -257,26 +300,40 @@ TEST_F(SessionProgramTest, TZFormsShowStoredTimesAsStored) {
 // A session under a rule or a zone file elsewhere reads back what it types at
 // instants from 1900 through 2099: kelsql and the server both read its local
 // times in the database zone the server is told, never the rule or the path.
+// So does a session under a rule on a host without a zone database, where
+// ICU's zones stand in for the database's.
 TEST_F(SessionProgramTest, RuleSessionsReadBackWhatTheyType) {
     PeerProcess peer;
     ProgramRun made = kelsqlIn(peer, "UTC", "create table t (id integer, ts timestamp, d date);\n");
     ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
     const std::string own = writeOwnZoneFile(peer.directory);
     ASSERT_FALSE(own.empty());
-    for (const std::string& tz :
-         {std::string("CET-1CEST,M3.5.0,M10.5.0/3"), std::string("JST-9"),
-          std::string("<+0330>-3:30"), std::string("EST5EDT,M3.2.0,M11.1.0"),
-          std::string("IST-5:30"), std::string("<-02>2<-01>,M3.5.0/-1,M10.5.0/0"),
-          std::string("AEST-10AEDT,M10.1.0,M4.1.0/3"), std::string("<+1345>-13:45"), own}) {
-        SCOPED_TRACE(tz);
-        ProgramRun emptied = kelsqlIn(peer, tz.c_str(), "delete from t;\n");
+    const std::string noDatabase = peer.directory + "/no-zones";
+    fs::create_directory(noDatabase);
+    struct Case {
+        std::string tz;
+        const char* tzdir;
+    };
+    for (const Case& c :
+         {Case{"CET-1CEST,M3.5.0,M10.5.0/3", nullptr}, Case{"JST-9", nullptr},
+          Case{"<+0330>-3:30", nullptr}, Case{"EST5EDT,M3.2.0,M11.1.0", nullptr},
+          Case{"IST-5:30", nullptr}, Case{"<-02>2<-01>,M3.5.0/-1,M10.5.0/0", nullptr},
+          Case{"AEST-10AEDT,M10.1.0,M4.1.0/3", nullptr}, Case{own, nullptr},
+          Case{"JST-9", noDatabase.c_str()}, Case{"CET-1CEST,M3.5.0,M10.5.0/3", noDatabase.c_str()},
+          Case{"EST5EDT,M3.2.0,M11.1.0", noDatabase.c_str()},
+          Case{"IST-5:30", noDatabase.c_str()}}) {
+        const std::string& tz = c.tz;
+        SCOPED_TRACE(tz + (c.tzdir ? " without a zone database" : ""));
+        ProgramRun emptied = kelsqlIn(peer, tz.c_str(), "delete from t;\n", c.tzdir);
         ASSERT_EQ(emptied.exitCode, 0) << emptied.out << emptied.err;
         const std::string zone = peer.toldTimeZone();
         EXPECT_TRUE(fs::is_regular_file("/usr/share/zoneinfo/" + zone)) << zone;
+        EXPECT_EQ(firstDifferenceFromNow(tz, zone), 0) << zone;
         const std::vector<TypedTime> times = typedTimes(zone, 1500);
         ProgramRun run = kelsqlIn(peer, tz.c_str(),
                                   insertTyped("t", times) +
-                                      ";\nselect id, ts, d from t order by id;\n");
+                                      ";\nselect id, ts, d from t order by id;\n",
+                                  c.tzdir);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(peer.toldTimeZone(), zone);
         EXPECT_EQ(peer.transcriptText().find(tz), std::string::npos);

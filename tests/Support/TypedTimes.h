@@ -21,10 +21,14 @@ struct TypedTime {
 };
 
 inline std::vector<TypedTime> typedTimes(const std::string& zone, int count) {
-    std::optional<std::string> saved;
+    // The zone as the host's database has it, whatever TZDIR names.
+    std::optional<std::string> saved, savedDirectory;
     if (const char* old = std::getenv("TZ"))
         saved = old;
+    if (const char* old = std::getenv("TZDIR"))
+        savedDirectory = old;
     setenv("TZ", zone.c_str(), 1);
+    unsetenv("TZDIR");
     tzset();
     const int64_t from = -2208988800, to = 4102444800;  // 1900-01-01, 2100-01-01 UTC
     const int64_t step = (to - from) / count;
@@ -43,6 +47,8 @@ inline std::vector<TypedTime> typedTimes(const std::string& zone, int count) {
         setenv("TZ", saved->c_str(), 1);
     else
         unsetenv("TZ");
+    if (savedDirectory)
+        setenv("TZDIR", savedDirectory->c_str(), 1);
     tzset();
     return out;
 }

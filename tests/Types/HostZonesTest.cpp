@@ -195,8 +195,25 @@ TEST(HostZonesTest, TZValuesGivingNoZoneAreRefusedByName) {
         {"CET-1CEST,M13.5.0,M10.5.0", "has a malformed rule of when daylight time starts"},
         {"CET-1CEST,M3.5.0,J0", "has a malformed rule of when daylight time ends"},
         {"CET-1CEST,,M10.5.0", "has a malformed rule of when daylight time starts"},
-        {"EST5EDT,M3.2.0/2 ,M11.1.0", "has a malformed rule of when daylight time ends"},
         {"EST 5", "is no zone name nor a POSIX rule"},
+        // A blank after a number, where the C library stops reading: named
+        // by the part it follows.
+        {"EST5EDT,M3.2.0/2 ,M11.1.0",
+         "has a blank after a number in the rule of when daylight time starts"},
+        {"EST5EDT,M3.2.0 ,M11.1.0",
+         "has a blank after a number in the rule of when daylight time starts"},
+        {"EST5EDT,M3.2.0,M11.1.0/2 ",
+         "has a blank after a number in the rule of when daylight time ends"},
+        {"EST5EDT,J60\t,M11.1.0",
+         "has a blank after a number in the rule of when daylight time starts"},
+        {"EST5EDT4 ,M3.2.0,M11.1.0", "has a blank after the offset of daylight time"},
+        // Names of ICU's own that no zone file holds: the C library shows UTC.
+        {"PST", "is no zone name nor a POSIX rule"},
+        {"IST", "is no zone name nor a POSIX rule"},
+        {"BST", "is no zone name nor a POSIX rule"},
+        {"CTT", "is no zone name nor a POSIX rule"},
+        {"US/Pacific-New", "is no zone name nor a POSIX rule"},
+        {"SystemV/PST8", "is no zone name nor a POSIX rule"},
         // A minus inside a number, which the C library wraps to 65,536 less it.
         {"EST5:-5", "has a minus sign inside a number"},
         {"EST5EDT -4,M3.2.0,M11.1.0", "has a minus sign inside a number"},
@@ -471,6 +488,54 @@ std::vector<int64_t> probes(const std::vector<int>& years) {
     return out;
 }
 
+// Sets TZDIR while it lives (unset when null).
+class ScopedTZDIR {
+public:
+    explicit ScopedTZDIR(const char* value) {
+        if (const char* old = std::getenv("TZDIR"))
+            saved = old;
+        put(value);
+    }
+    ~ScopedTZDIR() { put(saved ? saved->c_str() : nullptr); }
+    ScopedTZDIR(const ScopedTZDIR&) = delete;
+    ScopedTZDIR& operator=(const ScopedTZDIR&) = delete;
+
+private:
+    static void put(const char* value) {
+        if (value)
+            setenv("TZDIR", value, 1);
+        else
+            unsetenv("TZDIR");
+        tzset();
+    }
+    std::optional<std::string> saved;
+};
+
+// Whether the session zone gives the C library's local times of the TZ
+// value from the year given through 2099; the first instants where not.
+void expectTheCLibrarysTimes(const std::string& value, const std::string& zone, int since) {
+    std::vector<int> years;
+    for (int year = since; year < 2100; year += 1 + (year * 7) % 13)
+        years.push_back(year);
+    std::vector<int64_t> times;
+    std::vector<long> offsets[2];
+    for (int i = 0; i < 2; ++i) {
+        // The zone as the database has it: the server's reading.
+        ScopedTZDIR database(i == 0 ? std::getenv("TZDIR") : nullptr);
+        ScopedTZ tz(i == 0 ? value.c_str() : zone.c_str());
+        if (i == 0)
+            times = probes(years);
+        for (int64_t t : times)
+            offsets[i].push_back(cLibrary(t).offset);
+    }
+    int differ = 0;
+    for (size_t k = 0; k < times.size(); ++k)
+        if (offsets[0][k] != offsets[1][k] && ++differ <= 5)
+            ADD_FAILURE() << "at " << times[k] << ": TZ " << offsets[0][k] << ", " << zone << " "
+                          << offsets[1][k];
+}
+
+
 }  // namespace
 
 // Thousands of rules of a fixed seed against the C library, every instant
@@ -700,6 +765,7 @@ public:
         std::filesystem::create_directories(path);
     }
     ~ScratchDirectory() { std::filesystem::remove_all(path); }
+    std::string directory() const { return path.string(); }
     std::string write(const std::string& name, const std::string& bytes) const {
         std::string file = (path / name).string();
         std::ofstream(file, std::ios::binary) << bytes;
@@ -725,28 +791,45 @@ TEST(HostZonesTest, ZoneFilesOutsideTheDatabaseGiveTheCLibrarysZone) {
     // The table's last type is EST; the closing rule says three hours east.
     const std::string disagreeing = scratch.write(
         "disagreeing", zoneFile({946684800}, {0}, {{-18000, false, "EST"}}, "<+03>-3"));
-    // zic's all-year daylight time.
+    // zic's all-year daylight time, which the C library ends for the first
+    // hours of each year: no database zone gives those.
     const std::string allYear = scratch.write(
         "all-year", zoneFile({1262304000}, {1}, {{-18000, false, "EST"}, {-14400, true, "EDT"}},
                              "EST5EDT,0/0,J365/25"));
     const std::string crossing = scratch.write(
         "crossing", zoneFile({1262304000}, {0}, {{-18000, false, "ABC"}, {-14400, true, "DEF"}},
                              "ABC5DEF,M12.5.6/167,M1.1.0/-167"));
-    // Berlin's file with daylight time ending an hour later from 2038 on.
+    // Berlin's file with daylight time ending an hour later from 2038 on:
+    // no database zone gives its times then.
     std::string own(berlin.begin(), berlin.end());
     own[own.rfind("M10.5.0/3") + 8] = '4';
     const std::string edited = scratch.write("berlin-edited", own);
+    // Berlin's changes through 2037 without the closing rule: its first
+    // part alone (version 1), and the whole file with an empty closing rule.
+    // Past the last change such a file keeps standard time for good, which
+    // says nothing of the zone: Berlin gives every change it lists.
+    const size_t firstPart = 44 + 5 * getU32(berlin, 32) + 6 * getU32(berlin, 36) +
+                             getU32(berlin, 40) + 8 * getU32(berlin, 28) + getU32(berlin, 24) +
+                             getU32(berlin, 20);
+    std::string versionOne(berlin.begin(), berlin.begin() + static_cast<ptrdiff_t>(firstPart));
+    versionOne[4] = '\0';
+    const std::string cut = scratch.write("berlin-v1", versionOne);
+    std::string noRule(berlin.begin(), berlin.end());
+    noRule.erase(noRule.rfind('\n', noRule.size() - 2) + 1, std::string::npos);
+    const std::string unruled = scratch.write("berlin-no-rule", noRule + "\n");
     struct Case {
         std::string value;
         std::string id;       // the zone's ID
-        std::string session;  // the zone a session uses, and its server
+        std::string session;  // the zone a session uses, and its server; empty: refused
     };
     const Case cases[] = {
         {copy, "Europe/Berlin", "Europe/Berlin"},
         {":" + copy, "Europe/Berlin", "Europe/Berlin"},
-        {edited, edited, "Europe/Berlin"},
+        {edited, edited, ""},
+        {cut, cut, "Europe/Berlin"},
+        {unruled, unruled, "Europe/Berlin"},
         {disagreeing, disagreeing, "Antarctica/Syowa"},
-        {allYear, allYear, "America/Santo_Domingo"},
+        {allYear, allYear, ""},
         {crossing, crossing, "Etc/GMT+5"},
     };
     std::vector<int64_t> times = instants();
@@ -756,7 +839,20 @@ TEST(HostZonesTest, ZoneFilesOutsideTheDatabaseGiveTheCLibrarysZone) {
         ASSERT_NE(zone, nullptr);
         String id;
         EXPECT_EQ(DateUtils::getTimeZoneId(id, zone.get()).getString(), c.id);
-        EXPECT_EQ(HostZones::sessionName(c.id.c_str()), c.session);
+        if (c.session.empty()) {
+            auto error = catchSqlError([&] { HostZones::sessionName(c.id.c_str()); });
+            ASSERT_TRUE(error.has_value());
+            EXPECT_NE(error->message.find("TZ gives local times that no zone of "
+                                          "/usr/share/zoneinfo gives from now on"),
+                      std::string::npos)
+                << error->message;
+        } else {
+            std::string session = HostZones::sessionName(c.id.c_str());
+            EXPECT_EQ(session, c.session);
+            // To the file's last change where it has no closing rule.
+            if (c.value != cut && c.value != unruled)
+                expectTheCLibrarysTimes(c.value, session, 2026);
+        }
         std::unique_ptr<KelCalendar> calendar(DateUtils::createCalendar(*zone));
         ScopedTZ tz(c.value.c_str());
         int differ = 0;
@@ -822,12 +918,12 @@ TEST(HostZonesTest, APathSwappedWithAFifoIsNeverWaitedOn) {
 // earliest instant on (IST-5:30 is Kolkata, whose offset has not changed
 // since 1945, not Colombo, at +06:30 and +06:00 from 1996 to 2006), and from
 // then on gives the C library's local time of the rule. A rule no database
-// zone follows gets the closest one all the same, never itself.
+// zone follows from now on is refused, never given another zone's times.
 TEST(HostZonesTest, SessionsUseTheDatabaseZoneClosestInHistory) {
     struct Case {
         const char* id;
         const char* session;
-        int since;  // the year from which the zone gives glibc's times of the rule; 0: none does
+        int since;  // the year from which the zone gives glibc's times of the rule
     };
     const Case cases[] = {
         {"JST-9", "Etc/GMT-9", 1900},
@@ -843,8 +939,6 @@ TEST(HostZonesTest, SessionsUseTheDatabaseZoneClosestInHistory) {
         {"XYZ5ABC,M3.2.0,M11.1.0/2:00", "America/New_York", 2007},
         {"CET-1CEST,M3.5.0,M10.5.0/3", "Europe/Malta", 1997},
         {"AEST-10AEDT,M10.1.0,M4.1.0/3", "Australia/Hobart", 2008},
-        {"ABC5DEF,J1/0,J365/25", "Etc/GMT+4", 0},
-        {"<+1345>-13:45", "Pacific/Chatham", 0},
         {"Europe/Berlin", "Europe/Berlin", 1900},
     };
     for (const Case& c : cases) {
@@ -852,39 +946,91 @@ TEST(HostZonesTest, SessionsUseTheDatabaseZoneClosestInHistory) {
         std::string name = HostZones::sessionName(c.id);
         EXPECT_EQ(name, c.session);
         EXPECT_TRUE(std::filesystem::is_regular_file("/usr/share/zoneinfo/" + name)) << name;
-        if (c.since == 0)
-            continue;
-        std::vector<int> years;
-        for (int year = c.since; year < 2100; year += 1 + (year * 7) % 13)
-            years.push_back(year);
-        std::vector<int64_t> times;
-        std::vector<long> offsets[2];
-        for (int i = 0; i < 2; ++i) {
-            ScopedTZ tz(i == 0 ? c.id : name.c_str());
-            if (i == 0)
-                times = probes(years);
-            for (int64_t t : times)
-                offsets[i].push_back(cLibrary(t).offset);
-        }
-        int differ = 0;
-        for (size_t k = 0; k < times.size(); ++k)
-            if (offsets[0][k] != offsets[1][k] && ++differ <= 5)
-                ADD_FAILURE() << "at " << times[k] << ": the rule " << offsets[0][k] << ", "
-                              << name << " " << offsets[1][k];
+        expectTheCLibrarysTimes(c.id, name, c.since);
+    }
+    // Offsets no zone has (+15:00, +13:45 all year, -11:51), daylight time
+    // 16 hours out, or nearly all year: the closest zone would show other
+    // times, an hour a day or a year or more.
+    for (const char* id : {"XXX-15", "<+1345>-13:45", "<O9o>+16LJazh16,M10.2.4/97,J365/138",
+                           "UoQb11:51RkJ,M10.4.2,M10.4.4", "ABC5DEF,J1/0,J365/25"}) {
+        SCOPED_TRACE(id);
+        auto error = catchSqlError([&] { HostZones::sessionName(id); });
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->code, -10);
+        EXPECT_EQ(error->message, std::string("Timezone ") + id +
+                                      " is not recognized: TZ gives local times that no zone of "
+                                      "/usr/share/zoneinfo gives from now on, and a session goes "
+                                      "by a zone of the database, which the server reads too; set "
+                                      "TZ to a zone name of /usr/share/zoneinfo (such as "
+                                      "Europe/Berlin), a POSIX rule (such as "
+                                      "CET-1CEST,M3.5.0,M10.5.0/3), or unset it");
     }
     // Past the directories and names a process keeps, each is found anew.
-    std::optional<std::string> saved;
-    if (const char* old = std::getenv("TZDIR"))
-        saved = old;
     for (int i = 1; i <= 6; ++i) {
-        setenv("TZDIR", ("/usr/share/zoneinfo" + std::string(static_cast<size_t>(i), '/')).c_str(),
-               1);
+        ScopedTZDIR directory(
+            ("/usr/share/zoneinfo" + std::string(static_cast<size_t>(i), '/')).c_str());
         EXPECT_EQ(HostZones::sessionName("IST-5:30"), "Asia/Kolkata");
     }
-    if (saved)
-        setenv("TZDIR", saved->c_str(), 1);
-    else
-        unsetenv("TZDIR");
+}
+
+// Without a zone database (a container without tzdata), ICU's zones of the
+// database's names stand in for its files: a rule gets one that gives its
+// times from now on, named as the server's database names it, or is refused
+// saying why; a name is refused (the C library shows UTC for it) unless it
+// names UTC.
+TEST(HostZonesTest, SessionsWithoutAZoneDatabase) {
+    ScratchDirectory empty;
+    ScopedTZDIR none(empty.directory().c_str());
+    struct Case {
+        const char* id;
+        const char* session;
+        int since;
+    };
+    const Case cases[] = {
+        {"JST-9", "Etc/GMT-9", 1900},
+        {"<-05>5", "Etc/GMT+5", 1900},
+        {"IST-5:30", "Asia/Calcutta", 1946},
+        {"EST5EDT,M3.2.0,M11.1.0", "America/New_York", 2007},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", "Europe/Malta", 1997},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::string name = HostZones::sessionName(c.id);
+        EXPECT_EQ(name, c.session);
+        expectTheCLibrarysTimes(c.id, name, c.since);
+    }
+    for (const char* id : {"XXX-15", "<+1345>-13:45"}) {
+        SCOPED_TRACE(id);
+        auto error = catchSqlError([&] { HostZones::sessionName(id); });
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->code, -10);
+        EXPECT_NE(error->message.find("TZ gives local times that no zone gives from now on (the "
+                                      "host has no zone database in " +
+                                      empty.directory()),
+                  std::string::npos)
+            << error->message;
+    }
+    for (const char* value : {"Europe/Berlin", "PST"}) {
+        SCOPED_TRACE(value);
+        auto error = catchSqlError([&] { delete HostZones::zoneForTZ(value); });
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->code, -10);
+        EXPECT_NE(error->message.find("TZ names no zone file and is no POSIX rule, and the host "
+                                      "has no zone database in " +
+                                      empty.directory() + " (the C library shows UTC for it)"),
+                  std::string::npos)
+            << error->message;
+    }
+    for (const char* value : {"UTC", "GMT", "Zulu", "", ":"}) {
+        SCOPED_TRACE(value);
+        std::unique_ptr<icu::TimeZone> zone(HostZones::zoneForTZ(value));
+        ASSERT_NE(zone, nullptr);
+        String id;
+        DateUtils::getTimeZoneId(id, zone.get());
+        EXPECT_EQ(HostZones::sessionName(id.getString()), *value && *value != ':' ? value : "UTC");
+        EXPECT_EQ(zone->getRawOffset(), 0);
+        EXPECT_FALSE(zone->useDaylightTime());
+    }
 }
 
 // The offsets by which zones read elsewhere are compared with the database's
