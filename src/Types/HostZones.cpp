@@ -1102,22 +1102,17 @@ Distance distance(const OffsetHistory& a, const OffsetHistory& b, int64_t from, 
 }
 
 // The UTC offset of one of ICU's own zones over [from, to), as offsetHistory
-// gives a file's; empty when ICU has no such zone.
-OffsetHistory icuHistory(const std::string& name, int64_t from, int64_t to) {
-    std::unique_ptr<icu::TimeZone> made(
-        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
-    const auto* zone = dynamic_cast<const icu::BasicTimeZone*>(made.get());
-    if (!zone || *zone == icu::TimeZone::getUnknown())
-        return {};
+// gives a file's.
+OffsetHistory icuHistory(const icu::BasicTimeZone& zone, int64_t from, int64_t to) {
     UErrorCode status = U_ZERO_ERROR;
     int32_t raw = 0, saving = 0;
-    zone->getOffset(static_cast<UDate>(from) * 1000.0, false, raw, saving, status);
+    zone.getOffset(static_cast<UDate>(from) * 1000.0, false, raw, saving, status);
     if (U_FAILURE(status))
         return {};
     OffsetHistory out{{from, (raw + saving) / 1000}};
     icu::TimeZoneTransition transition;
     for (UDate at = static_cast<UDate>(from) * 1000.0;
-         zone->getNextTransition(at, false, transition) &&
+         zone.getNextTransition(at, false, transition) &&
          transition.getTime() < static_cast<UDate>(to) * 1000.0;) {
         at = transition.getTime();
         const icu::TimeZoneRule* rule = transition.getTo();
@@ -1126,6 +1121,29 @@ OffsetHistory icuHistory(const std::string& name, int64_t from, int64_t to) {
             out.emplace_back(static_cast<int64_t>(std::floor(at / 1000.0)), offset);
     }
     return out;
+}
+
+// Whether a zone shows the offsets of a history at a few instants from now
+// on: each of its changes over the next years, and the second before. A zone
+// that fails this cannot agree with the history from now on; one that
+// passes is compared in full.
+bool mayAgreeFromNow(const icu::TimeZone& zone, const OffsetHistory& wanted, int64_t now) {
+    constexpr int64_t Ahead = 5 * 366 * 86400;
+    auto offsetAt = [&](int64_t at) {
+        UErrorCode status = U_ZERO_ERROR;
+        int32_t raw = 0, saving = 0;
+        zone.getOffset(static_cast<UDate>(at) * 1000.0, false, raw, saving, status);
+        return U_SUCCESS(status) ? (raw + saving) / 1000 : INT32_MIN;
+    };
+    auto current = std::upper_bound(wanted.begin(), wanted.end(), now,
+                                    [](int64_t at, const auto& step) { return at < step.first; });
+    if (current == wanted.begin() || offsetAt(now) != std::prev(current)->second)
+        return false;
+    for (auto change = current; change != wanted.end() && change->first <= now + Ahead; ++change)
+        if (offsetAt(change->first) != change->second ||
+            offsetAt(change->first - 1) != std::prev(change)->second)
+            return false;
+    return true;
 }
 
 // ICU's zones of the database's names, by name: its canonical IDs but the
@@ -1166,15 +1184,30 @@ public:
             return safeName(name.c_str());
         return std::binary_search(names().begin(), names().end(), name);
     }
-    OffsetHistory history(const std::string& name, int64_t from, int64_t to) const {
-        if (fromIcu())
-            return icuHistory(name, from, to);
-        std::string bytes = readFile(directory + name);
-        ZoneData data;
-        if (bytes.empty() ||
-            !readZoneFile(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), data))
+    // The zone's offsets over [from, to) where they agree with the wanted
+    // ones from now on (no other zone can be the session's); else empty.
+    OffsetHistory historyAgreeingFromNow(const std::string& name, const OffsetHistory& wanted,
+                                         int64_t from, int64_t now, int64_t to) const {
+        OffsetHistory history;
+        if (fromIcu()) {
+            std::unique_ptr<icu::TimeZone> made(
+                icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
+            const auto* zone = dynamic_cast<const icu::BasicTimeZone*>(made.get());
+            if (!zone || *zone == icu::TimeZone::getUnknown() ||
+                !mayAgreeFromNow(*zone, wanted, now))
+                return {};
+            history = icuHistory(*zone, from, to);
+        } else {
+            std::string bytes = readFile(directory + name);
+            ZoneData data;
+            if (bytes.empty() || !readZoneFile(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                               bytes.size(), data))
+                return {};
+            history = offsetHistory(data, from, to);
+        }
+        if (history.empty() || distance(wanted, history, now, to).differing != 0)
             return {};
-        return offsetHistory(data, from, to);
+        return history;
     }
 
 private:
@@ -1188,17 +1221,17 @@ struct SessionChoice {
     std::string problem;  // set when refused
 };
 
-// The database zone closest in history to the zone of the data: the one
-// whose UTC offset agrees with it from the earliest instant on; among
-// those, the one whose offset differs for the least time from 1900 on,
-// then by the least difference over that time; then one named as its
-// closing rule (EST5EDT), as the rule's standard time (CET), then an Etc/
-// zone, else a file that is no link (a link's zone is its target's), first
-// by name. Compared through 2099, or for a file without a closing rule to
-// its last listed change where that lies ahead: past it the file keeps its
-// last state for good, which the file does not say the zone does. Refused
-// when even that zone shows other local times from now on: a session would
-// show another zone's times than the host's.
+// The database zone closest in history to the zone of the data, among those
+// that give its local times from now on (any other would show a session
+// another zone's times than the host's; with none, refused): the one whose
+// UTC offset agrees with it from the earliest instant on; among those, the
+// one whose offset differs for the least time from 1900 on, then by the
+// least difference over that time; then one named as its closing rule
+// (EST5EDT), as the rule's standard time (CET), then an Etc/ zone, else a
+// file that is no link (a link's zone is its target's), first by name.
+// Compared through 2099, or for a file without a closing rule to its last
+// listed change where that lies ahead: past it the file keeps its last
+// state for good, which the file does not say the zone does.
 SessionChoice closestZone(const ZoneData& target) {
     const int64_t from = comparedFrom(), now = static_cast<int64_t>(std::time(nullptr));
     int64_t to = comparedTo();
@@ -1216,7 +1249,7 @@ SessionChoice closestZone(const ZoneData& target) {
     std::string best;
     std::tuple<int64_t, int64_t, int64_t, int> bestKey;
     auto consider = [&](const std::string& name, int rank) {
-        OffsetHistory history = zones.history(name, from, to);
+        OffsetHistory history = zones.historyAgreeingFromNow(name, wanted, from, now, to);
         if (history.empty())
             return;
         auto key = std::tuple_cat(distance(wanted, history, from, to).key(), std::make_tuple(rank));
@@ -1244,7 +1277,7 @@ SessionChoice closestZone(const ZoneData& target) {
             for (const std::string& name : names)
                 consider(name, rankOf(name));
     }
-    if (!best.empty() && std::get<0>(bestKey) <= now)
+    if (!best.empty())
         return {best, {}};
     if (zones.fromIcu())
         return {{},
