@@ -29,14 +29,24 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\f' || c == '\n' || c == '\r';
 }
 
-// A file line that holds nothing but spaces and tabs, or starts (after them)
-// with '#' or "--".
-bool isCommentLine(const char* line, size_t length) {
+// The spaces and tabs a file line starts with.
+size_t leadingSpaces(const char* line, size_t length) {
     size_t i = 0;
     while (i < length && (line[i] == ' ' || line[i] == '\t'))
         ++i;
-    return i == length || line[i] == '#' ||
-           (i + 1 < length && line[i] == '-' && line[i + 1] == '-');
+    return i;
+}
+
+// Text that starts with a comment line's mark: '#' or "--".
+bool startsWithCommentMark(const char* text, size_t length) {
+    return (length > 0 && text[0] == '#') || (length > 1 && text[0] == '-' && text[1] == '-');
+}
+
+// A file line that holds nothing but spaces and tabs, or starts (after them)
+// with '#' or "--".
+bool isCommentLine(const char* line, size_t length) {
+    const size_t i = leadingSpaces(line, length);
+    return i == length || startsWithCommentMark(line + i, length - i);
 }
 
 // Reads one line up to and including its end (or the end of the file) into
@@ -227,11 +237,13 @@ bool CommandState::canEndStatements(const char* candidate) {
     return lastCountingMatchAlone(typed, 2, search) == 2;
 }
 
-bool CommandState::delimiterCountsIn(const char* line, size_t length) {
-    if (delimiter.equals(";") || delimiter.length() == 0 ||
-        !memmem(line, length, delimiter.getString(), delimiter.length()))
+bool CommandState::delimiterStartsLine(const char* line, size_t length) const {
+    const size_t delimiterLength = delimiter.length();
+    if (!startsWithCommentMark(delimiter.getString(), delimiterLength))
         return false;
-    return lastCountingMatchAlone(std::string(line, length), 0, currentSearch()) != NoOffset;
+    const size_t i = leadingSpaces(line, length);
+    return length - i >= delimiterLength &&
+           std::memcmp(line + i, delimiter.getString(), delimiterLength) == 0;
 }
 
 size_t CommandState::lastCountingMatchAlone(const std::string& text, size_t from,
@@ -405,10 +417,12 @@ bool CommandState::readFileLine(FILE* file, bool skipComments) {
         const bool holdsNul = std::memchr(line, 0, n) != nullptr;
         if (holdsNul)
             std::replace(line, line + n, '\0', ' ');
-        // A line where the delimiter counts ends the statement, as at the
-        // terminal, whatever it starts with (DELIMITER -- or #).
+        // A comment line is dropped unread, whatever it holds (a URL, a path,
+        // the delimiter in a note), except where it starts with the user's
+        // delimiter in place of the comment mark (DELIMITER -- or #): that
+        // ends the statement, as at the terminal.
         if (skipComments && lexicalEnd.ending() == StatementEnd::Ending::Plain &&
-            isCommentLine(line, n) && !delimiterCountsIn(line, n)) {
+            isCommentLine(line, n) && !delimiterStartsLine(line, n)) {
             if (!ended)
                 return false;
             continue;

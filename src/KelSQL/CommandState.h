@@ -135,9 +135,10 @@ private:
                                    const DelimiterSearch& search);
     // Whether the delimiter, typed where a statement may end, opens a comment.
     bool delimiterOpensComment();
-    // Whether a delimiter of the user's own counts in a file line that reads
-    // as a comment line: then the line is no comment line.
-    bool delimiterCountsIn(const char* line, size_t length);
+    // Whether a file line that reads as a comment line starts (after spaces
+    // and tabs) with a delimiter of the user's own spelt like a comment
+    // line's start (--, #, --end, #GO): then it is no comment line.
+    bool delimiterStartsLine(const char* line, size_t length) const;
     // Reads the text added since the last scan; sets inQuote.
     void scanAdded();
     void bindParameters(Syntax* node, FILE* file);

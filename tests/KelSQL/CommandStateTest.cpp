@@ -241,6 +241,27 @@ TEST(CommandStateTest, StatementBoundariesFromFiles) {
           {true, "select 3\n   ;    \n"},
           {true, "DELIMITER #GO\n"},
           {true, "select 4\n ;  \n"}}},
+        {"a comment line is a comment whatever delimiter it holds",
+         "DELIMITER //\nSELECT 1 AS a\n# see http://example.com/p\nFROM dual //\n"
+         "  # docs: http://example.com/a//b\n-- note //\nDELIMITER $$\n# each block ends with $$\n"
+         "select 2$$\nDELIMITER GO\n# CATEGORY lookups\nselect 3 GO\nDELIMITER |\n"
+         "# modes: fast|safe\nselect 4|\nDELIMITER -\n-- a - note\nselect 5-\n"
+         "DELIMITER --end\n-- end of it --end\nselect 6\n--end\nDELIMITER #GO\n# GO on #GO\n"
+         "select 7 #GO\n",
+         {{true, "DELIMITER //\n"},
+          {true, "SELECT 1 AS a\n FROM dual ; \n"},
+          {true, "DELIMITER $$\n"},
+          {true, "select 2; \n"},
+          {true, "DELIMITER GO\n"},
+          {true, "select 3 ; \n"},
+          {true, "DELIMITER |\n"},
+          {true, "select 4;\n"},
+          {true, "DELIMITER -\n"},
+          {true, "select 5;\n"},
+          {true, "DELIMITER --end\n"},
+          {true, "select 6\n ;    \n"},
+          {true, "DELIMITER #GO\n"},
+          {true, "select 7 ;  \n"}}},
         {"a delimiter that would open quoted text is refused",
          "DELIMITER '\nselect 1;\nDELIMITER [[\nselect 2;\n",
          {{true, "DELIMITER '\n"},
@@ -625,8 +646,13 @@ private:
     int pick(int low, size_t high) { return pick(low, static_cast<int>(high)); }
     bool chance(int in) { return pick(1, in) == 1; }
     bool custom() const { return delimiter != ";"; }
-    bool holds(const std::string& text) const { return text.find(delimiter) != std::string::npos; }
     bool startsWith(const char* prefix) const { return delimiter.rfind(prefix, 0) == 0; }
+    // A line that starts, after spaces and tabs, with a delimiter spelt like
+    // a comment line's start: no comment line, it ends a statement.
+    bool startsWithDelimiter(const std::string& text) const {
+        return (startsWith("#") || startsWith("--")) &&
+               text.compare(text.find_first_not_of(" \t"), delimiter.size(), delimiter) == 0;
+    }
 
     void add(const std::string& text, bool comment = false) {
         lines.push_back({text, comment, lineEnds[pick(0, std::size(lineEnds) - 1)]});
@@ -644,16 +670,13 @@ private:
         return out;
     }
 
-    // A comment line, kept only where its fate does not hang on the
-    // delimiter: one holding a delimiter of its own that counts there ends
-    // a statement instead.
+    // A comment line, whatever the delimiter it holds; one that starts with
+    // the delimiter ends a statement instead and is left out.
     void commentLine() {
         const std::string forms[] = {"-- note; it's", "# note; it's", "  -- " + delimiter + " it's",
-                                     "\t# " + delimiter};
-        const std::string& form = forms[pick(0, 3)];
-        const bool dropped =
-            !custom() || !holds(form) || (form.rfind("  -- ", 0) == 0 && !startsWith("--"));
-        if (dropped)
+                                     "\t# " + delimiter, "# see http://example.com/" + delimiter};
+        const std::string& form = forms[pick(0, 4)];
+        if (!startsWithDelimiter(form))
             add(form, true);
     }
 
@@ -732,7 +755,7 @@ private:
         }
         line += " FROM dual";
         // The delimiter glued to the text, after a blank, with a comment
-        // after it, alone on a line of its own, or after '#'.
+        // after it, alone on a line of its own, or after a comment line.
         switch (pick(0, custom() ? 4 : 3)) {
         case 0:
             break;
@@ -746,7 +769,8 @@ private:
             break;
         default:
             add(line);
-            line = "# ";
+            commentLine();
+            line.clear();
             break;
         }
         const size_t at = line.size();

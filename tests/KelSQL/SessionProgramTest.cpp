@@ -645,7 +645,8 @@ TEST_F(SessionProgramTest, DelimitersThatOpenQuotedTextAreRefused) {
 // Lines end where the scanner ends them: at a carriage return alone too, so
 // a comment line ends there; the empty lines of a file converted twice (CR
 // CR LF) are blank. A delimiter spelt like a comment line's start, typed on
-// a line of its own, ends its statement. Piped and from a command file.
+// a line of its own, ends its statement; a comment line holding the
+// delimiter further on is a comment. Piped and from a command file.
 TEST_F(SessionProgramTest, CommentLinesAndLineEndsLoseNoStatement) {
     PeerProcess peer;
     const std::string included = peer.directory + "/included.sql";
@@ -673,6 +674,13 @@ TEST_F(SessionProgramTest, CommentLinesAndLineEndsLoseNoStatement) {
          {"SELECT 7 AS g FROM dual\\n ;", "SELECT 8 AS h FROM dual\\n ;",
           "SELECT 9 AS j FROM dual\\n ;", "SELECT 10 AS k FROM dual\\n   ;",
           "SELECT 11 AS l FROM dual;"}},
+        {"comment lines holding the delimiter",
+         "DELIMITER //\nSELECT 12 AS m\n# see http://example.com/p\nFROM dual //\n"
+         "# docs: http://example.com/a//b\nDELIMITER GO\n# CATEGORY lookups\n"
+         "SELECT 13 AS n FROM dual GO\nDELIMITER |\n# modes: fast|safe\nSELECT 14 AS o FROM dual|\n"
+         "DELIMITER $$\n  # each block ends with $$\nSELECT 15 AS p FROM dual$$\n",
+         {"SELECT 12 AS m\\n FROM dual ;", "SELECT 13 AS n FROM dual ;",
+          "SELECT 14 AS o FROM dual;", "SELECT 15 AS p FROM dual;"}},
     };
     const std::string file = peer.directory + "/script.sql";
     for (const Case& c : cases) {
