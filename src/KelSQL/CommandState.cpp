@@ -412,6 +412,7 @@ bool CommandState::readFileLine(FILE* file, bool skipComments) {
         const bool ended = hasLineEnd(*lineText);
         if (!ended)
             endOfInput = true;
+        endedByCarriageReturn = line[n - 1] == '\r';
         // The statement is C text from here on: a NUL byte would cut it. The
         // statement is read to its end and refused whole.
         const bool holdsNul = std::memchr(line, 0, n) != nullptr;
@@ -587,22 +588,60 @@ void CommandState::collectParameters(FILE* file) {
 }
 
 void CommandState::bindParameters(Syntax* node, FILE* file) {
-    ValueFaults faults;
-    bindParameterNodes(node, file, faults);
+    ValueLines values;
+    bindParameterNodes(node, file, values);
     // A C string ends at a NUL: the value would go out cut short.
-    if (faults.nulLine > 0)
+    if (values.nulLine > 0)
         throw SQLEngine::SQLError(SqlCode::SyntaxError,
                                   "Error: line %lld holds a NUL byte; the statement is not run",
-                                  static_cast<long long>(faults.nulLine));
-    if (faults.overflowed)
+                                  static_cast<long long>(values.nulLine));
+    if (values.overflowed)
         throw SQLEngine::SQLError(SqlCode::SyntaxError, "Error: Overflowed the parameter buffer");
 }
 
-void CommandState::bindParameterNodes(Syntax* node, FILE* file, ValueFaults& faults) {
+bool CommandState::readValueLine(FILE* file, ValueLineEnd& end) {
+    lineText->setLength(0);
+    if (end == ValueLineEnd::Undecided) {
+        end = ValueLineEnd::LineFeed;
+        // After a statement line ended by a CR alone, a CR and an LF finish
+        // the line end of a file converted twice (CR CR LF); anything else
+        // starts the next line of a CR file.
+        if (endedByCarriageReturn) {
+            end = ValueLineEnd::CarriageReturn;
+            const int c = getc(file);
+            if (c == '\r') {
+                const int next = getc(file);
+                if (next == '\n') {
+                    end = ValueLineEnd::DoubleCarriageReturn;
+                    ++inputLineNumber;
+                } else {
+                    // An empty line of a CR file.
+                    if (next != EOF)
+                        ungetc(next, file);
+                    lineText->append('\r');
+                    return true;
+                }
+            } else if (c != EOF) {
+                ungetc(c, file);
+            }
+        }
+    }
+    if (end == ValueLineEnd::CarriageReturn)
+        return readWholeLine(file, *lineText);
+    int c;
+    while ((c = getc(file)) != EOF) {
+        lineText->append(static_cast<char>(c));
+        if (c == '\n')
+            break;
+    }
+    return lineText->length() > 0;
+}
+
+void CommandState::bindParameterNodes(Syntax* node, FILE* file, ValueLines& values) {
     if (node->getType() != SyntaxType::Parameter169) {
         for (int i = 0; i < node->getCount(); ++i)
             if (Syntax* child = childAt(node, i))
-                bindParameterNodes(child, file, faults);
+                bindParameterNodes(child, file, values);
         return;
     }
     Syntax* nameNode = childAt(node, 0);
@@ -614,21 +653,23 @@ void CommandState::bindParameterNodes(Syntax* node, FILE* file, ValueFaults& fau
         // The whole line is the value's: an over-long one is read to its end
         // and refused, so none of it can become a statement. The values of
         // the further parameters are still read.
-        if (!readWholeLine(file ? file : terminalInput, *lineText))
+        if (!readValueLine(file ? file : terminalInput, values.end))
             throw SQLEngine::SQLError(SqlCode::SyntaxError,
                                       "Error: input ended before a value for %s", name.getString());
         ++inputLineNumber;
         char* value = lineText->data();
         size_t length = lineText->length();
-        // The line end is a line feed, a carriage return, or both.
+        // The line end: a line feed and the carriage returns the file puts
+        // before it, or a carriage return alone.
         if (value[length - 1] == '\n')
             --length;
-        if (length > 0 && value[length - 1] == '\r')
+        for (int returns = values.end == ValueLineEnd::DoubleCarriageReturn ? 2 : 1;
+             returns > 0 && length > 0 && value[length - 1] == '\r'; --returns)
             --length;
-        if (faults.nulLine == 0 && std::memchr(value, 0, length))
-            faults.nulLine = inputLineNumber;
+        if (values.nulLine == 0 && std::memchr(value, 0, length))
+            values.nulLine = inputLineNumber;
         if (length >= ParameterValueLimit)
-            faults.overflowed = true;
+            values.overflowed = true;
         value[length] = 0;
         parameterValues.append(value);
     } else {

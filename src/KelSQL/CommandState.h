@@ -142,12 +142,25 @@ private:
     // Reads the text added since the last scan; sets inQuote.
     void scanAdded();
     void bindParameters(Syntax* node, FILE* file);
-    // Faults of value lines, reported once every value has been read.
-    struct ValueFaults {
+    // Where the value lines after a statement end: where the file's lines
+    // end, told by the statement's last line and the bytes after it.
+    enum class ValueLineEnd {
+        Undecided,             // no value line read yet
+        LineFeed,              // LF and CR LF files: a lone CR is the value's
+        CarriageReturn,        // CR files: at a CR, an LF or both
+        DoubleCarriageReturn,  // CR CR LF files: at the LF, after the two CRs
+    };
+    // The value lines of one statement: where they end, and their faults,
+    // reported once every value has been read.
+    struct ValueLines {
+        ValueLineEnd end = ValueLineEnd::Undecided;
         bool overflowed = false;  // a value filled the buffer
         int64_t nulLine = 0;      // the first value line that held a NUL byte, or 0
     };
-    void bindParameterNodes(Syntax* node, FILE* file, ValueFaults& faults);
+    void bindParameterNodes(Syntax* node, FILE* file, ValueLines& values);
+    // Reads one value line, its end included, into lineText; the first one
+    // decides where they end. False when the input had nothing left.
+    bool readValueLine(FILE* file, ValueLineEnd& end);
     bool hasNonBlank() const;
     // The statement from its first non-blank character (empty without one).
     const char* textFromFirstNonBlank();
@@ -172,6 +185,7 @@ private:
     // as typed, and reads it again should the statement be read on.
     bool staleScan = false;
     bool includeLine = false;             // the statement is an '@' line
+    bool endedByCarriageReturn = false;   // the last line read ended at a CR alone
     String commentCheckedFor;             // the delimiter openingDelimiter is about
     bool openingDelimiter = false;        // it opens a comment (delimiterOpensComment)
     size_t firstNonBlankAt = NoNonBlank;  // in statementText; NoNonBlank while all blank

@@ -529,6 +529,57 @@ TEST(CommandStateTest, ParameterPrompts) {
     EXPECT_STREQ(reader.statement(), "select 4;\n");
 }
 
+// A value line ends where the file's lines end, told by the statement's own
+// line end: a lone carriage return is the value's in LF and CR LF files, the
+// two carriage returns of a CR CR LF file are not, and a CR file's lines end
+// at each one. The statement after the values is read whole.
+TEST(CommandStateTest, ValueLinesEndWhereTheFilesLinesEnd) {
+    struct ValueCase {
+        const char* name;
+        std::string input;
+        std::vector<std::string> values;
+        const char* next;  // the statement read after the values
+    };
+    const ValueCase cases[] = {
+        {"LF",
+         "select ?, ? from dual;\nhel\rlo\nhello\r\nselect 5;\n",
+         {"hel\rlo", "hello"},
+         "select 5;\n"},
+        {"CR LF",
+         "select ?, ? from dual;\r\nhel\rlo\r\n\r\nselect 5;\r\n",
+         {"hel\rlo", ""},
+         "select 5;\r\n"},
+        {"CR CR LF",
+         "select ?, ? from dual;\r\r\nhel\rlo\r\r\nhello\r\r\nselect 5;\r\r\n",
+         {"hel\rlo", "hello"},
+         "select 5;\r"},
+        {"CR CR LF, an empty value",
+         "select ?, ? from dual;\r\r\n\r\r\nhello\r\r\nselect 5;\r\r\n",
+         {"", "hello"},
+         "select 5;\r"},
+        {"CR", "select ?, ? from dual;\rhel\rlo\rselect 5;\r", {"hel", "lo"}, "select 5;\r"},
+        {"CR, an empty value",
+         "select ?, ? from dual;\r\rhello\rselect 5;\r",
+         {"", "hello"},
+         "select 5;\r"},
+    };
+    for (const ValueCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputFile file(c.input);
+        MemoryOutput written;
+        CommandState reader(written.streams(), nullptr, true, false, nullptr, "", "");
+        reader.reset();
+        ASSERT_TRUE(reader.nextStatement(file.get()));
+        reader.collectParameters(file.get());
+        ASSERT_EQ(reader.parameterCount, 2);
+        EXPECT_EQ(reader.parameterValue(0), c.values[0]);
+        EXPECT_EQ(reader.parameterValue(1), c.values[1]);
+        reader.reset();
+        ASSERT_TRUE(reader.nextStatement(file.get()));
+        EXPECT_STREQ(reader.firstNonBlank(), c.next);
+    }
+}
+
 // With a line editor (the terminal), the end of input at a value prompt
 // cancels the statement: it used to run with an empty value.
 TEST(CommandStateTest, EndOfInputAtAValuePromptCancels) {

@@ -478,6 +478,58 @@ TEST_F(SessionProgramTest, ValueLinesEndAtTheirLineEndAndHoldNoNul) {
     EXPECT_FALSE(peer.transcript({"\"request\"", "select 2 as b from dual"}).empty());
 }
 
+// A value is its whole line up to the line end the file uses: a carriage
+// return inside it is the value's in LF, CR LF and CR CR LF files, and ends
+// it in CR files; nothing of a value line runs as a statement. Piped and
+// from a command file; the stored values read back in hexadecimal.
+TEST_F(SessionProgramTest, ValueLinesEndWhereTheFilesLinesEnd) {
+    PeerProcess peer;
+    ASSERT_EQ(kelsql(peer, "create table pv (id integer, v varchar(20));\n").exitCode, 0);
+    struct Case {
+        const char* name;
+        const char* end;                  // the file's line end
+        std::vector<std::string> values;  // the value lines, without their line end
+        std::vector<std::string> stored;  // each value as stored, in hexadecimal
+    };
+    const Case cases[] = {
+        {"LF", "\n", {"hel\rlo", "hello"}, {"68656C0D6C6F", "68656C6C6F"}},
+        {"CR LF", "\r\n", {"hel\rlo", "hello"}, {"68656C0D6C6F", "68656C6C6F"}},
+        {"CR CR LF", "\r\r\n", {"hel\rlo", "hello"}, {"68656C0D6C6F", "68656C6C6F"}},
+        {"CR", "\r", {"hello", "hi"}, {"68656C6C6F", "6869"}},
+    };
+    const std::string file = peer.directory + "/values.sql";
+    int id = 0;
+    std::vector<std::string> expected;  // "id value" of every row
+    for (const Case& c : cases) {
+        for (const bool piped : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (piped ? ", piped" : ", --file"));
+            std::string script;
+            for (size_t i = 0; i < c.values.size(); ++i) {
+                ++id;
+                script += "insert into pv values (" + std::to_string(id) + ", ?);" + c.end +
+                          c.values[i] + c.end;
+                expected.push_back(std::to_string(id) + " " + c.stored[i]);
+            }
+            script += "select " + std::to_string(id) + " as done from dual;" + c.end;
+            std::ofstream(file, std::ios::binary) << script;
+            ProgramRun run = piped ? kelsql(peer, script) : kelsql(peer, "", {"--file", file});
+            EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+            EXPECT_EQ(run.out.find("Error"), std::string::npos) << run.out;
+            EXPECT_EQ(peer.transcript({"\"request\"", "select " + std::to_string(id) + " as done"})
+                          .size(),
+                      1u);
+        }
+    }
+    ProgramRun stored = kelsql(peer, "select id, hex(v) as h from pv order by id;\n");
+    std::istringstream lines(stored.out);
+    std::vector<std::string> rows;
+    int rowId = 0;
+    for (std::string line, value; std::getline(lines, line);)
+        if (std::istringstream fields(line); fields >> rowId >> value)
+            rows.push_back(std::to_string(rowId) + " " + value);
+    EXPECT_EQ(rows, expected) << stored.out;
+}
+
 // A delimiter of the user's own ends a statement at the line's last match
 // outside quoted text and comments: inside a word, spelt like an operator
 // earlier on the line or in a comment after it, it stays as typed. A column
