@@ -402,11 +402,22 @@ size_t CommandState::lastOpeningMatch(const char* text, const std::vector<GapMat
 
 bool CommandState::readFileLine(FILE* file, bool skipComments) {
     for (;;) {
+        const bool firstLine = atFileStart;
+        atFileStart = false;
         if (!readWholeLine(file, *lineText)) {
             endOfInput = true;
             return false;
         }
         ++inputLineNumber;
+        // A Windows editor starts a UTF-8 file with a byte order mark.
+        if (firstLine && lineText->length() >= 3 &&
+            std::memcmp(lineText->data(), "\xEF\xBB\xBF", 3) == 0) {
+            lineText->set(lineText->data() + 3, lineText->length() - 3);
+            if (lineText->length() == 0) {
+                endOfInput = true;
+                return false;
+            }
+        }
         char* line = lineText->data();
         const size_t n = lineText->length();
         const bool ended = hasLineEnd(*lineText);

@@ -86,6 +86,9 @@ public:
     int parameterCount = 0;       // parameter values read for the statement
     // Lines read from the current file (the session keeps one count per file).
     int64_t inputLineNumber = 0;
+    // The next line read is its file's first: a UTF-8 byte order mark there
+    // is no text (the session sets it where the local code page is UTF-8).
+    bool atFileStart = false;
     // The first line of the statement that held a NUL byte, or 0; such a
     // statement is read to its end but never run.
     int64_t refusedLine = 0;

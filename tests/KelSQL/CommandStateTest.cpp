@@ -361,6 +361,35 @@ TEST(CommandStateTest, NulByteRefusesItsStatementOnly) {
     EXPECT_STREQ(reader.statement(), "select 3;\n");
 }
 
+// A UTF-8 byte order mark at a file's start is no text, before a statement
+// or a comment line; further on it is.
+TEST(CommandStateTest, ByteOrderMarkAtAFilesStartIsNoText) {
+    struct MarkCase {
+        std::string input;
+        std::vector<std::string> statements;
+    };
+    const MarkCase cases[] = {
+        {"\xEF\xBB\xBFselect 1;\n", {"select 1;\n"}},
+        {"\xEF\xBB\xBF-- dump\r\nselect 1;\r\n", {"select 1;\r\n"}},
+        {"\xEF\xBB\xBF", {}},
+        {"select 1;\n\xEF\xBB\xBFselect 2;\n", {"select 1;\n", "\xEF\xBB\xBFselect 2;\n"}},
+    };
+    for (const MarkCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.input));
+        InputFile file(c.input);
+        MemoryOutput written;
+        CommandState reader(written.streams(), nullptr, true, false, nullptr, "", "");
+        reader.atFileStart = true;
+        std::vector<std::string> got;
+        while (!reader.endOfInput) {
+            reader.reset();
+            if (reader.nextStatement(file.get()))
+                got.push_back(reader.statement());
+        }
+        EXPECT_EQ(got, c.statements);
+    }
+}
+
 TEST(CommandStateTest, NoTerminatorWordsAndDelimiterCommands) {
     MemoryOutput written;
     CommandState reader(written.streams(), nullptr, true, false, nullptr, "", "");

@@ -751,6 +751,38 @@ TEST_F(SessionProgramTest, CommentLinesAndLineEndsLoseNoStatement) {
     }
 }
 
+// A script saved by a Windows editor (a UTF-8 byte order mark, CR LF line
+// ends) runs whole piped, with --file and included: the mark is no text.
+TEST_F(SessionProgramTest, ByteOrderMarkStartsNoStatement) {
+    PeerProcess peer;
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string included = peer.directory + "/rows.sql";
+    std::ofstream(included, std::ios::binary) << mark << "insert into w values (3, 'three');\r\n";
+    struct Case {
+        const char* name;
+        std::string script;
+        std::vector<std::string> extra;
+    };
+    const std::string file = peer.directory + "/schema.sql";
+    std::ofstream(file, std::ios::binary)
+        << mark << "-- schema dump\r\ncreate table w (id integer, name varchar(10));\r\n"
+        << "insert into w values (1, 'one');\r\n";
+    const Case cases[] = {
+        {"--file", "", {"--file", file}},
+        {"piped", mark + "insert into w values (2, 'two');\r\n@" + included + "\r\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run = kelsql(peer, c.script, c.extra);
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("Error"), std::string::npos) << run.out;
+    }
+    EXPECT_EQ(peer.transcript({"\"request\"", "\"create table w"}).size(), 1u);
+    ProgramRun rows = kelsql(peer, "select id, name from w order by id;\n");
+    EXPECT_NE(rows.out.find("\n  1  one   \n  2  two   \n  3  three \n"), std::string::npos)
+        << rows.out;
+}
+
 TEST_F(SessionProgramTest, FoldersAreNotInputFiles) {
     PeerProcess peer;
     const std::string folder = peer.directory;
