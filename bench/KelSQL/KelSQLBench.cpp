@@ -73,6 +73,31 @@ BENCHMARK(blankLines)
     ->Arg(400'000)
     ->Unit(benchmark::kMillisecond);
 
+// Two statements under DELIMITER // with the given number of comment lines
+// between them: plain ones ("-- note ab"), or ones of the same length holding
+// the delimiter ("-- note //"). A comment line is dropped unread, so the two
+// cost alike.
+void commentLines(benchmark::State& state) {
+    const std::string line = state.range(1) != 0 ? "-- note //\n" : "-- note ab\n";
+    std::string script = "select 1 from dual//\n";
+    for (int64_t i = 0; i < state.range(0); ++i)
+        script += line;
+    script += "select 2 from dual//\n";
+    for (auto _ : state) {
+        MemoryFile input(script);
+        CommandState reader(Output{stdout, stderr}, nullptr, true, false, nullptr, "", "");
+        reader.delimiter = "//";
+        for (int i = 0; i < 2; ++i) {
+            reader.reset();
+            benchmark::DoNotOptimize(reader.nextStatement(input.file));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(commentLines)
+    ->ArgsProduct({{50'000, 100'000, 200'000, 400'000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
 // One statement of the given number of lines: a select list, or a string
 // literal that goes on over the lines (with a ';' and a quote in each).
 // Where the statement ends is read once, not once per line.

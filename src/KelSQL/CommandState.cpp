@@ -29,14 +29,24 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\f' || c == '\n' || c == '\r';
 }
 
-// A file line that holds nothing but spaces and tabs, or starts (after them)
-// with '#' or "--".
-bool isCommentLine(const char* line, size_t length) {
+// The spaces and tabs a file line starts with.
+size_t leadingSpaces(const char* line, size_t length) {
     size_t i = 0;
     while (i < length && (line[i] == ' ' || line[i] == '\t'))
         ++i;
-    return i == length || line[i] == '#' ||
-           (i + 1 < length && line[i] == '-' && line[i + 1] == '-');
+    return i;
+}
+
+// Text that starts with a comment line's mark: '#' or "--".
+bool startsWithCommentMark(const char* text, size_t length) {
+    return (length > 0 && text[0] == '#') || (length > 1 && text[0] == '-' && text[1] == '-');
+}
+
+// A file line that holds nothing but spaces and tabs, or starts (after them)
+// with '#' or "--".
+bool isCommentLine(const char* line, size_t length) {
+    const size_t i = leadingSpaces(line, length);
+    return i == length || startsWithCommentMark(line + i, length - i);
 }
 
 // Reads one line up to and including its end (or the end of the file) into
@@ -227,11 +237,13 @@ bool CommandState::canEndStatements(const char* candidate) {
     return lastCountingMatchAlone(typed, 2, search) == 2;
 }
 
-bool CommandState::delimiterCountsIn(const char* line, size_t length) {
-    if (delimiter.equals(";") || delimiter.length() == 0 ||
-        !memmem(line, length, delimiter.getString(), delimiter.length()))
+bool CommandState::delimiterStartsLine(const char* line, size_t length) const {
+    const size_t delimiterLength = delimiter.length();
+    if (!startsWithCommentMark(delimiter.getString(), delimiterLength))
         return false;
-    return lastCountingMatchAlone(std::string(line, length), 0, currentSearch()) != NoOffset;
+    const size_t i = leadingSpaces(line, length);
+    return length - i >= delimiterLength &&
+           std::memcmp(line + i, delimiter.getString(), delimiterLength) == 0;
 }
 
 size_t CommandState::lastCountingMatchAlone(const std::string& text, size_t from,
@@ -390,25 +402,39 @@ size_t CommandState::lastOpeningMatch(const char* text, const std::vector<GapMat
 
 bool CommandState::readFileLine(FILE* file, bool skipComments) {
     for (;;) {
+        const bool firstLine = atFileStart;
+        atFileStart = false;
         if (!readWholeLine(file, *lineText)) {
             endOfInput = true;
             return false;
         }
         ++inputLineNumber;
+        // A Windows editor starts a UTF-8 file with a byte order mark.
+        if (firstLine && lineText->length() >= 3 &&
+            std::memcmp(lineText->data(), "\xEF\xBB\xBF", 3) == 0) {
+            lineText->set(lineText->data() + 3, lineText->length() - 3);
+            if (lineText->length() == 0) {
+                endOfInput = true;
+                return false;
+            }
+        }
         char* line = lineText->data();
         const size_t n = lineText->length();
         const bool ended = hasLineEnd(*lineText);
         if (!ended)
             endOfInput = true;
+        endedByCarriageReturn = line[n - 1] == '\r';
         // The statement is C text from here on: a NUL byte would cut it. The
         // statement is read to its end and refused whole.
         const bool holdsNul = std::memchr(line, 0, n) != nullptr;
         if (holdsNul)
             std::replace(line, line + n, '\0', ' ');
-        // A line where the delimiter counts ends the statement, as at the
-        // terminal, whatever it starts with (DELIMITER -- or #).
+        // A comment line is dropped unread, whatever it holds (a URL, a path,
+        // the delimiter in a note), except where it starts with the user's
+        // delimiter in place of the comment mark (DELIMITER -- or #): that
+        // ends the statement, as at the terminal.
         if (skipComments && lexicalEnd.ending() == StatementEnd::Ending::Plain &&
-            isCommentLine(line, n) && !delimiterCountsIn(line, n)) {
+            isCommentLine(line, n) && !delimiterStartsLine(line, n)) {
             if (!ended)
                 return false;
             continue;
@@ -573,22 +599,60 @@ void CommandState::collectParameters(FILE* file) {
 }
 
 void CommandState::bindParameters(Syntax* node, FILE* file) {
-    ValueFaults faults;
-    bindParameterNodes(node, file, faults);
+    ValueLines values;
+    bindParameterNodes(node, file, values);
     // A C string ends at a NUL: the value would go out cut short.
-    if (faults.nulLine > 0)
+    if (values.nulLine > 0)
         throw SQLEngine::SQLError(SqlCode::SyntaxError,
                                   "Error: line %lld holds a NUL byte; the statement is not run",
-                                  static_cast<long long>(faults.nulLine));
-    if (faults.overflowed)
+                                  static_cast<long long>(values.nulLine));
+    if (values.overflowed)
         throw SQLEngine::SQLError(SqlCode::SyntaxError, "Error: Overflowed the parameter buffer");
 }
 
-void CommandState::bindParameterNodes(Syntax* node, FILE* file, ValueFaults& faults) {
+bool CommandState::readValueLine(FILE* file, ValueLineEnd& end) {
+    lineText->setLength(0);
+    if (end == ValueLineEnd::Undecided) {
+        end = ValueLineEnd::LineFeed;
+        // After a statement line ended by a CR alone, a CR and an LF finish
+        // the line end of a file converted twice (CR CR LF); anything else
+        // starts the next line of a CR file.
+        if (endedByCarriageReturn) {
+            end = ValueLineEnd::CarriageReturn;
+            const int c = getc(file);
+            if (c == '\r') {
+                const int next = getc(file);
+                if (next == '\n') {
+                    end = ValueLineEnd::DoubleCarriageReturn;
+                    ++inputLineNumber;
+                } else {
+                    // An empty line of a CR file.
+                    if (next != EOF)
+                        ungetc(next, file);
+                    lineText->append('\r');
+                    return true;
+                }
+            } else if (c != EOF) {
+                ungetc(c, file);
+            }
+        }
+    }
+    if (end == ValueLineEnd::CarriageReturn)
+        return readWholeLine(file, *lineText);
+    int c;
+    while ((c = getc(file)) != EOF) {
+        lineText->append(static_cast<char>(c));
+        if (c == '\n')
+            break;
+    }
+    return lineText->length() > 0;
+}
+
+void CommandState::bindParameterNodes(Syntax* node, FILE* file, ValueLines& values) {
     if (node->getType() != SyntaxType::Parameter169) {
         for (int i = 0; i < node->getCount(); ++i)
             if (Syntax* child = childAt(node, i))
-                bindParameterNodes(child, file, faults);
+                bindParameterNodes(child, file, values);
         return;
     }
     Syntax* nameNode = childAt(node, 0);
@@ -600,21 +664,23 @@ void CommandState::bindParameterNodes(Syntax* node, FILE* file, ValueFaults& fau
         // The whole line is the value's: an over-long one is read to its end
         // and refused, so none of it can become a statement. The values of
         // the further parameters are still read.
-        if (!readWholeLine(file ? file : terminalInput, *lineText))
+        if (!readValueLine(file ? file : terminalInput, values.end))
             throw SQLEngine::SQLError(SqlCode::SyntaxError,
                                       "Error: input ended before a value for %s", name.getString());
         ++inputLineNumber;
         char* value = lineText->data();
         size_t length = lineText->length();
-        // The line end is a line feed, a carriage return, or both.
+        // The line end: a line feed and the carriage returns the file puts
+        // before it, or a carriage return alone.
         if (value[length - 1] == '\n')
             --length;
-        if (length > 0 && value[length - 1] == '\r')
+        for (int returns = values.end == ValueLineEnd::DoubleCarriageReturn ? 2 : 1;
+             returns > 0 && length > 0 && value[length - 1] == '\r'; --returns)
             --length;
-        if (faults.nulLine == 0 && std::memchr(value, 0, length))
-            faults.nulLine = inputLineNumber;
+        if (values.nulLine == 0 && std::memchr(value, 0, length))
+            values.nulLine = inputLineNumber;
         if (length >= ParameterValueLimit)
-            faults.overflowed = true;
+            values.overflowed = true;
         value[length] = 0;
         parameterValues.append(value);
     } else {

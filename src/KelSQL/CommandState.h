@@ -86,6 +86,9 @@ public:
     int parameterCount = 0;       // parameter values read for the statement
     // Lines read from the current file (the session keeps one count per file).
     int64_t inputLineNumber = 0;
+    // The next line read is its file's first: a UTF-8 byte order mark there
+    // is no text (the session sets it where the local code page is UTF-8).
+    bool atFileStart = false;
     // The first line of the statement that held a NUL byte, or 0; such a
     // statement is read to its end but never run.
     int64_t refusedLine = 0;
@@ -135,18 +138,32 @@ private:
                                    const DelimiterSearch& search);
     // Whether the delimiter, typed where a statement may end, opens a comment.
     bool delimiterOpensComment();
-    // Whether a delimiter of the user's own counts in a file line that reads
-    // as a comment line: then the line is no comment line.
-    bool delimiterCountsIn(const char* line, size_t length);
+    // Whether a file line that reads as a comment line starts (after spaces
+    // and tabs) with a delimiter of the user's own spelt like a comment
+    // line's start (--, #, --end, #GO): then it is no comment line.
+    bool delimiterStartsLine(const char* line, size_t length) const;
     // Reads the text added since the last scan; sets inQuote.
     void scanAdded();
     void bindParameters(Syntax* node, FILE* file);
-    // Faults of value lines, reported once every value has been read.
-    struct ValueFaults {
+    // Where the value lines after a statement end: where the file's lines
+    // end, told by the statement's last line and the bytes after it.
+    enum class ValueLineEnd {
+        Undecided,             // no value line read yet
+        LineFeed,              // LF and CR LF files: a lone CR is the value's
+        CarriageReturn,        // CR files: at a CR, an LF or both
+        DoubleCarriageReturn,  // CR CR LF files: at the LF, after the two CRs
+    };
+    // The value lines of one statement: where they end, and their faults,
+    // reported once every value has been read.
+    struct ValueLines {
+        ValueLineEnd end = ValueLineEnd::Undecided;
         bool overflowed = false;  // a value filled the buffer
         int64_t nulLine = 0;      // the first value line that held a NUL byte, or 0
     };
-    void bindParameterNodes(Syntax* node, FILE* file, ValueFaults& faults);
+    void bindParameterNodes(Syntax* node, FILE* file, ValueLines& values);
+    // Reads one value line, its end included, into lineText; the first one
+    // decides where they end. False when the input had nothing left.
+    bool readValueLine(FILE* file, ValueLineEnd& end);
     bool hasNonBlank() const;
     // The statement from its first non-blank character (empty without one).
     const char* textFromFirstNonBlank();
@@ -171,6 +188,7 @@ private:
     // as typed, and reads it again should the statement be read on.
     bool staleScan = false;
     bool includeLine = false;             // the statement is an '@' line
+    bool endedByCarriageReturn = false;   // the last line read ended at a CR alone
     String commentCheckedFor;             // the delimiter openingDelimiter is about
     bool openingDelimiter = false;        // it opens a comment (delimiterOpensComment)
     size_t firstNonBlankAt = NoNonBlank;  // in statementText; NoNonBlank while all blank

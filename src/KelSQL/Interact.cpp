@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "Foundation/LocalCodeset.h"
 #include "Foundation/Log.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/ScopeGuard.h"
@@ -138,6 +139,8 @@ SessionResult Interact::processInput(FILE* file, bool isInitFile) {
     echoCommand = file != nullptr && !isInitFile;
     writeToHistory = file == nullptr || file == stdin;
     CommandState& reader = *statementReader;
+    // A script saved by a Windows editor starts with a byte order mark.
+    reader.atFileStart = file != nullptr && !isInitFile && localCodesetIsUtf8();
     // While it runs, an include of the same file (by device and inode,
     // whatever its name) is refused: it would run itself without end.
     struct stat status {};

@@ -241,6 +241,27 @@ TEST(CommandStateTest, StatementBoundariesFromFiles) {
           {true, "select 3\n   ;    \n"},
           {true, "DELIMITER #GO\n"},
           {true, "select 4\n ;  \n"}}},
+        {"a comment line is a comment whatever delimiter it holds",
+         "DELIMITER //\nSELECT 1 AS a\n# see http://example.com/p\nFROM dual //\n"
+         "  # docs: http://example.com/a//b\n-- note //\nDELIMITER $$\n# each block ends with $$\n"
+         "select 2$$\nDELIMITER GO\n# CATEGORY lookups\nselect 3 GO\nDELIMITER |\n"
+         "# modes: fast|safe\nselect 4|\nDELIMITER -\n-- a - note\nselect 5-\n"
+         "DELIMITER --end\n-- end of it --end\nselect 6\n--end\nDELIMITER #GO\n# GO on #GO\n"
+         "select 7 #GO\n",
+         {{true, "DELIMITER //\n"},
+          {true, "SELECT 1 AS a\n FROM dual ; \n"},
+          {true, "DELIMITER $$\n"},
+          {true, "select 2; \n"},
+          {true, "DELIMITER GO\n"},
+          {true, "select 3 ; \n"},
+          {true, "DELIMITER |\n"},
+          {true, "select 4;\n"},
+          {true, "DELIMITER -\n"},
+          {true, "select 5;\n"},
+          {true, "DELIMITER --end\n"},
+          {true, "select 6\n ;    \n"},
+          {true, "DELIMITER #GO\n"},
+          {true, "select 7 ;  \n"}}},
         {"a delimiter that would open quoted text is refused",
          "DELIMITER '\nselect 1;\nDELIMITER [[\nselect 2;\n",
          {{true, "DELIMITER '\n"},
@@ -338,6 +359,35 @@ TEST(CommandStateTest, NulByteRefusesItsStatementOnly) {
     ASSERT_TRUE(reader.nextStatement(file.get()));
     EXPECT_EQ(reader.refusedLine, 0);
     EXPECT_STREQ(reader.statement(), "select 3;\n");
+}
+
+// A UTF-8 byte order mark at a file's start is no text, before a statement
+// or a comment line; further on it is.
+TEST(CommandStateTest, ByteOrderMarkAtAFilesStartIsNoText) {
+    struct MarkCase {
+        std::string input;
+        std::vector<std::string> statements;
+    };
+    const MarkCase cases[] = {
+        {"\xEF\xBB\xBFselect 1;\n", {"select 1;\n"}},
+        {"\xEF\xBB\xBF-- dump\r\nselect 1;\r\n", {"select 1;\r\n"}},
+        {"\xEF\xBB\xBF", {}},
+        {"select 1;\n\xEF\xBB\xBFselect 2;\n", {"select 1;\n", "\xEF\xBB\xBFselect 2;\n"}},
+    };
+    for (const MarkCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.input));
+        InputFile file(c.input);
+        MemoryOutput written;
+        CommandState reader(written.streams(), nullptr, true, false, nullptr, "", "");
+        reader.atFileStart = true;
+        std::vector<std::string> got;
+        while (!reader.endOfInput) {
+            reader.reset();
+            if (reader.nextStatement(file.get()))
+                got.push_back(reader.statement());
+        }
+        EXPECT_EQ(got, c.statements);
+    }
 }
 
 TEST(CommandStateTest, NoTerminatorWordsAndDelimiterCommands) {
@@ -508,6 +558,57 @@ TEST(CommandStateTest, ParameterPrompts) {
     EXPECT_STREQ(reader.statement(), "select 4;\n");
 }
 
+// A value line ends where the file's lines end, told by the statement's own
+// line end: a lone carriage return is the value's in LF and CR LF files, the
+// two carriage returns of a CR CR LF file are not, and a CR file's lines end
+// at each one. The statement after the values is read whole.
+TEST(CommandStateTest, ValueLinesEndWhereTheFilesLinesEnd) {
+    struct ValueCase {
+        const char* name;
+        std::string input;
+        std::vector<std::string> values;
+        const char* next;  // the statement read after the values
+    };
+    const ValueCase cases[] = {
+        {"LF",
+         "select ?, ? from dual;\nhel\rlo\nhello\r\nselect 5;\n",
+         {"hel\rlo", "hello"},
+         "select 5;\n"},
+        {"CR LF",
+         "select ?, ? from dual;\r\nhel\rlo\r\n\r\nselect 5;\r\n",
+         {"hel\rlo", ""},
+         "select 5;\r\n"},
+        {"CR CR LF",
+         "select ?, ? from dual;\r\r\nhel\rlo\r\r\nhello\r\r\nselect 5;\r\r\n",
+         {"hel\rlo", "hello"},
+         "select 5;\r"},
+        {"CR CR LF, an empty value",
+         "select ?, ? from dual;\r\r\n\r\r\nhello\r\r\nselect 5;\r\r\n",
+         {"", "hello"},
+         "select 5;\r"},
+        {"CR", "select ?, ? from dual;\rhel\rlo\rselect 5;\r", {"hel", "lo"}, "select 5;\r"},
+        {"CR, an empty value",
+         "select ?, ? from dual;\r\rhello\rselect 5;\r",
+         {"", "hello"},
+         "select 5;\r"},
+    };
+    for (const ValueCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputFile file(c.input);
+        MemoryOutput written;
+        CommandState reader(written.streams(), nullptr, true, false, nullptr, "", "");
+        reader.reset();
+        ASSERT_TRUE(reader.nextStatement(file.get()));
+        reader.collectParameters(file.get());
+        ASSERT_EQ(reader.parameterCount, 2);
+        EXPECT_EQ(reader.parameterValue(0), c.values[0]);
+        EXPECT_EQ(reader.parameterValue(1), c.values[1]);
+        reader.reset();
+        ASSERT_TRUE(reader.nextStatement(file.get()));
+        EXPECT_STREQ(reader.firstNonBlank(), c.next);
+    }
+}
+
 // With a line editor (the terminal), the end of input at a value prompt
 // cancels the statement: it used to run with an empty value.
 TEST(CommandStateTest, EndOfInputAtAValuePromptCancels) {
@@ -625,8 +726,13 @@ private:
     int pick(int low, size_t high) { return pick(low, static_cast<int>(high)); }
     bool chance(int in) { return pick(1, in) == 1; }
     bool custom() const { return delimiter != ";"; }
-    bool holds(const std::string& text) const { return text.find(delimiter) != std::string::npos; }
     bool startsWith(const char* prefix) const { return delimiter.rfind(prefix, 0) == 0; }
+    // A line that starts, after spaces and tabs, with a delimiter spelt like
+    // a comment line's start: no comment line, it ends a statement.
+    bool startsWithDelimiter(const std::string& text) const {
+        return (startsWith("#") || startsWith("--")) &&
+               text.compare(text.find_first_not_of(" \t"), delimiter.size(), delimiter) == 0;
+    }
 
     void add(const std::string& text, bool comment = false) {
         lines.push_back({text, comment, lineEnds[pick(0, std::size(lineEnds) - 1)]});
@@ -644,16 +750,13 @@ private:
         return out;
     }
 
-    // A comment line, kept only where its fate does not hang on the
-    // delimiter: one holding a delimiter of its own that counts there ends
-    // a statement instead.
+    // A comment line, whatever the delimiter it holds; one that starts with
+    // the delimiter ends a statement instead and is left out.
     void commentLine() {
         const std::string forms[] = {"-- note; it's", "# note; it's", "  -- " + delimiter + " it's",
-                                     "\t# " + delimiter};
-        const std::string& form = forms[pick(0, 3)];
-        const bool dropped =
-            !custom() || !holds(form) || (form.rfind("  -- ", 0) == 0 && !startsWith("--"));
-        if (dropped)
+                                     "\t# " + delimiter, "# see http://example.com/" + delimiter};
+        const std::string& form = forms[pick(0, 4)];
+        if (!startsWithDelimiter(form))
             add(form, true);
     }
 
@@ -732,7 +835,7 @@ private:
         }
         line += " FROM dual";
         // The delimiter glued to the text, after a blank, with a comment
-        // after it, alone on a line of its own, or after '#'.
+        // after it, alone on a line of its own, or after a comment line.
         switch (pick(0, custom() ? 4 : 3)) {
         case 0:
             break;
@@ -746,7 +849,8 @@ private:
             break;
         default:
             add(line);
-            line = "# ";
+            commentLine();
+            line.clear();
             break;
         }
         const size_t at = line.size();

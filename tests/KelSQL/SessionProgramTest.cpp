@@ -535,6 +535,58 @@ TEST_F(SessionProgramTest, ValueLinesEndAtTheirLineEndAndHoldNoNul) {
     EXPECT_FALSE(peer.transcript({"\"request\"", "select 2 as b from dual"}).empty());
 }
 
+// A value is its whole line up to the line end the file uses: a carriage
+// return inside it is the value's in LF, CR LF and CR CR LF files, and ends
+// it in CR files; nothing of a value line runs as a statement. Piped and
+// from a command file; the stored values read back in hexadecimal.
+TEST_F(SessionProgramTest, ValueLinesEndWhereTheFilesLinesEnd) {
+    PeerProcess peer;
+    ASSERT_EQ(kelsql(peer, "create table pv (id integer, v varchar(20));\n").exitCode, 0);
+    struct Case {
+        const char* name;
+        const char* end;                  // the file's line end
+        std::vector<std::string> values;  // the value lines, without their line end
+        std::vector<std::string> stored;  // each value as stored, in hexadecimal
+    };
+    const Case cases[] = {
+        {"LF", "\n", {"hel\rlo", "hello"}, {"68656C0D6C6F", "68656C6C6F"}},
+        {"CR LF", "\r\n", {"hel\rlo", "hello"}, {"68656C0D6C6F", "68656C6C6F"}},
+        {"CR CR LF", "\r\r\n", {"hel\rlo", "hello"}, {"68656C0D6C6F", "68656C6C6F"}},
+        {"CR", "\r", {"hello", "hi"}, {"68656C6C6F", "6869"}},
+    };
+    const std::string file = peer.directory + "/values.sql";
+    int id = 0;
+    std::vector<std::string> expected;  // "id value" of every row
+    for (const Case& c : cases) {
+        for (const bool piped : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (piped ? ", piped" : ", --file"));
+            std::string script;
+            for (size_t i = 0; i < c.values.size(); ++i) {
+                ++id;
+                script += "insert into pv values (" + std::to_string(id) + ", ?);" + c.end +
+                          c.values[i] + c.end;
+                expected.push_back(std::to_string(id) + " " + c.stored[i]);
+            }
+            script += "select " + std::to_string(id) + " as done from dual;" + c.end;
+            std::ofstream(file, std::ios::binary) << script;
+            ProgramRun run = piped ? kelsql(peer, script) : kelsql(peer, "", {"--file", file});
+            EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+            EXPECT_EQ(run.out.find("Error"), std::string::npos) << run.out;
+            EXPECT_EQ(peer.transcript({"\"request\"", "select " + std::to_string(id) + " as done"})
+                          .size(),
+                      1u);
+        }
+    }
+    ProgramRun stored = kelsql(peer, "select id, hex(v) as h from pv order by id;\n");
+    std::istringstream lines(stored.out);
+    std::vector<std::string> rows;
+    int rowId = 0;
+    for (std::string line, value; std::getline(lines, line);)
+        if (std::istringstream fields(line); fields >> rowId >> value)
+            rows.push_back(std::to_string(rowId) + " " + value);
+    EXPECT_EQ(rows, expected) << stored.out;
+}
+
 // A delimiter of the user's own ends a statement at the line's last match
 // outside quoted text and comments: inside a word, spelt like an operator
 // earlier on the line or in a comment after it, it stays as typed. A column
@@ -702,7 +754,8 @@ TEST_F(SessionProgramTest, DelimitersThatOpenQuotedTextAreRefused) {
 // Lines end where the scanner ends them: at a carriage return alone too, so
 // a comment line ends there; the empty lines of a file converted twice (CR
 // CR LF) are blank. A delimiter spelt like a comment line's start, typed on
-// a line of its own, ends its statement. Piped and from a command file.
+// a line of its own, ends its statement; a comment line holding the
+// delimiter further on is a comment. Piped and from a command file.
 TEST_F(SessionProgramTest, CommentLinesAndLineEndsLoseNoStatement) {
     PeerProcess peer;
     const std::string included = peer.directory + "/included.sql";
@@ -730,6 +783,13 @@ TEST_F(SessionProgramTest, CommentLinesAndLineEndsLoseNoStatement) {
          {"SELECT 7 AS g FROM dual\\n ;", "SELECT 8 AS h FROM dual\\n ;",
           "SELECT 9 AS j FROM dual\\n ;", "SELECT 10 AS k FROM dual\\n   ;",
           "SELECT 11 AS l FROM dual;"}},
+        {"comment lines holding the delimiter",
+         "DELIMITER //\nSELECT 12 AS m\n# see http://example.com/p\nFROM dual //\n"
+         "# docs: http://example.com/a//b\nDELIMITER GO\n# CATEGORY lookups\n"
+         "SELECT 13 AS n FROM dual GO\nDELIMITER |\n# modes: fast|safe\nSELECT 14 AS o FROM dual|\n"
+         "DELIMITER $$\n  # each block ends with $$\nSELECT 15 AS p FROM dual$$\n",
+         {"SELECT 12 AS m\\n FROM dual ;", "SELECT 13 AS n FROM dual ;",
+          "SELECT 14 AS o FROM dual;", "SELECT 15 AS p FROM dual;"}},
     };
     const std::string file = peer.directory + "/script.sql";
     for (const Case& c : cases) {
@@ -746,6 +806,38 @@ TEST_F(SessionProgramTest, CommentLinesAndLineEndsLoseNoStatement) {
                 EXPECT_EQ(peer.transcript({"\"request\"", sent}).size(), piped ? 1u : 2u) << sent;
         }
     }
+}
+
+// A script saved by a Windows editor (a UTF-8 byte order mark, CR LF line
+// ends) runs whole piped, with --file and included: the mark is no text.
+TEST_F(SessionProgramTest, ByteOrderMarkStartsNoStatement) {
+    PeerProcess peer;
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string included = peer.directory + "/rows.sql";
+    std::ofstream(included, std::ios::binary) << mark << "insert into w values (3, 'three');\r\n";
+    struct Case {
+        const char* name;
+        std::string script;
+        std::vector<std::string> extra;
+    };
+    const std::string file = peer.directory + "/schema.sql";
+    std::ofstream(file, std::ios::binary)
+        << mark << "-- schema dump\r\ncreate table w (id integer, name varchar(10));\r\n"
+        << "insert into w values (1, 'one');\r\n";
+    const Case cases[] = {
+        {"--file", "", {"--file", file}},
+        {"piped", mark + "insert into w values (2, 'two');\r\n@" + included + "\r\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run = kelsql(peer, c.script, c.extra);
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.out.find("Error"), std::string::npos) << run.out;
+    }
+    EXPECT_EQ(peer.transcript({"\"request\"", "\"create table w"}).size(), 1u);
+    ProgramRun rows = kelsql(peer, "select id, name from w order by id;\n");
+    EXPECT_NE(rows.out.find("\n  1  one   \n  2  two   \n  3  three \n"), std::string::npos)
+        << rows.out;
 }
 
 TEST_F(SessionProgramTest, FoldersAreNotInputFiles) {

@@ -94,8 +94,27 @@ class SqlText(unittest.TestCase):
 
 
 class StartScript(unittest.TestCase):
+    root = os.environ.get("KELVO_SOURCE_DIR") or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+    def test_usage_is_the_header_comment_alone(self):
+        # Without its arguments a script prints the comment under its first
+        # line, and nothing of the code after it.
+        for script, stream in (("start-peer.sh", "stdout"), ("build.sh", "stderr")):
+            with self.subTest(script):
+                path = os.path.join(self.root, "scripts", script)
+                with open(path) as f:
+                    lines = f.read().split("\n")[1:]
+                header = []
+                for line in lines:
+                    if not line.startswith("#"):
+                        break
+                    header.append(line[2:] if line.startswith("# ") else line[1:])
+                run = subprocess.run(["bash", path], capture_output=True, text=True, timeout=30)
+                self.assertEqual(run.returncode, 2)
+                self.assertEqual(getattr(run, stream), "\n".join(header) + "\n")
+
     def test_prints_how_to_connect_and_stops_on_sigterm(self):
-        root = os.environ.get("KELVO_SOURCE_DIR") or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+        root = self.root
         with tempfile.TemporaryDirectory() as tmp:
             proc = subprocess.Popen(["bash", os.path.join(root, "scripts", "start-peer.sh"),
                                      os.path.join(tmp, "shop.sqlite"), "scott", "tiger", "shop"],
