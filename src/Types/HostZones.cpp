@@ -1273,7 +1273,12 @@ SessionChoice closestZone(const ZoneData& target) {
         auto etc = std::lower_bound(names.begin(), names.end(), std::string("Etc/"));
         for (; etc != names.end() && etc->compare(0, 4, "Etc/") == 0; ++etc)
             consider(*etc, 2);
-        if (best.empty() || std::get<0>(bestKey) != from || std::get<1>(bestKey) != 0)
+        // ICU's data is of its release: a zone whose rules changed since
+        // then (Antarctica/Vostok, America/Ojinaga) would show the server
+        // other times than ICU's. An offset that agrees from now on is taken
+        // as it is, whatever history a place has with it.
+        const bool agreesThroughout = std::get<0>(bestKey) == from && std::get<1>(bestKey) == 0;
+        if (best.empty() || (!agreesThroughout && !zones.fromIcu()))
             for (const std::string& name : names)
                 consider(name, rankOf(name));
     }
@@ -1312,7 +1317,7 @@ SessionChoice computeSessionName(const std::string& id) {
         Rule rule;
         std::string problem;
         if (!parseRuleText(id.c_str(), rule, problem))
-            return {id, {}};  // a name of UTC the host lacks (zoneForTZ takes no other)
+            return {id, {}};  // a name the host lacks whose ICU zone gives the host's times
         // The rule's zone as parseRule makes it.
         LocalType standard;
         standard.offset = rule.standardOffset;
@@ -1350,12 +1355,28 @@ icu::TimeZone* utcZone() {
     return icu::TimeZone::createTimeZone(icu::UnicodeString("UTC", -1, US_INV));
 }
 
-// Whether a zone's offset is 0 at every instant.
-bool alwaysUTC(const icu::TimeZone& zone) {
+// Whether one of ICU's zones gives, from now on, the local times the C
+// library gives for a TZ value that names no zone file and that the rule
+// reader refuses: UTC, or for a rule naming daylight time without its
+// changes, where the database has no posixrules file to borrow them from,
+// the US changes the C library falls back to.
+bool givesTheCLibrarysTimes(const icu::TimeZone& zone, const std::string& value) {
+    const int64_t now = static_cast<int64_t>(std::time(nullptr)), to = comparedTo();
+    ZoneData reading;
+    reading.types.emplace_back();
+    std::string withChanges = value.substr(0, value.find_last_not_of(',') + 1) + ",M3.2.0,M11.1.0";
+    Rule rule;
+    std::string problem;
+    struct stat about{};
+    if (stat((databaseDirectory() + "/posixrules").c_str(), &about) != 0 &&
+        parseRuleText(withChanges.c_str(), rule, problem) && rule.daylight) {
+        reading.types[0].offset = rule.standardOffset;
+        reading.footer = withChanges;
+    }
+    const OffsetHistory wanted = offsetHistory(reading, now, to);
     const auto* basic = dynamic_cast<const icu::BasicTimeZone*>(&zone);
-    icu::TimeZoneTransition transition;
-    return basic && zone.getRawOffset() == 0 && !zone.useDaylightTime() &&
-           !basic->getNextTransition(-1e18, false, transition);
+    return basic && !wanted.empty() && mayAgreeFromNow(zone, wanted, now) &&
+           distance(wanted, icuHistory(*basic, now, to), now, to).differing == 0;
 }
 
 }  // namespace
@@ -1387,6 +1408,10 @@ bool readZoneFile(const unsigned char* bytes, size_t size, ZoneData& out) {
     for (char c : out.footer)
         if (c < 0x20 || c > 0x7e)
             return false;
+    // The C library reads the closing rule only past a transition: a file
+    // without any keeps its first standard type for good.
+    if (out.times.empty())
+        out.footer.clear();
     return true;
 }
 
@@ -1458,18 +1483,20 @@ icu::TimeZone* zoneForTZ(const char* value) {
         refuseTZ(value, problem);
     if (icu::TimeZone* zone = parseRule(name, problem))
         return zone;
-    // The C library shows UTC for a name it finds no file of. ICU's zone of
-    // the name is taken only where it is UTC too (UTC, GMT, Zulu on a host
-    // without a zone database); ICU's other names (PST, IST, CTT) would show
-    // times no other program on the host shows.
+    // ICU's zone of a name the host has no file of is taken only where it
+    // gives the local times the C library gives for the name from now on
+    // (UTC, Africa/Abidjan, EST5EDT on a host without a zone database); ICU's
+    // other names (PST, IST, CTT) would show times no other program on the
+    // host shows.
     std::unique_ptr<icu::TimeZone> known(
         icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
-    if (known && *known != icu::TimeZone::getUnknown() && alwaysUTC(*known))
-        return known.release();
-    if (databaseFiles()->empty())
-        problem = "names no zone file and is no POSIX rule, and the host has no zone database "
-                  "in " +
-                  databaseDirectory() + " (the C library shows UTC for it)";
+    if (known && *known != icu::TimeZone::getUnknown()) {
+        if (givesTheCLibrarysTimes(*known, name))
+            return known.release();
+        if (databaseFiles()->empty())
+            problem = "names no zone file: the host has no zone database in " +
+                      databaseDirectory() + ", and the C library shows UTC for the name";
+    }
     refuseTZ(value, problem);
 }
 

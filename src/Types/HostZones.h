@@ -38,6 +38,7 @@ struct ZoneData {
     std::vector<uint8_t> typeOf;   // the local type from each transition on
     std::vector<LocalType> types;  // at least one
     std::string footer;            // the POSIX TZ rule for later instants; may be empty
+                                   // (as the C library reads a file without transitions)
 };
 
 // Reads a zone file's bytes; false when they are no well-formed zone file
@@ -63,8 +64,9 @@ icu::BasicTimeZone* loadZone(const char* name);
 // The host zone as the C library reads the TZ value (null: TZ unset, then the
 // system's /etc/localtime, else UTC). A zone file outside the database takes
 // the name of the database zone with the same bytes, else its path. A name
-// of no zone file that is no rule either is taken only where ICU's zone of
-// it is UTC, as the C library reads it (UTC on a host without a database).
+// of no zone file that is no rule either is taken as ICU's zone of it only
+// where that gives the C library's local times for it from now on (UTC,
+// EST5EDT on a host without a database).
 // Raises SQL error -10 naming the value, why, and what to set instead when
 // it gives no zone.
 icu::TimeZone* zoneForTZ(const char* value);
@@ -87,8 +89,8 @@ OffsetHistory offsetHistory(const ZoneData& data, int64_t from, int64_t to);
 // by the least amount; then one named as its closing rule, as the rule's
 // standard time, an Etc/ zone, else a file that is no link, first by name.
 // On a host without a zone database, ICU's zones of the database's names
-// stand in for its files. Never a rule or a path; a name of UTC the host
-// lacks (UTC, GMT) as it is. Raises SQL error -10, naming the ID and why,
+// stand in for its files. Never a rule or a path; a name the host lacks
+// that zoneForTZ takes (UTC, EST5EDT without a database) as it is. Raises SQL error -10, naming the ID and why,
 // where no zone gives the same local times from now on. Kept for the first
 // 16 IDs (and database directories) asked.
 std::string sessionName(const char* id);

@@ -281,7 +281,7 @@ TEST(CConnectionTest, EmptyTimeZoneIsTheHostZoneToldToTheServer) {
                           {"<-02>2<-01>,M3.5.0/-1,M10.5.0/0", "America/Nuuk", nullptr},
                           {own, "Europe/Berlin", nullptr},
                           {"JST-9", "Etc/GMT-9", noDatabase.c_str()},
-                          {"EST5EDT,M3.2.0,M11.1.0", "America/New_York", noDatabase.c_str()}};
+                          {"EST5EDT,M3.2.0,M11.1.0", "EST5EDT", noDatabase.c_str()}};
     const std::string where = peer.connectString();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tz + (c.tzdir ? " without a zone database" : ""));
@@ -331,8 +331,8 @@ TEST(CConnectionTest, HostZonesNoDatabaseZoneGivesAreRefused) {
          "gives local times that no zone gives from now on (the host has no zone database in " +
              noDatabase},
         {"Europe/Berlin", noDatabase.c_str(),
-         "names no zone file and is no POSIX rule, and the host has no zone database in " +
-             noDatabase}};
+         "names no zone file: the host has no zone database in " + noDatabase +
+             ", and the C library shows UTC for the name"}};
     const std::string where = peer.connectString();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tz) + (c.tzdir ? " without a zone database" : ""));

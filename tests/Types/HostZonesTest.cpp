@@ -796,6 +796,10 @@ TEST(HostZonesTest, ZoneFilesOutsideTheDatabaseGiveTheCLibrarysZone) {
     const std::string allYear = scratch.write(
         "all-year", zoneFile({1262304000}, {1}, {{-18000, false, "EST"}, {-14400, true, "EDT"}},
                              "EST5EDT,0/0,J365/25"));
+    // No transitions: the C library keeps the one type for good and reads
+    // no closing rule, whatever it says.
+    const std::string unchanging =
+        scratch.write("unchanging", zoneFile({}, {}, {{0, false, "-00"}}, "MSK-3"));
     const std::string crossing = scratch.write(
         "crossing", zoneFile({1262304000}, {0}, {{-18000, false, "ABC"}, {-14400, true, "DEF"}},
                              "ABC5DEF,M12.5.6/167,M1.1.0/-167"));
@@ -831,6 +835,7 @@ TEST(HostZonesTest, ZoneFilesOutsideTheDatabaseGiveTheCLibrarysZone) {
         {disagreeing, disagreeing, "Antarctica/Syowa"},
         {allYear, allYear, ""},
         {crossing, crossing, "Etc/GMT+5"},
+        {unchanging, unchanging, "Etc/GMT"},
     };
     std::vector<int64_t> times = instants();
     for (const Case& c : cases) {
@@ -974,15 +979,22 @@ TEST(HostZonesTest, SessionsUseTheDatabaseZoneClosestInHistory) {
 }
 
 // Without a zone database (a container without tzdata), ICU's zones of the
-// database's names stand in for its files: a rule gets one that gives its
-// times from now on, named as the server's database names it, or is refused
-// saying why; a name is refused (the C library shows UTC for it) unless it
-// names UTC.
+// database's names stand in for its files: a rule or a zone file elsewhere
+// gets one that gives its times from now on, or is refused saying why. ICU's
+// data is of its release, so an offset is taken as an Etc/ zone and a rule
+// as the zone it names where they agree from now on: a copy of Urumqi's file
+// is Etc/GMT-6, not Antarctica/Vostok, which ICU still has at +06 and the
+// server at +05. A name is refused (the C library shows UTC for it) unless
+// ICU's zone of it gives UTC from now on.
 TEST(HostZonesTest, SessionsWithoutAZoneDatabase) {
     ScratchDirectory empty;
-    ScopedTZDIR none(empty.directory().c_str());
+    std::vector<unsigned char> urumqi = fileBytes("/usr/share/zoneinfo/Asia/Urumqi");
+    const std::string copy = empty.write("urumqi", std::string(urumqi.begin(), urumqi.end()));
+    const std::string none = empty.directory() + "/none";
+    std::filesystem::create_directory(none);
+    ScopedTZDIR noDatabase(none.c_str());
     struct Case {
-        const char* id;
+        std::string id;
         const char* session;
         int since;
     };
@@ -990,12 +1002,13 @@ TEST(HostZonesTest, SessionsWithoutAZoneDatabase) {
         {"JST-9", "Etc/GMT-9", 1900},
         {"<-05>5", "Etc/GMT+5", 1900},
         {"IST-5:30", "Asia/Calcutta", 1946},
-        {"EST5EDT,M3.2.0,M11.1.0", "America/New_York", 2007},
-        {"CET-1CEST,M3.5.0,M10.5.0/3", "Europe/Malta", 1997},
+        {"EST5EDT,M3.2.0,M11.1.0", "EST5EDT", 2007},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", "CET", 1997},
+        {copy, "Etc/GMT-6", 1980},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        std::string name = HostZones::sessionName(c.id);
+        std::string name = HostZones::sessionName(c.id.c_str());
         EXPECT_EQ(name, c.session);
         expectTheCLibrarysTimes(c.id, name, c.since);
     }
@@ -1006,7 +1019,7 @@ TEST(HostZonesTest, SessionsWithoutAZoneDatabase) {
         EXPECT_EQ(error->code, -10);
         EXPECT_NE(error->message.find("TZ gives local times that no zone gives from now on (the "
                                       "host has no zone database in " +
-                                      empty.directory()),
+                                      none),
                   std::string::npos)
             << error->message;
     }
@@ -1015,21 +1028,37 @@ TEST(HostZonesTest, SessionsWithoutAZoneDatabase) {
         auto error = catchSqlError([&] { delete HostZones::zoneForTZ(value); });
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->code, -10);
-        EXPECT_NE(error->message.find("TZ names no zone file and is no POSIX rule, and the host "
-                                      "has no zone database in " +
-                                      empty.directory() + " (the C library shows UTC for it)"),
+        EXPECT_NE(error->message.find("TZ names no zone file: the host has no zone database in " +
+                                      none +
+                                      ", and the C library shows UTC for the name"),
                   std::string::npos)
             << error->message;
     }
-    for (const char* value : {"UTC", "GMT", "Zulu", "", ":"}) {
+    // Names whose ICU zone gives the C library's reading from now on: UTC,
+    // Abidjan (at UTC since 1912), and EST5EDT, which names daylight time
+    // without its changes: with no posixrules file to borrow them from, the
+    // C library takes the US ones.
+    for (const char* value : {"UTC", "GMT", "Zulu", "", ":", "Africa/Abidjan", "EST5EDT"}) {
         SCOPED_TRACE(value);
         std::unique_ptr<icu::TimeZone> zone(HostZones::zoneForTZ(value));
         ASSERT_NE(zone, nullptr);
         String id;
         DateUtils::getTimeZoneId(id, zone.get());
-        EXPECT_EQ(HostZones::sessionName(id.getString()), *value && *value != ':' ? value : "UTC");
-        EXPECT_EQ(zone->getRawOffset(), 0);
-        EXPECT_FALSE(zone->useDaylightTime());
+        const std::string name = *value && *value != ':' ? value : "UTC";
+        EXPECT_EQ(id.getString(), name);
+        EXPECT_EQ(HostZones::sessionName(id.getString()), name);
+        std::unique_ptr<KelCalendar> calendar(DateUtils::createCalendar(*zone));
+        ScopedTZ tz(value);
+        int differ = 0;
+        for (int64_t t = std::time(nullptr); t < 4102444800; t += 86400 * 5 + 3607) {
+            time_t at = static_cast<time_t>(t);
+            tm glibc{}, here{};
+            localtime_r(&at, &glibc);
+            DateUtils::toTm(calendar.get(), t, here);
+            if (fields(here) != fields(glibc) && ++differ <= 5)
+                ADD_FAILURE() << "at " << t << ": C library " << fields(glibc) << ", here "
+                              << fields(here);
+        }
     }
 }
 
