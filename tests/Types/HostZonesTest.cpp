@@ -1048,16 +1048,13 @@ TEST(HostZonesTest, SessionsWithoutAZoneDatabase) {
         EXPECT_EQ(id.getString(), name);
         EXPECT_EQ(HostZones::sessionName(id.getString()), name);
         std::unique_ptr<KelCalendar> calendar(DateUtils::createCalendar(*zone));
+        CivilClock clock(calendar.get());
         ScopedTZ tz(value);
         int differ = 0;
         for (int64_t t = std::time(nullptr); t < 4102444800; t += 86400 * 5 + 3607) {
-            time_t at = static_cast<time_t>(t);
-            tm glibc{}, here{};
-            localtime_r(&at, &glibc);
-            DateUtils::toTm(calendar.get(), t, here);
-            if (fields(here) != fields(glibc) && ++differ <= 5)
-                ADD_FAILURE() << "at " << t << ": C library " << fields(glibc) << ", here "
-                              << fields(here);
+            std::string difference = fieldsDiffer(calendar.get(), clock, t);
+            if (!difference.empty() && ++differ <= 5)
+                ADD_FAILURE() << difference;
         }
     }
 }
