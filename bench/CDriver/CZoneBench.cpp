@@ -101,9 +101,9 @@ BENCHMARK(getTmInZoneNamed);
 // getTmInZoneNamed and setTmInZoneNamed going through the argument's count
 // of zones in turn, as a report in several offices' zones does: against one
 // zone, the cost of keeping several.
-const char* const Offices[] = {NewYork, "Europe/Berlin", "Asia/Tokyo", "Australia/Sydney",
-                               "America/Sao_Paulo", "Asia/Kolkata", "Africa/Cairo",
-                               "Europe/London"};
+const char* const Offices[] = {
+    NewYork,        "Europe/Berlin", "Asia/Tokyo",   "Australia/Sydney", "America/Sao_Paulo",
+    "Asia/Kolkata", "Africa/Cairo",  "Europe/London"};
 
 void getTmInZonesNamed(benchmark::State& state) {
     const size_t zones = static_cast<size_t>(state.range(0));
