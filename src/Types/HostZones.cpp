@@ -23,10 +23,10 @@
 
 #include <unicode/dtrule.h>
 #include <unicode/rbtz.h>
-#include <unicode/strenum.h>
 #include <unicode/timezone.h>
 #include <unicode/tzrule.h>
 #include <unicode/tztrans.h>
+#include <unicode/ures.h>
 
 #include "Foundation/SQLError.h"
 #include "Foundation/ScopeGuard.h"
@@ -973,7 +973,22 @@ icu::BasicTimeZone* loadPath(const std::string& path, const char* id) {
     return loadPath(path, id, problem, kind);
 }
 
+// The names of the database's zone files that are no links (a link's zone
+// is its target's), by name.
+using DatabaseList = std::shared_ptr<const std::vector<std::string>>;
+DatabaseList databaseFiles();
+
 [[noreturn]] void refuseTZ(const char* value, const std::string& why) {
+    // Without a zone database there is no folder of names to point to: say
+    // so, and what works there.
+    if (databaseFiles()->empty())
+        throw SQLEngine::SQLError(
+            SqlCode::DatabaseOpenFailed,
+            "Timezone %s is not recognized: TZ %s; the host has no zone database in %s: install "
+            "it (Debian's package tzdata), set TZ to a POSIX rule (such as "
+            "CET-1CEST,M3.5.0,M10.5.0/3), or name the session's zone in the connection's "
+            "TimeZone property",
+            value, why.c_str(), databaseDirectory().c_str());
     throw SQLEngine::SQLError(SqlCode::DatabaseOpenFailed,
                               "Timezone %s is not recognized: TZ %s; set TZ to a zone name of %s "
                               "(such as Europe/Berlin), a POSIX rule (such as "
@@ -999,10 +1014,6 @@ std::string nameUnder(const std::string& path) {
 }
 
 // ---- The database's own zones for zones read elsewhere ---------------------
-
-// The names of the database's zone files that are no links (a link's zone
-// is its target's), by name.
-using DatabaseList = std::shared_ptr<const std::vector<std::string>>;
 
 // The directories whose lists are kept; $TZDIR rarely changes in a process.
 constexpr size_t MostDirectories = 4;
@@ -1146,25 +1157,89 @@ bool mayAgreeFromNow(const icu::TimeZone& zone, const OffsetHistory& wanted, int
     return true;
 }
 
-// ICU's zones of the database's names, by name: its canonical IDs but the
-// SystemV/ ones, which no zone database holds. Listed once; kept for the
-// process (a session may open from an exit handler).
-const std::vector<std::string>& icuDatabaseNames() {
-    static const std::vector<std::string>* names = [] {
-        auto* list = new std::vector<std::string>;
+// ICU's own zone data, which stands in for a missing zone database: every
+// name ICU knows, each with the name its zone's rules are kept under (a link
+// names its zone: Europe/Guernsey and GB name Europe/London). A session goes
+// by that zone, which the server's database keeps with the same history,
+// where a link may have a past of its own there. Read once from ICU's
+// zoneinfo64 resource, whose Names list every ID by name and whose Zones
+// hold, at the same index, a zone's rules or a link's zone index; kept for
+// the process (a session may open from an exit handler).
+class IcuZones {
+public:
+    static const IcuZones& get() {
+        static const IcuZones* zones = new IcuZones;
+        return *zones;
+    }
+    // The name ICU keeps the zone of a name under; empty for a name it lacks.
+    std::string zoneOf(const std::string& name) const {
+        auto found = std::lower_bound(
+            byName.begin(), byName.end(), name,
+            [](const auto& entry, const std::string& n) { return entry.first < n; });
+        return found != byName.end() && found->first == name ? found->second : std::string();
+    }
+    // Whether a zone database holds the name too: ICU holds it, and it is
+    // none of ICU's own names.
+    bool inZoneDatabase(const std::string& name) const {
+        return !zoneOf(name).empty() && !ownName(name);
+    }
+    // The zones, by name, that a zone database holds too.
+    const std::vector<std::string>& zones() const { return databaseZones; }
+
+private:
+    IcuZones() {
+        using Resource = std::unique_ptr<UResourceBundle, decltype(&ures_close)>;
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::StringEnumeration> ids(icu::TimeZone::createTimeZoneIDEnumeration(
-            UCAL_ZONE_TYPE_CANONICAL, nullptr, nullptr, status));
-        int32_t length = 0;
-        for (const char* id = ids && U_SUCCESS(status) ? ids->next(&length, status) : nullptr;
-             id && U_SUCCESS(status); id = ids->next(&length, status))
-            if (std::strncmp(id, "SystemV/", 8) != 0)
-                list->emplace_back(id, static_cast<size_t>(length));
-        std::sort(list->begin(), list->end());
-        return list;
-    }();
-    return *names;
-}
+        Resource top(ures_openDirect(nullptr, "zoneinfo64", &status), ures_close);
+        Resource names(ures_getByKey(top.get(), "Names", nullptr, &status), ures_close);
+        Resource rules(ures_getByKey(top.get(), "Zones", nullptr, &status), ures_close);
+        Resource entry(nullptr, ures_close);
+        const int32_t count = U_SUCCESS(status) ? ures_getSize(names.get()) : 0;
+        std::vector<std::string> listed;
+        std::vector<int32_t> zoneAt;
+        for (int32_t i = 0; i < count && U_SUCCESS(status); ++i) {
+            int32_t length = 0;
+            const UChar* name = ures_getStringByIndex(names.get(), i, &length, &status);
+            entry.reset(ures_getByIndex(rules.get(), i, entry.release(), &status));
+            if (U_FAILURE(status))
+                return;
+            listed.emplace_back();
+            icu::UnicodeString(name, length).toUTF8String(listed.back());
+            // A link holds its zone's index; a zone holds its rules.
+            const bool link = ures_getType(entry.get()) == URES_INT;
+            zoneAt.push_back(link ? ures_getInt(entry.get(), &status) : i);
+        }
+        if (U_FAILURE(status))
+            return;
+        for (size_t i = 0; i < listed.size(); ++i) {
+            if (zoneAt[i] < 0 || static_cast<size_t>(zoneAt[i]) >= listed.size()) {
+                byName.clear();
+                return;
+            }
+            byName.emplace_back(listed[i], listed[static_cast<size_t>(zoneAt[i])]);
+        }
+        std::sort(byName.begin(), byName.end());
+        for (const auto& [name, zone] : byName)
+            if (name == zone && !ownName(name))
+                databaseZones.push_back(name);
+    }
+
+    // ICU's names that no zone database holds: the three-letter names it
+    // keeps for Java (PST, IST), its SystemV/ zones, its unknown zone, and
+    // two names the database has dropped since (in 2017 and 2020).
+    static bool ownName(const std::string& name) {
+        static constexpr const char* Java[] = {"ACT", "AET", "AGT", "ART", "AST", "BET", "BST",
+                                               "CAT", "CNT", "CST", "CTT", "EAT", "ECT", "IET",
+                                               "IST", "JST", "MIT", "NET", "NST", "PLT", "PNT",
+                                               "PRT", "PST", "SST", "VST"};
+        return std::find(std::begin(Java), std::end(Java), name) != std::end(Java) ||
+               name.compare(0, 8, "SystemV/") == 0 || name == "Etc/Unknown" ||
+               name == "Canada/East-Saskatchewan" || name == "US/Pacific-New";
+    }
+
+    std::vector<std::pair<std::string, std::string>> byName;  // each name and its zone, by name
+    std::vector<std::string> databaseZones;
+};
 
 // The zones a session can go by: the files of the host's zone database, or,
 // where the host has none (no tzdata in a container), ICU's own zones of the
@@ -1175,10 +1250,11 @@ public:
 
     bool fromIcu() const { return files->empty(); }
     const std::vector<std::string>& names() const {
-        return fromIcu() ? icuDatabaseNames() : *files;
+        return fromIcu() ? IcuZones::get().zones() : *files;
     }
     // Whether a name given by a rule can be the session's zone: any name in
-    // the database (links too), only the listed ones of ICU.
+    // the database (links too), only ICU's zones (a link's history is its
+    // zone's in ICU, maybe not in the server's database).
     bool mayUse(const std::string& name) const {
         if (!fromIcu())
             return safeName(name.c_str());
@@ -1286,11 +1362,8 @@ SessionChoice closestZone(const ZoneData& target) {
         return {best, {}};
     if (zones.fromIcu())
         return {{},
-                "gives local times that no zone gives from now on (the host has no zone database "
-                "in " +
-                    databaseDirectory() +
-                    ", so ICU's zones were compared), and a session goes by a zone of the "
-                    "database, which the server reads too"};
+                "gives local times that none of ICU's zones gives from now on, and a session goes "
+                "by a zone of the database, which the server reads too"};
     return {{},
             "gives local times that no zone of " + databaseDirectory() +
                 " gives from now on, and a session goes by a zone of the database, which the "
@@ -1316,8 +1389,13 @@ SessionChoice computeSessionName(const std::string& id) {
     } else {
         Rule rule;
         std::string problem;
-        if (!parseRuleText(id.c_str(), rule, problem))
-            return {id, {}};  // a name the host lacks whose ICU zone gives the host's times
+        if (!parseRuleText(id.c_str(), rule, problem)) {
+            // A name the host lacks whose ICU zone gives the host's times; on
+            // a host without a zone database, ICU's zone of a name goes by
+            // the name its rules are kept under, as a server's database has it.
+            std::string zone = databaseFiles()->empty() ? IcuZones::get().zoneOf(id) : id;
+            return {zone.empty() ? id : zone, {}};
+        }
         // The rule's zone as parseRule makes it.
         LocalType standard;
         standard.offset = rule.standardOffset;
@@ -1483,20 +1561,19 @@ icu::TimeZone* zoneForTZ(const char* value) {
         refuseTZ(value, problem);
     if (icu::TimeZone* zone = parseRule(name, problem))
         return zone;
-    // ICU's zone of a name the host has no file of is taken only where it
-    // gives the local times the C library gives for the name from now on
-    // (UTC, Africa/Abidjan, EST5EDT on a host without a zone database); ICU's
-    // other names (PST, IST, CTT) would show times no other program on the
-    // host shows.
+    // ICU's zone of a name the host has no file of is taken where it gives
+    // the local times the C library gives for the name from now on (UTC,
+    // Africa/Abidjan), and, on a host without a zone database (a container
+    // without tzdata), for any name of the database: the server knows it, and
+    // the C library's UTC there is its own fallback, not what was asked.
+    // ICU's own names (PST, IST, CTT) would show times no other program on
+    // the host shows.
     std::unique_ptr<icu::TimeZone> known(
         icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
-    if (known && *known != icu::TimeZone::getUnknown()) {
-        if (givesTheCLibrarysTimes(*known, name))
-            return known.release();
-        if (databaseFiles()->empty())
-            problem = "names no zone file: the host has no zone database in " +
-                      databaseDirectory() + ", and the C library shows UTC for the name";
-    }
+    if (known && *known != icu::TimeZone::getUnknown() &&
+        (givesTheCLibrarysTimes(*known, name) ||
+         (databaseFiles()->empty() && IcuZones::get().inZoneDatabase(name))))
+        return known.release();
     refuseTZ(value, problem);
 }
 

@@ -64,9 +64,10 @@ icu::BasicTimeZone* loadZone(const char* name);
 // The host zone as the C library reads the TZ value (null: TZ unset, then the
 // system's /etc/localtime, else UTC). A zone file outside the database takes
 // the name of the database zone with the same bytes, else its path. A name
-// of no zone file that is no rule either is taken as ICU's zone of it only
-// where that gives the C library's local times for it from now on (UTC,
-// EST5EDT on a host without a database).
+// of no zone file that is no rule either is taken as ICU's zone of it where
+// that gives the C library's local times for it from now on (UTC), and on a
+// host without a zone database wherever the database holds the name too
+// (any but ICU's own, such as PST).
 // Raises SQL error -10 naming the value, why, and what to set instead when
 // it gives no zone.
 icu::TimeZone* zoneForTZ(const char* value);
@@ -88,11 +89,13 @@ OffsetHistory offsetHistory(const ZoneData& data, int64_t from, int64_t to);
 // earliest instant on; then the one that differs for the least time, then
 // by the least amount; then one named as its closing rule, as the rule's
 // standard time, an Etc/ zone, else a file that is no link, first by name.
-// On a host without a zone database, ICU's zones of the database's names
-// stand in for its files. Never a rule or a path; a name the host lacks
-// that zoneForTZ takes (UTC, EST5EDT without a database) as it is. Raises SQL error -10, naming the ID and why,
-// where no zone gives the same local times from now on. Kept for the first
-// 16 IDs (and database directories) asked.
+// On a host without a zone database, ICU's zones stand in for its files,
+// each named as ICU keeps its history (Europe/London, never its link
+// Europe/Guernsey, which the server's database may give a past of its own),
+// and a name goes by the zone ICU keeps it under. Never a rule or a path; a
+// name the host lacks that zoneForTZ takes (UTC) as it is. Raises SQL error
+// -10, naming the ID and why, where no zone gives the same local times from
+// now on. Kept for the first 16 IDs (and database directories) asked.
 std::string sessionName(const char* id);
 
 }  // namespace HostZones

@@ -260,8 +260,11 @@ void typedTimesReadBackAsTyped(const char* where) {
 // in the session read back as typed at every instant: a database name as it
 // is; a POSIX rule, or a zone file elsewhere that no database file matches,
 // as the database zone closest to it in history, never the rule or the path;
-// on a host without a zone database, a rule as ICU's zone closest to it.
-// Each TZ runs in a process of its own, the first there to read the host's zone.
+// on a host without a zone database, a name as ICU's zone of it and a rule
+// as ICU's zone closest to it, each named as the zone ICU keeps its history
+// under (Abidjan for Reykjavik, London for a copy of London's file), which
+// the server's database gives the same history. Each TZ runs in a process
+// of its own, the first there to read the host's zone.
 TEST(CConnectionTest, EmptyTimeZoneIsTheHostZoneToldToTheServer) {
     if (FreshProcess::isChild())
         return typedTimesReadBackAsTyped(std::getenv("KELVO_TEST_PEER"));
@@ -270,6 +273,8 @@ TEST(CConnectionTest, EmptyTimeZoneIsTheHostZoneToldToTheServer) {
     ASSERT_FALSE(own.empty());
     const std::string noDatabase = peer.directory + "/no-zones";
     std::filesystem::create_directory(noDatabase);
+    const std::string london = peer.directory + "/london";
+    std::filesystem::copy_file("/usr/share/zoneinfo/Europe/London", london);
     struct Case {
         std::string tz;
         const char* session;  // null: a database zone, whichever is closest
@@ -281,7 +286,11 @@ TEST(CConnectionTest, EmptyTimeZoneIsTheHostZoneToldToTheServer) {
                           {"<-02>2<-01>,M3.5.0/-1,M10.5.0/0", "America/Nuuk", nullptr},
                           {own, "Europe/Berlin", nullptr},
                           {"JST-9", "Etc/GMT-9", noDatabase.c_str()},
-                          {"EST5EDT,M3.2.0,M11.1.0", "EST5EDT", noDatabase.c_str()}};
+                          {"EST5EDT,M3.2.0,M11.1.0", "EST5EDT", noDatabase.c_str()},
+                          {"Europe/Berlin", "Europe/Berlin", noDatabase.c_str()},
+                          {"Atlantic/Reykjavik", "Africa/Abidjan", noDatabase.c_str()},
+                          {"GMT0BST,M3.5.0/1,M10.5.0", "Europe/London", noDatabase.c_str()},
+                          {london, "Europe/London", noDatabase.c_str()}};
     const std::string where = peer.connectString();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tz + (c.tzdir ? " without a zone database" : ""));
@@ -317,6 +326,10 @@ TEST(CConnectionTest, HostZonesNoDatabaseZoneGivesAreRefused) {
     PeerProcess peer;
     const std::string noDatabase = peer.directory + "/no-zones";
     std::filesystem::create_directory(noDatabase);
+    const std::string advice = "; the host has no zone database in " + noDatabase +
+                               ": install it (Debian's package tzdata), set TZ to a POSIX rule "
+                               "(such as CET-1CEST,M3.5.0,M10.5.0/3), or name the session's zone "
+                               "in the connection's TimeZone property";
     struct Case {
         const char* tz;
         const char* tzdir;  // null: the host's zone database
@@ -328,11 +341,10 @@ TEST(CConnectionTest, HostZonesNoDatabaseZoneGivesAreRefused) {
          "gives local times that no zone of /usr/share/zoneinfo gives from now on"},
         {"CTT", nullptr, "is no zone name nor a POSIX rule"},
         {"<+1345>-13:45", noDatabase.c_str(),
-         "gives local times that no zone gives from now on (the host has no zone database in " +
-             noDatabase},
-        {"Europe/Berlin", noDatabase.c_str(),
-         "names no zone file: the host has no zone database in " + noDatabase +
-             ", and the C library shows UTC for the name"}};
+         "gives local times that none of ICU's zones gives from now on, and a session goes by a "
+         "zone of the database, which the server reads too" +
+             advice},
+        {"PST", noDatabase.c_str(), "is no zone name nor a POSIX rule" + advice}};
     const std::string where = peer.connectString();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tz) + (c.tzdir ? " without a zone database" : ""));

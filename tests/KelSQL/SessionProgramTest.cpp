@@ -256,6 +256,29 @@ TEST_F(SessionProgramTest, HostTimeZoneIsLookedUp) {
                 << readFile(log);
         }
     }
+    // Without a zone database, a refusal says so and what works there; the
+    // server is never reached.
+    const size_t opens = peer.requests("OpenDatabase").size();
+    const std::string noDatabase = peer.directory + "/no-zones";
+    std::filesystem::create_directory(noDatabase);
+    const std::string advice = "; the host has no zone database in " + noDatabase +
+                               ": install it (Debian's package tzdata), set TZ to a POSIX rule "
+                               "(such as CET-1CEST,M3.5.0,M10.5.0/3), or name the session's zone "
+                               "in the connection's TimeZone property\n";
+    for (const auto& [tz, reason] :
+         {std::pair<const char*, std::string>{"PST", "is no zone name nor a POSIX rule"},
+          {"XXX-15",
+           "gives local times that none of ICU's zones gives from now on, and a session goes by "
+           "a zone of the database, which the server reads too"}}) {
+        SCOPED_TRACE(tz);
+        ProgramRun run = runProgram(
+            KELSQL_PROGRAM, arguments, "select 1 as a from dual;\n",
+            {{"HOME", peer.directory.c_str()}, {"TZ", tz}, {"TZDIR", noDatabase.c_str()}}, 120);
+        EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+        EXPECT_EQ(run.err, std::string("Connection failed: Timezone ") + tz +
+                               " is not recognized: TZ " + reason + advice);
+    }
+    EXPECT_EQ(peer.requests("OpenDatabase").size(), opens);
 }
 
 // Values stored in zones whose rules changed after 2022 show as stored: the
@@ -300,8 +323,11 @@ TEST_F(SessionProgramTest, TZFormsShowStoredTimesAsStored) {
 // A session under a rule or a zone file elsewhere reads back what it types at
 // instants from 1900 through 2099: kelsql and the server both read its local
 // times in the database zone the server is told, never the rule or the path.
-// So does a session under a rule on a host without a zone database, where
-// ICU's zones stand in for the database's.
+// So does a session on a host without a zone database, where ICU's zones
+// stand in for the database's: under a zone name, which the server is told,
+// and under a rule or a zone file, each told as the zone ICU keeps its
+// history under (London, not Guernsey, which ICU has as a link to London
+// and the server's database with a past of its own).
 TEST_F(SessionProgramTest, RuleSessionsReadBackWhatTheyType) {
     PeerProcess peer;
     ProgramRun made = kelsqlIn(peer, "UTC", "create table t (id integer, ts timestamp, d date);\n");
@@ -310,23 +336,45 @@ TEST_F(SessionProgramTest, RuleSessionsReadBackWhatTheyType) {
     ASSERT_FALSE(own.empty());
     const std::string noDatabase = peer.directory + "/no-zones";
     fs::create_directory(noDatabase);
+    const fs::path london = fs::path(peer.directory) / "london",
+                   auckland = fs::path(peer.directory) / "auckland";
+    fs::copy_file("/usr/share/zoneinfo/Europe/London", london);
+    fs::copy_file("/usr/share/zoneinfo/Pacific/Auckland", auckland);
+    const char* none = noDatabase.c_str();
     struct Case {
         std::string tz;
         const char* tzdir;
+        const char* told = nullptr;  // the zone the server is told, where it is known
     };
-    for (const Case& c :
-         {Case{"CET-1CEST,M3.5.0,M10.5.0/3", nullptr}, Case{"JST-9", nullptr},
-          Case{"<+0330>-3:30", nullptr}, Case{"EST5EDT,M3.2.0,M11.1.0", nullptr},
-          Case{"IST-5:30", nullptr}, Case{"<-02>2<-01>,M3.5.0/-1,M10.5.0/0", nullptr},
-          Case{"AEST-10AEDT,M10.1.0,M4.1.0/3", nullptr}, Case{own, nullptr},
-          Case{"JST-9", noDatabase.c_str()}, Case{"CET-1CEST,M3.5.0,M10.5.0/3", noDatabase.c_str()},
-          Case{"EST5EDT,M3.2.0,M11.1.0", noDatabase.c_str()},
-          Case{"IST-5:30", noDatabase.c_str()}}) {
+    for (const Case& c : {Case{"CET-1CEST,M3.5.0,M10.5.0/3", nullptr},
+                          Case{"JST-9", nullptr},
+                          Case{"<+0330>-3:30", nullptr},
+                          Case{"EST5EDT,M3.2.0,M11.1.0", nullptr},
+                          Case{"IST-5:30", nullptr},
+                          Case{"<-02>2<-01>,M3.5.0/-1,M10.5.0/0", nullptr},
+                          Case{"AEST-10AEDT,M10.1.0,M4.1.0/3", nullptr},
+                          Case{own, nullptr},
+                          Case{"JST-9", none},
+                          Case{"CET-1CEST,M3.5.0,M10.5.0/3", none},
+                          Case{"EST5EDT,M3.2.0,M11.1.0", none},
+                          Case{"IST-5:30", none},
+                          Case{"Europe/Berlin", none, "Europe/Berlin"},
+                          Case{"America/New_York", none, "America/New_York"},
+                          Case{":Asia/Kolkata", none, "Asia/Kolkata"},
+                          Case{"GMT0BST,M3.5.0/1,M10.5.0", none, "Europe/London"},
+                          Case{":" + london.string(), none, "Europe/London"},
+                          Case{"NZST-12NZDT,M9.5.0,M4.1.0/3", none, "Pacific/Auckland"},
+                          Case{auckland.string(), none, "Pacific/Auckland"},
+                          Case{"Atlantic/Reykjavik", none, "Africa/Abidjan"},
+                          Case{"Africa/Accra", none, "Africa/Abidjan"}}) {
         const std::string& tz = c.tz;
         SCOPED_TRACE(tz + (c.tzdir ? " without a zone database" : ""));
         ProgramRun emptied = kelsqlIn(peer, tz.c_str(), "delete from t;\n", c.tzdir);
         ASSERT_EQ(emptied.exitCode, 0) << emptied.out << emptied.err;
         const std::string zone = peer.toldTimeZone();
+        if (c.told) {
+            EXPECT_EQ(zone, c.told);
+        }
         EXPECT_TRUE(fs::is_regular_file("/usr/share/zoneinfo/" + zone)) << zone;
         EXPECT_EQ(firstDifferenceFromNow(tz, zone), 0) << zone;
         const std::vector<TypedTime> times = typedTimes(zone, 1500);
@@ -336,7 +384,9 @@ TEST_F(SessionProgramTest, RuleSessionsReadBackWhatTheyType) {
                                   c.tzdir);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(peer.toldTimeZone(), zone);
-        EXPECT_EQ(peer.transcriptText().find(tz), std::string::npos);
+        if (zone != tz) {
+            EXPECT_EQ(peer.transcriptText().find(tz), std::string::npos);
+        }
         std::istringstream lines(run.out);
         std::string line;
         size_t rows = 0;

@@ -32,7 +32,9 @@
 
 #include <gtest/gtest.h>
 #include <unicode/basictz.h>
+#include <unicode/strenum.h>
 #include <unicode/timezone.h>
+#include <unicode/tzrule.h>
 #include <unicode/tztrans.h>
 
 #include "DateTables.h"
@@ -978,18 +980,71 @@ TEST(HostZonesTest, SessionsUseTheDatabaseZoneClosestInHistory) {
     }
 }
 
-// Without a zone database (a container without tzdata), ICU's zones of the
-// database's names stand in for its files: a rule or a zone file elsewhere
-// gets one that gives its times from now on, or is refused saying why. ICU's
-// data is of its release, so an offset is taken as an Etc/ zone and a rule
-// as the zone it names where they agree from now on: a copy of Urumqi's file
-// is Etc/GMT-6, not Antarctica/Vostok, which ICU still has at +06 and the
-// server at +05. A name is refused (the C library shows UTC for it) unless
-// ICU's zone of it gives UTC from now on.
+// The offsets a zone of ICU's own data gives over [from, to), as
+// HostZones::offsetHistory gives a file's.
+HostZones::OffsetHistory icuOffsets(const std::string& name, int64_t from, int64_t to) {
+    std::unique_ptr<icu::TimeZone> made(
+        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
+    const auto* zone = dynamic_cast<const icu::BasicTimeZone*>(made.get());
+    if (!zone)
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t raw = 0, saving = 0;
+    zone->getOffset(static_cast<UDate>(from) * 1000.0, false, raw, saving, status);
+    HostZones::OffsetHistory out{{from, (raw + saving) / 1000}};
+    icu::TimeZoneTransition transition;
+    for (UDate at = static_cast<UDate>(from) * 1000.0;
+         zone->getNextTransition(at, false, transition) &&
+         transition.getTime() < static_cast<UDate>(to) * 1000.0;) {
+        at = transition.getTime();
+        const int32_t offset =
+            (transition.getTo()->getRawOffset() + transition.getTo()->getDSTSavings()) / 1000;
+        if (offset != out.back().second)
+            out.emplace_back(static_cast<int64_t>(at / 1000.0), offset);
+    }
+    return out;
+}
+
+// Whether the local times a session shows without a zone database (ICU's
+// zone of its name) are the server's (the database's file of that name)
+// from 1900 through 2021, before ICU's data (2022) was made.
+void expectOneHistory(const std::string& zone) {
+    const int64_t from = -2208988800, to = 1640995200;
+    std::vector<unsigned char> bytes = fileBytes(("/usr/share/zoneinfo/" + zone).c_str());
+    HostZones::ZoneData data;
+    ASSERT_TRUE(HostZones::readZoneFile(bytes.data(), bytes.size(), data)) << zone;
+    EXPECT_EQ(icuOffsets(zone, from, to), HostZones::offsetHistory(data, from, to)) << zone;
+}
+
+// A refusal on a host without a zone database: it says so, and what works.
+std::string refusedWithoutADatabase(const std::string& value, const std::string& reason,
+                                    const std::string& directory) {
+    return "Timezone " + value + " is not recognized: TZ " + reason +
+           "; the host has no zone database in " + directory +
+           ": install it (Debian's package tzdata), set TZ to a POSIX rule (such as "
+           "CET-1CEST,M3.5.0,M10.5.0/3), or name the session's zone in the connection's "
+           "TimeZone property";
+}
+
+// Without a zone database (a container without tzdata), ICU's zones stand
+// in for its files: a rule or a zone file elsewhere gets one that gives its
+// times from now on, or is refused saying why. ICU's data is of its release,
+// so an offset is taken as an Etc/ zone and a rule as the zone it names
+// where they agree from now on: a copy of Urumqi's file is Etc/GMT-6, not
+// Antarctica/Vostok, which ICU still has at +06 and the server at +05. The
+// zone is one ICU keeps a history under, never a link to it: ICU has
+// Guernsey's and McMurdo's names as links to London and Auckland, whose
+// pasts they have of their own in the server's database.
 TEST(HostZonesTest, SessionsWithoutAZoneDatabase) {
     ScratchDirectory empty;
-    std::vector<unsigned char> urumqi = fileBytes("/usr/share/zoneinfo/Asia/Urumqi");
-    const std::string copy = empty.write("urumqi", std::string(urumqi.begin(), urumqi.end()));
+    auto copyOf = [&](const char* zone, const char* name) {
+        std::vector<unsigned char> bytes =
+            fileBytes(("/usr/share/zoneinfo/" + std::string(zone)).c_str());
+        return empty.write(name, std::string(bytes.begin(), bytes.end()));
+    };
+    const std::string urumqi = copyOf("Asia/Urumqi", "urumqi"),
+                      london = copyOf("Europe/London", "london"),
+                      auckland = copyOf("Pacific/Auckland", "auckland");
     const std::string none = empty.directory() + "/none";
     std::filesystem::create_directory(none);
     ScopedTZDIR noDatabase(none.c_str());
@@ -1001,52 +1056,85 @@ TEST(HostZonesTest, SessionsWithoutAZoneDatabase) {
     const Case cases[] = {
         {"JST-9", "Etc/GMT-9", 1900},
         {"<-05>5", "Etc/GMT+5", 1900},
-        {"IST-5:30", "Asia/Calcutta", 1946},
+        {"IST-5:30", "Asia/Kolkata", 1946},
         {"EST5EDT,M3.2.0,M11.1.0", "EST5EDT", 2007},
         {"CET-1CEST,M3.5.0,M10.5.0/3", "CET", 1997},
-        {copy, "Etc/GMT-6", 1980},
+        {"GMT0BST,M3.5.0/1,M10.5.0", "Europe/London", 1996},
+        {"NZST-12NZDT,M9.5.0,M4.1.0/3", "Pacific/Auckland", 2008},
+        {urumqi, "Etc/GMT-6", 1980},
+        {london, "Europe/London", 1900},
+        {auckland, "Pacific/Auckland", 1900},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         std::string name = HostZones::sessionName(c.id.c_str());
         EXPECT_EQ(name, c.session);
         expectTheCLibrarysTimes(c.id, name, c.since);
+        expectOneHistory(name);
     }
     for (const char* id : {"XXX-15", "<+1345>-13:45"}) {
         SCOPED_TRACE(id);
         auto error = catchSqlError([&] { HostZones::sessionName(id); });
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->code, -10);
-        EXPECT_NE(error->message.find("TZ gives local times that no zone gives from now on (the "
-                                      "host has no zone database in " +
-                                      none),
-                  std::string::npos)
-            << error->message;
+        EXPECT_EQ(error->message,
+                  refusedWithoutADatabase(id,
+                                          "gives local times that none of ICU's zones gives from "
+                                          "now on, and a session goes by a zone of the database, "
+                                          "which the server reads too",
+                                          none));
     }
-    for (const char* value : {"Europe/Berlin", "PST"}) {
-        SCOPED_TRACE(value);
-        auto error = catchSqlError([&] { delete HostZones::zoneForTZ(value); });
-        ASSERT_TRUE(error.has_value());
-        EXPECT_EQ(error->code, -10);
-        EXPECT_NE(error->message.find("TZ names no zone file: the host has no zone database in " +
-                                      none +
-                                      ", and the C library shows UTC for the name"),
-                  std::string::npos)
-            << error->message;
-    }
-    // Names whose ICU zone gives the C library's reading from now on: UTC,
-    // Abidjan (at UTC since 1912), and EST5EDT, which names daylight time
-    // without its changes: with no posixrules file to borrow them from, the
-    // C library takes the US ones.
-    for (const char* value : {"UTC", "GMT", "Zulu", "", ":", "Africa/Abidjan", "EST5EDT"}) {
-        SCOPED_TRACE(value);
-        std::unique_ptr<icu::TimeZone> zone(HostZones::zoneForTZ(value));
+}
+
+// Without a zone database, a name of the database is ICU's zone of it, as
+// the user asked (the C library's UTC there is its own fallback); the server
+// is told the zone ICU keeps its history under, which the server's database
+// gives the same history: the name itself, or for a link of ICU's (Reykjavik
+// and Accra are Abidjan there, Guernsey London, Oslo Berlin) its zone. ICU's
+// own names, which no zone database holds, are refused.
+TEST(HostZonesTest, NamesWithoutAZoneDatabase) {
+    ScratchDirectory empty;
+    const std::string none = empty.directory() + "/none";
+    std::filesystem::create_directory(none);
+    ScopedTZDIR noDatabase(none.c_str());
+    struct Case {
+        const char* value;
+        const char* host;     // the host zone's ID
+        const char* session;  // the zone the server is told
+    };
+    const Case cases[] = {
+        {"Europe/Berlin", "Europe/Berlin", "Europe/Berlin"},
+        {"America/New_York", "America/New_York", "America/New_York"},
+        {":Asia/Kolkata", "Asia/Kolkata", "Asia/Kolkata"},
+        {"Asia/Calcutta", "Asia/Calcutta", "Asia/Kolkata"},
+        {"Atlantic/Reykjavik", "Atlantic/Reykjavik", "Africa/Abidjan"},
+        {"Africa/Accra", "Africa/Accra", "Africa/Abidjan"},
+        {"Europe/Guernsey", "Europe/Guernsey", "Europe/London"},
+        {"Antarctica/McMurdo", "Antarctica/McMurdo", "Pacific/Auckland"},
+        {"Europe/Oslo", "Europe/Oslo", "Europe/Berlin"},
+        {"Africa/Abidjan", "Africa/Abidjan", "Africa/Abidjan"},
+        {"EST5EDT", "EST5EDT", "EST5EDT"},
+        {"UTC", "UTC", "Etc/UTC"},
+        {"Zulu", "Zulu", "Etc/UTC"},
+        {"GMT", "GMT", "Etc/GMT"},
+        {"", "UTC", "Etc/UTC"},
+        {":", "UTC", "Etc/UTC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::unique_ptr<icu::TimeZone> zone(HostZones::zoneForTZ(c.value));
         ASSERT_NE(zone, nullptr);
         String id;
         DateUtils::getTimeZoneId(id, zone.get());
-        const std::string name = *value && *value != ':' ? value : "UTC";
-        EXPECT_EQ(id.getString(), name);
-        EXPECT_EQ(HostZones::sessionName(id.getString()), name);
+        EXPECT_EQ(id.getString(), std::string(c.host));
+        EXPECT_EQ(HostZones::sessionName(id.getString()), c.session);
+        expectOneHistory(c.session);
+    }
+    // Names giving UTC, and EST5EDT (the C library's fallback US changes
+    // without a posixrules file), also give the C library's times from now on.
+    for (const char* value : {"UTC", "", "Africa/Abidjan", "EST5EDT"}) {
+        SCOPED_TRACE(value);
+        std::unique_ptr<icu::TimeZone> zone(HostZones::zoneForTZ(value));
         std::unique_ptr<KelCalendar> calendar(DateUtils::createCalendar(*zone));
         CivilClock clock(calendar.get());
         ScopedTZ tz(value);
@@ -1056,6 +1144,45 @@ TEST(HostZonesTest, SessionsWithoutAZoneDatabase) {
             if (!difference.empty() && ++differ <= 5)
                 ADD_FAILURE() << difference;
         }
+    }
+    // Each of ICU's names opens where the database has a file of it, as a
+    // zone whose history is the session zone's; the others are ICU's own
+    // (PST, IST, SystemV/PST8, US/Pacific-New) and refused.
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::StringEnumeration> ids(
+        icu::TimeZone::createTimeZoneIDEnumeration(UCAL_ZONE_TYPE_ANY, nullptr, nullptr, status));
+    ASSERT_TRUE(U_SUCCESS(status));
+    size_t opened = 0, refused = 0;
+    int32_t length = 0;
+    for (const char* name = ids->next(&length, status); name; name = ids->next(&length, status)) {
+        SCOPED_TRACE(name);
+        auto error = catchSqlError([&] {
+            std::unique_ptr<icu::TimeZone> zone(HostZones::zoneForTZ(name));
+            const std::string session = HostZones::sessionName(name);
+            EXPECT_EQ(HostZones::sessionName(session.c_str()), session);
+            EXPECT_EQ(icuOffsets(name, -2208988800, 4102444800),
+                      icuOffsets(session, -2208988800, 4102444800))
+                << session;
+        });
+        const bool inDatabase =
+            std::filesystem::is_regular_file(std::filesystem::path("/usr/share/zoneinfo") / name);
+        EXPECT_EQ(!error.has_value(), inDatabase);
+        if (error) {
+            EXPECT_EQ(error->message,
+                      refusedWithoutADatabase(name, "is no zone name nor a POSIX rule", none));
+        }
+        ++(error ? refused : opened);
+    }
+    EXPECT_GT(opened, 550u);
+    EXPECT_GT(refused, 30u);
+    for (const char* value :
+         {"PST", "IST", "BST", "CTT", "SystemV/PST8", "US/Pacific-New", "Foo/Bar"}) {
+        SCOPED_TRACE(value);
+        auto error = catchSqlError([&] { delete HostZones::zoneForTZ(value); });
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->code, -10);
+        EXPECT_EQ(error->message,
+                  refusedWithoutADatabase(value, "is no zone name nor a POSIX rule", none));
     }
 }
 
