@@ -8,6 +8,7 @@
 #include <functional>
 #include <utility>
 
+#include "Foundation/LocalCodeset.h"
 #include "Foundation/RefPtr.h"
 #include "Foundation/SQLError.h"
 #include "Foundation/Thread.h"
@@ -216,6 +217,9 @@ bool Loader::runImport(LoaderOperation& import) {
         // An export writes a row of one NULL as an empty line: a file of only
         // such lines is one column of NULLs when the statement takes one.
         file.onlyEmptyLinesAreNulls = import.readsOneColumn();
+        // A spreadsheet's "CSV UTF-8" starts with a byte order mark; in
+        // another code page those bytes are characters.
+        file.skipByteOrderMark = localCodesetIsUtf8();
         transfer.setParameterMap(import.parameterMap.data(),
                                  static_cast<int32_t>(import.parameterMap.size()));
         transfer.importData(statement.get(), &file);

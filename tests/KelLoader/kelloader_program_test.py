@@ -347,6 +347,53 @@ class LoaderTest(unittest.TestCase):
                 self.assertEqual((code, err), (0, ""))
                 self.assertEqual([row[1] for row in self.rows()], values)
 
+    def test_byte_order_mark_at_the_start_of_a_file(self):
+        # A spreadsheet's "CSV UTF-8" starts with a byte order mark. Where the
+        # locale's character set is UTF-8 (the C locale reads as UTF-8) it is
+        # no text, as Python's 'utf-8-sig' codec reads it: from a file and
+        # from standard input, before the first record or before a skipped
+        # title line. A mark further on is text; in Latin-1 the three bytes
+        # are three characters, as ever.
+        if subprocess.run(["localedef", "-i", "en_US", "-f", "ISO-8859-1", self.path("en_US.ISO-8859-1")],
+                          capture_output=True).returncode > 1:
+            self.fail("localedef could not build en_US.ISO-8859-1")
+        # glibc keeps a few bytes of a locale loaded from LOCPATH for good.
+        suppressions = self.write("lsan.supp", "leak:__argz_add_sep\n")
+        latin = {"LOCPATH": self.work, "LSAN_OPTIONS": ":".join(filter(None, [
+            os.environ.get("LSAN_OPTIONS"), "suppressions=" + suppressions, "print_suppressions=0"]))}
+        self.peer.sql("CREATE TABLE marked (n INTEGER PRIMARY KEY, mix INTEGER, id INTEGER, name VARCHAR(40))")
+        records = [["1", "apple"], ["2", "pear, green"], ["3", '"ripe"'], ["4", "\ufeffkept"]]
+        source = self.path("marked.csv")
+        expected = []
+        for locale, codec, environment in (("C.UTF-8", "utf-8-sig", {}), ("C", "utf-8-sig", {}),
+                                           ("en_US.ISO-8859-1", "latin-1", latin)):
+            for title in ([], [["id", "name"]]):
+                text = io.StringIO(newline="")
+                csv.writer(text, lineterminator="\r\n").writerows(title + records)
+                data = text.getvalue().encode("utf-8-sig")
+                with open(source, "wb") as out:
+                    out.write(data)
+                read = list(csv.reader(io.StringIO(data.decode(codec), newline="")))[len(title):]
+                size = sum(len(f.encode(codec.replace("-sig", ""))) for r in read for f in r)
+                for stdin in (None, data):
+                    mix = len(expected)
+                    expected.append(((locale, "skip" if title else "no title", "stdin" if stdin else "file"),
+                                     [(int(i), "integer") if i.isdigit() else (i, "text") for i, _ in read],
+                                     [name for _, name in read]))
+                    code, out, err = self.run_loader(
+                        "--import", ",".join(([] if stdin else [source]) + (["skip"] if title else [])),
+                        "--to", "INSERT INTO marked (mix, id, name) VALUES (%d, ?, ?)" % mix,
+                        stdin=stdin, environment=dict(environment, LC_ALL=locale))
+                    self.assertEqual((code, err), (0, ""), expected[-1][0])
+                    self.assertRegex(out, r"^Imported 4 rows, failed 0 rows, size %d bytes, time \d+ sec from %s\n$"
+                                     % (size, "standard input" if stdin else re.escape(source)))
+        for mix, (case, typed, names) in enumerate(expected):
+            with self.subTest(case):
+                self.assertEqual(self.peer.sql("SELECT id, typeof(id) FROM marked WHERE mix = ? ORDER BY n", mix),
+                                 typed)
+                self.assertEqual([row[0] for row in
+                                  self.peer.sql("SELECT name FROM marked WHERE mix = ? ORDER BY n", mix)], names)
+
     def test_connection_properties_reach_the_open_request(self):
         code, _, _ = self.run_loader("--export", "SELECT 1", "--to", self.path("one.csv"), "--connection-property",
                                      "TimeZone=UTC", "--connection-property", "timezone=Europe/Paris")

@@ -54,6 +54,11 @@ CSVFile::~CSVFile() = default;
 // ---------------------------------------------------------------- reading
 
 int32_t CSVFile::readRecord(char*** fields) {
+    if (atInputStart) {
+        atInputStart = false;
+        if (skipByteOrderMark)
+            skipLeadingMark();
+    }
     if (skipCount > 0) {
         // Skipped records are the title lines a user sees: empty lines among
         // them are no record, and they do not decide the file's shape (the
@@ -117,6 +122,14 @@ bool CSVFile::fillReadBuffer() {
     // the end of the input may still add a backslash and a terminator.
     growLineBuffer(readCount > 0 ? 2 * static_cast<size_t>(readCount) : 4);
     return readCount > 0;
+}
+
+void CSVFile::skipLeadingMark() {
+    // A spreadsheet's UTF-8 save starts with the mark; a title line or the
+    // first field would hold it as text. A whole piece is read unless the
+    // input is shorter, so a mark is never cut in two here.
+    if (fillReadBuffer() && readCount >= 3 && std::memcmp(readBuffer, "\xEF\xBB\xBF", 3) == 0)
+        readPosition = 3;
 }
 
 void CSVFile::growLineBuffer(size_t needed) {

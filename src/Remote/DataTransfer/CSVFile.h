@@ -78,6 +78,9 @@ public:
     // field (a one-column export of NULL rows) instead of none. Set when the
     // importing statement takes one column.
     bool onlyEmptyLinesAreNulls = false;
+    // Reading: a UTF-8 byte order mark (EF BB BF) at the very start of the
+    // input is no text. Set where the file's code page is UTF-8.
+    bool skipByteOrderMark = false;
 
 private:
     // What the file's first record that is not an empty line said.
@@ -89,6 +92,8 @@ private:
     int32_t readOneRecord();
     // Refills the read buffer; false at the end of the input.
     bool fillReadBuffer();
+    // Steps over a byte order mark at the start of the input.
+    void skipLeadingMark();
     // Makes room for a whole piece (each byte stores at most one more).
     void growLineBuffer(size_t needed);
     void storeChar(char c) { line[linePosition++] = c; }
@@ -146,6 +151,8 @@ private:
     uint64_t quoteRecord = 0;
     uint64_t quoteLine = 0;
 
+    // Reading: nothing has been read from the stream yet.
+    bool atInputStart = true;
     // Reading: what the file is, the empty lines seen while that is not
     // known, the records of one null field still to hand out, and whether the
     // record in the line buffer waits behind them.

@@ -240,6 +240,63 @@ TEST(CsvReadTest, NulByteIsRefusedNamingItsRecord) {
     EXPECT_SQL_ERROR(readText("\0\nb\n"s, ',', 0, 1), -5, "NUL byte in record 1 on line 1");
 }
 
+// Told to, the reader takes a UTF-8 byte order mark at the very start of the
+// input for no text: the input reads as it does without the mark (records,
+// counters, skipping, the file's shape and the record and line an error
+// names), and an input without one reads as ever. Anywhere else, or not
+// told, the mark is text.
+TEST(CsvReadTest, LeadingByteOrderMarkIsNoTextWhenAsked) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const auto read = [](const std::string& text, char separator, int flags, int skip,
+                         bool onlyEmptyLinesAreNulls, bool skipMark) {
+        MemoryInput input(text);
+        CSVFile file(input.stream, separator, flags, plainCodePage);
+        file.skipCount = skip;
+        file.onlyEmptyLinesAreNulls = onlyEmptyLinesAreNulls;
+        file.skipByteOrderMark = skipMark;
+        return readOutcome(file);
+    };
+    using namespace std::string_literals;
+    std::vector<std::pair<std::string, char>> inputs;
+    for (const ReadCase& c : readCases)
+        inputs.emplace_back(c.input, c.separator);
+    for (const std::string& text : {""s, "\n"s, "\n1,a\n"s, "\na\n\nb\n"s, "\nT\n\nV\n\na\n"s,
+                                    "id,name\n1,a\n"s, "a,b\n\"c\nd"s, "\"x\ny\"\nz\n"s,
+                                    // Past the first piece and line buffer.
+                                    std::string(1020, 'x') + "\"q,\"\n" + std::string(3000, 'y')})
+        inputs.emplace_back(text, ',');
+    for (const auto& [text, separator] : inputs)
+        for (int flags = 0; flags < 16; ++flags)
+            for (int skip = 0; skip < 3; ++skip)
+                for (const bool nulls : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << text << " flags " << flags << " skip "
+                                                    << skip << (nulls ? " nulls" : ""));
+                    const Outcome plain = read(text, separator, flags, skip, nulls, false);
+                    EXPECT_EQ(read(mark + text, separator, flags, skip, nulls, true), plain);
+                    EXPECT_EQ(read(text, separator, flags, skip, nulls, true), plain);
+                }
+
+    const struct {
+        const char* name;
+        std::string input;
+        bool skipMark;
+        std::vector<Record> expected;
+    } cases[] = {
+        {"not told", mark + "1,a\n", false, {{mark + "1", "a"}}},
+        {"further on",
+         "1," + mark + "a\n" + mark + "2,b\n",
+         true,
+         {{"1", mark + "a"}, {mark + "2", "b"}}},
+        {"a second mark", mark + mark + "1\n", true, {{mark + "1"}}},
+        {"a mark cut short", "\xEF\xBB"s + "1\n", true, {{"\xEF\xBB"s + "1"}}},
+        {"only the mark", mark, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read(c.input, ',', 0, 0, false, c.skipMark).records, c.expected);
+    }
+}
+
 TEST(CsvReadTest, ReadFailureIsNoEndOfInput) {
     FILE* directory = std::fopen("/", "r");
     ASSERT_NE(directory, nullptr);

@@ -73,14 +73,9 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
+// Reads a reader the caller made and set up to the end of its input.
 template <typename Reader>
-Outcome readWith(const std::string& text, char separator, int flags, int skip,
-                 bool onlyEmptyLinesAreNulls = false,
-                 const CodePageBytes& codePage = plainCodePage) {
-    MemoryInput input(text);
-    Reader file(input.stream, separator, flags, codePage);
-    file.skipCount = skip;
-    file.onlyEmptyLinesAreNulls = onlyEmptyLinesAreNulls;
+Outcome readOutcome(Reader& file) {
     Outcome outcome;
     try {
         char** fields = nullptr;
@@ -96,6 +91,18 @@ Outcome readWith(const std::string& text, char separator, int flags, int skip,
         outcome.error = error.getText();
     }
     return outcome;
+}
+
+// Reads the text with these settings.
+template <typename Reader>
+Outcome readWith(const std::string& text, char separator, int flags, int skip,
+                 bool onlyEmptyLinesAreNulls = false,
+                 const CodePageBytes& codePage = plainCodePage) {
+    MemoryInput input(text);
+    Reader file(input.stream, separator, flags, codePage);
+    file.skipCount = skip;
+    file.onlyEmptyLinesAreNulls = onlyEmptyLinesAreNulls;
+    return readOutcome(file);
 }
 
 inline std::vector<Record> readText(const std::string& text, char separator = ',', int flags = 0,
