@@ -1232,8 +1232,9 @@ private:
                                                "CAT", "CNT", "CST", "CTT", "EAT", "ECT", "IET",
                                                "IST", "JST", "MIT", "NET", "NST", "PLT", "PNT",
                                                "PRT", "PST", "SST", "VST"};
-        return std::find(std::begin(Java), std::end(Java), name) != std::end(Java) ||
-               name.compare(0, 8, "SystemV/") == 0 || name == "Etc/Unknown" ||
+        if (name.size() == 3)
+            return std::find(std::begin(Java), std::end(Java), name) != std::end(Java);
+        return name.compare(0, 8, "SystemV/") == 0 || name == "Etc/Unknown" ||
                name == "Canada/East-Saskatchewan" || name == "US/Pacific-New";
     }
 
