@@ -317,6 +317,9 @@ void Interact::includeFile(char* line) {
     // The included file reads its own statements; the including input goes
     // on afterwards where it stopped.
     const bool savedEnd = statementReader->endOfInput;
+    // An include on the last line, without a line end, comes with its input
+    // ended already: the included file is read all the same.
+    statementReader->endOfInput = false;
     ++includeDepth;
     runFile(file, false);
     --includeDepth;

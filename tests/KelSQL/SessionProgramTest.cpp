@@ -642,6 +642,36 @@ TEST_F(SessionProgramTest, IncludesAfterBlankLinesRun) {
         EXPECT_FALSE(peer.transcript({"\"request\"", request}).empty()) << request;
 }
 
+// An include on the last line runs without a line end after it, in LF and
+// CR LF scripts (a Windows editor saves the last line so), and so does one
+// on an included file's last line. Piped and from a command file.
+TEST_F(SessionProgramTest, IncludesOnAnUnendedLastLineRun) {
+    PeerProcess peer;
+    const auto file = [&](const std::string& name, const std::string& text) {
+        const std::string path = (fs::path(peer.directory) / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    };
+    const std::string first = file("a.sql", "select 61 as a from dual;\n");
+    const std::string inner = file("c.sql", "select 63 as c from dual;\n");
+    const std::string last = file("b.sql", "select 62 as b from dual;\n@" + inner);
+    size_t runs = 0;
+    for (const char* end : {"\n", "\r\n"}) {
+        const std::string script = "@" + first + end + "@" + last;
+        const std::string master = file("master.sql", script);
+        for (const bool piped : {true, false}) {
+            SCOPED_TRACE(std::string(end[0] == '\r' ? "CR LF" : "LF") +
+                         (piped ? ", piped" : ", --file"));
+            ProgramRun run = piped ? kelsql(peer, script) : kelsql(peer, "", {"--file", master});
+            ++runs;
+            EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+            EXPECT_EQ(run.err, "");
+            for (const char* request : {"select 61 as a", "select 62 as b", "select 63 as c"})
+                EXPECT_EQ(peer.transcript({"\"request\"", request}).size(), runs) << request;
+        }
+    }
+}
+
 // A delimiter of the user's own counts only where the text as typed has it
 // outside comments: the slashes of /* */ and of a // or -- comment are the
 // comment's, and the statement ends at the delimiter on a line of its own,
