@@ -870,6 +870,27 @@ TEST_F(SessionProgramTest, ByteOrderMarkStartsNoStatement) {
         << rows.out;
 }
 
+// An init file saved by a Windows editor (a UTF-8 byte order mark, CR LF
+// line ends) runs whole, named by --init and as the default one in the
+// user's folder: the mark is no text.
+TEST_F(SessionProgramTest, ByteOrderMarkStartsNoInitStatement) {
+    PeerProcess peer;
+    const std::string text =
+        "\xEF\xBB\xBF-- session setup\r\nselect 51 as i from dual;\r\nselect 52 as j from dual;\r\n";
+    const std::string named = peer.directory + "/init.sql";
+    std::ofstream(named, std::ios::binary) << text;
+    ProgramRun run = kelsql(peer, "select 53 as k from dual;\n", {"--init", named});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("Error"), std::string::npos) << run.out;
+    std::ofstream(peer.directory + "/.kelsql.init", std::ios::binary) << text;
+    ProgramRun byDefault = kelsql(peer, "select 53 as k from dual;\n");
+    EXPECT_EQ(byDefault.exitCode, 0) << byDefault.out << byDefault.err;
+    EXPECT_EQ(byDefault.out.find("Error"), std::string::npos) << byDefault.out;
+    for (const char* request : {"\"select 51 as i from dual;", "\"select 52 as j from dual;",
+                                "\"select 53 as k from dual;"})
+        EXPECT_EQ(peer.transcript({"\"request\"", request}).size(), 2u) << request;
+}
+
 TEST_F(SessionProgramTest, FoldersAreNotInputFiles) {
     PeerProcess peer;
     const std::string folder = peer.directory;
