@@ -537,11 +537,12 @@ TEST_F(SessionProgramTest, ValueLinesEndAtTheirLineEndAndHoldNoNul) {
 
 // A value is its whole line up to the line end the file uses: a carriage
 // return inside it is the value's in LF, CR LF and CR CR LF files, and ends
-// it in CR files; nothing of a value line runs as a statement. Piped and
-// from a command file; the stored values read back in hexadecimal.
+// it in CR files, where a line feed is the value's; nothing of a value line
+// runs as a statement. Piped and from a command file; the stored values
+// read back in hexadecimal.
 TEST_F(SessionProgramTest, ValueLinesEndWhereTheFilesLinesEnd) {
     PeerProcess peer;
-    ASSERT_EQ(kelsql(peer, "create table pv (id integer, v varchar(20));\n").exitCode, 0);
+    ASSERT_EQ(kelsql(peer, "create table pv (id integer, v varchar(40));\n").exitCode, 0);
     struct Case {
         const char* name;
         const char* end;                  // the file's line end
@@ -553,6 +554,10 @@ TEST_F(SessionProgramTest, ValueLinesEndWhereTheFilesLinesEnd) {
         {"CR LF", "\r\n", {"hel\rlo", "hello"}, {"68656C0D6C6F", "68656C6C6F"}},
         {"CR CR LF", "\r\r\n", {"hel\rlo", "hello"}, {"68656C0D6C6F", "68656C6C6F"}},
         {"CR", "\r", {"hello", "hi"}, {"68656C6C6F", "6869"}},
+        {"CR, a line feed inside a value",
+         "\r",
+         {"first\nSELECT 666 AS bad FROM dual;", "hi"},
+         {"66697273740A53454C45435420363636204153206261642046524F4D206475616C3B", "6869"}},
     };
     const std::string file = peer.directory + "/values.sql";
     int id = 0;
@@ -577,6 +582,7 @@ TEST_F(SessionProgramTest, ValueLinesEndWhereTheFilesLinesEnd) {
                       1u);
         }
     }
+    EXPECT_TRUE(peer.transcript({"\"request\"", "\"SELECT 666 AS bad"}).empty());
     ProgramRun stored = kelsql(peer, "select id, hex(v) as h from pv order by id;\n");
     std::istringstream lines(stored.out);
     std::vector<std::string> rows;
