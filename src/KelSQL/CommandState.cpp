@@ -637,12 +637,12 @@ bool CommandState::readValueLine(FILE* file, ValueLineEnd& end) {
             }
         }
     }
-    if (end == ValueLineEnd::CarriageReturn)
-        return readWholeLine(file, *lineText);
+    // A line feed in a CR file's value is the value's.
+    const int lineEnd = end == ValueLineEnd::CarriageReturn ? '\r' : '\n';
     int c;
     while ((c = getc(file)) != EOF) {
         lineText->append(static_cast<char>(c));
-        if (c == '\n')
+        if (c == lineEnd)
             break;
     }
     return lineText->length() > 0;
@@ -671,8 +671,8 @@ void CommandState::bindParameterNodes(Syntax* node, FILE* file, ValueLines& valu
         char* value = lineText->data();
         size_t length = lineText->length();
         // The line end: a line feed and the carriage returns the file puts
-        // before it, or a carriage return alone.
-        if (value[length - 1] == '\n')
+        // before it, or in a CR file a carriage return alone.
+        if (values.end != ValueLineEnd::CarriageReturn && value[length - 1] == '\n')
             --length;
         for (int returns = values.end == ValueLineEnd::DoubleCarriageReturn ? 2 : 1;
              returns > 0 && length > 0 && value[length - 1] == '\r'; --returns)

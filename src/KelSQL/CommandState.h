@@ -150,7 +150,7 @@ private:
     enum class ValueLineEnd {
         Undecided,             // no value line read yet
         LineFeed,              // LF and CR LF files: a lone CR is the value's
-        CarriageReturn,        // CR files: at a CR, an LF or both
+        CarriageReturn,        // CR files: at each CR, and only there
         DoubleCarriageReturn,  // CR CR LF files: at the LF, after the two CRs
     };
     // The value lines of one statement: where they end, and their faults,

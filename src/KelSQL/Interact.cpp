@@ -140,7 +140,7 @@ SessionResult Interact::processInput(FILE* file, bool isInitFile) {
     writeToHistory = file == nullptr || file == stdin;
     CommandState& reader = *statementReader;
     // A script saved by a Windows editor starts with a byte order mark.
-    reader.atFileStart = file != nullptr && !isInitFile && localCodesetIsUtf8();
+    reader.atFileStart = file != nullptr && localCodesetIsUtf8();
     // While it runs, an include of the same file (by device and inode,
     // whatever its name) is refused: it would run itself without end.
     struct stat status {};
@@ -317,6 +317,9 @@ void Interact::includeFile(char* line) {
     // The included file reads its own statements; the including input goes
     // on afterwards where it stopped.
     const bool savedEnd = statementReader->endOfInput;
+    // An include on the last line, without a line end, comes with its input
+    // ended already: the included file is read all the same.
+    statementReader->endOfInput = false;
     ++includeDepth;
     runFile(file, false);
     --includeDepth;

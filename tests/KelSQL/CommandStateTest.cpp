@@ -561,7 +561,8 @@ TEST(CommandStateTest, ParameterPrompts) {
 // A value line ends where the file's lines end, told by the statement's own
 // line end: a lone carriage return is the value's in LF and CR LF files, the
 // two carriage returns of a CR CR LF file are not, and a CR file's lines end
-// at each one. The statement after the values is read whole.
+// at each one and only there (a line feed is the value's). The statement
+// after the values is read whole.
 TEST(CommandStateTest, ValueLinesEndWhereTheFilesLinesEnd) {
     struct ValueCase {
         const char* name;
@@ -590,6 +591,10 @@ TEST(CommandStateTest, ValueLinesEndWhereTheFilesLinesEnd) {
         {"CR, an empty value",
          "select ?, ? from dual;\r\rhello\rselect 5;\r",
          {"", "hello"},
+         "select 5;\r"},
+        {"CR, line feeds inside values",
+         "select ?, ? from dual;\rfirst\nselect 666 from dual;\rlast\n\rselect 5;\r",
+         {"first\nselect 666 from dual;", "last\n"},
          "select 5;\r"},
     };
     for (const ValueCase& c : cases) {

@@ -587,11 +587,12 @@ TEST_F(SessionProgramTest, ValueLinesEndAtTheirLineEndAndHoldNoNul) {
 
 // A value is its whole line up to the line end the file uses: a carriage
 // return inside it is the value's in LF, CR LF and CR CR LF files, and ends
-// it in CR files; nothing of a value line runs as a statement. Piped and
-// from a command file; the stored values read back in hexadecimal.
+// it in CR files, where a line feed is the value's; nothing of a value line
+// runs as a statement. Piped and from a command file; the stored values
+// read back in hexadecimal.
 TEST_F(SessionProgramTest, ValueLinesEndWhereTheFilesLinesEnd) {
     PeerProcess peer;
-    ASSERT_EQ(kelsql(peer, "create table pv (id integer, v varchar(20));\n").exitCode, 0);
+    ASSERT_EQ(kelsql(peer, "create table pv (id integer, v varchar(40));\n").exitCode, 0);
     struct Case {
         const char* name;
         const char* end;                  // the file's line end
@@ -603,6 +604,10 @@ TEST_F(SessionProgramTest, ValueLinesEndWhereTheFilesLinesEnd) {
         {"CR LF", "\r\n", {"hel\rlo", "hello"}, {"68656C0D6C6F", "68656C6C6F"}},
         {"CR CR LF", "\r\r\n", {"hel\rlo", "hello"}, {"68656C0D6C6F", "68656C6C6F"}},
         {"CR", "\r", {"hello", "hi"}, {"68656C6C6F", "6869"}},
+        {"CR, a line feed inside a value",
+         "\r",
+         {"first\nSELECT 666 AS bad FROM dual;", "hi"},
+         {"66697273740A53454C45435420363636204153206261642046524F4D206475616C3B", "6869"}},
     };
     const std::string file = peer.directory + "/values.sql";
     int id = 0;
@@ -627,6 +632,7 @@ TEST_F(SessionProgramTest, ValueLinesEndWhereTheFilesLinesEnd) {
                       1u);
         }
     }
+    EXPECT_TRUE(peer.transcript({"\"request\"", "\"SELECT 666 AS bad"}).empty());
     ProgramRun stored = kelsql(peer, "select id, hex(v) as h from pv order by id;\n");
     std::istringstream lines(stored.out);
     std::vector<std::string> rows;
@@ -690,6 +696,36 @@ TEST_F(SessionProgramTest, IncludesAfterBlankLinesRun) {
     EXPECT_EQ(fromFile.out.find("unrecognized"), std::string::npos) << fromFile.out;
     for (const char* request : {"select 71 as one", "select 72 as two", "select 73 as three"})
         EXPECT_FALSE(peer.transcript({"\"request\"", request}).empty()) << request;
+}
+
+// An include on the last line runs without a line end after it, in LF and
+// CR LF scripts (a Windows editor saves the last line so), and so does one
+// on an included file's last line. Piped and from a command file.
+TEST_F(SessionProgramTest, IncludesOnAnUnendedLastLineRun) {
+    PeerProcess peer;
+    const auto file = [&](const std::string& name, const std::string& text) {
+        const std::string path = (fs::path(peer.directory) / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    };
+    const std::string first = file("a.sql", "select 61 as a from dual;\n");
+    const std::string inner = file("c.sql", "select 63 as c from dual;\n");
+    const std::string last = file("b.sql", "select 62 as b from dual;\n@" + inner);
+    size_t runs = 0;
+    for (const char* end : {"\n", "\r\n"}) {
+        const std::string script = "@" + first + end + "@" + last;
+        const std::string master = file("master.sql", script);
+        for (const bool piped : {true, false}) {
+            SCOPED_TRACE(std::string(end[0] == '\r' ? "CR LF" : "LF") +
+                         (piped ? ", piped" : ", --file"));
+            ProgramRun run = piped ? kelsql(peer, script) : kelsql(peer, "", {"--file", master});
+            ++runs;
+            EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+            EXPECT_EQ(run.err, "");
+            for (const char* request : {"select 61 as a", "select 62 as b", "select 63 as c"})
+                EXPECT_EQ(peer.transcript({"\"request\"", request}).size(), runs) << request;
+        }
+    }
 }
 
 // A delimiter of the user's own counts only where the text as typed has it
@@ -888,6 +924,27 @@ TEST_F(SessionProgramTest, ByteOrderMarkStartsNoStatement) {
     ProgramRun rows = kelsql(peer, "select id, name from w order by id;\n");
     EXPECT_NE(rows.out.find("\n  1  one   \n  2  two   \n  3  three \n"), std::string::npos)
         << rows.out;
+}
+
+// An init file saved by a Windows editor (a UTF-8 byte order mark, CR LF
+// line ends) runs whole, named by --init and as the default one in the
+// user's folder: the mark is no text.
+TEST_F(SessionProgramTest, ByteOrderMarkStartsNoInitStatement) {
+    PeerProcess peer;
+    const std::string text =
+        "\xEF\xBB\xBF-- session setup\r\nselect 51 as i from dual;\r\nselect 52 as j from dual;\r\n";
+    const std::string named = peer.directory + "/init.sql";
+    std::ofstream(named, std::ios::binary) << text;
+    ProgramRun run = kelsql(peer, "select 53 as k from dual;\n", {"--init", named});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("Error"), std::string::npos) << run.out;
+    std::ofstream(peer.directory + "/.kelsql.init", std::ios::binary) << text;
+    ProgramRun byDefault = kelsql(peer, "select 53 as k from dual;\n");
+    EXPECT_EQ(byDefault.exitCode, 0) << byDefault.out << byDefault.err;
+    EXPECT_EQ(byDefault.out.find("Error"), std::string::npos) << byDefault.out;
+    for (const char* request : {"\"select 51 as i from dual;", "\"select 52 as j from dual;",
+                                "\"select 53 as k from dual;"})
+        EXPECT_EQ(peer.transcript({"\"request\"", request}).size(), 2u) << request;
 }
 
 TEST_F(SessionProgramTest, FoldersAreNotInputFiles) {
