@@ -11,6 +11,7 @@
 #include "CDriver/KelvoConnection.h"
 #include "PeerFixture.h"
 #include "Support/FreshProcess.h"
+#include "Support/NoZoneDatabase.h"
 #include "Support/OwnZoneFile.h"
 #include "Support/TypedTimes.h"
 #include "Remote/LastCommitInfo.h"
@@ -326,10 +327,7 @@ TEST(CConnectionTest, HostZonesNoDatabaseZoneGivesAreRefused) {
     PeerProcess peer;
     const std::string noDatabase = peer.directory + "/no-zones";
     std::filesystem::create_directory(noDatabase);
-    const std::string advice = "; the host has no zone database in " + noDatabase +
-                               ": install it (Debian's package tzdata), set TZ to a POSIX rule "
-                               "(such as CET-1CEST,M3.5.0,M10.5.0/3), or name the session's zone "
-                               "in the connection's TimeZone property";
+    const std::string advice = noZoneDatabaseAdvice(noDatabase);
     struct Case {
         const char* tz;
         const char* tzdir;  // null: the host's zone database

@@ -15,6 +15,7 @@
 
 #include "../Remote/Connection/PeerFixture.h"
 #include "ProgramRunner.h"
+#include "Support/NoZoneDatabase.h"
 #include "Support/OwnZoneFile.h"
 #include "Support/TypedTimes.h"
 
@@ -261,10 +262,7 @@ TEST_F(SessionProgramTest, HostTimeZoneIsLookedUp) {
     const size_t opens = peer.requests("OpenDatabase").size();
     const std::string noDatabase = peer.directory + "/no-zones";
     std::filesystem::create_directory(noDatabase);
-    const std::string advice = "; the host has no zone database in " + noDatabase +
-                               ": install it (Debian's package tzdata), set TZ to a POSIX rule "
-                               "(such as CET-1CEST,M3.5.0,M10.5.0/3), or name the session's zone "
-                               "in the connection's TimeZone property\n";
+    const std::string advice = noZoneDatabaseAdvice(noDatabase) + "\n";
     for (const auto& [tz, reason] :
          {std::pair<const char*, std::string>{"PST", "is no zone name nor a POSIX rule"},
           {"XXX-15",

@@ -38,6 +38,7 @@
 #include <unicode/tztrans.h>
 
 #include "DateTables.h"
+#include "Support/NoZoneDatabase.h"
 #include "Support/SqlErrorExpect.h"
 #include "Types/CivilClock.h"
 #include "Types/DateUtils.h"
@@ -1020,10 +1021,7 @@ void expectOneHistory(const std::string& zone) {
 std::string refusedWithoutADatabase(const std::string& value, const std::string& reason,
                                     const std::string& directory) {
     return "Timezone " + value + " is not recognized: TZ " + reason +
-           "; the host has no zone database in " + directory +
-           ": install it (Debian's package tzdata), set TZ to a POSIX rule (such as "
-           "CET-1CEST,M3.5.0,M10.5.0/3), or name the session's zone in the connection's "
-           "TimeZone property";
+           noZoneDatabaseAdvice(directory);
 }
 
 // Without a zone database (a container without tzdata), ICU's zones stand
