@@ -979,21 +979,21 @@ using DatabaseList = std::shared_ptr<const std::vector<std::string>>;
 DatabaseList databaseFiles();
 
 [[noreturn]] void refuseTZ(const char* value, const std::string& why) {
+    const std::string directory = databaseDirectory();
     // Without a zone database there is no folder of names to point to: say
     // so, and what works there.
-    if (databaseFiles()->empty())
-        throw SQLEngine::SQLError(
-            SqlCode::DatabaseOpenFailed,
-            "Timezone %s is not recognized: TZ %s; the host has no zone database in %s: install "
-            "it (Debian's package tzdata), set TZ to a POSIX rule (such as "
-            "CET-1CEST,M3.5.0,M10.5.0/3), or name the session's zone in the connection's "
-            "TimeZone property",
-            value, why.c_str(), databaseDirectory().c_str());
+    const std::string advice =
+        databaseFiles()->empty()
+            ? "the host has no zone database in " + directory +
+                  ": install it (Debian's package tzdata), set TZ to a POSIX rule (such as "
+                  "CET-1CEST,M3.5.0,M10.5.0/3), or name the session's zone in the connection's "
+                  "TimeZone property"
+            : "set TZ to a zone name of " + directory +
+                  " (such as Europe/Berlin), a POSIX rule (such as CET-1CEST,M3.5.0,M10.5.0/3), "
+                  "or unset it";
     throw SQLEngine::SQLError(SqlCode::DatabaseOpenFailed,
-                              "Timezone %s is not recognized: TZ %s; set TZ to a zone name of %s "
-                              "(such as Europe/Berlin), a POSIX rule (such as "
-                              "CET-1CEST,M3.5.0,M10.5.0/3), or unset it",
-                              value, why.c_str(), databaseDirectory().c_str());
+                              "Timezone %s is not recognized: TZ %s; %s", value, why.c_str(),
+                              advice.c_str());
 }
 
 // The name under the database directory of a path to one of its files.
