@@ -601,6 +601,9 @@ void CommandState::collectParameters(FILE* file) {
 void CommandState::bindParameters(Syntax* node, FILE* file) {
     ValueLines values;
     bindParameterNodes(node, file, values);
+    // The byte after the last value's line end starts what follows.
+    if (values.next != EOF)
+        ungetc(values.next, file ? file : terminalInput);
     // A C string ends at a NUL: the value would go out cut short.
     if (values.nulLine > 0)
         throw SQLEngine::SQLError(SqlCode::SyntaxError,
@@ -610,7 +613,8 @@ void CommandState::bindParameters(Syntax* node, FILE* file) {
         throw SQLEngine::SQLError(SqlCode::SyntaxError, "Error: Overflowed the parameter buffer");
 }
 
-bool CommandState::readValueLine(FILE* file, ValueLineEnd& end) {
+bool CommandState::readValueLine(FILE* file, ValueLines& values) {
+    ValueLineEnd& end = values.end;
     lineText->setLength(0);
     if (end == ValueLineEnd::Undecided) {
         end = ValueLineEnd::LineFeed;
@@ -637,12 +641,32 @@ bool CommandState::readValueLine(FILE* file, ValueLineEnd& end) {
             }
         }
     }
-    // A line feed in a CR file's value is the value's.
-    const int lineEnd = end == ValueLineEnd::CarriageReturn ? '\r' : '\n';
+    if (end == ValueLineEnd::CarriageReturn) {
+        // As readWholeLine reads lines; the byte read after a lone CR is the
+        // next line's first, kept for it rather than pushed back each time.
+        int c = values.next;
+        values.next = EOF;
+        for (c = c != EOF ? c : getc(file); c != EOF; c = getc(file)) {
+            lineText->append(static_cast<char>(c));
+            if (c > '\r')  // most bytes: one test
+                continue;
+            if (c == '\n')
+                break;
+            if (c == '\r') {
+                values.next = getc(file);
+                if (values.next == '\n') {
+                    lineText->append('\n');
+                    values.next = EOF;
+                }
+                break;
+            }
+        }
+        return lineText->length() > 0;
+    }
     int c;
     while ((c = getc(file)) != EOF) {
         lineText->append(static_cast<char>(c));
-        if (c == lineEnd)
+        if (c == '\n')
             break;
     }
     return lineText->length() > 0;
@@ -664,15 +688,15 @@ void CommandState::bindParameterNodes(Syntax* node, FILE* file, ValueLines& valu
         // The whole line is the value's: an over-long one is read to its end
         // and refused, so none of it can become a statement. The values of
         // the further parameters are still read.
-        if (!readValueLine(file ? file : terminalInput, values.end))
+        if (!readValueLine(file ? file : terminalInput, values))
             throw SQLEngine::SQLError(SqlCode::SyntaxError,
                                       "Error: input ended before a value for %s", name.getString());
         ++inputLineNumber;
         char* value = lineText->data();
         size_t length = lineText->length();
         // The line end: a line feed and the carriage returns the file puts
-        // before it, or in a CR file a carriage return alone.
-        if (values.end != ValueLineEnd::CarriageReturn && value[length - 1] == '\n')
+        // before it, or a carriage return alone.
+        if (value[length - 1] == '\n')
             --length;
         for (int returns = values.end == ValueLineEnd::DoubleCarriageReturn ? 2 : 1;
              returns > 0 && length > 0 && value[length - 1] == '\r'; --returns)

@@ -150,20 +150,21 @@ private:
     enum class ValueLineEnd {
         Undecided,             // no value line read yet
         LineFeed,              // LF and CR LF files: a lone CR is the value's
-        CarriageReturn,        // CR files: at each CR, and only there
+        CarriageReturn,        // CR files: at a CR, an LF or both
         DoubleCarriageReturn,  // CR CR LF files: at the LF, after the two CRs
     };
     // The value lines of one statement: where they end, and their faults,
     // reported once every value has been read.
     struct ValueLines {
         ValueLineEnd end = ValueLineEnd::Undecided;
+        int next = EOF;           // CR files: the byte read after a value's lone CR
         bool overflowed = false;  // a value filled the buffer
         int64_t nulLine = 0;      // the first value line that held a NUL byte, or 0
     };
     void bindParameterNodes(Syntax* node, FILE* file, ValueLines& values);
     // Reads one value line, its end included, into lineText; the first one
     // decides where they end. False when the input had nothing left.
-    bool readValueLine(FILE* file, ValueLineEnd& end);
+    bool readValueLine(FILE* file, ValueLines& values);
     bool hasNonBlank() const;
     // The statement from its first non-blank character (empty without one).
     const char* textFromFirstNonBlank();

@@ -558,11 +558,12 @@ TEST(CommandStateTest, ParameterPrompts) {
     EXPECT_STREQ(reader.statement(), "select 4;\n");
 }
 
-// A value line ends where the file's lines end, told by the statement's own
-// line end: a lone carriage return is the value's in LF and CR LF files, the
-// two carriage returns of a CR CR LF file are not, and a CR file's lines end
-// at each one and only there (a line feed is the value's). The statement
-// after the values is read whole.
+// A value line ends at its first line feed, and where the file's lines end,
+// told by the statement's own line end: a lone carriage return is the
+// value's in LF and CR LF files, the two carriage returns of a CR CR LF file
+// are not, and after a statement line ended by a carriage return alone one
+// ends the value, alone or before a line feed. The statement after the
+// values is read whole.
 TEST(CommandStateTest, ValueLinesEndWhereTheFilesLinesEnd) {
     struct ValueCase {
         const char* name;
@@ -592,10 +593,22 @@ TEST(CommandStateTest, ValueLinesEndWhereTheFilesLinesEnd) {
          "select ?, ? from dual;\r\rhello\rselect 5;\r",
          {"", "hello"},
          "select 5;\r"},
-        {"CR, line feeds inside values",
-         "select ?, ? from dual;\rfirst\nselect 666 from dual;\rlast\n\rselect 5;\r",
-         {"first\nselect 666 from dual;", "last\n"},
+        {"CR, an empty value last",
+         "select ?, ? from dual;\rhello\r\rselect 5;\r",
+         {"hello", ""},
          "select 5;\r"},
+        {"CR, a line feed ends a value too",
+         "select ?, ? from dual;\rfirst\nsecond\rselect 5;\r",
+         {"first", "second"},
+         "select 5;\r"},
+        {"LF, the statement line ended by a stray CR",
+         "select ?, ? from dual;\r5\n6\nselect 5;\n",
+         {"5", "6"},
+         "select 5;\n"},
+        {"CR LF values after a stray CR",
+         "select ?, ? from dual;\r1\r\n2\r\nselect 5;\r\n",
+         {"1", "2"},
+         "select 5;\r\n"},
     };
     for (const ValueCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -583,29 +583,38 @@ TEST_F(SessionProgramTest, ValueLinesEndAtTheirLineEndAndHoldNoNul) {
     EXPECT_FALSE(peer.transcript({"\"request\"", "select 2 as b from dual"}).empty());
 }
 
-// A value is its whole line up to the line end the file uses: a carriage
-// return inside it is the value's in LF, CR LF and CR CR LF files, and ends
-// it in CR files, where a line feed is the value's; nothing of a value line
-// runs as a statement. Piped and from a command file; the stored values
-// read back in hexadecimal.
+// A value is its line up to the first line feed, or the line end the file
+// uses: a carriage return inside it is the value's in LF, CR LF and CR CR LF
+// files, and after a statement line ended by a carriage return alone one
+// ends it, alone or before a line feed; nothing after a value's line end is
+// lost. Piped and from a command file; the stored values read back in
+// hexadecimal.
 TEST_F(SessionProgramTest, ValueLinesEndWhereTheFilesLinesEnd) {
     PeerProcess peer;
     ASSERT_EQ(kelsql(peer, "create table pv (id integer, v varchar(40));\n").exitCode, 0);
     struct Case {
         const char* name;
-        const char* end;                  // the file's line end
-        std::vector<std::string> values;  // the value lines, without their line end
-        std::vector<std::string> stored;  // each value as stored, in hexadecimal
+        const char* statementEnd;         // ends each line holding a `?`
+        const char* end;                  // ends every other line
+        size_t perStatement;              // values of each INSERT, joined by '|'
+        std::vector<std::string> values;  // the text after each `?` line, before its line end
+        std::vector<std::string> stored;  // each INSERT's value as stored, in hexadecimal
+        int tail = 0;                     // INSERTs of 'tail' after each one's values
     };
     const Case cases[] = {
-        {"LF", "\n", {"hel\rlo", "hello"}, {"68656C0D6C6F", "68656C6C6F"}},
-        {"CR LF", "\r\n", {"hel\rlo", "hello"}, {"68656C0D6C6F", "68656C6C6F"}},
-        {"CR CR LF", "\r\r\n", {"hel\rlo", "hello"}, {"68656C0D6C6F", "68656C6C6F"}},
-        {"CR", "\r", {"hello", "hi"}, {"68656C6C6F", "6869"}},
-        {"CR, a line feed inside a value",
+        {"LF", "\n", "\n", 1, {"hel\rlo", "hello"}, {"68656C0D6C6F", "68656C6C6F"}},
+        {"CR LF", "\r\n", "\r\n", 1, {"hel\rlo", "hello"}, {"68656C0D6C6F", "68656C6C6F"}},
+        {"CR CR LF", "\r\r\n", "\r\r\n", 1, {"hel\rlo", "hello"}, {"68656C0D6C6F", "68656C6C6F"}},
+        {"CR", "\r", "\r", 1, {"hello", "hi"}, {"68656C6C6F", "6869"}},
+        {"CR, a line feed ends a value too",
          "\r",
-         {"first\nSELECT 666 AS bad FROM dual;", "hi"},
-         {"66697273740A53454C45435420363636204153206261642046524F4D206475616C3B", "6869"}},
+         "\r",
+         1,
+         {"first\nSELECT 666 AS n6 FROM dual;", "hi"},
+         {"6669727374", "6869"}},
+        {"LF, statement lines ended by a stray CR", "\r", "\n", 1, {"5", "6"}, {"35", "36"}},
+        {"LF, a stray CR, then over 199 bytes of statements", "\r", "\n", 1, {"5"}, {"35"}, 10},
+        {"CR LF values after a stray CR", "\r", "\r\n", 2, {"1", "2"}, {"317C32"}},
     };
     const std::string file = peer.directory + "/values.sql";
     int id = 0;
@@ -614,11 +623,21 @@ TEST_F(SessionProgramTest, ValueLinesEndWhereTheFilesLinesEnd) {
         for (const bool piped : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (piped ? ", piped" : ", --file"));
             std::string script;
-            for (size_t i = 0; i < c.values.size(); ++i) {
+            for (size_t i = 0; i < c.values.size(); i += c.perStatement) {
                 ++id;
-                script += "insert into pv values (" + std::to_string(id) + ", ?);" + c.end +
-                          c.values[i] + c.end;
-                expected.push_back(std::to_string(id) + " " + c.stored[i]);
+                std::string parameters = "?";
+                for (size_t k = 1; k < c.perStatement; ++k)
+                    parameters += " || '|' || ?";
+                script += "insert into pv values (" + std::to_string(id) + ", " + parameters +
+                          ");" + c.statementEnd;
+                for (size_t k = 0; k < c.perStatement; ++k)
+                    script += c.values[i + k] + c.end;
+                expected.push_back(std::to_string(id) + " " + c.stored[i / c.perStatement]);
+                for (int t = 0; t < c.tail; ++t) {
+                    ++id;
+                    script += "insert into pv values (" + std::to_string(id) + ", 'tail');" + c.end;
+                    expected.push_back(std::to_string(id) + " 7461696C");
+                }
             }
             script += "select " + std::to_string(id) + " as done from dual;" + c.end;
             std::ofstream(file, std::ios::binary) << script;
@@ -630,7 +649,8 @@ TEST_F(SessionProgramTest, ValueLinesEndWhereTheFilesLinesEnd) {
                       1u);
         }
     }
-    EXPECT_TRUE(peer.transcript({"\"request\"", "\"SELECT 666 AS bad"}).empty());
+    // The text after a CR script's line feed is the next line, once a run.
+    EXPECT_EQ(peer.transcript({"\"request\"", "\"SELECT 666 AS n6 FROM dual;"}).size(), 2u);
     ProgramRun stored = kelsql(peer, "select id, hex(v) as h from pv order by id;\n");
     std::istringstream lines(stored.out);
     std::vector<std::string> rows;
