@@ -98,6 +98,40 @@ BENCHMARK(commentLines)
     ->ArgsProduct({{50'000, 100'000, 200'000, 400'000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
+// The given number of value lines, read for statements of 1,000 parameters
+// each with a comment line before each statement, in a file whose lines end
+// in LF, CR LF or CR.
+void valueLines(benchmark::State& state) {
+    constexpr int64_t PerStatement = 1000;
+    const char* const ends[] = {"\n", "\r\n", "\r"};
+    const std::string end = ends[state.range(1)];
+    std::string statement = "select ?";
+    for (int64_t i = 1; i < PerStatement; ++i)
+        statement += ", ?";
+    statement += " from dual;";
+    std::string script;
+    for (int64_t n = 0; n < state.range(0); n += PerStatement) {
+        script += "-- the next thousand" + end + statement + end;
+        for (int64_t i = 0; i < PerStatement; ++i)
+            script += "a value of some thirty bytes" + end;
+    }
+    FILE* sink = std::fopen("/dev/null", "w");
+    for (auto _ : state) {
+        MemoryFile input(script);
+        CommandState reader(Output{sink, sink}, nullptr, true, false, nullptr, "", "");
+        for (int64_t n = 0; n < state.range(0); n += PerStatement) {
+            reader.reset();
+            benchmark::DoNotOptimize(reader.nextStatement(input.file));
+            reader.collectParameters(input.file);
+        }
+    }
+    std::fclose(sink);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(valueLines)
+    ->ArgsProduct({{50'000, 100'000, 200'000, 400'000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
 // One statement of the given number of lines: a select list, or a string
 // literal that goes on over the lines (with a ';' and a quote in each).
 // Where the statement ends is read once, not once per line.
