@@ -92,10 +92,11 @@ OffsetHistory offsetHistory(const ZoneData& data, int64_t from, int64_t to);
 // On a host without a zone database, ICU's zones stand in for its files,
 // each named as ICU keeps its history (Europe/London, never its link
 // Europe/Guernsey, which the server's database may give a past of its own),
-// and a name goes by the zone ICU keeps it under. Never a rule or a path; a
-// name the host lacks that zoneForTZ takes (UTC) as it is. Raises SQL error
-// -10, naming the ID and why, where no zone gives the same local times from
-// now on. Kept for the first 16 IDs (and database directories) asked.
+// and a name goes by the zone ICU keeps it under (Etc/UTC for UTC). Never a
+// rule or a path; a name that the host's zone database lacks and zoneForTZ
+// takes (UTC) as it is. Raises SQL error -10, naming the ID and why, where
+// no zone gives the same local times from now on. Kept for the first 16 IDs
+// (and database directories) asked.
 std::string sessionName(const char* id);
 
 }  // namespace HostZones
