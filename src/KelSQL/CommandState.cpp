@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "Foundation/Log.h"
 #include "Foundation/SQLError.h"
@@ -52,20 +53,26 @@ bool isCommentLine(const char* line, size_t length) {
 // Reads one line up to and including its end (or the end of the file) into
 // line, keeping every byte. A line ends, as the scanner reads line ends, at
 // a line feed, a carriage return and a line feed, or a carriage return
-// alone. False when nothing was read.
-bool readWholeLine(FILE* file, CharBuffer& line) {
+// alone. The byte read after a lone CR goes back to the file, or, given
+// next, is kept there for the next call, which starts with it (lines read
+// one after another then push back nothing). False when nothing was read.
+inline bool readWholeLine(FILE* file, CharBuffer& line, int* next = nullptr) {
     line.setLength(0);
-    int c;
-    while ((c = getc(file)) != EOF) {
+    for (int c = next && *next != EOF ? std::exchange(*next, EOF) : getc(file); c != EOF;
+         c = getc(file)) {
         line.append(static_cast<char>(c));
+        if (c > '\r')  // most bytes: one test
+            continue;
         if (c == '\n')
             break;
         if (c == '\r') {
-            const int next = getc(file);
-            if (next == '\n')
+            const int after = getc(file);
+            if (after == '\n')
                 line.append('\n');
-            else if (next != EOF)
-                ungetc(next, file);
+            else if (next)
+                *next = after;
+            else if (after != EOF)
+                ungetc(after, file);
             break;
         }
     }
@@ -641,28 +648,8 @@ bool CommandState::readValueLine(FILE* file, ValueLines& values) {
             }
         }
     }
-    if (end == ValueLineEnd::CarriageReturn) {
-        // As readWholeLine reads lines; the byte read after a lone CR is the
-        // next line's first, kept for it rather than pushed back each time.
-        int c = values.next;
-        values.next = EOF;
-        for (c = c != EOF ? c : getc(file); c != EOF; c = getc(file)) {
-            lineText->append(static_cast<char>(c));
-            if (c > '\r')  // most bytes: one test
-                continue;
-            if (c == '\n')
-                break;
-            if (c == '\r') {
-                values.next = getc(file);
-                if (values.next == '\n') {
-                    lineText->append('\n');
-                    values.next = EOF;
-                }
-                break;
-            }
-        }
-        return lineText->length() > 0;
-    }
+    if (end == ValueLineEnd::CarriageReturn)
+        return readWholeLine(file, *lineText, &values.next);
     int c;
     while ((c = getc(file)) != EOF) {
         lineText->append(static_cast<char>(c));
